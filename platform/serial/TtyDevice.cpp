@@ -318,8 +318,12 @@ unsigned TTtyDevice::ModemChanges()
 bool TTtyDevice::Status(TSerialStatus& S)
 {
     S = TSerialStatus{};
-    std::lock_guard lock(FMutex);
-    S.Errors = LineErrors();
+    {
+        std::lock_guard lock(FMutex);
+        S.Errors = LineErrors();
+    }
+    // The queues outside the lock: the waiting thread takes it at every wake, and a caller
+    // blocked on it would have to be woken again.
     int in = 0, out = 0;
     if (ioctl(FFd, TIOCINQ, &in) != 0 || ioctl(FFd, TIOCOUTQ, &out) != 0) {
         if (errno == EIO)
@@ -340,6 +344,7 @@ bool TTtyDevice::Purge(bool Input, bool Output)
     if (Input) {
         std::lock_guard lock(FMutex);
         FSeenIn = 0;
+        ++FInputTaken;
     }
     return true;
 }
@@ -357,6 +362,7 @@ int TTtyDevice::Read(void* Buffer, int Count)
     }
     std::lock_guard lock(FMutex);
     FSeenIn = FSeenIn > n ? FSeenIn - static_cast<int>(n) : 0;
+    ++FInputTaken;
     return static_cast<int>(n);
 }
 
@@ -473,55 +479,63 @@ bool TTtyDevice::WaitEvents(unsigned Mask, unsigned& Events, int TimeoutMs)
     const unsigned errorMask = Mask & (EV_ERR | EV_BREAK);
     const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs < 0 ? 0 : TimeoutMs);
     for (;;) {
-        bool slice = false;
-        {
+        // The system calls run outside the lock, which guards only the counts kept here: a
+        // caller (Status, Read) that found it held would sleep and need a second wake.
+        if (HungUp()) {
+            Events = EV_HANGUP;
+            return true;
+        }
+        if (Mask & EV_RXCHAR) {
+            const unsigned taken = FInputTaken.load();
+            int in = 0;
+            if (ioctl(FFd, TIOCINQ, &in) != 0) {
+                if (errno == EIO) {
+                    Events = EV_HANGUP;
+                    return true;
+                }
+                return Fail(errno);
+            }
             std::lock_guard lock(FMutex);
-            if (HungUp()) {
-                Events = EV_HANGUP;
-                return true;
+            if (FInputTaken != taken)
+                continue; // a read or purge ran meanwhile: the count is stale
+            if (FSeenIn > in)
+                FSeenIn = in;
+            if (in > FSeenIn) {
+                FSeenIn = in;
+                Events |= EV_RXCHAR;
             }
-            if (Mask & EV_RXCHAR) {
-                int in = 0;
-                if (ioctl(FFd, TIOCINQ, &in) != 0) {
-                    if (errno == EIO) {
-                        Events = EV_HANGUP;
-                        return true;
-                    }
-                    return Fail(errno);
+        }
+        bool slice = false;
+        // The modem lines and their counts are this thread's alone.
+        if (modemMask && !FNoLines) {
+            unsigned lines = 0;
+            bool hasLines = false;
+            if (!ModemLines(lines, hasLines))
+                return false;
+            if (hasLines) {
+                const unsigned counted = ModemChanges();
+                if (FLinesKnown) {
+                    unsigned changed = lines ^ FLastLines;
+                    if (changed & MS_CTS_ON)
+                        Events |= EV_CTS;
+                    if (changed & MS_DSR_ON)
+                        Events |= EV_DSR;
+                    if (changed & MS_RING_ON)
+                        Events |= EV_RING;
+                    if (changed & MS_RLSD_ON)
+                        Events |= EV_RLSD;
+                    Events |= counted;
+                    Events &= Mask | EV_RXCHAR;
                 }
-                if (FSeenIn > in)
-                    FSeenIn = in;
-                if (in > FSeenIn) {
-                    FSeenIn = in;
-                    Events |= EV_RXCHAR;
-                }
+                FLastLines = lines;
+                FLinesKnown = true;
+                slice = true;
             }
-            if (modemMask && !FNoLines) {
-                unsigned lines = 0;
-                bool hasLines = false;
-                if (!ModemLines(lines, hasLines))
-                    return false;
-                if (hasLines) {
-                    const unsigned counted = ModemChanges();
-                    if (FLinesKnown) {
-                        unsigned changed = lines ^ FLastLines;
-                        if (changed & MS_CTS_ON)
-                            Events |= EV_CTS;
-                        if (changed & MS_DSR_ON)
-                            Events |= EV_DSR;
-                        if (changed & MS_RING_ON)
-                            Events |= EV_RING;
-                        if (changed & MS_RLSD_ON)
-                            Events |= EV_RLSD;
-                        Events |= counted;
-                        Events &= Mask | EV_RXCHAR;
-                    }
-                    FLastLines = lines;
-                    FLinesKnown = true;
-                    slice = true;
-                }
-            }
-            if (errorMask && FHasCounters) {
+        }
+        if (errorMask) {
+            // The error counts are shared with Status, which clears them.
+            std::lock_guard lock(FMutex);
+            if (FHasCounters) {
                 if (!FCountersKnown)
                     LineErrors();
                 serial_icounter_struct ic{};
@@ -536,9 +550,9 @@ bool TTtyDevice::WaitEvents(unsigned Mask, unsigned& Events, int TimeoutMs)
                     FHasCounters = false;
                 }
             }
-            if (Events)
-                return true;
         }
+        if (Events)
+            return true;
         int wait = TimeoutMs < 0 ? -1 : RemainingMs(deadline);
         if (slice && (wait < 0 || wait > kPollSliceMs))
             wait = kPollSliceMs;

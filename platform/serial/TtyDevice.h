@@ -1,5 +1,6 @@
 #pragma once
 // A terminal device (serial port or pseudo-terminal) behind TSerialDevice.
+#include <atomic>
 #include <mutex>
 
 #include "platform/serial/SerialDevice.h"
@@ -43,13 +44,15 @@ private:
     int FCancelFd = -1;         // readable once writes are cancelled; never read
     int FOutWakeFd = -1;        // ends a wait for output room
     bool FNoLines = false;      // a pseudo-terminal: no modem lines to watch, ever
-    std::mutex FMutex;          // the fields below: the waiting thread and the callers share them
+    std::mutex FMutex;          // the counts the waiting thread and the callers share:
     int FSeenIn = 0;            // bytes already reported by EV_RXCHAR and not yet read
-    unsigned FLastLines = 0;    // modem lines at the last wait
-    bool FLinesKnown = false;
-    bool FHasCounters = true;   // the driver keeps error counters (TIOCGICOUNT)
+    std::atomic<unsigned> FInputTaken{0}; // reads and input purges so far (changed under the lock)
+    std::atomic<bool> FHasCounters{true}; // the driver keeps error counters (TIOCGICOUNT)
     int FCounters[5] = {};      // frame, overrun, parity, brk, buf_overrun at the last query
     bool FCountersKnown = false;
+    // The waiting thread's own (and the constructor's, before any wait).
+    unsigned FLastLines = 0;    // modem lines at the last wait
+    bool FLinesKnown = false;
     int FModemCounts[4] = {};   // cts, dsr, rng, dcd changes at the last wait
     bool FModemCountsKnown = false;
 };
