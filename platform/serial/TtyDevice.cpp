@@ -318,7 +318,7 @@ unsigned TTtyDevice::ModemChanges()
 bool TTtyDevice::Status(TSerialStatus& S)
 {
     S = TSerialStatus{};
-    {
+    if (FHasCounters) {
         std::lock_guard lock(FMutex);
         S.Errors = LineErrors();
     }
@@ -532,23 +532,21 @@ bool TTtyDevice::WaitEvents(unsigned Mask, unsigned& Events, int TimeoutMs)
                 slice = true;
             }
         }
-        if (errorMask) {
+        if (errorMask && FHasCounters) {
             // The error counts are shared with Status, which clears them.
             std::lock_guard lock(FMutex);
-            if (FHasCounters) {
-                if (!FCountersKnown)
-                    LineErrors();
-                serial_icounter_struct ic{};
-                if (ioctl(FFd, TIOCGICOUNT, &ic) == 0) {
-                    if (ic.brk != FCounters[3])
-                        Events |= Mask & EV_BREAK;
-                    if (ic.frame != FCounters[0] || ic.overrun != FCounters[1] || ic.parity != FCounters[2] ||
-                        ic.buf_overrun != FCounters[4])
-                        Events |= Mask & EV_ERR;
-                    slice = true;
-                } else {
-                    FHasCounters = false;
-                }
+            if (!FCountersKnown)
+                LineErrors();
+            serial_icounter_struct ic{};
+            if (ioctl(FFd, TIOCGICOUNT, &ic) == 0) {
+                if (ic.brk != FCounters[3])
+                    Events |= Mask & EV_BREAK;
+                if (ic.frame != FCounters[0] || ic.overrun != FCounters[1] || ic.parity != FCounters[2] ||
+                    ic.buf_overrun != FCounters[4])
+                    Events |= Mask & EV_ERR;
+                slice = true;
+            } else {
+                FHasCounters = false;
             }
         }
         if (Events)
