@@ -1,5 +1,7 @@
 #include "platform/forms/Memo.h"
 
+#include <optional>
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +25,80 @@ QPlainTextEdit* TextEdit(const TWinControl* c)
 // Puts the lines into the document by replacing only the lines that differ, when their
 // number stays: a display that refreshes a line many times a second then lays out and
 // repaints that line, not the whole document. False (nothing done) otherwise.
+// Where characters From and To of block B's only line start on the viewport, and the line's
+// band; nothing when the block is not one laid-out line.
+struct TLinePlaces {
+    int From = 0, To = 0, End = 0;
+    QRect Band;
+};
+
+std::optional<TLinePlaces> PlacesOf(QPlainTextEdit* e, const QTextBlock& b, int From, int To)
+{
+    // The line's start on the viewport (laying the line out when it is not), then places
+    // along it: cheaper than a cursor moved to each place, which works out more than its x.
+    const QRect start = e->cursorRect(QTextCursor(b));
+    const QTextLayout* l = b.layout();
+    if (!l || l->lineCount() != 1)
+        return std::nullopt;
+    const QTextLine line = l->lineAt(0);
+    const qreal x0 = line.cursorToX(0);
+    auto at = [&](int Pos) { return start.left() + qRound(line.cursorToX(Pos) - x0); };
+    return TLinePlaces{at(From), at(To), at(b.length() - 1), QRect(0, start.top(), 1, start.height())};
+}
+
+// Replaces the text of block B. A line whose other lines stay where they are repaints only
+// from its first changed character to its last, or to its end when the characters after
+// them moved: a reply refreshed many times a second mostly changes a few digits.
+void ReplaceLine(QPlainTextEdit* e, QTextBlock b, const QString& Text)
+{
+    QWidget* view = e->viewport();
+    const QString before = b.text();
+    // Two characters either side: a ligature or a kerning pair with a changed character can
+    // reshape or move its neighbours.
+    int same = 0;
+    while (same < before.size() && same < Text.size() && before[same] == Text[same])
+        ++same;
+    int tail = 0;
+    while (tail < before.size() - same && tail < Text.size() - same &&
+           before[before.size() - 1 - tail] == Text[Text.size() - 1 - tail])
+        ++tail;
+    same = std::max(0, same - 2);
+    tail = std::max(0, tail - 2);
+    // The caret and a selection are drawn over the text and move with it: those lines repaint
+    // whole, as does a line that is not on the screen.
+    std::optional<TLinePlaces> was;
+    if (view->isVisible() && !e->hasFocus() && !e->textCursor().hasSelection() && e->extraSelections().isEmpty() &&
+        e->horizontalScrollBar()->value() == 0)
+        was = PlacesOf(e, b, same, static_cast<int>(before.size()) - tail);
+    // While the text changes the viewport takes no repaint: the editor asks for the whole line.
+    if (was)
+        view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    // In one edit block the cursor leaves the line's layout to the paint that follows instead
+    // of laying it out once for the selection and again for the insertion.
+    QTextCursor c(b);
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(Text);
+    c.endEditBlock();
+    // A line refreshed this often keeps its shaped glyphs from layout to paint instead of
+    // shaping its text a second time for every paint.
+    if (QTextLayout* l = b.layout())
+        l->setCacheEnabled(true);
+    if (!was)
+        return;
+    view->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const std::optional<TLinePlaces> now = PlacesOf(e, b, same, static_cast<int>(Text.size()) - tail);
+    if (!now || now->Band != was->Band) {
+        view->update();
+        return;
+    }
+    const int left = std::min(was->From, now->From);
+    const int right = was->To == now->To ? was->To : std::max(was->End, now->End);
+    // What a glyph can reach beyond its place: its bearing, the smoothing.
+    const int reach = e->fontMetrics().height() / 4 + 2;
+    view->update(QRect(QPoint(left - reach, was->Band.top()), QPoint(right + reach, was->Band.bottom())));
+}
+
 bool ReplaceChangedLines(QPlainTextEdit* e, const std::vector<AnsiString>& lines)
 {
     QTextDocument* doc = e->document();
@@ -34,19 +110,8 @@ bool ReplaceChangedLines(QPlainTextEdit* e, const std::vector<AnsiString>& lines
     QTextBlock b = doc->firstBlock();
     for (const AnsiString& line : lines) {
         const QString text = ToQString(line);
-        if (b.text() != text) {
-            // In one edit block the cursor leaves the line's layout to the paint that follows
-            // instead of laying it out once for the selection and again for the insertion.
-            QTextCursor c(b);
-            c.beginEditBlock();
-            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            c.insertText(text);
-            c.endEditBlock();
-            // A line refreshed this often keeps its shaped glyphs from layout to paint
-            // instead of shaping its text a second time for every paint.
-            if (QTextLayout* l = b.layout())
-                l->setCacheEnabled(true);
-        }
+        if (b.text() != text)
+            ReplaceLine(e, b, text);
         b = b.next();
     }
     doc->setUndoRedoEnabled(undo);

@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <memory>
@@ -264,6 +265,87 @@ TEST(Memo, TextSetAgainAndAgainIsShownWhole)
         EXPECT_EQ(e->toPlainText().toStdString(), s.shown) << s.text;
         EXPECT_FALSE(e->document()->isUndoAvailable()) << s.text;
     }
+}
+
+// A memo refreshed with a new reply repaints only the part of the line that changed: what
+// the screen then shows must be what a repaint of the whole memo shows.
+TEST(Memo, AChangedLineShowsAsIfDrawnAfresh)
+{
+    const struct {
+        const char* before;
+        const char* after;
+        bool wrap, focus;
+    } cases[] = {
+        {"+1.00008e-07,+1.25677e-03,+0.00000e+00,OUT ,AUX-NG,NG\n", "+1.00011e-07,+1.25677e-03,+0.00000e+00,OUT ,AUX-NG,NG\n", false, false},
+        {"+9.99863e-08,+1.23473e-03\n", "+1.00022e-07,+1.23479e-03\n", false, false},
+        {"1.5,OK", "1.25,OK", false, false},
+        {"abcdef,ghij", "abc", false, false},
+        {"FETC?\r\n+1.2,IN\r\nend", "FETC?\r\n+1.3,IN\r\nend", false, false},
+        {"AVAV WAVE offi", "AVAW WAVE offl", false, false},
+        {"+1.00008e-07,+1.25677e-03", "+1.00008e-07,+1.25677e-03,+0.00000e+00,+0.00000e+00,OUT", true, false},
+        {"+1.00008e-07,+1.25677e-03", "+1.00009e-07,+1.25677e-03", false, true},
+    };
+    // What the window shows of the memo after the change, then after a repaint of all of it;
+    // and the area repainted for the change.
+    struct TShown {
+        QImage changed, whole;
+        int area = 0;
+    };
+    auto show = [](const char* first, const char* then, bool wrap, bool focus) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 420, 140);
+        auto* other = new TEdit(&form); // takes the focus unless the memo is given it
+        other->SetParent(&form);
+        other->SetBounds(260, 10, 100, 24);
+        auto* m = new TMemo(&form);
+        m->SetParent(&form);
+        m->SetBounds(10, 10, 240, 90);
+        m->SetWordWrap(wrap);
+        m->SetText(first);
+        form.Show();
+        if (focus)
+            m->SetFocus();
+        TestInput::ProcessEvents();
+        auto* e = qobject_cast<QPlainTextEdit*>(zvforms::ImplOf(m)->widget.data());
+        struct TPaints : QObject {
+            int area = 0;
+            bool eventFilter(QObject*, QEvent* ev) override
+            {
+                if (ev->type() == QEvent::Paint)
+                    for (const QRect& r : static_cast<QPaintEvent*>(ev)->region())
+                        area += r.width() * r.height();
+                return false;
+            }
+        } paints;
+        e->viewport()->installEventFilter(&paints);
+        m->SetText(then);
+        TestInput::ProcessEvents();
+        e->viewport()->removeEventFilter(&paints);
+        auto screen = [e] {
+            QWidget* top = e->window();
+            return QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage().copy(QRect(e->mapTo(top, QPoint(0, 0)), e->size()));
+        };
+        TShown s;
+        s.changed = screen();
+        e->viewport()->update();
+        TestInput::ProcessEvents();
+        s.whole = screen();
+        s.area = paints.area;
+        return s;
+    };
+    // A caret that blinks would make two pictures differ.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.before) + " -> " + k.after);
+        const TShown s = show(k.before, k.after, k.wrap, k.focus);
+        ASSERT_FALSE(s.whole.isNull());
+        EXPECT_TRUE(s.changed == s.whole);
+        EXPECT_GT(s.area, 0);
+    }
+    QApplication::setCursorFlashTime(flash);
+    // A few digits in a long reply repaint a few digits' worth, not the line.
+    EXPECT_LT(show(cases[0].before, cases[0].after, false, false).area * 3, show(cases[0].before, "-", false, false).area);
 }
 
 // Typing in a rich edit keeps the formatting around it; lines set by code replace it.
