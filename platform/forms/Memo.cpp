@@ -1,5 +1,6 @@
 #include "platform/forms/Memo.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QPlainTextEdit>
@@ -65,10 +66,14 @@ void ReplaceLine(QPlainTextEdit* e, QTextBlock b, const QString& Text)
     same = std::max(0, same - 2);
     tail = std::max(0, tail - 2);
     // The caret and a selection are drawn over the text and move with it: those lines repaint
-    // whole, as does a line that is not on the screen.
+    // whole, as does a line that is not on the screen, and one that a right-to-left script
+    // (all of them lie from U+0590 on) can reorder.
+    auto leftToRight = [](const QString& S) {
+        return std::all_of(S.begin(), S.end(), [](QChar c) { return c.unicode() < 0x0590; });
+    };
     std::optional<TLinePlaces> was;
     if (view->isVisible() && !e->hasFocus() && !e->textCursor().hasSelection() && e->extraSelections().isEmpty() &&
-        e->horizontalScrollBar()->value() == 0)
+        e->horizontalScrollBar()->value() == 0 && leftToRight(before) && leftToRight(Text))
         was = PlacesOf(e, b, same, static_cast<int>(before.size()) - tail);
     // While the text changes the viewport takes no repaint: the editor asks for the whole line.
     if (was)

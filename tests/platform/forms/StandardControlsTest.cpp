@@ -284,6 +284,7 @@ TEST(Memo, AChangedLineShowsAsIfDrawnAfresh)
         {"AVAV WAVE offi", "AVAW WAVE offl", false, false},
         {"+1.00008e-07,+1.25677e-03", "+1.00008e-07,+1.25677e-03,+0.00000e+00,+0.00000e+00,OUT", true, false},
         {"+1.00008e-07,+1.25677e-03", "+1.00009e-07,+1.25677e-03", false, true},
+        {"ok \u05d0\u05d1\u05d2 12,NG", "ok \u05d0\u05d1\u05d2 13,NG", false, false},
     };
     // What the window shows of the memo after the change, then after a repaint of all of it;
     // and the area repainted for the change.
