@@ -23,9 +23,6 @@ QPlainTextEdit* TextEdit(const TWinControl* c)
     return c->HandleAllocated() ? qobject_cast<QPlainTextEdit*>(zvforms::ImplOf(c)->widget.data()) : nullptr;
 }
 
-// Puts the lines into the document by replacing only the lines that differ, when their
-// number stays: a display that refreshes a line many times a second then lays out and
-// repaints that line, not the whole document. False (nothing done) otherwise.
 // Where characters From and To of block B's only line start on the viewport, and the line's
 // band; nothing when the block is not one laid-out line.
 struct TLinePlaces {
@@ -104,6 +101,9 @@ void ReplaceLine(QPlainTextEdit* e, QTextBlock b, const QString& Text)
     view->update(QRect(QPoint(left - reach, was->Band.top()), QPoint(right + reach, was->Band.bottom())));
 }
 
+// Puts the lines into the document by replacing only the lines that differ, when their
+// number stays: a display that refreshes a line many times a second then lays out and
+// repaints that line, not the whole document. False (nothing done) otherwise.
 bool ReplaceChangedLines(QPlainTextEdit* e, const std::vector<AnsiString>& lines)
 {
     QTextDocument* doc = e->document();
