@@ -10,6 +10,7 @@
 
 #include "platform/core/StringUtils.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/RefreshedText_p.h"
 
 using namespace zvqt;
 using namespace zvforms;
@@ -23,11 +24,12 @@ QPlainTextEdit* TextEdit(const TWinControl* c)
     return c->HandleAllocated() ? qobject_cast<QPlainTextEdit*>(zvforms::ImplOf(c)->widget.data()) : nullptr;
 }
 
-// Where characters From and To of block B's only line start on the viewport, and the line's
-// band; nothing when the block is not one laid-out line.
+// Where characters From and To of block B's only line start on the viewport, where the line
+// ends, and the band of the viewport it lies in; nothing when the block is not one laid-out
+// line.
 struct TLinePlaces {
     int From = 0, To = 0, End = 0;
-    QRect Band;
+    int Top = 0, Bottom = 0;
 };
 
 std::optional<TLinePlaces> PlacesOf(QPlainTextEdit* e, const QTextBlock& b, int From, int To)
@@ -41,7 +43,7 @@ std::optional<TLinePlaces> PlacesOf(QPlainTextEdit* e, const QTextBlock& b, int 
     const QTextLine line = l->lineAt(0);
     const qreal x0 = line.cursorToX(0);
     auto at = [&](int Pos) { return start.left() + qRound(line.cursorToX(Pos) - x0); };
-    return TLinePlaces{at(From), at(To), at(b.length() - 1), QRect(0, start.top(), 1, start.height())};
+    return TLinePlaces{at(From), at(To), at(b.length() - 1), start.top(), start.bottom()};
 }
 
 // Replaces the text of block B. A line whose other lines stay where they are repaints only
@@ -51,17 +53,7 @@ void ReplaceLine(QPlainTextEdit* e, QTextBlock b, const QString& Text)
 {
     QWidget* view = e->viewport();
     const QString before = b.text();
-    // Two characters either side: a ligature or a kerning pair with a changed character can
-    // reshape or move its neighbours.
-    int same = 0;
-    while (same < before.size() && same < Text.size() && before[same] == Text[same])
-        ++same;
-    int tail = 0;
-    while (tail < before.size() - same && tail < Text.size() - same &&
-           before[before.size() - 1 - tail] == Text[Text.size() - 1 - tail])
-        ++tail;
-    same = std::max(0, same - 2);
-    tail = std::max(0, tail - 2);
+    const auto [same, tail] = UnchangedEnds(before, Text);
     // The caret and a selection are drawn over the text and move with it: those lines repaint
     // whole, as does a line that is not on the screen, and one that a right-to-left script
     // (all of them lie from U+0590 on) can reorder.
@@ -90,15 +82,14 @@ void ReplaceLine(QPlainTextEdit* e, QTextBlock b, const QString& Text)
         return;
     view->setAttribute(Qt::WA_UpdatesDisabled, false);
     const std::optional<TLinePlaces> now = PlacesOf(e, b, same, static_cast<int>(Text.size()) - tail);
-    if (!now || now->Band != was->Band) {
+    if (!now || now->Top != was->Top || now->Bottom != was->Bottom) {
         view->update();
         return;
     }
     const int left = std::min(was->From, now->From);
     const int right = was->To == now->To ? was->To : std::max(was->End, now->End);
-    // What a glyph can reach beyond its place: its bearing, the smoothing.
-    const int reach = e->fontMetrics().height() / 4 + 2;
-    view->update(QRect(QPoint(left - reach, was->Band.top()), QPoint(right + reach, was->Band.bottom())));
+    const int reach = GlyphReach(e->fontMetrics());
+    view->update(QRect(QPoint(left - reach, was->Top), QPoint(right + reach, was->Bottom)));
 }
 
 // Puts the lines into the document by replacing only the lines that differ, when their

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/RefreshedText_p.h"
 #include "platform/graphics/QtGraphics_p.h"
 #include "platform/graphics/ShapedLine_p.h"
 
@@ -112,18 +113,11 @@ TRect TStaticText::ChangedTextPart(const AnsiString& Before, int BeforeWidth) co
     if (!PlainLine(Before, FShowAccelChar) || !PlainLine(FText, FShowAccelChar) ||
         (FAlignment != taLeftJustify && BeforeWidth != FMeasured.Width))
         return all;
-    size_t same = 0;
-    while (same < Before.size() && same < FText.size() && Before[same] == FText[same])
-        ++same;
-    // Two characters back: a ligature or a kerning pair with a changed character can move or
-    // reshape the two before it.
-    same = same > 2 ? same - 2 : 0;
+    const int same = zvforms::UnchangedEnds(Before, FText).Head;
     if (same == 0)
         return all;
-    const QFontMetrics fm(zvqt::ToQFont(*FFont));
-    int x = TextLeft(all, FMeasured.Line->Width()) + FMeasured.Line->XOf(static_cast<int>(same));
-    // What a glyph can reach left of its place: its bearing, a kerning pair, the smoothing.
-    x -= std::max(0, -fm.minLeftBearing()) + fm.height() / 8 + 1;
+    const int x = TextLeft(all, FMeasured.Line->Width()) + FMeasured.Line->XOf(same) -
+                  zvforms::GlyphReach(QFontMetrics(zvqt::ToQFont(*FFont)));
     if (x <= all.Left)
         return all;
     return TRect(x, all.Top, all.Right, all.Bottom);
