@@ -82,6 +82,8 @@ void TSerCustomComm::Close()
         throw;
     }
     GlobalUnlock();
+    if (!Active())
+        return; // a delivery run above closed the port itself
     // A direct write of another thread may wait for room: end it, and let it
     // leave the device before the device goes.
     FHandle->CancelWrites();
@@ -156,11 +158,16 @@ void TSerCustomComm::CreateThreads()
 void TSerCustomComm::DestroyThreads()
 {
     // The event thread never waits for its deliveries: it ends even when this
-    // runs inside one of them.
+    // runs inside one of them. A delivery it handed over that has not run yet runs
+    // now, while the port is still open; not while the component is destroyed,
+    // when its handlers' owner may be half gone. Taken out first: a handler may
+    // close the port again from in there.
     if (FEventThread) {
-        FEventThread->StopThread();
-        FEventThread->WaitFor();
-        FEventThread.reset();
+        std::unique_ptr<TSerCommEventThread> thread = std::move(FEventThread);
+        thread->StopThread();
+        thread->WaitFor();
+        if (!ComponentStateHas(csDestroying))
+            thread->RunWaitingDelivery();
     }
     // The write thread waits for its reports: one whose report is running on
     // this thread right now cannot end before it returns, so it is only told to

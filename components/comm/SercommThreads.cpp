@@ -48,15 +48,31 @@ TSerCommEventThread::~TSerCommEventThread()
     Terminate();
     FWakeEvent.SetEvent();
     WaitFor();
+    std::lock_guard lock(FDeliveries->Mutex);
+    FDeliveries->Closed = true; // what it posted must not reach a component that may be gone
 }
 
 void TSerCommEventThread::StopThread()
 {
-    // On the window's thread: what was posted and has not run yet is not for a closed port.
-    FDeliveries->Closed = true;
     Terminate();
     FWakeEvent.SetEvent();
     FDevice->Wake();
+}
+
+void TSerCommEventThread::RunWaitingDelivery()
+{
+    DWORD events = 0;
+    {
+        std::lock_guard lock(FDeliveries->Mutex);
+        if (FDeliveries->Closed)
+            return;
+        FDeliveries->Closed = true;
+        events = FDeliveries->Posted;
+        FDeliveries->Posted = 0;
+    }
+    // What came after it stays in the driver, as it would for a thread stopped in its wait.
+    if (events)
+        FOwner->DoEvent(events);
 }
 
 void TSerCommEventThread::Execute()
@@ -100,22 +116,35 @@ void TSerCommEventThread::Deliver(DWORD Events)
 
 void TSerCommEventThread::Post(const std::shared_ptr<TDeliveries>& Deliveries, TSerCustomComm* Owner, DWORD Events)
 {
-    QueueOnMainThread([Deliveries, Owner, Events] {
+    {
+        std::lock_guard lock(Deliveries->Mutex);
+        Deliveries->Posted = Events;
+    }
+    QueueOnMainThread([Deliveries, Owner] { Run(Deliveries, Owner); });
+}
+
+void TSerCommEventThread::Run(const std::shared_ptr<TDeliveries>& Deliveries, TSerCustomComm* Owner)
+{
+    DWORD events = 0;
+    {
+        std::lock_guard lock(Deliveries->Mutex);
         if (Deliveries->Closed)
-            return;
-        Owner->DoEvent(Events);
+            return; // run by Close already, or dropped with the component
+        events = Deliveries->Posted;
+        Deliveries->Posted = 0;
+    }
+    Owner->DoEvent(events);
+    DWORD held = 0;
+    {
+        std::lock_guard lock(Deliveries->Mutex);
         if (Deliveries->Closed)
             return; // closed by its own handler
-        DWORD held = 0;
-        {
-            std::lock_guard lock(Deliveries->Mutex);
-            held = Deliveries->Held;
-            Deliveries->Held = 0;
-            Deliveries->Out = held != 0;
-        }
-        if (held)
-            Post(Deliveries, Owner, held);
-    });
+        held = Deliveries->Held;
+        Deliveries->Held = 0;
+        Deliveries->Out = held != 0;
+    }
+    if (held)
+        Post(Deliveries, Owner, held);
 }
 
 // ------------------------------------------------------- TSerCommWriteThread

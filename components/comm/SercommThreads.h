@@ -45,6 +45,9 @@ public:
     TSerCommEventThread(TSerCustomComm* Owner, TSerialDevice* Device, DWORD Mask);
     ~TSerCommEventThread() override;
     void StopThread();
+    // On the window's thread, once the thread has ended: runs the delivery it handed over
+    // that has not run yet (the port is still open), and lets no later one run.
+    void RunWaitingDelivery();
 
 protected:
     void Execute() override;
@@ -54,12 +57,14 @@ private:
     struct TDeliveries {
         std::mutex Mutex;
         bool Out = false;    // a delivery is posted or running: the next one waits for its end
+        DWORD Posted = 0;    // handed to the window's thread and not run yet
         DWORD Held = 0;      // what came meanwhile, delivered together once it has returned
-        bool Closed = false; // on the window's thread: the port closed, nothing more is delivered
+        bool Closed = false; // the port closed: nothing more is delivered
     };
 
     void Deliver(DWORD Events);
     static void Post(const std::shared_ptr<TDeliveries>& Deliveries, TSerCustomComm* Owner, DWORD Events);
+    static void Run(const std::shared_ptr<TDeliveries>& Deliveries, TSerCustomComm* Owner);
 
     TSerCustomComm* FOwner;
     TSerialDevice* FDevice;

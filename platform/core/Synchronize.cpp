@@ -167,6 +167,13 @@ bool CheckSynchronize(int TimeoutMs)
     return ran;
 }
 
+bool CallsQueued()
+{
+    auto& q = Q();
+    std::lock_guard lock(q.mutex);
+    return !q.calls.empty();
+}
+
 void SetWakeMainThread(std::function<void()> WakeLoop)
 {
     auto& q = Q();

@@ -22,6 +22,9 @@ void QueueOnMainThread(std::function<void()> Method);
 // Returns true when at least one call ran.
 bool CheckSynchronize(int TimeoutMs = 0);
 
+// True while calls wait for the main thread to run them.
+bool CallsQueued();
+
 // Called (from any thread) when a call is queued and no wake is on its way yet,
 // so the message loop wakes once and runs CheckSynchronize for every call queued
 // until then. The forms layer installs it; empty means nobody to wake.

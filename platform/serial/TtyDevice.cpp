@@ -339,12 +339,18 @@ bool TTtyDevice::Purge(bool Input, bool Output)
 {
     if (!Input && !Output)
         return true;
-    if (tcflush(FFd, Input && Output ? TCIOFLUSH : Input ? TCIFLUSH : TCOFLUSH) != 0 && errno != EIO)
+    if (Input)
+        ++FInputTaking;
+    if (tcflush(FFd, Input && Output ? TCIOFLUSH : Input ? TCIFLUSH : TCOFLUSH) != 0 && errno != EIO) {
+        if (Input)
+            --FInputTaking;
         return Fail(errno);
+    }
     if (Input) {
         std::lock_guard lock(FMutex);
         FSeenIn = 0;
         ++FInputTaken;
+        --FInputTaking;
     }
     return true;
 }
@@ -353,16 +359,23 @@ int TTtyDevice::Read(void* Buffer, int Count)
 {
     if (Count <= 0)
         return 0;
+    // Announced before the call: a wait that counts the queue between the call and the
+    // bookkeeping below cannot tell the bytes refilled behind the read from seen ones.
+    ++FInputTaking;
     ssize_t n = read(FFd, Buffer, static_cast<size_t>(Count));
+    const int err = errno;
+    std::lock_guard lock(FMutex);
+    if (n > 0) {
+        FSeenIn = FSeenIn > n ? FSeenIn - static_cast<int>(n) : 0;
+        ++FInputTaken;
+    }
+    --FInputTaking;
     if (n < 0) {
-        if (errno == EAGAIN || errno == EIO)
+        if (err == EAGAIN || err == EIO)
             return 0; // nothing waits; a hung-up line has nothing to give
-        Fail(errno);
+        Fail(err);
         return -1;
     }
-    std::lock_guard lock(FMutex);
-    FSeenIn = FSeenIn > n ? FSeenIn - static_cast<int>(n) : 0;
-    ++FInputTaken;
     return static_cast<int>(n);
 }
 
@@ -498,11 +511,20 @@ bool TTtyDevice::WaitEvents(unsigned Mask, unsigned& Events, int TimeoutMs)
             std::lock_guard lock(FMutex);
             if (FInputTaken != taken)
                 continue; // a read or purge ran meanwhile: the count is stale
-            if (FSeenIn > in)
+            if (FInputTaking > 0) {
+                // A read or purge is under way: the count may hold bytes that came after it,
+                // whose arrival this thread has already been woken for. Report what waits
+                // (the delivery finds the count itself, possibly 0) rather than miss them.
                 FSeenIn = in;
-            if (in > FSeenIn) {
-                FSeenIn = in;
-                Events |= EV_RXCHAR;
+                if (in > 0)
+                    Events |= EV_RXCHAR;
+            } else {
+                if (FSeenIn > in)
+                    FSeenIn = in;
+                if (in > FSeenIn) {
+                    FSeenIn = in;
+                    Events |= EV_RXCHAR;
+                }
             }
         }
         bool slice = false;

@@ -47,6 +47,7 @@ private:
     std::mutex FMutex;          // the counts the waiting thread and the callers share:
     int FSeenIn = 0;            // bytes already reported by EV_RXCHAR and not yet read
     std::atomic<unsigned> FInputTaken{0}; // reads and input purges so far (changed under the lock)
+    std::atomic<int> FInputTaking{0};     // reads and input purges between their system call and their count
     std::atomic<bool> FHasCounters{true}; // the driver keeps error counters (TIOCGICOUNT)
     int FCounters[5] = {};      // frame, overrun, parity, brk, buf_overrun at the last query
     bool FCountersKnown = false;

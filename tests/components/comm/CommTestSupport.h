@@ -42,6 +42,18 @@ inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 2000)
     return true;
 }
 
+// Waits, without running them, until a worker has handed a call to the main thread.
+inline bool WaitUntilHandedOver(int TimeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!CallsQueued()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Runs hand-overs for a while (to see that nothing more arrives).
 inline void PumpFor(int Ms)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "components/comm/Sercomm.h"
@@ -367,4 +368,94 @@ TEST(SerCommEvents, NothingIsDeliveredAfterClose)
         PumpFor(20);
         EXPECT_EQ(rx, atClose) << i;
     }
+}
+
+// A stream far larger than the driver's input queue, written in one go while the handler
+// reads what each delivery reports: every byte arrives, whole and in order, however the
+// reads fall against the arrivals (the queue fills at 4095 bytes while a delivery is out).
+TEST(SerCommEvents, AFloodIsDeliveredWholeAndInOrder)
+{
+    TPtyLink pty(18);
+    TSerComm c(nullptr);
+    ConfigureAsLCRCom(c, 18);
+    c.SetBaudrate(br115200);
+    AnsiString got;
+    c.OnRxChar = [&](TObject*, int) { got += c.ReadText(); };
+    c.Open();
+    std::mt19937 random(18);
+    for (int run = 0; run < 5; ++run) {
+        AnsiString flood(200000, '\0');
+        for (char& ch : flood)
+            ch = static_cast<char>(random());
+        got.clear();
+        int written = 0;
+        std::thread writer([&] { written = pty.Master().Write(flood.data(), int(flood.size()), 20000); });
+        const bool whole = PumpUntil([&] { return got.size() >= flood.size(); }, 20000);
+        writer.join();
+        ASSERT_EQ(written, int(flood.size())) << "run " << run;
+        ASSERT_TRUE(whole) << "run " << run << ": " << got.size() << " bytes delivered, " << c.ReadBufUsed()
+                           << " waiting";
+        ASSERT_TRUE(got == flood) << "run " << run;
+    }
+}
+
+// Bytes that arrived before Close, whose delivery waits for the window's thread when Close
+// is called: the delivery runs inside Close, while the port is still open, and never after.
+TEST(SerCommEvents, CloseRunsTheDeliveryThatWaits)
+{
+    TFastClock fast(50); // the pause after each close
+    auto line = TSerialMemoryLine::Create(19);
+    TPtyLink pty(20);
+    for (int port : {19, 20}) {
+        for (int i = 0; i < 10; ++i) {
+            TSerComm c(nullptr);
+            ConfigureAsLCRCom(c, port);
+            int rx = 0;
+            AnsiString got;
+            c.OnRxChar = [&](TObject*, int) {
+                ++rx;
+                EXPECT_TRUE(c.Active());
+                got += c.ReadText();
+            };
+            c.Open();
+            PumpFor(10); // nothing else waits for the window's thread
+            if (port == 19)
+                line->Send("pending\n");
+            else
+                pty.Send("pending\n");
+            // Handed over by the event thread; nobody runs the window's loop before Close.
+            ASSERT_TRUE(WaitUntilHandedOver()) << port << " " << i;
+            c.Close();
+            EXPECT_EQ(rx, 1) << port << " " << i;
+            EXPECT_EQ(got, "pending\n") << port << " " << i;
+            PumpFor(10);
+            EXPECT_EQ(rx, 1) << port << " " << i;
+        }
+    }
+}
+
+// A handler run inside Close that closes the port itself (the instrument went off line):
+// the outer Close finishes quietly, the port is closed once.
+TEST(SerCommEvents, ADeliveryRunByCloseMayCloseThePortItself)
+{
+    TFastClock fast(50);
+    auto line = TSerialMemoryLine::Create(21);
+    TSerComm c(nullptr);
+    ConfigureAsLCRCom(c, 21);
+    int dsr = 0, closed = 0;
+    c.OnDsr = [&](TObject*) {
+        ++dsr;
+        c.Close();
+    };
+    c.OnClose = [&](TObject*) { ++closed; };
+    c.Open();
+    PumpFor(10);
+    line->SetDsr(false);
+    ASSERT_TRUE(WaitUntilHandedOver());
+    c.Close();
+    EXPECT_EQ(dsr, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(c.Active());
+    PumpFor(10);
+    EXPECT_EQ(dsr, 1);
 }
