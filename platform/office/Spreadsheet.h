@@ -61,5 +61,5 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
 // styles, widths, merged cells and formulas; the calculation chain, which may name the old
 // sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file
 // becomes a workbook of that one sheet; a legacy .xls workbook is written anew as .xlsx
-// from its values.
+// from its values. Texts over 32,767 characters are refused here too.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
