@@ -11,7 +11,7 @@ PACKAGES=(
   poppler-utils
   python3-serial
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
-  python3-xlwt
+  python3-xlwt python3-openpyxl
   xvfb xdotool
 )
 PACKAGES+=("$@")

@@ -257,7 +257,7 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
     else if (C.Type == "str") {
         if (!C.HasValue)
             return;
-        cell.Text = C.Value;
+        cell.Text = UnescapeText(C.Value);
     } else if (C.Type == "b") {
         if (!C.HasValue)
             return;
@@ -283,6 +283,8 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
         if (style >= 0 && size_t(style) < Dates.size() && Dates[size_t(style)])
             cell.Kind = TSheetCell::ckDate;
     }
+    if (!C.Style.empty())
+        cell.Style = std::atoi(C.Style.c_str());
     Sheet.Cells[{rr, cc}] = std::move(cell);
 }
 
@@ -293,6 +295,7 @@ void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Share
     TXmlPullReader r(Bytes);
     int row = 0, col = 0;
     TRawCell cell;
+    AnsiString run;
     bool inCell = false, inValue = false, inInline = false, inRun = false, inPhonetic = false;
     for (TXmlPullReader::TToken t = r.Next(); t != TXmlPullReader::xtDone; t = r.Next()) {
         const AnsiString& n = r.Name();
@@ -313,8 +316,10 @@ void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Share
                 inInline = true;
             else if (inInline && n == "rPh")
                 inPhonetic = true;
-            else if (inInline && n == "t")
+            else if (inInline && n == "t") {
                 inRun = true;
+                run.clear();
+            }
         } else if (t == TXmlPullReader::xtEnd) {
             if (n == "c" && inCell) {
                 StoreCell(cell, row, col, Shared, Dates, Sheet);
@@ -325,12 +330,15 @@ void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Share
                 inInline = false;
             else if (n == "rPh")
                 inPhonetic = false;
-            else if (n == "t")
+            else if (n == "t" && inRun) {
+                if (!inPhonetic)
+                    cell.Inline += UnescapeText(run);
                 inRun = false;
+            }
         } else if (inValue)
             cell.Value += r.Text();
-        else if (inRun && !inPhonetic)
-            cell.Inline += r.Text();
+        else if (inRun)
+            run += r.Text();
     }
 }
 
@@ -339,6 +347,7 @@ std::vector<AnsiString> ReadSharedStrings(const std::string& Bytes)
 {
     std::vector<AnsiString> out;
     TXmlPullReader r(Bytes);
+    AnsiString run;
     bool inItem = false, inRun = false, inPhonetic = false;
     for (TXmlPullReader::TToken t = r.Next(); t != TXmlPullReader::xtDone; t = r.Next()) {
         const AnsiString& n = r.Name();
@@ -348,17 +357,22 @@ std::vector<AnsiString> ReadSharedStrings(const std::string& Bytes)
                 inItem = true;
             } else if (inItem && n == "rPh")
                 inPhonetic = true;
-            else if (inItem && n == "t")
+            else if (inItem && n == "t") {
                 inRun = true;
+                run.clear();
+            }
         } else if (t == TXmlPullReader::xtEnd) {
             if (n == "si")
                 inItem = false;
             else if (n == "rPh")
                 inPhonetic = false;
-            else if (n == "t")
+            else if (n == "t" && inRun) {
+                if (!inPhonetic)
+                    out.back() += UnescapeText(run);
                 inRun = false;
-        } else if (inRun && !inPhonetic)
-            out.back() += r.Text();
+            }
+        } else if (inRun)
+            run += r.Text();
     }
     return out;
 }

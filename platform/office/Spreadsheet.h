@@ -16,6 +16,10 @@ struct TSheetCell {
     TKind Kind = ckText;
     AnsiString Text;   // the text of a text or error cell
     double Number = 0; // a number, 0/1, or a date as days since 30 Dec 1899
+    // The cell's format as an index into the cell formats of the .xlsx workbook it was read
+    // from; -1 for none. Only WriteWorkbookSheet writes it, back into that workbook, so that
+    // a kept cell keeps its date or number format.
+    int Style = -1;
 };
 
 struct TSheet {
@@ -48,11 +52,14 @@ TWorkbook ReadXls(const AnsiString& FileName);
 bool IsLegacyWorkbook(const AnsiString& FileName);
 // Either kind, told apart by the file's first bytes.
 TWorkbook ReadWorkbook(const AnsiString& FileName);
+// Texts of more than 32,767 characters are refused, as the spreadsheet program takes none longer.
 void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
 // Writes Sheet into the workbook FileName under its name. In an .xlsx workbook only that
-// sheet's part is written anew (a sheet not there yet is added and made the active one) and
-// every other part keeps its bytes, so the other sheets keep their styles, widths, merged
-// cells and formulas; the calculation chain, which may name the old sheet's formulas, is
-// dropped for the spreadsheet program to rebuild. A missing file becomes a workbook of that
-// one sheet; a legacy .xls workbook is written anew as .xlsx from its values.
+// sheet's part is written anew (a sheet not there yet is added and made the active one),
+// its cells with the cell formats their Style names in that workbook (one it does not have
+// is left out), and every other part keeps its bytes, so the other sheets keep their
+// styles, widths, merged cells and formulas; the calculation chain, which may name the old
+// sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file
+// becomes a workbook of that one sheet; a legacy .xls workbook is written anew as .xlsx
+// from its values. Texts over 32,767 characters are refused here too.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);

@@ -1,5 +1,6 @@
 // One sheet written into an existing workbook: the sheet's part of the .xlsx package is
 // replaced (or added) and every other member is copied as it was.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +48,9 @@ AnsiString Number(double V)
     return AnsiString(buf, res.ptr);
 }
 
-AnsiString SheetXml(const TSheet& Sheet, bool Selected)
+// The sheet's part. Formats is how many cell formats the workbook has: a cell's Style
+// beyond them is left out. A text too long for the spreadsheet program is refused.
+AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Selected, size_t Formats)
 {
     AnsiString x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
@@ -66,17 +69,18 @@ AnsiString SheetXml(const TSheet& Sheet, bool Selected)
             row = at.first;
             x += "<row r=\"" + std::to_string(row) + "\">";
         }
-        const AnsiString ref = ColumnLetters(at.second) + std::to_string(at.first);
+        x += "<c r=\"" + ColumnLetters(at.second) + std::to_string(at.first) + "\"";
+        if (cell.Style >= 0 && size_t(cell.Style) < Formats)
+            x += " s=\"" + std::to_string(cell.Style) + "\"";
         switch (cell.Kind) {
         case TSheetCell::ckNumber:
-        case TSheetCell::ckDate: x += "<c r=\"" + ref + "\"><v>" + Number(cell.Number) + "</v></c>"; break;
-        case TSheetCell::ckBool:
-            x += "<c r=\"" + ref + "\" t=\"b\"><v>" + (cell.Number != 0 ? "1" : "0") + "</v></c>";
-            break;
-        case TSheetCell::ckError: x += "<c r=\"" + ref + "\" t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
+        case TSheetCell::ckDate: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
+        case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
+        case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
         case TSheetCell::ckText:
-            x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(cell.Text) +
-                 "</t></is></c>";
+            if (TextLength(cell.Text) > MaxTextLength)
+                throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));
+            x += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(EscapeText(cell.Text, true)) + "</t></is></c>";
             break;
         }
     }
@@ -84,6 +88,29 @@ AnsiString SheetXml(const TSheet& Sheet, bool Selected)
         x += "</row>";
     x += "</sheetData></worksheet>";
     return x;
+}
+
+// How many cell formats the workbook's styles part holds; 0 when it has none or cannot be read.
+size_t CellFormats(zip_t* Z, const TXmlElement& Rels, const AnsiString& FileName)
+{
+    AnsiString part = "xl/styles.xml";
+    for (const TXmlElement& r : Rels.Children) {
+        const AnsiString type = r.Attr("Type");
+        if (type.size() >= 7 && type.compare(type.size() - 7, 7, "/styles") == 0)
+            part = MemberPath(r.Attr("Target"));
+    }
+    std::string bytes;
+    if (!ReadMember(Z, part, bytes, FileName))
+        return 0;
+    try {
+        const TXmlElement styles = ParseXml(bytes);
+        const TXmlElement* xfs = styles.Child("cellXfs");
+        return xfs ? size_t(std::count_if(xfs->Children.begin(), xfs->Children.end(),
+                                          [](const TXmlElement& e) { return e.Name == "xf"; }))
+                   : 0;
+    } catch (const EXmlError&) {
+        return 0;
+    }
 }
 
 // Inserts Element before the end tag of the element named Name (with whatever prefix the
@@ -188,9 +215,10 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
                 part = MemberPath(it->second);
             }
         }
+    const size_t formats = CellFormats(z.get(), rl, FileName);
     TPackageEdit edit;
     if (!part.empty()) {
-        edit.Members[part] = SheetXml(Sheet, false);
+        edit.Members[part] = SheetXml(FileName, Sheet, false, formats);
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {
@@ -231,7 +259,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
         book = std::regex_replace(book, std::regex("(<([\\w.-]+:)?workbookView\\b[^>]*?)\\s+activeTab=\"[^\"]*\""), "$1");
         book = std::regex_replace(book, std::regex("<(([\\w.-]+:)?workbookView)\\b"),
                                   "<$1 activeTab=\"" + std::to_string(sheets) + "\"");
-        edit.Members["xl/worksheets/" + name] = SheetXml(Sheet, true);
+        edit.Members["xl/worksheets/" + name] = SheetXml(FileName, Sheet, true, formats);
         edit.Members["xl/workbook.xml"] = book;
         edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         edit.Members["[Content_Types].xml"] = types;

@@ -16,6 +16,11 @@ AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why)
     return "Cannot write workbook " + FileName + ": " + Why;
 }
 
+AnsiString TooLong(int Row, int Col)
+{
+    return "cell " + ColumnLetters(Col) + std::to_string(Row) + ": the text is longer than 32,767 characters";
+}
+
 AnsiString TemporaryPath(const AnsiString& FileName) { return FileName + ".part" + std::to_string(getpid()); }
 
 void ReplaceWithTemporary(const AnsiString& Temp, const AnsiString& FileName)
@@ -72,8 +77,17 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                 break;
             case TSheetCell::ckBool: e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr); break;
             case TSheetCell::ckText:
-            case TSheetCell::ckError: e = worksheet_write_string(ws, r, c, cell.Text.c_str(), nullptr); break;
+            case TSheetCell::ckError:
+                if (XlsxPackage::TextLength(cell.Text) > XlsxPackage::MaxTextLength) {
+                    failure = XlsxPackage::TooLong(at.first, at.second);
+                    break;
+                }
+                // The writer escapes control characters itself, but not a "_xHHHH_" the text holds.
+                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, false).c_str(), nullptr);
+                break;
             }
+            if (!failure.empty())
+                break;
             if (e != LXW_NO_ERROR) {
                 failure = "cell " + ColumnLetters(at.second) + std::to_string(at.first) + ": " + lxw_strerror(e);
                 break;

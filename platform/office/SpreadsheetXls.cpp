@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/core/DateTime.h"
 #include "platform/office/Spreadsheet.h"
@@ -16,6 +17,24 @@ struct TXlsCloser {
 AnsiString Fail(const AnsiString& FileName, const AnsiString& Why)
 {
     return "Cannot read workbook " + FileName + ": " + Why;
+}
+
+// What the library's failure code says went wrong.
+AnsiString Fault(int Code)
+{
+    switch (Code) {
+    case FREEXL_FILE_NOT_FOUND: return "file not found";
+    case FREEXL_INSUFFICIENT_MEMORY: return "out of memory";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_BIFF_INVALID_BOF:
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "not a spreadsheet file";
+    case FREEXL_BIFF_INVALID_SST:
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX: return "its table of texts cannot be read";
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET: return "a text in a character set that cannot be read";
+    default: return "damaged file (reader error " + std::to_string(Code) + ")";
+    }
 }
 
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as days since 30 Dec 1899.
@@ -47,10 +66,17 @@ TWorkbook ReadXls(const AnsiString& FileName)
     const int rc = freexl_open(FileName.c_str(), &raw);
     std::unique_ptr<const void, TXlsCloser> h(raw);
     if (rc != FREEXL_OK)
+        throw ESpreadsheetError(Fail(FileName, Fault(rc)));
+    // The library gives up on some files, such as those with a cell text of more than about
+    // 16,400 characters, by reporting success without a workbook.
+    if (!raw)
         throw ESpreadsheetError(
-            Fail(FileName, rc == FREEXL_FILE_NOT_FOUND ? "file not found" : "not a spreadsheet file"));
+            Fail(FileName, "the .xls reader gave up on the file (it does so on a cell text of more than about "
+                           "16,400 characters)"));
     unsigned int count = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
+    if (const int info = freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count); info != FREEXL_OK)
+        throw ESpreadsheetError(Fail(FileName, Fault(info)));
+    if (count == 0)
         throw ESpreadsheetError(Fail(FileName, "the workbook has no sheets"));
     TWorkbook book;
     for (unsigned short i = 0; i < count; ++i) {

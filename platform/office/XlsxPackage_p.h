@@ -22,6 +22,18 @@ bool ReadMember(zip_t* Z, const AnsiString& Name, std::string& Bytes, const Ansi
 // "xl/worksheets/sheet1.xml", "/xl/x.xml" is "xl/x.xml").
 AnsiString MemberPath(const AnsiString& Target);
 
+// A cell text as the parts hold it: "_xHHHH_" read as the character it names, and back.
+// EscapeText writes a "_xHHHH_" of the text itself with its "_" as "_x005F_", and, with
+// Controls, the control characters other than tab and line feed as "_xHHHH_".
+AnsiString UnescapeText(const AnsiString& S);
+AnsiString EscapeText(const AnsiString& S, bool Controls);
+// Characters (not bytes) of a UTF-8 text; the spreadsheet program takes at most
+// MaxTextLength in a cell.
+size_t TextLength(const AnsiString& S);
+constexpr size_t MaxTextLength = 32767;
+// Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
+AnsiString TooLong(int Row, int Col);
+
 // A workbook is written into a temporary file beside FileName that takes its place only
 // when whole.
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);

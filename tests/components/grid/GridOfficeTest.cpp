@@ -144,30 +144,6 @@ TEST(GridOffice, SavingIntoANamedSheetKeepsTheRestOfTheWorkbook)
     EXPECT_EQ(Cells(*h), "new|\n|x\n");
 }
 
-namespace {
-
-std::string Member(const std::string& File, const char* Name)
-{
-    int err = 0;
-    zip_t* z = zip_open(File.c_str(), ZIP_RDONLY, &err);
-    if (!z)
-        return "<no archive>";
-    std::string out = "<missing>";
-    zip_stat_t st;
-    if (zip_stat(z, Name, 0, &st) == 0) {
-        out.assign(size_t(st.size), '\0');
-        zip_file_t* f = zip_fopen(z, Name, 0);
-        if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
-            out = "<unreadable>";
-        if (f)
-            zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
-}
-
-} // namespace
-
 TEST(GridOffice, SavingIntoANamedSheetReplacesOnlyThatSheetsPart)
 {
     const std::string file = Path("styled.xlsx");
@@ -223,6 +199,81 @@ TEST(GridOffice, SavingIntoANamedSheetReplacesOnlyThatSheetsPart)
     auto h = MakeGrid(1, 1, 0, 0);
     h->LoadFromXLS(file);
     EXPECT_EQ(Cells(*h), "new & <odd>|\n|x\n");
+}
+
+// A workbook another program (python3-openpyxl) wrote, with dates, a percentage and a bold
+// text in the sheet the grid is saved into: the cells outside the written range keep their
+// formats, so dates stay dates for that program and for the grid.
+TEST(GridOffice, SavingIntoANamedSheetKeepsTheFormatsOfTheCellsItKeeps)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("formats.xlsx");
+    ASSERT_EQ(RunPython(Path("write_formats.py"),
+                        "import sys, datetime, openpyxl\n"
+                        "from openpyxl.styles import Font\n"
+                        "b = openpyxl.Workbook()\n"
+                        "b.active.title = 'Notes'\n"
+                        "b.active['A1'] = 'keep'\n"
+                        "d = b.create_sheet('Run')\n"
+                        "d['A1'] = 'old'\n"
+                        "d['E10'] = datetime.date(2024, 1, 2)\n"
+                        "d['E10'].number_format = 'yyyy-mm-dd'\n"
+                        "d['F10'] = 0.25\n"
+                        "d['F10'].number_format = '0.00%'\n"
+                        "d['G10'] = 'bold'\n"
+                        "d['G10'].font = Font(bold=True)\n"
+                        "d['H10'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
+                        "d['H10'].number_format = 'yyyy-mm-dd hh:mm'\n"
+                        "b.save(sys.argv[1])\n",
+                        file),
+              "");
+    auto g = MakeGrid(2, 2, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    g->SetCellEx(1, 1, "x");
+    g->SaveToXLSSheet(file, "Run");
+
+    EXPECT_EQ(RunPython(Path("read_formats.py"),
+                        "import sys, openpyxl\n"
+                        "d = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                        "for ref in ('A1', 'B2', 'E10', 'F10', 'G10', 'H10'):\n"
+                        "    c = d[ref]\n"
+                        "    print(ref, repr(c.value), c.number_format, c.font.b)\n",
+                        file),
+              "A1 'new' General False\n"
+              "B2 'x' General False\n"
+              "E10 datetime.datetime(2024, 1, 2, 0, 0) yyyy-mm-dd False\n"
+              "F10 0.25 0.00% False\n"
+              "G10 'bold' General True\n"
+              "H10 datetime.datetime(2024, 1, 2, 6, 0) yyyy-mm-dd hh:mm False\n");
+    auto h = MakeGrid(1, 1, 0, 0);
+    h->LoadFromXLSSheet(file, "Run");
+    EXPECT_EQ(h->Cells(4, 9), "1/2/2024");
+    EXPECT_EQ(h->Cells(5, 9), "0.25");
+    EXPECT_EQ(h->Cells(7, 9), "1/2/2024 6:00:00 AM");
+    h->LoadFromXLSSheet(file, "Notes");
+    EXPECT_EQ(Cells(*h), "keep\n");
+}
+
+// Control characters and texts that look like the workbook's escapes come back as they were.
+TEST(GridOffice, ControlCharactersSurviveTheWorkbookRoundTrip)
+{
+    const std::string file = Path("controls.xlsx");
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named sheet" : "new workbook");
+        auto g = MakeGrid(3, 1, 0, 0);
+        g->SetCellEx(0, 0, "a\x01" "b\x1F");
+        g->SetCellEx(1, 0, "_x0041_");
+        g->SetCellEx(2, 0, "_x005F_");
+        WriteSheet(file, {{{1, 1}, T("old")}}, "Run");
+        if (named)
+            g->SaveToXLSSheet(file, "Run");
+        else
+            g->SaveToXLS(file);
+        auto h = MakeGrid(1, 1, 0, 0);
+        h->LoadFromXLS(file);
+        EXPECT_EQ(Cells(*h), "a\x01" "b\x1F|_x0041_|_x005F_\n");
+    }
 }
 
 TEST(GridOffice, ExchangeErrorsAreReportedAndChangeNothing)

@@ -291,3 +291,138 @@ TEST(Spreadsheet, UsedRangeOfStatedAndHeldCells)
         }
     }
 }
+
+// Characters XML cannot carry come as "_xHHHH_"; a "_xHHHH_" the text holds itself has its
+// "_" escaped as "_x005F_". Shared, inline and formula texts alike.
+TEST(Spreadsheet, EscapedCharactersAreReadAsTheCharactersTheyName)
+{
+    const struct {
+        const char* stored;
+        std::string text;
+    } cases[] = {
+        {"a_x0001_b", "a\x01" "b"},
+        {"_x000D__x000a_", "\r\n"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"_x005f_", "_"},
+        {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},
+        {"caf_x00E9_", "caf\xC3\xA9"},
+        {"_x0000_ _xD83D_ _x00G1_ _x0041 x0041_", "_x0000_ _xD83D_ _x00G1_ _x0041 x0041_"},
+    };
+    const std::string file = Path("escapes.xlsx");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        WriteXlsxParts(file,
+                       std::string("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>") +
+                           k.stored + "</t></is></c><c r=\"C1\" t=\"str\"><f>A1</f><v>" + k.stored + "</v></c></row>",
+                       "A1:C1",
+                       {{"xl/sharedStrings.xml",
+                         std::string("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><r><t>") +
+                             k.stored + "</t></r><rPh><t>_x0001_</t></rPh></si></sst>"}});
+        const TSheet s = ReadXlsx(file).Sheets[0];
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_EQ(s.Cells.at({1, col}).Text, k.text) << col;
+    }
+}
+
+// Both writers: the whole workbook and one sheet put into an existing one.
+TEST(Spreadsheet, ControlCharactersAndEscapeLookalikesComeBackAsWritten)
+{
+    const std::vector<std::string> texts = {"a\x01" "b", "\x1F\x7F", "tab\tline\nreturn\r", "_x0041_",
+                                            "_x005F_", "__x0041__", "x_x00e9_y"};
+    TSheet sheet{"Texts", {}, ""};
+    for (size_t i = 0; i < texts.size(); ++i)
+        sheet.Cells[{int(i) + 1, 1}] = Text(texts[i]);
+    const std::string file = Path("controls.xlsx");
+    for (bool oneSheet : {false, true}) {
+        SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+        TWorkbook book;
+        book.Sheets = {TSheet{"Texts", {{{1, 1}, Text("before")}}, ""}};
+        WriteXlsx(file, book);
+        if (oneSheet)
+            WriteWorkbookSheet(file, sheet);
+        else
+            WriteXlsx(file, TWorkbook{{sheet}, 0});
+        const TSheet back = ReadXlsx(file).Sheets[0];
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, texts[i]) << i;
+    }
+}
+
+TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
+{
+    std::string limit;
+    for (int i = 0; i < 32767; ++i)
+        limit += "\xC3\xA9"; // characters are counted, not bytes
+    const std::string file = Path("limit.xlsx");
+    for (bool oneSheet : {false, true}) {
+        SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+        TWorkbook book;
+        book.Sheets = {TSheet{"S", {{{1, 1}, Text("before")}}, ""}};
+        WriteXlsx(file, book);
+        TSheet sheet{"S", {{{2, 2}, Text(limit)}}, ""};
+        auto write = [&] {
+            if (oneSheet)
+                WriteWorkbookSheet(file, sheet);
+            else
+                WriteXlsx(file, TWorkbook{{sheet}, 0});
+        };
+        write();
+        EXPECT_TRUE(ReadXlsx(file).Sheets[0].Cells.at({2, 2}).Text == limit);
+        WriteXlsx(file, book);
+        const std::string before = ReadBytes(file);
+        sheet.Cells[{2, 2}].Text += "x";
+        EXPECT_EQ(ErrorOf(write),
+                  "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
+
+// What the .xls reader library gives is all there is: it skips formula cells, cached values
+// included, and gives TRUE and FALSE as the numbers 1 and 0.
+TEST(Spreadsheet, LegacyFormulasAndBooleansAsTheReaderLibraryGivesThem)
+{
+    const std::string file = Path("formulas.xls");
+    const std::string out = RunPython(Path("write_formulas.py"),
+                                      "import sys, xlwt\n"
+                                      "b = xlwt.Workbook()\n"
+                                      "s = b.add_sheet('S')\n"
+                                      "s.write(0, 0, 2.5)\n"
+                                      "s.write(0, 1, xlwt.Formula('A1*2'))\n"
+                                      "s.write(0, 2, True)\n"
+                                      "s.write(0, 3, False)\n"
+                                      "b.save(sys.argv[1])\n",
+                                      file);
+    if (out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const TSheet s = ReadWorkbook(file).Sheets[0];
+    EXPECT_EQ(s.Cells.count({1, 2}), 0u);
+    for (int col : {3, 4}) {
+        ASSERT_EQ(s.Cells.count({1, col}), 1u) << col;
+        EXPECT_EQ(s.Cells.at({1, col}).Kind, TSheetCell::ckNumber) << col;
+        EXPECT_EQ(s.Cells.at({1, col}).Number, col == 3 ? 1 : 0) << col;
+    }
+}
+
+// The library reports success without a workbook for a file with a text longer than it
+// reads; that is said, not taken for a workbook without sheets.
+TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
+{
+    const std::string file = Path("long-text.xls");
+    const std::string out = RunPython(Path("write_long.py"),
+                                      "import sys, xlwt\n"
+                                      "b = xlwt.Workbook()\n"
+                                      "s = b.add_sheet('S')\n"
+                                      "s.write(0, 0, 'short')\n"
+                                      "s.write(1, 0, 'x' * 20000)\n"
+                                      "b.save(sys.argv[1])\n",
+                                      file);
+    if (out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const AnsiString why = "ESpreadsheetError: Cannot read workbook " + file +
+        ": the .xls reader gave up on the file (it does so on a cell text of more than about 16,400 characters)";
+    EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }), why);
+    // Saving a sheet into it reads it first, and leaves it as it was.
+    const std::string before = ReadBytes(file);
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }), why);
+    EXPECT_EQ(ReadBytes(file), before);
+}

@@ -3,6 +3,8 @@
 // so that the reader meets what it did not write itself.
 #include <zip.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -44,4 +46,49 @@ inline void WriteXlsxParts(const std::string& File, const std::string& SheetData
         (Dimension.empty() ? "" : "<dimension ref=\"" + Dimension + "\"/>") + "<sheetData>" + SheetData +
         "</sheetData></worksheet>";
     WriteZip(File, Extra);
+}
+
+// The bytes of an archive member: "<missing>" when there is none of that name.
+inline std::string Member(const std::string& File, const char* Name)
+{
+    int err = 0;
+    zip_t* z = zip_open(File.c_str(), ZIP_RDONLY, &err);
+    if (!z)
+        return "<no archive>";
+    std::string out = "<missing>";
+    zip_stat_t st;
+    if (zip_stat(z, Name, 0, &st) == 0) {
+        out.assign(size_t(st.size), '\0');
+        zip_file_t* f = zip_fopen(z, Name, 0);
+        if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
+            out = "<unreadable>";
+        if (f)
+            zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+// Whether the system's python3 has the module (the workbook programs scripts/setup.sh installs).
+inline bool HasPythonModule(const char* Module)
+{
+    return std::system(("/usr/bin/python3 -c 'import " + std::string(Module) + "' 2>/dev/null").c_str()) == 0;
+}
+
+// Runs Script (python source, written to ScriptFile) with Args; what it prints, or "<failed>".
+inline std::string RunPython(const std::string& ScriptFile, const std::string& Script, const std::string& Args)
+{
+    if (FILE* f = std::fopen(ScriptFile.c_str(), "wb")) {
+        std::fwrite(Script.data(), 1, Script.size(), f);
+        std::fclose(f);
+    } else
+        return "<failed>";
+    FILE* pipe = popen(("/usr/bin/python3 " + ScriptFile + " " + Args + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    return pclose(pipe) == 0 ? out : "<failed> " + out;
 }

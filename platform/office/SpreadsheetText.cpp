@@ -1,0 +1,109 @@
+// Cell texts as .xlsx parts carry them: characters XML cannot hold are written as
+// "_xHHHH_", so a text that holds such a sequence itself has its "_" written as "_x005F_".
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/office/XlsxPackage_p.h"
+
+namespace XlsxPackage {
+
+namespace {
+
+// Whether S holds "_xHHHH_" at At; Code is then the four hex digits' value.
+bool EscapeAt(const AnsiString& S, size_t At, unsigned& Code)
+{
+    if (At + 7 > S.size() || S[At] != '_' || S[At + 1] != 'x' || S[At + 6] != '_')
+        return false;
+    Code = 0;
+    for (size_t i = At + 2; i < At + 6; ++i) {
+        const char c = S[i];
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+        Code = Code * 16 + unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    return true;
+}
+
+void AppendUtf8(AnsiString& Out, unsigned Cp)
+{
+    if (Cp < 0x80)
+        Out += char(Cp);
+    else if (Cp < 0x800) {
+        Out += char(0xC0 | (Cp >> 6));
+        Out += char(0x80 | (Cp & 0x3F));
+    } else if (Cp < 0x10000) {
+        Out += char(0xE0 | (Cp >> 12));
+        Out += char(0x80 | ((Cp >> 6) & 0x3F));
+        Out += char(0x80 | (Cp & 0x3F));
+    } else {
+        Out += char(0xF0 | (Cp >> 18));
+        Out += char(0x80 | ((Cp >> 12) & 0x3F));
+        Out += char(0x80 | ((Cp >> 6) & 0x3F));
+        Out += char(0x80 | (Cp & 0x3F));
+    }
+}
+
+AnsiString Hex4(unsigned Code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    AnsiString s = "_x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        s += digits[(Code >> shift) & 0xF];
+    return s + "_";
+}
+
+} // namespace
+
+AnsiString UnescapeText(const AnsiString& S)
+{
+    if (S.find("_x") == AnsiString::npos)
+        return S;
+    AnsiString out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size();) {
+        unsigned code = 0;
+        if (!EscapeAt(S, i, code)) {
+            out += S[i++];
+            continue;
+        }
+        unsigned low = 0;
+        if (code >= 0xD800 && code < 0xDC00 && EscapeAt(S, i + 7, low) && low >= 0xDC00 && low < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+            i += 14;
+        } else if (code == 0 || (code >= 0xD800 && code < 0xE000))
+            out += S[i++]; // no character a text can hold (half a pair, NUL): kept as written
+        else {
+            AppendUtf8(out, code);
+            i += 7;
+        }
+    }
+    return out;
+}
+
+AnsiString EscapeText(const AnsiString& S, bool Controls)
+{
+    AnsiString out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(S[i]);
+        unsigned code = 0;
+        if (c == '_' && EscapeAt(S, i, code))
+            out += "_x005F";
+        if (Controls && c < 0x20 && c != '\t' && c != '\n')
+            out += Hex4(c);
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+size_t TextLength(const AnsiString& S)
+{
+    size_t n = 0;
+    for (char ch : S)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+} // namespace XlsxPackage
