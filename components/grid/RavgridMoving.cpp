@@ -12,10 +12,8 @@ void TRavArodozIdad::EnhancedMoveMouse(int X, int Y)
         return;
     const bool cols = st == gsColMoving;
     const int index = MoveIndex();
-    // The base grid moves cells by display column; hidden columns keep theirs by real column,
-    // so with columns hidden a column is not moved by the mouse.
-    bool allow = !cols || FNumHiddenColumns == 0;
-    if (allow && cols && OnColumnMove)
+    bool allow = true;
+    if (cols && OnColumnMove)
         OnColumnMove(this, index, allow);
     else if (!cols && OnRowMove)
         OnRowMove(this, index, allow);
@@ -95,6 +93,24 @@ void TRavArodozIdad::EndEnhancedMove(int X, int Y)
         MoveColumn(index, c);
     else if (st == gsRowMoving && r >= FixedRows() && r != index)
         MoveRow(index, r);
+}
+
+// From and To are display columns. Hidden columns keep their cells at their real
+// columns, so the cells move between the real columns shown there, and the hidden
+// columns between move with their cells.
+void TRavArodozIdad::ColumnMoved(int FromIndex, int ToIndex)
+{
+    const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
+    TBaseGrid::ColumnMoved(realFrom, realTo);
+    MoveHiddenColumnFlags(realFrom, realTo);
+    if (FMousePressed)
+        FMoved = true;
+    // The sort column and the sort index list count real columns.
+    FSortSettings->SetColumn(MovedIndex(FSortSettings->Column(), realFrom, realTo));
+    for (int i = 0; i < FSortIndexes->Count(); ++i) {
+        const unsigned e = unsigned(FSortIndexes->GetInteger(i));
+        FSortIndexes->SetInteger(i, int((e & 0x80000000u) | unsigned(MovedIndex(int(e & 0x7FFFFFFFu), realFrom, realTo))));
+    }
 }
 
 void TRavArodozIdad::RowMoved(int FromIndex, int ToIndex)

@@ -120,12 +120,31 @@ TEST_F(GridMouse, ARefusedMoveLeavesTheColumnsAndPressAndReleaseMoveNothing)
         Drag({Inside(2, 0), Inside(2, 0, 14, 6)});
         EXPECT_EQ(g->GetCellEx(2, 1), "2,1");
     }
-    // With a column hidden no column moves: the cells stay with their columns.
-    g->HideColumns(1, 1);
-    Drag({Inside(1, 0), Inside(2, 0), Inside(3, 0)});
-    EXPECT_EQ(ColTexts(*g, 1)[1], "1,1");
-    EXPECT_EQ(ColTexts(*g, 2)[1], "2,1");
-    EXPECT_EQ(ColTexts(*g, 4)[1], "4,1");
+}
+
+// With a column hidden a header still moves its column, plain or with the floating
+// header: the cells shown move, and the hidden column keeps its cells, hidden.
+TEST_F(GridMouse, AColumnMovesByItsHeaderBesideAHiddenColumn)
+{
+    g->SetOptions(g->Options() | goColMoving);
+    for (const bool enhanced : {false, true}) {
+        SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+        g->UnHideColumnsAll();
+        FillCoords(*g);
+        g->SetEnhRowColMove(enhanced);
+        g->HideColumn(1);
+        auto shown = [&](int ACol) { return g->GetCellEx(g->RemapCol(ACol), 1); };
+        // Display columns 1, 2, 3 show the real columns 2, 3, 4.
+        Drag({Inside(1, 0), Inside(2, 0), Inside(3, 0)});
+        EXPECT_EQ(shown(1), "3,1");
+        EXPECT_EQ(shown(2), "4,1");
+        EXPECT_EQ(shown(3), "2,1");
+        EXPECT_EQ(g->NumHiddenColumns(), 1);
+        EXPECT_TRUE(g->IsHiddenColumn(1));
+        g->UnHideColumnsAll();
+        EXPECT_EQ(ColTexts(*g, 1)[1], "1,1");
+        EXPECT_EQ(ColTexts(*g, 4)[1], "2,1");
+    }
 }
 
 // While a column is dragged with EnhRowColMove its header floats under the mouse where
