@@ -1158,6 +1158,7 @@ protected:
     void TopLeftChanged() override;
     // Cells edited by clicks: check boxes and radio groups.
     bool HasStaticEdit(int ACol, int ARow);
+    void SpaceOnStaticEdit();
     void EditorHidden() override;
     void Paint() override;
     void Loaded() override;
