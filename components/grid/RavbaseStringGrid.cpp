@@ -552,14 +552,27 @@ void TStringGrid::InvalidateCol(int ACol)
 
 // ---------------------------------------------------------------- structure
 
+int TStringGrid::MovedIndex(int Index, int FromIndex, int ToIndex)
+{
+    if (Index == FromIndex)
+        return ToIndex;
+    if (FromIndex < ToIndex && Index > FromIndex && Index <= ToIndex)
+        return Index - 1;
+    if (FromIndex > ToIndex && Index >= ToIndex && Index < FromIndex)
+        return Index + 1;
+    return Index;
+}
+
 void TStringGrid::MoveColumn(int FromIndex, int ToIndex)
 {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
         return;
-    FStore.MoveCol(FromIndex, ToIndex);
     const int w = FColWidths[size_t(FromIndex)];
     FColWidths.erase(FColWidths.begin() + FromIndex);
     FColWidths.insert(FColWidths.begin() + ToIndex, w);
+    // The current cell and the selection's anchor stay with the columns they are on.
+    FCurrent.X = MovedIndex(FCurrent.X, FromIndex, ToIndex);
+    FAnchor.X = MovedIndex(FAnchor.X, FromIndex, ToIndex);
     ColumnMoved(FromIndex, ToIndex);
     Invalidate();
 }
@@ -611,7 +624,7 @@ void TStringGrid::TopLeftChanged() {}
 void TStringGrid::SizeChanged(int, int) {}
 void TStringGrid::ColWidthsChanged() {}
 void TStringGrid::RowHeightsChanged() {}
-void TStringGrid::ColumnMoved(int, int) {}
+void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) { FStore.MoveCol(FromIndex, ToIndex); }
 void TStringGrid::RowMoved(int, int) {}
 
 // ---------------------------------------------------------------- painting

@@ -95,6 +95,9 @@ public:
 
     // Moves a column or row with its cells (and width or height), shifting those between.
     void MoveColumn(int FromIndex, int ToIndex);
+    // Where Index is after a move from FromIndex to ToIndex: the moved one takes ToIndex,
+    // those between shift by one towards FromIndex.
+    static int MovedIndex(int Index, int FromIndex, int ToIndex);
     void MoveRow(int FromIndex, int ToIndex);
     // Moves the row (column) to the end, then drops one from the count; its cells stay stored.
     virtual void DeleteColumn(int ACol);
@@ -178,6 +181,7 @@ protected:
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
+    // Moves the column's cells (MoveColumn has moved the widths and the current column).
     virtual void ColumnMoved(int FromIndex, int ToIndex);
     virtual void RowMoved(int FromIndex, int ToIndex);
     // A scroll bar's thumb is being dragged (the view follows it); Position 0..127.

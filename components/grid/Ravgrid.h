@@ -1158,6 +1158,7 @@ protected:
     void TopLeftChanged() override;
     // Cells edited by clicks: check boxes and radio groups.
     bool HasStaticEdit(int ACol, int ARow);
+    void SpaceOnStaticEdit();
     void EditorHidden() override;
     void Paint() override;
     void Loaded() override;
@@ -1197,6 +1198,8 @@ private:
     void MergedColumnsChanged(TObject* Sender, int ACol, int ARow);
     void FixedFontChanged(TObject* Sender);
     void RebuildColMap();
+    // The hidden flags and kept widths of the real columns follow a moved column.
+    void MoveHiddenColumnFlags(int RealFrom, int RealTo);
     void IRemoveRows(int ARow, int Count);
     void DropRows(int ARow, int Count);
     void HideRowsBy(int FromRow, int ToRow, void (TRavArodozIdad::*Remove)(int, int));

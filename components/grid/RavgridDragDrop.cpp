@@ -108,8 +108,10 @@ void TGridDropTarget::DragMouseMove(const TPoint& P, bool& Allowed, Ragdd::TDrop
         TArrowWindow* down = g.ArrowWindow(arrDown);
         TArrowWindow* up = g.ArrowWindow(arrUp);
         if (down && up) {
-            down->SetBounds(R.Left, R.Top - 8, down->Width(), down->Height());
-            up->SetBounds(R.Left, R.Bottom, up->Width(), up->Height());
+            const TPoint above = g.ClientToScreen(TPoint(R.Left, R.Top - 8));
+            const TPoint below = g.ClientToScreen(TPoint(R.Left, R.Bottom));
+            down->SetBounds(above.x, above.y, down->Width(), down->Height());
+            up->SetBounds(below.x, below.y, up->Width(), up->Height());
         }
         ShowArrows(arrDown, arrUp, true);
         return;
@@ -118,7 +120,8 @@ void TGridDropTarget::DragMouseMove(const TPoint& P, bool& Allowed, Ragdd::TDrop
     const int col = g.DragDropSettings()->OleEntireRows() ? g.FixedCols() : c;
     const TRect R = g.CellRect(col, row);
     if (TArrowWindow* left = g.ArrowWindow(arrLeft)) {
-        left->SetBounds(R.Left - 10, R.Top, left->Width(), left->Height());
+        const TPoint at = g.ClientToScreen(TPoint(R.Left - 10, R.Top));
+        left->SetBounds(at.x, at.y, left->Width(), left->Height());
         left->SetVisible(true);
     }
 }
@@ -241,7 +244,7 @@ void TGridDropSource::QueryDrag()
     TPopupButton* b = FGrid->PopupButton();
     if (!b || !b->Visible())
         return;
-    const TPoint p = FGrid->ScreenToClient(GetCursorPos());
+    const TPoint p = GetCursorPos();
     b->SetBounds(p.x, p.y - b->Height(), b->Width(), b->Height());
 }
 
@@ -296,10 +299,9 @@ bool TRavArodozIdad::OleDragMove(TShiftState Shift, int X, int Y)
     const int allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     if (r < FixedRows() && FDragDropSettings->OleColumnDragDrop()) {
         if (FPopupButton) {
-            if (!FPopupButton->Parent())
-                FPopupButton->SetParent(this);
             FPopupButton->SetCaption(GetCellEx(col, 0));
-            FPopupButton->SetBounds(X, Y - RowHeights(0), ColWidths(c), RowHeights(0));
+            const TPoint at = ClientToScreen(TPoint(X, Y - RowHeights(0)));
+            FPopupButton->SetBounds(at.x, at.y, ColWidths(c), RowHeights(0));
             FPopupButton->SetVisible(true);
         }
         const HRESULT res = Ragdd::StartColDoDragDrop(this, &source, col, allowed, effect);

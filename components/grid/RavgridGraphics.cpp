@@ -289,7 +289,12 @@ bool TRavArodozIdad::GraphicClick(int ACol, int ARow, int X, int Y)
     if (!g)
         return false;
     if (g->CellType == ctCheckBox || g->CellType == ctDataCheckBox) {
-        if (!ToggleCheck(rc, ARow, true))
+        // Only a cell open to editing toggles; otherwise the press selects it like any cell.
+        if (ACol < FixedCols() || !((Options() & goEditing) || MouseActions()->RangeSelectAndEdit()))
+            return false;
+        bool canEdit = true;
+        GetCellReadOnly(rc, ARow, canEdit);
+        if (!canEdit || !ToggleCheck(rc, ARow, true))
             return false;
         bool state = false;
         GetCheckBoxState(rc, ARow, state);
@@ -326,10 +331,8 @@ bool TRavArodozIdad::GraphicClick(int ACol, int ARow, int X, int Y)
     auto* items = g->CellType == ctRadio ? dynamic_cast<TStrings*>(g->CellObject) : nullptr;
     if (!items)
         return false;
-    bool canEdit = true;
-    GetCellReadOnly(rc, ARow, canEdit);
-    if (!canEdit)
-        return true;
+    if (!IsEditable(rc, ARow))
+        return false;
     // The item under the point, laid out as DrawCellRadio lays them out.
     const TRect R = CellRect(ACol, ARow);
     TCanvas* cv = Canvas();

@@ -127,6 +127,20 @@ void TRavArodozIdad::UnHideColumns(int FromCol, int ToCol)
     Invalidate();
 }
 
+void TRavArodozIdad::MoveHiddenColumnFlags(int RealFrom, int RealTo)
+{
+    if (FNumHiddenColumns == 0 || RealFrom == RealTo || RealFrom < 0 || RealTo < 0 || RealFrom >= kHideableCols ||
+        RealTo >= kHideableCols)
+        return;
+    const bool visible = FVisibleCols[size_t(RealFrom)];
+    FVisibleCols.erase(FVisibleCols.begin() + RealFrom);
+    FVisibleCols.insert(FVisibleCols.begin() + RealTo, visible);
+    const int width = FAllColWidths[size_t(RealFrom)];
+    FAllColWidths.erase(FAllColWidths.begin() + RealFrom);
+    FAllColWidths.insert(FAllColWidths.begin() + RealTo, width);
+    RebuildColMap();
+}
+
 void TRavArodozIdad::UnHideColumnsAll() { UnHideColumns(0, ColCount() + FNumHiddenColumns); }
 
 bool TRavArodozIdad::IsHiddenRow(int ARow) const

@@ -86,6 +86,8 @@ void TRavArodozIdad::KeyDown(Word& Key, TShiftState Shift)
     const int oldCol = Col(), oldLeft = LeftCol();
     const int firstData = FixedRows(), lastData = RowCount() - FFixedFooters - 1;
     const int firstCol = FixedCols(), lastCol = ColCount() - FFixedRightCols - 1;
+    if (Key == VK_SPACE)
+        SpaceOnStaticEdit();
     if (Navigation()->HomeEndKey() == heFirstLastRow && (Key == VK_HOME || Key == VK_END) && !FEditorKeyDone) {
         if (Key == VK_HOME)
             SetRow(firstData);
@@ -174,6 +176,40 @@ void TRavArodozIdad::KeyDown(Word& Key, TShiftState Shift)
         SetRow(Row() >= lastData ? firstData : Row() + 1);
         SetCol(firstCol);
     }
+}
+
+// Space works a check box or radio group as a click on it does, where the cell may be edited.
+void TRavArodozIdad::SpaceOnStaticEdit()
+{
+    const int c = Col(), r = Row();
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
+        return;
+    const TPoint b = BaseCell(RealColIndex(c), r);
+    TCellGraphic* g = GetCellGraphic(b.x, b.y);
+    if (!g || !HasStaticEdit(b.x, b.y))
+        return;
+    bool canEdit = (Options() & goEditing) || MouseActions()->RangeSelectAndEdit();
+    GetCellReadOnly(b.x, b.y, canEdit);
+    if (!canEdit)
+        return;
+    if (g->CellType == Ravgrid::ctRadio) {
+        if (!ToggleRadio(b.x, b.y, true))
+            return;
+        int index = g->CellIndex;
+        if (index < 0)
+            if (TStrings* items = GetRadioStrings(b.x, b.y))
+                index = items->IndexOf(GetCellEx(b.x, b.y));
+        if (OnRadioClick)
+            OnRadioClick(this, c, r, index);
+    } else {
+        if (!ToggleCheck(b.x, b.y, true))
+            return;
+        bool state = false;
+        GetCheckBoxState(b.x, b.y, state);
+        if (OnCheckBoxClick)
+            OnCheckBoxClick(this, c, r, state);
+    }
+    RepaintCell(c, r);
 }
 
 void TRavArodozIdad::KeyUp(Word& Key, TShiftState Shift)

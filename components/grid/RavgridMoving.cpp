@@ -12,10 +12,8 @@ void TRavArodozIdad::EnhancedMoveMouse(int X, int Y)
         return;
     const bool cols = st == gsColMoving;
     const int index = MoveIndex();
-    // The base grid moves cells by display column; hidden columns keep theirs by real column,
-    // so with columns hidden a column is not moved by the mouse.
-    bool allow = !cols || FNumHiddenColumns == 0;
-    if (allow && cols && OnColumnMove)
+    bool allow = true;
+    if (cols && OnColumnMove)
         OnColumnMove(this, index, allow);
     else if (!cols && OnRowMove)
         OnRowMove(this, index, allow);
@@ -30,11 +28,11 @@ void TRavArodozIdad::EnhancedMoveMouse(int X, int Y)
     }
     if (!FEnhRowColMove || TPoint(X, Y) == FPressPos || !FPopupButton || FFixedColSizing)
         return;
-    if (!FPopupButton->Parent())
-        FPopupButton->SetParent(this);
+    // The header image and the arrows are windows of their own, placed on the screen.
     const int w = cols ? ColWidths(index) : ColWidths(0), h = cols ? RowHeights(0) : RowHeights(index);
     FPopupButton->SetCaption(cols ? GetCellEx(RealColIndex(index), 0) : GetCellEx(0, index));
-    FPopupButton->SetBounds(X - FMoveGrab.x, Y - FMoveGrab.y, w, h);
+    const TPoint at = ClientToScreen(TPoint(X - FMoveGrab.x, Y - FMoveGrab.y));
+    FPopupButton->SetBounds(at.x, at.y, w, h);
     // The arrows mark where the release would put it.
     int c = -1, r = -1;
     MouseToCell(X, Y, c, r);
@@ -44,8 +42,10 @@ void TRavArodozIdad::EnhancedMoveMouse(int X, int Y)
         TArrowWindow* up = FArrows[arrUp];
         TArrowWindow* down = FArrows[arrDown];
         if (!R.IsEmpty()) {
-            up->SetBounds(R.Left - 5, R.Bottom, up->Width(), up->Height());
-            down->SetBounds(R.Left - 5, R.Top - 8, down->Width(), down->Height());
+            const TPoint below = ClientToScreen(TPoint(R.Left - 5, R.Bottom));
+            const TPoint above = ClientToScreen(TPoint(R.Left - 5, R.Top - 8));
+            up->SetBounds(below.x, below.y, up->Width(), up->Height());
+            down->SetBounds(above.x, above.y, down->Width(), down->Height());
         }
         up->SetVisible(!R.IsEmpty());
         down->SetVisible(!R.IsEmpty());
@@ -55,15 +55,16 @@ void TRavArodozIdad::EnhancedMoveMouse(int X, int Y)
         TArrowWindow* left = FArrows[arrLeft];
         TArrowWindow* right = FArrows[arrRight];
         if (!R.IsEmpty()) {
-            left->SetBounds(R.Left - 10, R.Top - 5, left->Width(), left->Height());
-            right->SetBounds(R.Right, R.Top - 5, right->Width(), right->Height());
+            const TPoint before = ClientToScreen(TPoint(R.Left - 10, R.Top - 5));
+            const TPoint after = ClientToScreen(TPoint(R.Right, R.Top - 5));
+            left->SetBounds(before.x, before.y, left->Width(), left->Height());
+            right->SetBounds(after.x, after.y, right->Width(), right->Height());
         }
         left->SetVisible(!R.IsEmpty());
         right->SetVisible(!R.IsEmpty());
     }
     FPopupButton->SetEnabled(true);
     FPopupButton->SetVisible(true);
-    FPopupButton->BringToFront();
     Screen->SetCursor(crDrag);
 }
 
@@ -92,6 +93,24 @@ void TRavArodozIdad::EndEnhancedMove(int X, int Y)
         MoveColumn(index, c);
     else if (st == gsRowMoving && r >= FixedRows() && r != index)
         MoveRow(index, r);
+}
+
+// From and To are display columns. Hidden columns keep their cells at their real
+// columns, so the cells move between the real columns shown there, and the hidden
+// columns between move with their cells.
+void TRavArodozIdad::ColumnMoved(int FromIndex, int ToIndex)
+{
+    const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
+    TBaseGrid::ColumnMoved(realFrom, realTo);
+    MoveHiddenColumnFlags(realFrom, realTo);
+    if (FMousePressed)
+        FMoved = true;
+    // The sort column and the sort index list count real columns.
+    FSortSettings->SetColumn(MovedIndex(FSortSettings->Column(), realFrom, realTo));
+    for (int i = 0; i < FSortIndexes->Count(); ++i) {
+        const unsigned e = unsigned(FSortIndexes->GetInteger(i));
+        FSortIndexes->SetInteger(i, int((e & 0x80000000u) | unsigned(MovedIndex(int(e & 0x7FFFFFFFu), realFrom, realTo))));
+    }
 }
 
 void TRavArodozIdad::RowMoved(int FromIndex, int ToIndex)

@@ -3,7 +3,7 @@
 #include "platform/graphics/Canvas.h"
 
 TArrowWindow::TArrowWindow(TComponent* AOwner, TArrowDirection Direction)
-    : TCustomControl(AOwner), FDirection(Direction)
+    : TPopupWindow(AOwner), FDirection(Direction)
 {
     switch (Direction) {
     case arrUp: FOutline = {{5, 0}, {10, 5}, {7, 5}, {7, 9}, {3, 9}, {3, 5}, {0, 5}}; break;
@@ -11,26 +11,25 @@ TArrowWindow::TArrowWindow(TComponent* AOwner, TArrowDirection Direction)
     case arrLeft: FOutline = {{0, 3}, {0, 7}, {4, 7}, {4, 10}, {8, 5}, {4, 0}, {4, 3}}; break;
     case arrRight: FOutline = {{0, 5}, {4, 10}, {4, 7}, {8, 7}, {8, 3}, {4, 3}, {4, 0}}; break;
     }
-    if (auto* parent = dynamic_cast<TWinControl*>(AOwner))
-        SetParent(parent);
+    SetWindowRegion(FOutline);
     SetColor(clLime);
     SetVisible(false);
     SetBounds(0, 0, 11, 11);
 }
 
-// Without window regions the outline is painted: the arrow in lime, the rest
-// of the small window in the parent's colour.
+// On the screen the window's region cuts the arrow out; the outline is painted
+// as well, so that a picture of the window shows the arrow too.
 void TArrowWindow::Paint()
 {
     TCanvas* cv = Canvas();
-    cv->Brush()->SetColor(Parent() ? Parent()->Color() : clBtnFace);
+    cv->Brush()->SetColor(clBtnFace);
     cv->FillRect(TRect(0, 0, Width(), Height()));
     cv->Brush()->SetColor(Color());
     cv->Pen()->SetColor(Color());
     cv->Polygon(FOutline);
 }
 
-TPopupButton::TPopupButton(TComponent* AOwner) : TCustomControl(AOwner)
+TPopupButton::TPopupButton(TComponent* AOwner) : TPopupWindow(AOwner)
 {
     SetColor(clBtnFace);
     SetEnabled(false);

@@ -1,13 +1,14 @@
 #pragma once
 // The grid's two small pop-up windows: the arrow that marks a drop position
 // while columns or rows are moved or dropped, and the caption box that follows
-// the cursor while a column header is dragged.
+// the cursor while a column header is dragged. Both are windows of their own,
+// placed in screen coordinates, so they show whole where they reach past the grid.
 #include <vector>
 
 #include "components/grid/Ravutil.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/PopupWindow.h"
 
-class TArrowWindow : public TCustomControl {
+class TArrowWindow : public TPopupWindow {
 public:
     TArrowWindow(TComponent* AOwner, TArrowDirection Direction);
     TArrowDirection Direction() const { return FDirection; }
@@ -22,7 +23,7 @@ private:
     std::vector<TPoint> FOutline;
 };
 
-class TPopupButton : public TCustomControl {
+class TPopupButton : public TPopupWindow {
 public:
     explicit TPopupButton(TComponent* AOwner);
     bool Flat() const { return FFlat; }

@@ -32,10 +32,17 @@ void RenderControl(TControl* Control, TBitmap* Bitmap)
         bool ours = false;
         for (QWidget* p = top->parentWidget(); p && !ours; p = p->parentWidget())
             ours = p == own || own->isAncestorOf(p);
+        // A pop-up window without a parent (TPopupWindow) belongs to the control that owns it.
+        if (auto* link = dynamic_cast<zvforms::ControlLink*>(top); !ours && link && link->ctl)
+            for (TComponent* o = link->ctl->Owner(); o && !ours; o = o->Owner())
+                if (auto* oc = dynamic_cast<TControl*>(o))
+                    ours = oc == Control || wc->ContainsControl(oc);
         if (!ours)
             continue;
-        QImage img(top->size(), QImage::Format_RGB32);
-        top->render(&img);
+        // Only what its region lets through.
+        QImage img(top->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        top->render(&img, QPoint(), top->mask());
         const QPoint at = top->mapToGlobal(QPoint(0, 0)) - origin;
         DrawImageOn(Bitmap->Canvas(), QRect(at, img.size()), img);
     }

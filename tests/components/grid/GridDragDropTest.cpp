@@ -217,10 +217,13 @@ TEST(GridDrop, ColumnDragShowsArrowsOnlyOverDataHeaders)
         EXPECT_EQ(g->ArrowWindow(arrDown)->Visible(), c.allowed);
         EXPECT_FALSE(g->ArrowWindow(arrLeft)->Visible());
         if (c.allowed) {
+            // Windows of their own, placed on the screen: the one above the header shows whole.
             const TRect R = g->CellRect(c.c, c.r);
-            EXPECT_EQ(g->ArrowWindow(arrUp)->Left(), R.Left);
-            EXPECT_EQ(g->ArrowWindow(arrUp)->Top(), R.Bottom);
-            EXPECT_EQ(g->ArrowWindow(arrDown)->Top(), R.Top - 8);
+            EXPECT_EQ(g->ArrowWindow(arrUp)->Parent(), nullptr);
+            TArrowWindow* up = g->ArrowWindow(arrUp);
+            TArrowWindow* down = g->ArrowWindow(arrDown);
+            EXPECT_EQ(TPoint(up->Left(), up->Top()), g->ClientToScreen(TPoint(R.Left, R.Bottom)));
+            EXPECT_EQ(TPoint(down->Left(), down->Top()), g->ClientToScreen(TPoint(R.Left, R.Top - 8)));
         }
         h->DragLeave();
         EXPECT_FALSE(g->ArrowWindow(arrUp)->Visible());

@@ -534,6 +534,7 @@ TEST(GridGraphicKinds, StackedRadioClicksFollowEachLook)
         Sheet s;
         s.g->Font()->SetSize(6); // text lower than the 16-pixel buttons of the drawn looks
         s.g->ControlLook()->SetControlStyle(look);
+        s.g->SetOptions(s.g->Options() | goEditing); // a click works the groups of editable cells
         TStrings* items = s.g->CreateRadio(1, 1, 0, 0);
         for (const char* c : {"a", "b", "c"})
             items->Add(c);

@@ -128,6 +128,7 @@ TEST(GridGraphics, DrawnAndClicked)
     g->SetBounds(4, 4, 450, 190);
     g->SetColCountEx(3);
     g->SetRowCountEx(3);
+    g->SetFixedColsEx(0); // every column holds data cells
     g->SetColWidths(0, 120);
     g->SetColWidths(1, 120);
     g->SetColWidths(2, 200);
@@ -152,6 +153,7 @@ TEST(GridGraphics, DrawnAndClicked)
     g->SetCellEx(2, 1, "after the bitmap");
     int radioClicks = 0;
     g->OnRadioClick = [&](TObject*, int, int, int) { ++radioClicks; };
+    g->SetOptions(g->Options() | goEditing); // clicks work the controls of editable cells
 
     const TRect rc = g->CellRect(0, 1);
     TestInput::Click(g, rc.Left + 8, (rc.Top + rc.Bottom) / 2);

@@ -1,6 +1,9 @@
 // Hidden columns and rows and the two index spaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "GridTestSupport.h"
 
 TEST(GridHidden, ColumnMappingBothWays)
@@ -160,4 +163,58 @@ TEST(GridHidden, RemovingColumnsKeepsTheLastRealColumn)
         EXPECT_EQ(g->GetCellEx(1, 2), "1,2") << k.merge;
         EXPECT_EQ(g->GetCellEx(3, 2), k.col3) << k.merge;
     }
+}
+
+// MoveColumn takes display columns. With columns hidden the cells move between the real
+// columns shown there; a hidden column keeps its cells, its width and its place beside
+// the columns it stood between, and comes back there.
+TEST(GridHidden, MovingAColumnKeepsTheHiddenColumnsHidden)
+{
+    struct Case {
+        int hidden, from, to;
+        Texts shown;    // display columns after the move
+        Texts unhidden; // real columns once every column shows again
+    };
+    const Case cases[] = {
+        {1, 1, 2, {"0,1", "3,1", "2,1", "4,1", "5,1"}, {"0,1", "1,1", "3,1", "2,1", "4,1", "5,1"}},
+        {2, 1, 3, {"0,1", "3,1", "4,1", "1,1", "5,1"}, {"0,1", "2,1", "3,1", "4,1", "1,1", "5,1"}},
+        {2, 4, 1, {"0,1", "5,1", "1,1", "3,1", "4,1"}, {"0,1", "5,1", "1,1", "2,1", "3,1", "4,1"}},
+        {5, 0, 4, {"1,1", "2,1", "3,1", "4,1", "0,1"}, {"1,1", "2,1", "3,1", "4,1", "0,1", "5,1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.hidden) + ": " + std::to_string(k.from) + "->" + std::to_string(k.to));
+        auto g = MakeGrid(6, 3);
+        FillCoords(*g);
+        g->SetColWidths(k.hidden, 77);
+        g->HideColumn(k.hidden);
+        g->MoveColumn(k.from, k.to);
+        Texts shown;
+        for (int c = 0; c < g->ColCount(); ++c)
+            shown.push_back(g->GetCellEx(g->RemapCol(c), 1));
+        EXPECT_EQ(shown, k.shown);
+        EXPECT_EQ(g->NumHiddenColumns(), 1);
+        g->UnHideColumnsAll();
+        Texts real;
+        for (int c = 0; c < g->ColCount(); ++c)
+            real.push_back(g->GetCellEx(c, 1));
+        EXPECT_EQ(real, k.unhidden);
+        const int back = int(std::find(real.begin(), real.end(), std::to_string(k.hidden) + ",1") - real.begin());
+        EXPECT_EQ(g->ColWidths(back), 77);
+    }
+}
+
+// The current column and the sort column stay with the columns they are on; the sort
+// column counts real columns.
+TEST(GridHidden, TheCurrentAndTheSortColumnFollowAMovedColumn)
+{
+    auto g = MakeGrid(6, 3);
+    g->SetCol(1);
+    g->MoveColumn(1, 3);
+    EXPECT_EQ(g->Col(), 3);
+    g->MoveColumn(4, 2);
+    EXPECT_EQ(g->Col(), 4);
+    g->HideColumn(1);
+    g->SortSettings()->SetColumn(2); // display column 1
+    g->MoveColumn(1, 3);             // real 2 to real 4
+    EXPECT_EQ(g->SortSettings()->Column(), 4);
 }

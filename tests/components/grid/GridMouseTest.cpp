@@ -120,12 +120,31 @@ TEST_F(GridMouse, ARefusedMoveLeavesTheColumnsAndPressAndReleaseMoveNothing)
         Drag({Inside(2, 0), Inside(2, 0, 14, 6)});
         EXPECT_EQ(g->GetCellEx(2, 1), "2,1");
     }
-    // With a column hidden no column moves: the cells stay with their columns.
-    g->HideColumns(1, 1);
-    Drag({Inside(1, 0), Inside(2, 0), Inside(3, 0)});
-    EXPECT_EQ(ColTexts(*g, 1)[1], "1,1");
-    EXPECT_EQ(ColTexts(*g, 2)[1], "2,1");
-    EXPECT_EQ(ColTexts(*g, 4)[1], "4,1");
+}
+
+// With a column hidden a header still moves its column, plain or with the floating
+// header: the cells shown move, and the hidden column keeps its cells, hidden.
+TEST_F(GridMouse, AColumnMovesByItsHeaderBesideAHiddenColumn)
+{
+    g->SetOptions(g->Options() | goColMoving);
+    for (const bool enhanced : {false, true}) {
+        SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+        g->UnHideColumnsAll();
+        FillCoords(*g);
+        g->SetEnhRowColMove(enhanced);
+        g->HideColumn(1);
+        auto shown = [&](int ACol) { return g->GetCellEx(g->RemapCol(ACol), 1); };
+        // Display columns 1, 2, 3 show the real columns 2, 3, 4.
+        Drag({Inside(1, 0), Inside(2, 0), Inside(3, 0)});
+        EXPECT_EQ(shown(1), "3,1");
+        EXPECT_EQ(shown(2), "4,1");
+        EXPECT_EQ(shown(3), "2,1");
+        EXPECT_EQ(g->NumHiddenColumns(), 1);
+        EXPECT_TRUE(g->IsHiddenColumn(1));
+        g->UnHideColumnsAll();
+        EXPECT_EQ(ColTexts(*g, 1)[1], "1,1");
+        EXPECT_EQ(ColTexts(*g, 4)[1], "2,1");
+    }
 }
 
 // While a column is dragged with EnhRowColMove its header floats under the mouse where
@@ -158,15 +177,26 @@ TEST_F(GridMouse, EnhancedMoveFloatsTheHeaderWithArrowsAtTheDropPlace)
     const TRect h3 = g->CellRect(3, 0);
     EXPECT_TRUE(image->Visible());
     EXPECT_EQ(image->Caption(), "Freq");
-    EXPECT_EQ(image->BoundsRect(), TRect(to.x - 12, to.y - 6, to.x - 12 + g->ColWidths(1), to.y - 6 + g->RowHeights(0)));
+    // The image and the arrows are windows of their own, placed on the screen, so the
+    // arrow above the header shows whole.
+    const TPoint imageAt = g->ClientToScreen(TPoint(to.x - 12, to.y - 6));
+    EXPECT_EQ(image->Parent(), nullptr);
+    EXPECT_EQ(image->BoundsRect(), TRect(imageAt.x, imageAt.y, imageAt.x + g->ColWidths(1), imageAt.y + g->RowHeights(0)));
     TArrowWindow* up = g->ArrowWindow(arrUp);
     TArrowWindow* down = g->ArrowWindow(arrDown);
     EXPECT_TRUE(up->Visible());
     EXPECT_TRUE(down->Visible());
-    EXPECT_EQ(TPoint(up->Left(), up->Top()), TPoint(h3.Left - 5, h3.Bottom));
-    EXPECT_EQ(TPoint(down->Left(), down->Top()), TPoint(h3.Left - 5, h3.Top - 8));
+    EXPECT_EQ(up->Parent(), nullptr);
+    EXPECT_EQ(down->Parent(), nullptr);
+    EXPECT_EQ(TPoint(up->Left(), up->Top()), g->ClientToScreen(TPoint(h3.Left - 5, h3.Bottom)));
+    EXPECT_EQ(TPoint(down->Left(), down->Top()), g->ClientToScreen(TPoint(h3.Left - 5, h3.Top - 8)));
     EXPECT_EQ(Screen->Cursor(), crDrag);
     ASSERT_TRUE(SaveControlToPng(&form, TestOutputPath("grid_enhanced_column_move.png")));
+    // The form's picture shows the arrow's shaft above the grid, over the form's caption.
+    TBitmap shown;
+    RenderControl(&form, &shown);
+    const TPoint shaft = g->ClientToScreen(TPoint(h3.Left, h3.Top - 6));
+    EXPECT_EQ(shown.Canvas()->Pixels(shaft.x - form.Left(), shaft.y - form.Top()), clLime);
     // Over the fixed column there is no drop place: the arrows go.
     TestInput::MouseMove(g, 5, to.y, ssLeft);
     EXPECT_FALSE(up->Visible());
@@ -187,8 +217,8 @@ TEST_F(GridMouse, EnhancedMoveFloatsTheHeaderWithArrowsAtTheDropPlace)
     TArrowWindow* left = g->ArrowWindow(arrLeft);
     TArrowWindow* right = g->ArrowWindow(arrRight);
     EXPECT_TRUE(left->Visible() && right->Visible());
-    EXPECT_EQ(TPoint(left->Left(), left->Top()), TPoint(h6.Left - 10, h6.Top - 5));
-    EXPECT_EQ(TPoint(right->Left(), right->Top()), TPoint(h6.Right, h6.Top - 5));
+    EXPECT_EQ(TPoint(left->Left(), left->Top()), g->ClientToScreen(TPoint(h6.Left - 10, h6.Top - 5)));
+    EXPECT_EQ(TPoint(right->Left(), right->Top()), g->ClientToScreen(TPoint(h6.Right, h6.Top - 5)));
     EXPECT_EQ(g->PopupButton()->Caption(), "0,2");
     ASSERT_TRUE(SaveControlToPng(&form, TestOutputPath("grid_enhanced_row_move.png")));
     TestInput::MouseUp(g, r6.x, r6.y);
