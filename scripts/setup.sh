@@ -12,7 +12,7 @@ PACKAGES=(
   python3-serial
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
   python3-xlwt
-  xvfb xdotool
+  xvfb xdotool x11-xserver-utils
 )
 PACKAGES+=("$@")
 
