@@ -13,6 +13,7 @@ PACKAGES=(
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
   python3-xlwt
   xvfb xdotool x11-xserver-utils
+  python3-pil
 )
 PACKAGES+=("$@")
 
