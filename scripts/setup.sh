@@ -11,8 +11,8 @@ PACKAGES=(
   poppler-utils
   python3-serial
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
-  python3-xlwt python3-openpyxl
-  xvfb xdotool
+  python3-xlwt python3-openpyxl python3-pil
+  xvfb xdotool x11-xserver-utils
 )
 PACKAGES+=("$@")
 

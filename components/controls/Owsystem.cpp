@@ -275,9 +275,23 @@ void TOwKeyStatus::SetKeys(TOwKeyStateTypes v)
 {
     if (v == FKeys)
         return;
-    // The keyboard is never set from here: the wish is recorded and reported.
     FKeys = v;
+    for (int i = 0; i < 3; ++i)
+        ChangeState(i, (v & (1u << i)) != 0);
     Changed();
+}
+
+void TOwKeyStatus::ChangeState(int Key, bool On)
+{
+    const TOwKeyStateTypes bit = 1u << Key;
+    if (SetLockKeyState(kLockKeys[Key], On)) {
+        FHeld &= ~bit;
+        return;
+    }
+    bool now = false;
+    ReadLockKeyState(kLockKeys[Key], now);
+    FHeld |= bit;
+    FHeldReading = (FHeldReading & ~bit) | (now ? bit : 0);
 }
 
 void TOwKeyStatus::Timer()
@@ -290,6 +304,11 @@ void TOwKeyStatus::Timer()
         if (on)
             now |= 1u << i;
     }
+    // A key the server could not set stays as written until its own state changes
+    // (the key was pressed): then the server's state counts again.
+    const TOwKeyStateTypes moved = (now ^ FHeldReading) & FHeld;
+    FHeld &= ~moved;
+    now = (now & ~FHeld) | (FKeys & FHeld);
     if (ComponentStateHas(csDesigning) || now == FKeys)
         return;
     FKeys = now;

@@ -130,8 +130,9 @@ private:
 enum TOwKeyStateType { ksNUM, ksCAPS, ksSCROLL };
 using TOwKeyStateTypes = unsigned; // bit (1 << TOwKeyStateType)
 
-// The lock keys' states, watched every 100 ms while MonitorEvents. They are read where
-// the display server tells them and never set: writing Keys only records the wish.
+// The lock keys' states, watched every 100 ms while MonitorEvents. Writing Keys sets them
+// on the display server; a key the server cannot set keeps the written state until the
+// server's own state of it changes, so that a tick does not undo the write.
 class TOwKeyStatus : public TOwComponent {
 public:
     explicit TOwKeyStatus(TComponent* AOwner);
@@ -149,8 +150,11 @@ protected:
 
 private:
     void UpdateTimer();
+    void ChangeState(int Key, bool On);
     bool FMonitorEvents = false;
     TOwKeyStateTypes FKeys = 0;
+    TOwKeyStateTypes FHeld = 0;        // keys the server could not set
+    TOwKeyStateTypes FHeldReading = 0; // the server's state of those when written
     TTimer* FTimer = nullptr; // owned as a component
 };
 

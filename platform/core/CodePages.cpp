@@ -159,6 +159,30 @@ AnsiString Utf8ToCodePage(const AnsiString& S, TCodePage CP, TUnmappable How)
     return out;
 }
 
+bool CodePageHolds(const AnsiString& S, TCodePage CP)
+{
+    for (size_t i = 0; i < S.size();) {
+        char32_t c = 0;
+        const size_t n = static_cast<unsigned char>(S[i]) < 0x80 ? 0 : DecodeUtf8(S, i, c);
+        if (n != 0 && CharToByte(c, CP) < 0)
+            return false;
+        i += n ? n : 1;
+    }
+    return true;
+}
+
+bool IsValidUtf8(const AnsiString& S)
+{
+    for (size_t i = 0; i < S.size();) {
+        char32_t c = 0;
+        const size_t n = static_cast<unsigned char>(S[i]) < 0x80 ? 1 : DecodeUtf8(S, i, c);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 AnsiString CodePageToUtf8(const AnsiString& S, TCodePage CP)
 {
     if (IsAscii(S))
@@ -211,9 +235,12 @@ bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark
     } else if (Bytes.starts_with("\xFE\xFF")) {
         Mark = TTextMark::Utf16BE;
         ok = DecodeUtf16(Bytes, true, Text);
-    } else {
+    } else if (IsValidUtf8(Bytes)) {
         Mark = TTextMark::None;
         Text = Bytes;
+    } else {
+        Mark = TTextMark::Windows1252;
+        Text = CodePageToUtf8(Bytes, TCodePage::Windows1252);
     }
     return ok && Text.find('\0') == AnsiString::npos;
 }
@@ -222,6 +249,8 @@ AnsiString EncodeMarkedText(const AnsiString& Text, TTextMark Mark)
 {
     if (Mark == TTextMark::None)
         return Text;
+    if (Mark == TTextMark::Windows1252)
+        return Utf8ToCodePage(Text, TCodePage::Windows1252);
     if (Mark == TTextMark::Utf8)
         return "\xEF\xBB\xBF" + Text;
     const bool big = Mark == TTextMark::Utf16BE;

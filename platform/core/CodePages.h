@@ -20,14 +20,21 @@ enum class TUnmappable {
 AnsiString Utf8ToCodePage(const AnsiString& S, TCodePage CP, TUnmappable How = TUnmappable::QuestionMark);
 // Every byte has a character, so reading never fails.
 AnsiString CodePageToUtf8(const AnsiString& S, TCodePage CP);
+// Whether every character of S has a byte in the code page (bytes that are not valid
+// UTF-8 count as held: they are written as they stand).
+bool CodePageHolds(const AnsiString& S, TCodePage CP);
+// Whether S is well-formed UTF-8 (no overlong forms, surrogates or cut sequences).
+bool IsValidUtf8(const AnsiString& S);
 
-// Text files that start with a byte order mark: UTF-8 with its mark, or UTF-16 in either
-// byte order. The mark a file came with is kept so that writing it back keeps its encoding.
-enum class TTextMark { None, Utf8, Utf16LE, Utf16BE };
+// The encoding of a text file: one that starts with a byte order mark is UTF-8 with its
+// mark or UTF-16 in either byte order; one without is UTF-8 (None) when its bytes are
+// valid UTF-8, else Windows-1252, as Windows programs write. The encoding a file came
+// with is kept so that writing it back keeps it.
+enum class TTextMark { None, Utf8, Utf16LE, Utf16BE, Windows1252 };
 
 // The file's text as UTF-8 without its mark. False for bytes that cannot be such text:
 // broken UTF-16, or a NUL character (UTF-16 with no mark reads as text full of NULs).
 bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark);
-// UTF-8 text as a file of the given mark (the mark first); bytes that are not valid
-// UTF-8 are taken as Windows-1252.
+// UTF-8 text as a file of the given encoding (the mark first); bytes that are not valid
+// UTF-8 are taken as Windows-1252. A character Windows-1252 lacks becomes "?" there.
 AnsiString EncodeMarkedText(const AnsiString& Text, TTextMark Mark);

@@ -169,7 +169,11 @@ void TCustomIniFile::UpdateFile()
 {
     TStringList list;
     WriteLines(&list);
-    const AnsiString bytes = EncodeMarkedText(list.Text(), FMark);
+    const AnsiString text = list.Text();
+    // A character Windows-1252 lacks would be lost: the file becomes UTF-8 instead.
+    if (FMark == TTextMark::Windows1252 && !CodePageHolds(text, TCodePage::Windows1252))
+        FMark = TTextMark::None;
+    const AnsiString bytes = EncodeMarkedText(text, FMark);
     TFileStream stream(FFileName, fmCreate);
     stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -43,8 +43,9 @@ protected:
     // Called after every change; TIniFile writes the file at once.
     virtual void Changed() {}
     // Reads the file when it exists (a missing file is an empty ini file). A file that
-    // starts with a UTF-8 or UTF-16 mark is read as such; one that is not text raises
-    // EIniFileException "Unable to read <file>: not a text file".
+    // starts with a UTF-8 or UTF-16 mark is read as such, one without as UTF-8 when it is
+    // valid UTF-8, else as Windows-1252; it is written back the same way. One that is not
+    // text raises EIniFileException "Unable to read <file>: not a text file".
     void LoadFile();
     void ParseLines(TStrings* List);
     void WriteLines(TStrings* List) const;

@@ -1,12 +1,9 @@
 #include "platform/graphics/Bitmap.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QImageWriter>
-#include <cstdint>
 #include <cstdlib>
 
 #include "platform/core/Exceptions.h"
+#include "platform/graphics/BmpFile_p.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/CanvasImpl_p.h"
 #include "platform/graphics/Icon.h"
@@ -224,144 +221,26 @@ void TBitmap::Assign(TPersistent* Source)
     TGraphic::Assign(Source);
 }
 
-namespace {
-
-std::uint32_t Get32(const std::vector<Byte>& v, size_t at)
-{
-    return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | (static_cast<std::uint32_t>(v[at + 3]) << 24);
-}
-
-// Whether the header is sane and the file holds every pixel row it promises (uncompressed
-// rows only; compressed data is checked by the reader). Hostile sizes are refused before
-// any arithmetic on them.
-bool PixelRowsComplete(const std::vector<Byte>& Data)
-{
-    if (Data.size() < 30)
-        return false;
-    const std::uint32_t headerSize = Get32(Data, 14);
-    std::uint64_t width, height;
-    unsigned bits, compression = 0;
-    if (headerSize == 12) {
-        width = Data[18] | (Data[19] << 8);
-        height = Data[20] | (Data[21] << 8);
-        bits = Data[24] | (Data[25] << 8);
-    } else {
-        if (Data.size() < 34)
-            return false;
-        const std::int32_t w = static_cast<std::int32_t>(Get32(Data, 18));
-        const std::int32_t h = static_cast<std::int32_t>(Get32(Data, 22));
-        // Rows run bottom-up or, with a negative height, top-down; the width is never negative.
-        if (w <= 0 || h == 0 || h == INT32_MIN)
-            return false;
-        width = static_cast<std::uint64_t>(w);
-        height = static_cast<std::uint64_t>(h < 0 ? -h : h);
-        bits = Data[28] | (Data[29] << 8);
-        compression = Get32(Data, 30);
-    }
-    if (bits == 0 || bits > 32)
-        return false;
-    if (compression != 0 && compression != 3) // BI_RGB, BI_BITFIELDS
-        return true;
-    // At most 2^31 pixels of 32 bits: a row fits 2^34 bytes, so nothing below overflows.
-    const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
-    const std::uint64_t offset = Get32(Data, 10);
-    if (rowBytes == 0 || offset > Data.size())
-        return false;
-    return height <= (Data.size() - offset) / rowBytes;
-}
-
-} // namespace
-
 void TBitmap::LoadFromData(const std::vector<Byte>& Data)
 {
-    if (!PixelRowsComplete(Data))
+    int bits = 0;
+    QImage img = ReadBmp(Data, bits);
+    if (img.isNull())
         throw EInvalidGraphic("Bitmap image is not valid");
-    QByteArray bytes(reinterpret_cast<const char*>(Data.data()), static_cast<qsizetype>(Data.size()));
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, "BMP");
-    QImage img = reader.read();
-    if (img.isNull() || Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M')
-        throw EInvalidGraphic("Bitmap image is not valid");
-    const int depth = img.depth();
-    TPixelFormat pf = depth == 1 ? pf1bit : depth <= 4 ? pf4bit : depth == 8 ? pf8bit : pf24bit;
-    if (Data.size() >= 30) {
-        const int bits = Data[28] | (Data[29] << 8);
-        pf = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 16 ? pf16bit
-            : bits == 32 ? pf32bit : pf24bit;
-    }
-    QImage rgb = img.convertToFormat(QImage::Format_RGB32);
-    BitmapImage(this) = rgb;
+    const TPixelFormat pf = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 16 ? pf16bit
+                            : bits == 32 ? pf32bit : pf24bit;
+    BitmapImage(this) = img;
     FPixelFormat = pf;
     if (FImpl->canvas)
         BindCanvas(FImpl->canvas.get(), &FImpl->image, pf == pf1bit);
     Changed();
 }
 
-namespace {
-
-void Put16(std::vector<Byte>& v, size_t at, unsigned x)
-{
-    v[at] = static_cast<Byte>(x & 0xFF);
-    v[at + 1] = static_cast<Byte>((x >> 8) & 0xFF);
-}
-void Put32(std::vector<Byte>& v, size_t at, std::uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + static_cast<size_t>(i)] = static_cast<Byte>((x >> (8 * i)) & 0xFF);
-}
-
-} // namespace
-
 std::vector<Byte> TBitmap::SaveToData() const
 {
-    // A bottom-up Windows bitmap with a 40-byte header: 1 bit with a black and white
-    // palette for monochrome bitmaps, else 24 bits (32 for pf32bit).
-    const QImage& img = BitmapImage(this);
-    const int w = Width(), h = Height();
-    const int bits = FPixelFormat == pf1bit ? 1 : FPixelFormat == pf32bit ? 32 : 24;
-    const int paletteSize = bits == 1 ? 8 : 0;
-    const size_t stride = static_cast<size_t>(((w * bits + 31) / 32) * 4);
-    const size_t offset = 14 + 40 + static_cast<size_t>(paletteSize);
-    std::vector<Byte> out(offset + stride * static_cast<size_t>(h), 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
-    Put32(out, 10, static_cast<std::uint32_t>(offset));
-    Put32(out, 14, 40);
-    Put32(out, 18, static_cast<std::uint32_t>(w));
-    Put32(out, 22, static_cast<std::uint32_t>(h));
-    Put16(out, 26, 1);
-    Put16(out, 28, static_cast<unsigned>(bits));
-    Put32(out, 34, static_cast<std::uint32_t>(stride * static_cast<size_t>(h)));
-    Put32(out, 38, 3780); // 96 dpi
-    Put32(out, 42, 3780);
-    if (bits == 1) {
-        Put32(out, 46, 2);
-        Put32(out, 54, 0x00000000);
-        Put32(out, 58, 0x00FFFFFF);
-    }
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        Byte* row = out.data() + offset + stride * static_cast<size_t>(h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            if (bits == 1) {
-                if ((p & 0xFFFFFF) == 0xFFFFFF)
-                    row[x / 8] = static_cast<Byte>(row[x / 8] | (0x80 >> (x % 8)));
-            } else if (bits == 24) {
-                row[x * 3] = static_cast<Byte>(qBlue(p));
-                row[x * 3 + 1] = static_cast<Byte>(qGreen(p));
-                row[x * 3 + 2] = static_cast<Byte>(qRed(p));
-            } else {
-                row[x * 4] = static_cast<Byte>(qBlue(p));
-                row[x * 4 + 1] = static_cast<Byte>(qGreen(p));
-                row[x * 4 + 2] = static_cast<Byte>(qRed(p));
-                row[x * 4 + 3] = 0;
-            }
-        }
-    }
-    return out;
+    const int bits = FPixelFormat == pf1bit ? 1 : FPixelFormat == pf4bit ? 4 : FPixelFormat == pf8bit ? 8
+                     : FPixelFormat == pf32bit ? 32 : 24;
+    return WriteBmp(BitmapImage(this), bits);
 }
 
 void TBitmap::DrawOn(TCanvas* ACanvas, const TRect& R)

@@ -1,8 +1,9 @@
 #pragma once
 // TBitmap: an image in memory with a canvas to draw on; reads and writes Windows BMP files.
 // Pixels are kept as 32-bit B, G, R, unused bytes; PixelFormat says how the picture is
-// saved (pf1bit, pf4bit, pf8bit with a palette; pf24bit, pfDevice: 24 bits; pf32bit) and
-// pf1bit (or Monochrome) also keeps every pixel black or white.
+// saved (pf1bit, pf4bit, pf8bit with a palette: the picture's own colours while they fit,
+// else the nearest of a standard palette; pf24bit, pfDevice and others: 24 bits; pf32bit)
+// and pf1bit (or Monochrome) also keeps every pixel black or white.
 // A transparent bitmap is drawn without the pixels of its TransparentColor: with
 // TransparentMode tmAuto that is the colour of the bottom-left pixel.
 #include <memory>

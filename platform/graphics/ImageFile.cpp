@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/StringUtils.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpFile_p.h"
 #include "platform/graphics/CanvasImpl_p.h"
 #include "platform/graphics/Icon.h"
 
@@ -54,11 +55,17 @@ void TImageFile::Assign(TPersistent* Source)
 
 void TImageFile::LoadFromData(const std::vector<Byte>& Data)
 {
-    QByteArray bytes = Bytes(Data);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
-    QImage img = reader.read();
+    QImage img;
+    if (Data.size() >= 2 && Data[0] == 'B' && Data[1] == 'M') {
+        int bits = 0;
+        img = ReadBmp(Data, bits); // read as a bitmap reads it
+    } else {
+        QByteArray bytes = Bytes(Data);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf);
+        img = reader.read();
+    }
     if (img.isNull())
         throw EInvalidGraphic("Could not load image. Invalid format");
     FImpl->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -116,6 +123,8 @@ std::vector<Byte> EncodeBitmap(const TBitmap* Bitmap, const AnsiString& Format)
     const AnsiString f = UpperCase(Format);
     if (!Bitmap || (f != "BMP" && f != "PNG" && f != "JPG" && f != "JPEG" && f != "ICO"))
         throw EInvalidGraphic("Cannot write pictures of format " + Format);
+    if (f == "BMP")
+        return Bitmap->SaveToData(); // as the bitmap saves itself
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/StringUtils.h"
 
 namespace zvqt {
@@ -14,25 +15,6 @@ QColor ToQColor(TColor c)
 }
 
 TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-namespace {
-bool IsValidUtf8(const AnsiString& s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t follow = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (follow > 3 || i + follow >= s.size() + (follow == 0 ? 1 : 0))
-            return false; // not a lead byte, or the sequence runs past the end
-        for (size_t k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2)
-                return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
-} // namespace
 
 QString ToQString(const AnsiString& s)
 {

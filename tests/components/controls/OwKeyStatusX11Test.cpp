@@ -1,6 +1,6 @@
-// The lock-key status read from an X server: the test starts a virtual X server (Xvfb),
-// runs itself again on it, and there toggles Caps Lock and Num Lock as a keyboard would
-// (xdotool). Skipped, saying why, where neither can be started.
+// The lock-key status read from and set on an X server: each test starts a virtual X
+// server (Xvfb), runs itself again on it, and there toggles the lock keys as a keyboard
+// would (xdotool). Skipped, saying why, where neither can be started.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -117,27 +117,39 @@ bool KeysBecome(TOwKeyStatus& K, TOwKeyStateTypes Want)
     return K.Keys() == Want;
 }
 
+// Runs the current test again in a child process on a fresh virtual X server and checks
+// that it passed; the reason to skip when no X server can be had, else "".
+std::string RunAgainOnX()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        return "Xvfb or xdotool is not installed (scripts/setup.sh installs both): no X server for the lock keys";
+    const std::string log = (TestDir("lockkeys") / (name + ".xvfb.txt")).string();
+    pid_t server = -1;
+    const int display = StartXvfb(server, log);
+    if (display < 0)
+        return "no X server could be started: " + ReadBytes(log);
+    const std::string out = (TestDir("lockkeys") / (name + ".child.txt")).string();
+    const pid_t child = Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name},
+                              {std::string(kChildFlag) + "=1", "DISPLAY=:" + std::to_string(display),
+                               "QT_QPA_PLATFORM=xcb"},
+                              out);
+    const int rc = child < 0 ? -1 : Wait(child);
+    kill(server, SIGTERM);
+    Wait(server);
+    EXPECT_EQ(rc, 0) << ReadBytes(out);
+    return "";
+}
+
+// In the test process a test runs itself again on an X server and returns; on it, it goes on.
+bool OnX() { return std::getenv(kChildFlag) != nullptr; }
+
 TEST(KeyStatusOnX, LockKeysAreReadAsTheKeyboardTogglesThem)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!OnPath("Xvfb") || !OnPath("xdotool"))
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup.sh installs both): "
-                            "no X server to read the lock keys from";
-        const std::string log = (TestDir("lockkeys") / "xvfb.txt").string();
-        pid_t server = -1;
-        const int display = StartXvfb(server, log);
-        if (display < 0)
-            GTEST_SKIP() << "no X server could be started: " << ReadBytes(log);
-        const std::string out = (TestDir("lockkeys") / "child.txt").string();
-        const pid_t child = Spawn({fs::read_symlink("/proc/self/exe").string(),
-                                   "--gtest_filter=KeyStatusOnX.LockKeysAreReadAsTheKeyboardTogglesThem"},
-                                  {std::string(kChildFlag) + "=1", "DISPLAY=:" + std::to_string(display),
-                                   "QT_QPA_PLATFORM=xcb"},
-                                  out);
-        const int rc = child < 0 ? -1 : Wait(child);
-        kill(server, SIGTERM);
-        Wait(server);
-        EXPECT_EQ(rc, 0) << ReadBytes(out);
+    if (!OnX()) {
+        if (const std::string skip = RunAgainOnX(); !skip.empty())
+            GTEST_SKIP() << skip;
         return;
     }
     // Here on the X server: all locks off at the start.
@@ -160,6 +172,105 @@ TEST(KeyStatusOnX, LockKeysAreReadAsTheKeyboardTogglesThem)
     PressOnX("Shift_L");
     TestInput::RunFor(300);
     EXPECT_EQ(k.Keys(), 0u);
+}
+
+// What the server holds, read by a component of its own.
+TOwKeyStateTypes ServerKeys()
+{
+    TOwKeyStatus probe(nullptr);
+    probe.Timer();
+    return probe.Keys();
+}
+
+// After a key press from another client: the server takes it in its own time.
+bool ServerKeysBecome(TOwKeyStateTypes Want)
+{
+    for (int i = 0; i < 40 && ServerKeys() != Want; ++i)
+        TestInput::RunFor(50);
+    return ServerKeys() == Want;
+}
+
+constexpr TOwKeyStateTypes NUM = 1u << ksNUM, CAPS = 1u << ksCAPS, SCROLL = 1u << ksSCROLL;
+
+TEST(KeyStatusOnX, WrittenKeysAreLockedOnTheServer)
+{
+    if (!OnX()) {
+        if (const std::string skip = RunAgainOnX(); !skip.empty())
+            GTEST_SKIP() << skip;
+        return;
+    }
+    TOwKeyStatus k(nullptr);
+    int changes = 0;
+    k.OnChange = [&](TObject*) { ++changes; };
+    // Num Lock already on while nobody watched: the write still reports once.
+    PressOnX("Num_Lock");
+    ASSERT_TRUE(ServerKeysBecome(NUM));
+    k.SetKeys(NUM);
+    EXPECT_EQ(changes, 1);
+    k.SetMonitorEvents(true);
+    TestInput::RunFor(300);
+    EXPECT_EQ(k.Keys(), NUM);
+    EXPECT_EQ(changes, 1);
+
+    k.SetKeys(NUM | CAPS);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(ServerKeys(), NUM | CAPS);
+    TestInput::RunFor(300); // the ticks find what was written
+    EXPECT_EQ(k.Keys(), NUM | CAPS);
+    EXPECT_EQ(changes, 2);
+    // The keyboard unlocks what the write locked.
+    PressOnX("Caps_Lock");
+    ASSERT_TRUE(KeysBecome(k, NUM));
+    EXPECT_EQ(changes, 3);
+
+    k.SetKeys(CAPS);
+    EXPECT_EQ(ServerKeys(), CAPS);
+    k.SetKeys(0);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(ServerKeys(), 0u);
+    TestInput::RunFor(300);
+    EXPECT_EQ(k.Keys(), 0u);
+    EXPECT_EQ(changes, 5);
+}
+
+// Scroll Lock has no modifier on a plain X server: the write is kept, not undone by the
+// ticks, until the server's own Scroll Lock moves; once a modifier is mapped to it, it is
+// locked like the others.
+TEST(KeyStatusOnX, ScrollLockIsKeptUntilTheServerCanLockIt)
+{
+    if (!OnX()) {
+        if (!OnPath("xmodmap"))
+            GTEST_SKIP() << "xmodmap is not installed (scripts/setup.sh installs it): Scroll Lock cannot be given a modifier";
+        if (const std::string skip = RunAgainOnX(); !skip.empty())
+            GTEST_SKIP() << skip;
+        return;
+    }
+    TOwKeyStatus k(nullptr);
+    int changes = 0;
+    k.OnChange = [&](TObject*) { ++changes; };
+    k.SetMonitorEvents(true);
+    k.SetKeys(SCROLL);
+    EXPECT_EQ(changes, 1);
+    TestInput::RunFor(300);
+    EXPECT_EQ(k.Keys(), SCROLL);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ServerKeys(), 0u);
+
+    const std::string out = (TestDir("lockkeys-on-x") / "xmodmap.txt").string();
+    ASSERT_EQ(Wait(Spawn({"xmodmap", "-e", "add mod3 = Scroll_Lock"}, {}, out)), 0) << ReadBytes(out);
+    // The key, pressed on and off again, is the server's to tell once more.
+    PressOnX("Scroll_Lock");
+    ASSERT_TRUE(ServerKeysBecome(SCROLL));
+    TestInput::RunFor(300);
+    EXPECT_EQ(k.Keys(), SCROLL);
+    PressOnX("Scroll_Lock");
+    ASSERT_TRUE(KeysBecome(k, 0));
+    EXPECT_EQ(changes, 2);
+
+    k.SetKeys(SCROLL);
+    EXPECT_EQ(ServerKeys(), SCROLL);
+    PressOnX("Scroll_Lock");
+    ASSERT_TRUE(KeysBecome(k, 0));
 }
 
 } // namespace

@@ -339,7 +339,8 @@ TEST(RunOnce, ALockThatCannotBeMadeLetsTheInstanceRun)
     fs::remove(file);
 }
 
-TEST(KeyStatus, KeysAreRecordedNotSet)
+// Offscreen the keys can be neither read nor set: a write is kept and reported once.
+TEST(KeyStatus, KeysTheServerCannotSetAreKept)
 {
     TOwKeyStatus k(nullptr);
     int changes = 0;
@@ -347,7 +348,7 @@ TEST(KeyStatus, KeysAreRecordedNotSet)
     k.SetKeys(1u << ksNUM);
     k.SetKeys(1u << ksNUM);
     EXPECT_EQ(changes, 1);
-    // Where the display server does not tell, a tick keeps the recorded state.
+    // Where the display server does not tell, a tick keeps the written state.
     k.SetMonitorEvents(true);
     k.Timer();
     EXPECT_EQ(k.Keys(), 1u << ksNUM);

@@ -53,4 +53,48 @@ TEST(CodePagesTest, InvalidUtf8BytesPassThrough)
     EXPECT_EQ(Utf8ToCodePage("a\xE2\x82", TCodePage::Windows1252), "a\xE2\x82");
 }
 
+TEST(CodePagesTest, WellFormedUtf8IsToldFromOtherBytes)
+{
+    const struct {
+        const char* Bytes;
+        bool Valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"caf\xE9", false},          // Windows-1252
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xE2\x82", false},         // cut at the end
+        {"\x80", false},             // a lone continuation byte
+        {"\xF5\x80\x80\x80", false}, // beyond U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
+}
+
+TEST(CodePagesTest, UnmarkedTextIsUtf8WhenItCanBeElseWindows1252)
+{
+    const struct {
+        const char* Bytes;
+        const char* Text;
+        TTextMark Mark;
+    } cases[] = {
+        {"k=plain\r\n", "k=plain\r\n", TTextMark::None},
+        {"k=caf\xC3\xA9\r\n", "k=caf\xC3\xA9\r\n", TTextMark::None},
+        {"k=caf\xE9 \x80\r\n", "k=caf\xC3\xA9 \xE2\x82\xAC\r\n", TTextMark::Windows1252},
+    };
+    for (const auto& c : cases) {
+        AnsiString text;
+        TTextMark mark = TTextMark::Utf8;
+        ASSERT_TRUE(DecodeMarkedText(c.Bytes, text, mark)) << c.Bytes;
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(mark, c.Mark) << c.Bytes;
+        EXPECT_EQ(EncodeMarkedText(text, mark), c.Bytes);
+    }
+    EXPECT_TRUE(CodePageHolds("caf\xC3\xA9 \xE2\x82\xAC", TCodePage::Windows1252));
+    EXPECT_TRUE(CodePageHolds("a\xE9z", TCodePage::Windows1252)); // a raw byte stays a byte
+    EXPECT_FALSE(CodePageHolds("R=5\xE2\x84\xA6", TCodePage::Windows1252));
+}
+
 } // namespace

@@ -118,6 +118,55 @@ TEST(IniFile, ReadsUtf8AndUtf16FilesByTheirMark)
     }
 }
 
+// A file is read in its own encoding, Windows-1252 where its bytes are not UTF-8, and
+// written back in it: unchanged, byte for byte, when nothing changed.
+TEST(IniFile, FilesKeepTheEncodingTheyWereReadIn)
+{
+    const std::string body = "; caf\xC3\xA9 menu\r\n[Caf\xC3\xA9]\r\nName=cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\r\n";
+    const std::string body1252 = "; caf\xE9 menu\r\n[Caf\xE9]\r\nName=cr\xE8me br\xFBl\xE9" "e\r\n";
+    std::string body16;
+    for (char c : body1252)
+        body16 += std::string{c, '\0'}; // these characters are all below U+0100
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Added; // "Price=<euro> 3" as the file holds it
+    } files[] = {
+        {"utf8.ini", body, "Price=\xE2\x82\xAC 3\r\n"},
+        {"ansi.ini", body1252, "Price=\x80 3\r\n"},
+        {"bom8.ini", "\xEF\xBB\xBF" + body, "Price=\xE2\x82\xAC 3\r\n"},
+        {"le16.ini", "\xFF\xFE" + body16, std::string("P\0r\0i\0c\0e\0=\0\xAC\x20 \0" "3\0\r\0\n\0", 22)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        const auto name = (TestDir("ini") / f.Name).string();
+        WriteBytes(name, f.Bytes);
+        {
+            TMemIniFile ini(name);
+            EXPECT_EQ(ini.ReadString("caf\xC3\xA9", "name", ""), "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e");
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadBytes(name), f.Bytes);
+        TIniFile ini(name);
+        ini.WriteString("Caf\xC3\xA9", "Price", "\xE2\x82\xAC 3");
+        EXPECT_EQ(ReadBytes(name), f.Bytes + f.Added);
+        EXPECT_EQ(TIniFile(name).ReadString("Caf\xC3\xA9", "Price", ""), "\xE2\x82\xAC 3");
+    }
+}
+
+// A character Windows-1252 lacks is not turned into "?": the file becomes UTF-8.
+TEST(IniFile, AWindows1252FileTakesUtf8RatherThanLoseACharacter)
+{
+    const auto name = (TestDir("ini") / "ohm.ini").string();
+    WriteBytes(name, "[Range]\r\nUnit=\xB5" "F\r\n");
+    TIniFile ini(name);
+    ini.WriteString("Range", "Load", "50 \xCE\xA9"); // Greek capital omega
+    EXPECT_EQ(ReadBytes(name), "[Range]\r\nUnit=\xC2\xB5" "F\r\nLoad=50 \xCE\xA9\r\n");
+    TIniFile back(name);
+    EXPECT_EQ(back.ReadString("Range", "Unit", ""), "\xC2\xB5" "F");
+    EXPECT_EQ(back.ReadString("Range", "Load", ""), "50 \xCE\xA9");
+}
+
 TEST(IniFile, TextWithNulsIsRefusedNotReadInPart)
 {
     // UTF-16 without its mark, and a marked file cut in the middle of a character.
