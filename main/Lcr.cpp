@@ -38,6 +38,8 @@ namespace {
 
 // Polling ticks without a complete reply after which the reply counts as lost.
 constexpr int LostReplyTicks = 5;
+// Program ms of nothing but unusable fetch replies after which the status bar names them.
+constexpr std::uint64_t UnusableRepliesNoticeMs = 3000;
 
 const char* const BaudTexts[] = {"1200", "9600", "38400", "57600", "115200"};
 const TSerBaudrate BaudRates[] = {br1200, br9600, br38400, br57600, br115200};
@@ -452,16 +454,22 @@ void TLCRForm::LCRComRxChar(TObject*, int)
         (cmd == "FETC:IMP?" && (L == 67 || (L == 52 && CompOn == 0)));
     // A run takes exactly one reading per trigger; other readings are not its own.
     const bool runReply = PageId >= 7 && PageId <= 9;
-    if (runReply && !TriggeredReadingAwaited)
+    const bool unasked = runReply && !TriggeredReadingAwaited;
+    AnsiString unusable;
+    if (unasked)
         DiscardReply = true;
     else if (accepted)
         ProcessReply(RxBuffer);
     else if (L > expected && RxBuffer[static_cast<size_t>(expected) - 1] == '\n')
         ProcessReply(RxBuffer.substr(0, static_cast<size_t>(expected)));
-    else
+    else {
         DiscardReply = true;
+        unusable = std::to_string(expected) + " characters expected, " + std::to_string(L) + " received";
+    }
 
     if (DiscardReply) {
+        if (!unasked)
+            NoteUnusableReply(unusable.empty() ? AnsiString("numbers expected, other characters received") : unusable);
         if (cmd == "FETC:MON1?")
             FetchStage = 2;
         else if (cmd == "FETC:MON2?")
@@ -475,6 +483,7 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     }
     RxBuffer.clear();
     TicksWithoutReply = 0;
+    NoteUsableReply();
     if (runReply) {
         AdvanceRun();
         return;
@@ -501,6 +510,32 @@ void TLCRForm::LCRComRxChar(TObject*, int)
 void TLCRForm::ProcessReply(const AnsiString& Reply)
 {
     ProcessFetchReply(Reply);
+}
+
+void TLCRForm::NoteUnusableReply(const AnsiString& What)
+{
+    // Polling goes on asking; after a few seconds of nothing but unusable replies the user is
+    // told what is wrong rather than left before a page that never changes.
+    const std::uint64_t now = GetTickCount64();
+    if (!RepliesUnusable) {
+        RepliesUnusable = true;
+        UnusableRepliesSince = now;
+    }
+    if (now - UnusableRepliesSince < UnusableRepliesNoticeMs)
+        return;
+    UnusableRepliesNotice = " Replies to " + LastCommand + " dropped: " + What + " ";
+    if (StatusBar->SimpleText() != UnusableRepliesNotice)
+        StatusBar->SetSimpleText(UnusableRepliesNotice);
+}
+
+void TLCRForm::NoteUsableReply()
+{
+    RepliesUnusable = false;
+    if (UnusableRepliesNotice.empty())
+        return;
+    if (StatusBar->SimpleText() == UnusableRepliesNotice)
+        ShowConnectionStatus();
+    UnusableRepliesNotice.clear();
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
@@ -668,10 +703,22 @@ void TLCRForm::InstrumentOffLine()
             ListMeasTerminateBtnClick(nullptr);
     }
     ListReplyTimer->SetEnabled(false);
+    // The log ends as STOP LOG ends it, while its page is still known: what comes after the
+    // instrument is back (POWER's defaults) is not what its header says.
+    StopLiveLog();
+    RepliesUnusable = false;
+    UnusableRepliesNotice.clear();
     LockCompIma->SetVisible(false);
     MainPanel->SetEnabled(false);
     for (TPanel* p : {MeasDispPan, MeasSetupPan, EnlargeDispPan, BinMeasPan, BinSetupPan, BinCountPan})
         p->SetVisible(false);
+    // The list and sweep tabs go with the pages, as at start: they come back through POWER and
+    // their soft keys, which set the instrument up for them again. A run started on the old
+    // settings would measure a restarted instrument as if it were the one that went.
+    LCRPag->SetActivePageIndex(0);
+    MainViewTab->SetTabVisible(true);
+    for (TTabSheet* t : {ListMeasTab, ListSetupTab, SweepGraphTab, GraphReportTab})
+        t->SetTabVisible(false);
     PageId = 0;
     try {
         LoadPowerKeyPicture("Power_White.bmp");

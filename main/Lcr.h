@@ -2,6 +2,7 @@
 // The main window: the one owner of the program's state. Its controls are created and
 // wired in the constructor; every other piece of program state lives in the plain
 // fields below, which the free functions of the program reach through LCRForm.
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/forms/Form.h"
@@ -522,6 +523,11 @@ public:
     bool TriggeredReadingAwaited = false;
     // Polling ticks that passed while a fetch reply was awaited.
     int TicksWithoutReply = 0;
+    // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.
+    bool RepliesUnusable = false;
+    std::uint64_t UnusableRepliesSince = 0;
+    // The status bar text that names them, while it stands.
+    AnsiString UnusableRepliesNotice;
 
     // ---- Live log ----
     std::FILE* LiveLogFile = nullptr;
@@ -570,6 +576,9 @@ public:
 private:
     bool RunPolled() const;
     void ProcessReply(const AnsiString& Reply);
+    // A fetch reply dropped as unusable (What: what was expected and what came), or one taken.
+    void NoteUnusableReply(const AnsiString& What);
+    void NoteUsableReply();
     void EndOfCycle(bool AlcCheck);
     void AdvanceRun();
     void CreateControls();

@@ -71,4 +71,6 @@ bool OpenLiveLog();
 void CloseLiveLog();
 void AppendLiveLogRecord();
 void EndLiveLog();
+// Ends a running log as the STOP LOG key does: end line, log off, the page's captions.
+void StopLiveLog();
 void ShowSetupCaptionColors();

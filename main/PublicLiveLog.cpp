@@ -231,6 +231,16 @@ void EndLiveLog()
         f->BinMeasLogLab->SetCaption(" OFF");
 }
 
+void StopLiveLog()
+{
+    TLCRForm* f = LCRForm;
+    if (!f->LogRunning)
+        return;
+    f->LogRunning = 0;
+    EndLiveLog();
+    ShowSetupCaptionColors();
+}
+
 void ShowSetupCaptionColors()
 {
     TLCRForm* f = LCRForm;

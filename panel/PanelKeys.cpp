@@ -72,6 +72,8 @@ void TLCRForm::PowerBtnClick(TObject*)
             EntryText = "";
             InputValueEdit->SetText("");
         }
+        // The log ends with remote operation: the next POWER's defaults are not its header's.
+        StopLiveLog();
         LockCompIma->SetVisible(false);
         EnlargeMode = false;
         ShowOnly(nullptr);

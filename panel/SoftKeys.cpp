@@ -426,15 +426,14 @@ bool LogKeys(int key, TKeyPictures& pics)
         return false;
     if (f.LogRunning) {
         pics[0] = "ViewStartLog.bmp";
-        f.LogRunning = 0;
-        EndLiveLog();
-    } else {
-        pics[0] = "ViewStopLog_Y.bmp";
-        f.LogRunning = 1;
-        f.LiveLogRecordCount = 0;
-        f.LiveLogPath = "";
-        StartLiveLog();
+        StopLiveLog();
+        return true;
     }
+    pics[0] = "ViewStopLog_Y.bmp";
+    f.LogRunning = 1;
+    f.LiveLogRecordCount = 0;
+    f.LiveLogPath = "";
+    StartLiveLog();
     ShowSetupCaptionColors();
     return true;
 }

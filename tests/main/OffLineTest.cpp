@@ -1,0 +1,318 @@
+// After the instrument went off line and came back: the live log, the list and sweep tabs, and
+// replies the program cannot use. Driven as a bench user drives it: POWER, soft keys, arrows.
+#include <fstream>
+#include <sstream>
+
+#include "components/controls/Owbuttons.h"
+#include "components/controls/Owdesign.h"
+#include "components/controls/Voduriz.h"
+#include "components/grid/Ravgrid.h"
+#include "graph/GraphPublic.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringUtils.h"
+#include "platform/graphics/Font.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/PageControl.h"
+#include "platform/forms/StaticText.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/main/MainTestSupport.h"
+
+namespace {
+
+std::vector<AnsiString> FileLines(const AnsiString& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    std::vector<AnsiString> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The value after a header line's label, without its padding.
+AnsiString HeaderValue(const std::vector<AnsiString>& Lines, const AnsiString& Label)
+{
+    for (const AnsiString& l : Lines)
+        if (l.rfind(Label, 0) == 0)
+            return Trim(l.substr(Label.size()));
+    return "(no " + Label + " line)";
+}
+
+// Lines after the column header: the records, and the end line when there is one.
+std::vector<AnsiString> Records(const std::vector<AnsiString>& Lines)
+{
+    std::vector<AnsiString> records;
+    bool after = false;
+    for (const AnsiString& l : Lines) {
+        if (after)
+            records.push_back(l);
+        after = after || l.find("Record_No") != AnsiString::npos;
+    }
+    return records;
+}
+
+} // namespace
+
+class OffLine : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        Connect();
+    }
+
+    // A fresh instrument on the bench port (comparator off, as at its own power-on); Setting, Ok.
+    void Connect()
+    {
+        StartSim("ZVE", [](TSimOptions& o) { o.MeasureTimeScale = 0.05; });
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        ConnectedStatus = Form->StatusBar->SimpleText();
+    }
+
+    void Click(TControl* Key)
+    {
+        TestInput::Click(Key);
+        TestInput::ProcessEvents();
+    }
+    void SoftKey(int N)
+    {
+        TOwBitmapButton* keys[5] = {Form->View1Btn, Form->View2Btn, Form->View3Btn, Form->View4Btn, Form->View5Btn};
+        Click(keys[N - 1]);
+    }
+    void Power()
+    {
+        Click(Form->PowerBtn);
+        TestInput::ProcessEvents();
+    }
+
+    // The cable pulled while the program works; the user reads the warning for a second, the
+    // window's loop running under it, and answers OK.
+    void PullCable()
+    {
+        ModalScript::ClearLog();
+        {
+            TReadingUser reader(1000);
+            ModalScript::AnswerButton(IDOK);
+            Sim->HangUp();
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }, 5000));
+            RunFor(300);
+        }
+        ASSERT_EQ(ModalScript::Log().size(), 1u);
+        EXPECT_EQ(ModalScript::Log()[0].Text, "''ZV-E'' ComPort Off_Line !");
+        ModalScript::ClearLog();
+    }
+
+    // The instrument switched off and on again, then Setting, Ok.
+    void RestartInstrument()
+    {
+        Sim->Stop();
+        Connect();
+    }
+
+    // Page 1 to a list or sweep tab by its title soft key, with a small run set up.
+    void OpenRunTab(bool Sweep)
+    {
+        SoftKey(Sweep ? 4 : 3);
+        ASSERT_EQ(Form->PageId, Sweep ? 9 : 7);
+        if (Sweep) {
+            Form->SweepGraphFunBox->SetItemIndex(1); // Cs-D
+            Form->SweepGraphMon1Box->SetItemIndex(0);
+            Form->SweepGraphMon2Box->SetItemIndex(0);
+            Form->SweepGraphPointEdit->SetText("2");
+            SetupSweepGraph();
+            return;
+        }
+        Form->ListSetupGrid->SetRowCountEx(3);
+        for (int step = 1; step <= 2; ++step) {
+            const std::vector<AnsiString> cells = {std::to_string(step), "Cp-D", "Freq(kHz)",
+                step == 1 ? "1.000" : "2.000", "Level(V)", "1.00", "OFF", "", "", "", "", "", "", "", "", "", "OFF",
+                "OFF"};
+            for (size_t c = 0; c < cells.size(); ++c)
+                Form->ListSetupGrid->SetCellEx(static_cast<int>(c), step, cells[c]);
+        }
+        Form->ListStepCount = 2;
+        Form->MeasListSetupLoopEdit->SetText("1");
+    }
+    TControl* StartButton(bool Sweep) const
+    {
+        if (Sweep)
+            return Form->SweepGraphStartBtn;
+        return Form->ListMeasStartBtn;
+    }
+    TRavArodozIdad* Results(bool Sweep) const { return Sweep ? Form->SweepResultGrid : Form->ListMeasGrid; }
+    int PrimaryColumn(bool Sweep) const { return Sweep ? 4 : 7; }
+
+    AnsiString ConnectedStatus;
+};
+
+TEST_F(OffLine, GoingOffLineOrPowerOffEndsTheLiveLogAndTheNextLogHasATrueHeader)
+{
+    const struct { const char* Case; bool Pull; } cases[] = {{"cable pulled", true}, {"POWER off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Form->LiveLogFolder = AnsiString("C:\\Zorvane\\LiveMeasResult\\") + (c.Pull ? "Pulled" : "PowerOff");
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        // The function field, Cp-Rp on the first menu page, back to the title, the LOG field.
+        Click(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, 1);
+        SoftKey(3);
+        ASSERT_EQ(Form->MeasFunction, 3);
+        Click(Form->UpBtn);
+        Click(Form->RightBtn);
+        ASSERT_EQ(Form->CursorField, 4);
+        SoftKey(1);
+        ASSERT_EQ(Form->LogRunning, 1);
+        const AnsiString first = MapWindowsPath(Form->LiveLogPath);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 3; }));
+
+        if (c.Pull) {
+            PullCable();
+            RestartInstrument();
+        } else {
+            Power();
+            ASSERT_FALSE(Form->PowerOn);
+        }
+        // The log ended there, as STOP LOG ends it.
+        EXPECT_EQ(Form->LogRunning, 0);
+        const std::vector<AnsiString> ended = FileLines(first);
+        ASSERT_FALSE(ended.empty());
+        EXPECT_EQ(ended.back(), "**********END**********");
+        EXPECT_EQ(HeaderValue(ended, "FUNC:"), "Cp-Rp");
+        const std::vector<AnsiString> records = Records(ended);
+        EXPECT_EQ(records.size(), static_cast<size_t>(Form->LiveLogRecordCount) + 1);
+
+        // POWER sets Cs-D; the readings that follow do not go into the ended file.
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        EXPECT_EQ(Form->MeasFunction, 2);
+        EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+        EXPECT_EQ(Form->MeasDispFuncLab->Font()->Color(), 0x00FF00);
+        const AnsiString shown = Form->PrimaryEdit->GetText();
+        ASSERT_TRUE(RunUntil([&] { return Form->PrimaryEdit->GetText() != shown; }));
+        RunFor(200);
+        EXPECT_EQ(FileLines(first), ended);
+
+        // The next START LOG makes a new file whose header says Cs-D.
+        const AnsiString firstName = ExtractFileName(first);
+        ASSERT_TRUE(RunUntil([&] { return FormatDateTime("yyMMdd'-'HHmmss", Now()) != firstName.substr(0, 13); }));
+        Click(Form->RightBtn);
+        ASSERT_EQ(Form->CursorField, 4);
+        SoftKey(1);
+        ASSERT_EQ(Form->LogRunning, 1);
+        const AnsiString second = MapWindowsPath(Form->LiveLogPath);
+        EXPECT_NE(second, first);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 2; }));
+        SoftKey(1);
+        EXPECT_EQ(Form->LogRunning, 0);
+        const std::vector<AnsiString> next = FileLines(second);
+        EXPECT_EQ(HeaderValue(next, "FUNC:"), "Cs-D");
+        EXPECT_EQ(next.back(), "**********END**********");
+        EXPECT_EQ(Records(next).size(), static_cast<size_t>(Form->LiveLogRecordCount) + 1);
+        EXPECT_TRUE(ModalScript::Log().empty());
+
+        Power();
+        ASSERT_FALSE(Form->PowerOn);
+        ModalScript::ClearLog();
+    }
+}
+
+TEST_F(OffLine, AfterAReconnectTheListAndSweepTabsComeBackOnlyThroughPower)
+{
+    const struct { const char* Run; bool Sweep; } runs[] = {{"list", false}, {"sweep", true}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.Run);
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        OpenRunTab(r.Sweep);
+        // The cable goes while the tab is in front; a fresh instrument (comparator off) comes back.
+        PullCable();
+        RestartInstrument();
+
+        // As at start: the front panel without pages, no list or sweep tab to start a run from.
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        EXPECT_TRUE(Form->MainViewTab->TabVisible());
+        for (TTabSheet* t : {Form->ListMeasTab, Form->ListSetupTab, Form->SweepGraphTab, Form->GraphReportTab})
+            EXPECT_FALSE(t->TabVisible()) << t->Name();
+        EXPECT_FALSE(StartButton(r.Sweep)->Showing());
+        EXPECT_FALSE(Form->TestRunning);
+        EXPECT_FALSE(Form->LCRTimer->Enabled());
+
+        // POWER and the tab's soft key set the instrument up again: the run measures every point.
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        OpenRunTab(r.Sweep);
+        ASSERT_TRUE(StartButton(r.Sweep)->Showing());
+        Results(r.Sweep)->SetCellEx(PrimaryColumn(r.Sweep), 2, "");
+        Click(StartButton(r.Sweep));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+        EXPECT_NE(Results(r.Sweep)->GetCellEx(PrimaryColumn(r.Sweep), 2), "");
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        EXPECT_TRUE(ModalScript::Log().empty());
+
+        // Back to the front panel for the next case.
+        Click(r.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        ASSERT_EQ(Form->PageId, 1);
+        Power();
+        ASSERT_FALSE(Form->PowerOn);
+        ModalScript::ClearLog();
+    }
+}
+
+TEST_F(OffLine, RepliesDroppedForSecondsOnEndAreNamedInTheStatusBarUntilTheyAreUsableAgain)
+{
+    // Replies one character too long on the measurement display; the comparator switched off
+    // behind the program's back during a list run.
+    const struct { const char* Case; bool ListRun; const char* Notice; } cases[] = {
+        {"measurement display", false, " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "},
+        {"list run", true, " Replies to FETC:IMP? dropped: 67 characters expected, 52 received "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        ASSERT_EQ(Form->CompOn, 1);
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        Sim->SetFaultSettings(settings);
+        if (c.ListRun) {
+            OpenRunTab(false);
+            Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = false; });
+            Click(StartButton(false));
+            ASSERT_TRUE(Form->TestRunning);
+        } else {
+            Sim->SetFault(TSimFault::WrongLength);
+        }
+        // Only after seconds (of program time) of nothing but unusable replies; polling goes on
+        // asking all the while.
+        const std::uint64_t from = ClockMilliseconds();
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+        EXPECT_GE(ClockMilliseconds() - from, 3000u);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
+        EXPECT_TRUE(Form->LCRTimer->Enabled());
+        const size_t later = Sim->LineCount();
+        ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() > later + 3; }));
+        EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
+
+        // Usable again: the notice goes and the connection's status is back.
+        if (c.ListRun)
+            Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = true; });
+        else
+            Sim->ClearFaults();
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 8000));
+        if (c.ListRun) {
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+            EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, 2), "");
+            Click(Form->MeasDispBtn);
+            ASSERT_EQ(Form->PageId, 1);
+        }
+        EXPECT_TRUE(ModalScript::Log().empty());
+        Power();
+        ASSERT_FALSE(Form->PowerOn);
+    }
+}
