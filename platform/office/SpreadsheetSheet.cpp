@@ -128,10 +128,7 @@ bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::funct
 // no apostrophe at either end.
 bool UsableSheetName(const AnsiString& Name)
 {
-    size_t chars = 0;
-    for (char ch : Name)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
-            ++chars;
+    const size_t chars = XlsxPackage::TextLength(Name);
     return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
            Name.back() != '\'';
 }
