@@ -472,23 +472,38 @@ void TCustomForm::Release()
 
 TModalResult TCustomForm::ShowModal()
 {
-    if (FModal || (FVisible && HandleAllocated() && FImpl->widget->isVisible()))
-        throw EInvalidOperation("Cannot make a visible window modal");
-    DoCreate();
     TModalRequest req;
     req.Kind = TModalKind::Form;
     req.Caption = FText;
-    req.Form = this;
+    return RunModal(req, nullptr);
+}
+
+TModalResult TCustomForm::ShowModalAs(const TModalRequest& Request,
+                                      const std::function<void(const TModalAnswer&)>& Answered)
+{
+    return RunModal(Request, Answered ? Answered : [](const TModalAnswer&) {});
+}
+
+TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<void(const TModalAnswer&)>& Answered)
+{
+    if (FModal || (FVisible && HandleAllocated() && FImpl->widget->isVisible()))
+        throw EInvalidOperation("Cannot make a visible window modal");
+    DoCreate();
+    Request.Form = this;
     bool real = false;
     TModalAnswer cancel;
     cancel.Result = mrCancel;
     TModalAnswer ans = ModalScript::Run(
-        req,
+        Request,
         [&] {
             real = true;
             FModalResult = mrNone;
             FModal = true;
             Show();
+            // The box takes the keys at once: a window system may leave them with the window
+            // a box just closed gave them back to.
+            FImpl->widget->raise();
+            FImpl->widget->activateWindow();
             QEventLoop loop;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -506,6 +521,11 @@ TModalResult TCustomForm::ShowModal()
         cancel);
     if (real)
         return ans.Result;
+    if (Answered && !ans.Action) {
+        // Answered as a box is answered: its answer, the form never shown.
+        Answered(ans);
+        return ans.Result;
+    }
     // Scripted: the form is shown for the script's action, then closed with its result.
     FModalResult = mrNone;
     FModal = true;
