@@ -198,7 +198,8 @@ void TLCRForm::CreateListControls()
         e->SetPrecision(places);
     }
     SweepPointEdit->SetEditType(etNumeric);
-    SweepPointEdit->SetMaxLength(3);
+    // Four digits: the point check takes up to 1000 points.
+    SweepPointEdit->SetMaxLength(4);
     SweepDesEdit->SetEditType(etNumeric);
     SweepDesEdit->SetMaxLength(4);
     SweepTypeGroup->OnClick = [this](TObject* o) { SweepTypeGroupClick(o); };
