@@ -10,6 +10,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/Render.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/TestOutput.h"
 
 class ListSetup : public ListFixture {
 protected:
@@ -336,6 +337,23 @@ TEST_F(ListSetup, SetSweepTakesPointsUpToAFullList)
         EXPECT_EQ(SetupGrid()->GetCellEx(3, 1000 - c.Steps), "200.0");
         EXPECT_EQ(SetupGrid()->GetCellEx(0, 1000), "1000");
     }
+}
+
+// The Step column shows the thousandth step's number whole.
+TEST_F(ListSetup, StepColumnShowsFourDigitNumbersWhole)
+{
+    for (int i = 0; i < 10; ++i) {
+        ModalScript::AnswerText("100");
+        Form->ListSetupInsertBtnClick(nullptr);
+    }
+    ASSERT_EQ(Form->ListStepCount, 1000);
+    SetupGrid()->SetTopRow(1000 - SetupGrid()->VisibleRowCount() + 1);
+    EXPECT_TRUE(SaveControlToPng(Form->ListSetupPan, TestOutputPath("list_setup_1000_steps.png").c_str()));
+    // The widest number, measured in the table's font, fits between the cell's margins.
+    TCanvas* c = SetupGrid()->Canvas();
+    c->Font()->Assign(SetupGrid()->Font());
+    EXPECT_LE(c->TextWidth("1000") + 4, SetupGrid()->ColWidths(0));
+    EXPECT_GE(SetupGrid()->ColWidths(0), 32);
 }
 
 // The box asked again after a wrong answer takes the next keys in its field, with no click.
