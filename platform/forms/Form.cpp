@@ -490,6 +490,16 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
         throw EInvalidOperation("Cannot make a visible window modal");
     DoCreate();
     Request.Form = this;
+    // The window that was active is active again when the box closes, so that what it does
+    // next (another box, the keys) goes to it.
+    TCustomForm* before = Screen ? Screen->ActiveForm() : nullptr;
+    auto giveBack = [&] {
+        if (!Screen || Screen->ActiveForm() != this)
+            return;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i) == before && before != this)
+                Screen->SetActiveForm(before);
+    };
     bool real = false;
     TModalAnswer cancel;
     cancel.Result = mrCancel;
@@ -516,6 +526,7 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
             TModalAnswer a;
             a.Result = FModalResult == mrNone ? mrCancel : FModalResult;
             Hide();
+            giveBack();
             return a;
         },
         cancel);
@@ -535,6 +546,7 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
     const TModalResult r = FModalResult != mrNone ? FModalResult : ans.Result;
     FModal = false;
     Hide();
+    giveBack();
     FModalResult = r;
     return r;
 }

@@ -13,6 +13,7 @@
 #include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 
@@ -169,6 +170,8 @@ TEST(ModalBoxes, AnswersAreUsedInOrderAndRequestsRecorded)
 // text selected, so typing replaces it; Enter confirms and Escape cancels.
 TEST(ModalBoxes, InputBoxFieldTakesTheKeysAtOnce)
 {
+    TForm main(nullptr);
+    main.Show();
     const std::pair<Word, bool> ends[] = {{VK_RETURN, true}, {VK_ESCAPE, false}};
     for (const auto& [key, confirmed] : ends) {
         TModalAnswer a;
@@ -184,6 +187,8 @@ TEST(ModalBoxes, InputBoxFieldTakesTheKeysAtOnce)
         EXPECT_EQ(v, confirmed ? "42" : "7") << key;
         EXPECT_EQ(ModalScript::LastRequest().Kind, TModalKind::InputQuery);
         EXPECT_EQ(ModalScript::LastRequest().Value, "7");
+        // The window that asked is the active one again: the next box belongs to it.
+        EXPECT_EQ(Screen->ActiveForm(), &main);
     }
 }
 
