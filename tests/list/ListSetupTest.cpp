@@ -370,6 +370,7 @@ TEST_F(ListSetup, AddStepAskedAgainTakesTheTypedNumberInItsField)
         shown = field->Text();
         TestInput::PressKeyOnForm(box, '7');
         typed = field->Text();
+        EXPECT_TRUE(SaveControlToPng(box, TestOutputPath("add_step_box.png").c_str()));
         TestInput::PressKeyOnForm(box, VK_RETURN);
     };
     ModalScript::Answer(again);
