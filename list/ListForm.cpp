@@ -69,6 +69,11 @@ void TLCRForm::CreateListControls()
         28);
     s->SetMultilinecells(true);
     s->SetFixedColor(clMoneyGreen);
+    // The thousandth step's number shows whole: the Step column is as wide as the grid
+    // measures it in the table's bold font, where that needs more than the designed width.
+    s->SetCellEx(0, 1, "1000");
+    s->SizeToWidth(0, true);
+    s->SetCellEx(0, 1, "");
     // The eighteen columns are wider than the table: it scrolls sideways too.
     s->SetScrollBars(ssBoth);
     s->SetOptions(s->Options() | goEditing | goRangeSelect);
@@ -198,7 +203,8 @@ void TLCRForm::CreateListControls()
         e->SetPrecision(places);
     }
     SweepPointEdit->SetEditType(etNumeric);
-    SweepPointEdit->SetMaxLength(3);
+    // Four digits: the point check takes up to 1000 points.
+    SweepPointEdit->SetMaxLength(4);
     SweepDesEdit->SetEditType(etNumeric);
     SweepDesEdit->SetMaxLength(4);
     SweepTypeGroup->OnClick = [this](TObject* o) { SweepTypeGroupClick(o); };

@@ -165,8 +165,10 @@ bool CheckPoint(bool Enter)
         return true;
     }
     const int n = StrToInt(typed);
+    // The empty list's blank row is replaced by the new steps, so it takes no place of its own.
+    const int steps = ListIsEmpty() ? 0 : f->ListSetupGrid->GetRowCountEx() - 1;
     // At least one point: no point would generate nothing and shift the rows for nothing.
-    if (n >= 1 && f->ListSetupGrid->GetRowCountEx() - 1 + n <= 1000)
+    if (n >= 1 && steps + n <= 1000)
         return true;
     Warn(Enter ? "1 <= Step Count <= 1000 !" : "1 <= ''ListSstup'' Step Count <= 1000 !");
     Refocus(f->SweepPointEdit);

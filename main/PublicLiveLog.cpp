@@ -120,7 +120,8 @@ void StartLiveLog()
     std::FILE* file = f->LiveLogFile;
     WriteLine(file, Pad("Date:" + yy + "/" + mm + "/" + dd, 13));
     WriteLine(file, Pad("Time:" + time, 13));
-    WriteLine(file, "File_Name:" + Pad(path, 20));
+    // The file where it really is, as the list and sweep files name theirs.
+    WriteLine(file, Pad("File_Name:" + MapWindowsPath(path), 20));
     WriteLine(file, Pad(f->ProgramVersionText, 12));
     WriteLine(file, Pad(f->ProgramDateText, 23));
     WriteLine(file, Pad("Exe_DateTime:", 13) + Pad(f->ExeDateTimeText, 19));

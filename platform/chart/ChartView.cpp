@@ -18,6 +18,11 @@ namespace {
 
 QColor Rgb(TColor c) { return ToQColor(c == clNone ? clWhite : c); }
 
+// Room around the plot and its labels; a label at the plot's end gets more when it needs it.
+const QMargins ChartMargins(4, 4, 12, 4);
+// Pixels kept free between a label and the chart's edge.
+constexpr double LabelSpare = 3;
+
 void StyleAxis(QAbstractAxis* a, const TCustomAxisPanel* p)
 {
     const QColor fg = Rgb(p->AxisColor());
@@ -88,7 +93,7 @@ TCustomChart::ChartImpl::ChartImpl(TCustomChart* o) : owner(o)
     chart = new QChart();
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 12, 4));
+    chart->setMargins(ChartMargins);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     scene.addItem(chart);
     left = new QCategoryAxis();
@@ -180,10 +185,16 @@ void TCustomChart::ChartImpl::ApplyTicks()
 {
     const TCustomChart* c = owner;
     const bool log = c->BottomAxis()->Logarithmic();
-    // The plot's size depends on the labels of the vertical axes: choose twice.
-    for (int pass = 0; pass < 2; ++pass) {
+    const QRectF area(QPointF(0, 0), chart->size());
+    QMargins margins = ChartMargins;
+    // The plot's size depends on the labels of the vertical axes, and the room the labels
+    // at the plot's ends need on the plot's size: choose until both settle.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (chart->margins() != margins)
+            chart->setMargins(margins);
         chart->layout()->activate();
         const QRectF plot = chart->plotArea();
+        QMargins need = ChartMargins;
         const std::pair<QCategoryAxis*, TCustomChartAxis*> axes[] = {
             {left, c->LeftAxis()}, {right, c->RightAxis()}, {bottom, c->BottomAxis()}};
         for (const auto& [q, a] : axes) {
@@ -191,19 +202,45 @@ void TCustomChart::ChartImpl::ApplyTicks()
             double lo = a->Minimum(), hi = a->Maximum();
             Drawable(lo, hi, isLog);
             const QFontMetrics fm(q->labelsFont());
+            auto length = [&](const AnsiString& text) {
+                return horizontal ? fm.horizontalAdvance(ToQString(text)) : fm.height();
+            };
             const TAxisTicks t = ChooseAxisTicks(lo, hi, isLog, static_cast<int>(horizontal ? plot.width() : plot.height()),
-                [&](const AnsiString& text) { return horizontal ? fm.horizontalAdvance(ToQString(text)) : fm.height(); });
+                length);
             QStringList labels;
             for (const AnsiString& l : t.Labels)
                 labels << ToQString(l);
-            if (labels == q->categoriesLabels() && q->startValue() == q->min())
+            if (labels != q->categoriesLabels() || q->startValue() != q->min()) {
+                for (const QString& l : q->categoriesLabels())
+                    q->remove(l);
+                q->setStartValue(q->min());
+                for (size_t i = 0; i < t.Values.size(); ++i)
+                    q->append(labels[static_cast<int>(i)], isLog ? std::log10(t.Values[i]) : t.Values[i]);
+            }
+            if (!a->Visible())
                 continue;
-            for (const QString& l : q->categoriesLabels())
-                q->remove(l);
-            q->setStartValue(q->min());
-            for (size_t i = 0; i < t.Values.size(); ++i)
-                q->append(labels[static_cast<int>(i)], isLog ? std::log10(t.Values[i]) : t.Values[i]);
+            // A label is centred on its tick: at the plot's end it reaches past it by half its
+            // length, and the chart keeps that room inside its edges, so no label is cut.
+            const double from = isLog ? std::log10(lo) : lo, to = isLog ? std::log10(hi) : hi;
+            for (size_t i = 0; i < t.Values.size(); ++i) {
+                double at = ((isLog ? std::log10(t.Values[i]) : t.Values[i]) - from) / (to - from);
+                if (a->Inverted())
+                    at = 1 - at;
+                const double half = length(t.Labels[i]) / 2.0 + LabelSpare;
+                if (horizontal) {
+                    const double x = plot.left() + at * plot.width();
+                    need.setLeft(std::max(need.left(), margins.left() + static_cast<int>(std::ceil(half - x))));
+                    need.setRight(std::max(need.right(), margins.right() + static_cast<int>(std::ceil(x + half - area.right()))));
+                } else {
+                    const double y = plot.bottom() - at * plot.height();
+                    need.setTop(std::max(need.top(), margins.top() + static_cast<int>(std::ceil(half - y))));
+                    need.setBottom(std::max(need.bottom(), margins.bottom() + static_cast<int>(std::ceil(y + half - area.bottom()))));
+                }
+            }
         }
+        if (need == margins)
+            break;
+        margins = need;
     }
 }
 

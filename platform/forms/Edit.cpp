@@ -116,7 +116,12 @@ void TCustomEdit::PushText()
     QLineEdit* e = LineEdit(this);
     if (e && FromQString(e->text()) != FText) {
         e->setText(ToQString(FText));
-        e->setCursorPosition(std::min(FSelStart, static_cast<int>(e->text().size())));
+        const int size = static_cast<int>(e->text().size()), start = std::min(FSelStart, size);
+        // A selection made before the window existed (a box's text selected to be typed over).
+        if (FSelLength > 0)
+            e->setSelection(start, std::min(FSelLength, size - start));
+        else
+            e->setCursorPosition(start);
     }
 }
 

@@ -472,23 +472,48 @@ void TCustomForm::Release()
 
 TModalResult TCustomForm::ShowModal()
 {
-    if (FModal || (FVisible && HandleAllocated() && FImpl->widget->isVisible()))
-        throw EInvalidOperation("Cannot make a visible window modal");
-    DoCreate();
     TModalRequest req;
     req.Kind = TModalKind::Form;
     req.Caption = FText;
-    req.Form = this;
+    return RunModal(req, nullptr);
+}
+
+TModalResult TCustomForm::ShowModalAs(const TModalRequest& Request,
+                                      const std::function<void(const TModalAnswer&)>& Answered)
+{
+    return RunModal(Request, Answered ? Answered : [](const TModalAnswer&) {});
+}
+
+TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<void(const TModalAnswer&)>& Answered)
+{
+    if (FModal || (FVisible && HandleAllocated() && FImpl->widget->isVisible()))
+        throw EInvalidOperation("Cannot make a visible window modal");
+    DoCreate();
+    Request.Form = this;
+    // The window that was active is active again when the box closes, so that what it does
+    // next (another box, the keys) goes to it.
+    TCustomForm* before = Screen ? Screen->ActiveForm() : nullptr;
+    auto giveBack = [&] {
+        if (!Screen || Screen->ActiveForm() != this)
+            return;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i) == before && before != this)
+                Screen->SetActiveForm(before);
+    };
     bool real = false;
     TModalAnswer cancel;
     cancel.Result = mrCancel;
     TModalAnswer ans = ModalScript::Run(
-        req,
+        Request,
         [&] {
             real = true;
             FModalResult = mrNone;
             FModal = true;
             Show();
+            // The box takes the keys at once: a window system may leave them with the window
+            // a box just closed gave them back to.
+            FImpl->widget->raise();
+            FImpl->widget->activateWindow();
             QEventLoop loop;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -501,11 +526,17 @@ TModalResult TCustomForm::ShowModal()
             TModalAnswer a;
             a.Result = FModalResult == mrNone ? mrCancel : FModalResult;
             Hide();
+            giveBack();
             return a;
         },
         cancel);
     if (real)
         return ans.Result;
+    if (Answered && !ans.Action) {
+        // Answered as a box is answered: its answer, the form never shown.
+        Answered(ans);
+        return ans.Result;
+    }
     // Scripted: the form is shown for the script's action, then closed with its result.
     FModalResult = mrNone;
     FModal = true;
@@ -515,6 +546,7 @@ TModalResult TCustomForm::ShowModal()
     const TModalResult r = FModalResult != mrNone ? FModalResult : ans.Result;
     FModal = false;
     Hide();
+    giveBack();
     FModalResult = r;
     return r;
 }

@@ -6,6 +6,8 @@
 #include "platform/forms/Controls.h"
 
 class TMainMenu;
+struct TModalAnswer;
+struct TModalRequest;
 
 enum TBorderIconBit : unsigned { biSystemMenu = 1u << 0, biMinimize = 1u << 1, biMaximize = 1u << 2, biHelp = 1u << 3 };
 using TBorderIcons = unsigned;
@@ -52,6 +54,11 @@ public:
     // Runs the form modally: a nested message loop until ModalResult is set or the form
     // closes. In tests the scripted dialog place answers instead (ModalScript.h).
     virtual TModalResult ShowModal();
+    // A box built as a form (the input box): runs modally as ShowModal does, but the modal
+    // script records and answers it as the box Request describes. A scripted answer with an
+    // action runs it on the shown form; one without is handed to Answered, the form unshown,
+    // and gives its Result.
+    TModalResult ShowModalAs(const TModalRequest& Request, const std::function<void(const TModalAnswer&)>& Answered);
     bool Modal() const { return FModal; }
     // Asks OnCloseQuery, then OnClose, then hides (or frees) the form.
     void Close();
@@ -101,6 +108,8 @@ protected:
     void CreateWidget() override;
     void SyncWidget() override;
     void ApplyWindowSize();
+    // Answered null: every scripted answer shows the form (ShowModal).
+    TModalResult RunModal(TModalRequest Request, const std::function<void(const TModalAnswer&)>& Answered);
 
     friend class TWinControl;
     friend class TApplication;

@@ -34,8 +34,9 @@ struct TModalAnswer {
     int Result = 0;         // IDOK.. for message boxes, mrOk.. for MessageDlg and forms, 1/0 for dialogs
     AnsiString Value;       // text typed, file or folder chosen
     TColor Color = 0;       // colour chosen
-    // For a modal form: runs while the form is "shown" (may click its buttons); when the
-    // form's ModalResult is then still mrNone, Result is used.
+    // For a modal form, and for the input box (a form too): runs while the form is "shown"
+    // (may type into it and click its buttons); when the form's ModalResult is then still
+    // mrNone, Result is used.
     std::function<void(TCustomForm*)> Action;
 };
 

@@ -136,6 +136,14 @@ TPseudoTerminal OpenPseudoTerminal(int& Error)
     auto dev = std::make_unique<TTtyDevice>(fd, Error);
     if (Error != 0)
         return pt;
+    // The device leaves reads that never wait; those settings are the slave's, and a plain
+    // terminal program there (cat) would take an empty read for the end and quit: its reads
+    // wait for a byte, as on a fresh terminal. A program that sets its own line changes them.
+    if (tcgetattr(fd, &t) == 0) {
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &t);
+    }
     pt.Master = std::move(dev);
     pt.SlavePath = name;
     return pt;

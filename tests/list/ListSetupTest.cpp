@@ -4,11 +4,13 @@
 #include "list/ListButtons.h"
 #include "list/ListPublic.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Edit.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/PageControl.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Render.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/TestOutput.h"
 
 class ListSetup : public ListFixture {
 protected:
@@ -300,6 +302,85 @@ TEST_F(ListSetup, AddStepAndCopyStepButtons)
         EXPECT_EQ(Form->StepNominal[r], noms[r - 1]) << r;
         EXPECT_EQ(SetupGrid()->GetCellEx(0, r), std::to_string(r));
     }
+}
+
+// The Point field takes every count its check allows, up to the 1000 steps of a full list.
+TEST_F(ListSetup, SetSweepTakesPointsUpToAFullList)
+{
+    Form->ModelName = "ZV-D";
+    const struct { int Steps; const char* Points; int Count; } cases[] = {
+        {0, "1000", 1000}, {1, "999", 1000}, {1, "1000", 0}, {0, "1001", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Points);
+        Form->ListSetupNewBtnClick(nullptr);
+        if (c.Steps)
+            AddStepsWithF2(std::to_string(c.Steps));
+        ClickButton(Form->SetSweepBtn);
+        Retype(Form->SweepPointEdit, c.Points);
+        ModalScript::ClearLog();
+        if (!c.Count)
+            ModalScript::AnswerButton(IDOK);
+        ClickButton(Form->SweepOkBtn);
+        if (!c.Count) {
+            EXPECT_EQ(Messages(), std::vector<AnsiString>{"1 <= ''ListSstup'' Step Count <= 1000 !"});
+            EXPECT_TRUE(Form->ListSweepPan->Visible());
+            Retype(Form->SweepPointEdit, "10");
+            ClickButton(Form->SweepCancelBtn);
+            EXPECT_EQ(Form->ListStepCount, 1);
+            continue;
+        }
+        EXPECT_TRUE(Messages().empty());
+        ASSERT_EQ(Form->ListStepCount, c.Count);
+        EXPECT_EQ(SetupGrid()->GetRowCountEx(), c.Count + 1);
+        // In front of step 1: the sweep from row 1 on, the old step behind it.
+        EXPECT_EQ(SetupGrid()->GetCellEx(3, 1), "1.000");
+        EXPECT_EQ(SetupGrid()->GetCellEx(3, 1000 - c.Steps), "200.0");
+        EXPECT_EQ(SetupGrid()->GetCellEx(0, 1000), "1000");
+    }
+}
+
+// The Step column shows the thousandth step's number whole.
+TEST_F(ListSetup, StepColumnShowsFourDigitNumbersWhole)
+{
+    for (int i = 0; i < 10; ++i) {
+        ModalScript::AnswerText("100");
+        Form->ListSetupInsertBtnClick(nullptr);
+    }
+    ASSERT_EQ(Form->ListStepCount, 1000);
+    SetupGrid()->SetTopRow(1000 - SetupGrid()->VisibleRowCount() + 1);
+    EXPECT_TRUE(SaveControlToPng(Form->ListSetupPan, TestOutputPath("list_setup_1000_steps.png").c_str()));
+    // The widest number, measured in the table's font, fits between the cell's margins.
+    TCanvas* c = SetupGrid()->Canvas();
+    c->Font()->Assign(SetupGrid()->Font());
+    EXPECT_LE(c->TextWidth("1000") + 4, SetupGrid()->ColWidths(0));
+    EXPECT_GE(SetupGrid()->ColWidths(0), 32);
+}
+
+// The box asked again after a wrong answer takes the next keys in its field, with no click.
+TEST_F(ListSetup, AddStepAskedAgainTakesTheTypedNumberInItsField)
+{
+    ModalScript::AnswerText("0");
+    ModalScript::AnswerButton(IDOK);
+    ModalScript::AnswerButton(IDOK);
+    AnsiString shown, typed;
+    TModalAnswer again;
+    again.Action = [&](TCustomForm* box) {
+        auto* field = dynamic_cast<TEdit*>(box->ActiveControl());
+        ASSERT_NE(field, nullptr);
+        shown = field->Text();
+        TestInput::PressKeyOnForm(box, '7');
+        typed = field->Text();
+        EXPECT_TRUE(SaveControlToPng(box, TestOutputPath("add_step_box.png").c_str()));
+        TestInput::PressKeyOnForm(box, VK_RETURN);
+    };
+    ModalScript::Answer(again);
+    ClickButton(Form->ListSetupInsertBtn);
+    EXPECT_EQ(Messages(), (std::vector<AnsiString>{"Wrong 1 <= key in step <=100 !", " 1 <= Step Count <= 1000 "}));
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(typed, "7");
+    EXPECT_EQ(ModalScript::LastRequest().Kind, TModalKind::InputQuery);
+    EXPECT_EQ(ModalScript::LastRequest().Caption, "Add Step");
+    EXPECT_EQ(Form->ListStepCount, 7);
 }
 
 TEST_F(ListSetup, SetSweepGeneratesFrequencyAndLevelStepsFrontAndBack)

@@ -436,7 +436,9 @@ TEST_F(Polling, LiveLogWritesEveryCountedReading)
     // Label and value together fill the 13 characters of each field.
     EXPECT_EQ(lines[0], "Date:" + stamp.substr(0, 2) + "/" + stamp.substr(2, 2) + "/" + stamp.substr(4, 2));
     EXPECT_EQ(lines[1], "Time:" + stamp.substr(7, 2) + ":" + stamp.substr(9, 2) + ":" + stamp.substr(11, 2));
-    EXPECT_EQ(lines[2], "File_Name:C:\\Zorvane\\LiveMeasResult\\" + stamp);
+    // The file where it is on this system, as the list and sweep files name theirs.
+    EXPECT_EQ(lines[2], "File_Name:" + path);
+    EXPECT_EQ(path, ZorvanePrefix() + "/drive_c/Zorvane/LiveMeasResult/" + stamp);
     EXPECT_EQ(lines[3], "Version:2.05");
     EXPECT_EQ(lines[4], "Version_Date:2021/11/25");
     // The running program's own date, as no installed program file is found.

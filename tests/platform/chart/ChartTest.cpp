@@ -7,6 +7,8 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Render.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PngData.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TestOutput.h"
 
 namespace {
@@ -235,4 +237,73 @@ TEST_F(ChartFixture, ChartOnAFormRendersAsOnScreen)
     EXPECT_GT(CountNear(b, clBlue), 50);
     EXPECT_GT(CountNear(b, clRed), 50);
     EXPECT_TRUE(SaveControlToPng(&form, TestOutputPath("chart_on_form.png")));
+}
+
+namespace {
+
+// The sweep graph's look: black, white axes and labels, the right axis hidden; a
+// logarithmic sweep of 1 to 300 kHz, whose axis runs to 1000, with its last label at the
+// plot's right end.
+void LogarithmicSweepOf300(TCustomChart* c)
+{
+    c->SetTitle("Sweep Graph");
+    c->SetBackColor(clBlack);
+    c->SetAxisColor(clWhite);
+    c->RightAxis()->SetVisible(false);
+    TLineSeries* s = c->AddLineSeries();
+    for (double f : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 300.0})
+        s->AddXY(f, 500 + f, "", clRed);
+    c->BottomAxis()->SetLogarithmic(true);
+}
+
+// Light pixels (labels, axes) in the columns [X0, X1) over the rows [Y0, Y1).
+int LightIn(TBitmap& b, int X0, int X1, int Y0, int Y1)
+{
+    int n = 0;
+    for (int y = Y0; y < Y1; ++y)
+        for (int x = X0; x < X1; ++x) {
+            const TColor p = PixelAt(b, x, y);
+            n += GetRValue(p) > 100 && GetGValue(p) > 100 && GetBValue(p) > 100;
+        }
+    return n;
+}
+
+} // namespace
+
+// No tick label reaches the picture's edge, where it would be cut: not the "1000" at the
+// right end of a logarithmic axis, on the screen nor in a saved bitmap, at any width.
+TEST(ChartLabels, LastLabelOfALogarithmicAxisShowsWhole)
+{
+    for (int width : {866, 640, 420}) {
+        SCOPED_TRACE(width);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, width + 20, 370);
+        TChart* c = new TChart(&form);
+        c->SetParent(&form);
+        c->SetBounds(0, 0, width, 350);
+        LogarithmicSweepOf300(c);
+        ASSERT_NEAR(c->BottomAxis()->Maximum(), 1000, 1e-9);
+        c->Repaint();
+        TBitmap screen;
+        RenderControl(c, &screen);
+        ASSERT_EQ(screen.Width(), width);
+        TBitmap saved;
+        c->DrawToBitmap(&saved);
+        for (TBitmap* b : {&screen, &saved}) {
+            EXPECT_GT(LightIn(*b, 0, b->Width(), b->Height() - 40, b->Height()), 50); // the labels are there
+            EXPECT_EQ(LightIn(*b, b->Width() - 3, b->Width(), 0, b->Height()), 0);
+            EXPECT_EQ(LightIn(*b, 0, 3, 0, b->Height()), 0);
+            EXPECT_EQ(LightIn(*b, 0, b->Width(), 0, 2), 0);
+        }
+        if (width == 866) {
+            EXPECT_TRUE(SaveControlToPng(c, TestOutputPath("chart_log_300_screen.png")));
+            const std::string bmp = TestOutputPath("chart_log_300_saved.bmp");
+            c->SaveToBitmapFile(bmp);
+            TBitmap back;
+            back.LoadFromFile(bmp);
+            EXPECT_EQ(LightIn(back, back.Width() - 3, back.Width(), 0, back.Height()), 0);
+            const std::vector<Byte> png = GraphicToPng(&back);
+            WriteBytes(TestOutputPath("chart_log_300_saved.png"), std::string(png.begin(), png.end()));
+        }
+    }
 }

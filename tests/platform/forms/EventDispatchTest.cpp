@@ -12,6 +12,8 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 
@@ -162,6 +164,32 @@ TEST(ModalBoxes, AnswersAreUsedInOrderAndRequestsRecorded)
     EXPECT_EQ(log[1].Caption, "Confirm");
     EXPECT_EQ(log[1].Buttons, (std::vector<AnsiString>{"Yes", "No"}));
     EXPECT_EQ(log[2].Value, "1");
+}
+
+// The input box is a form of its own: its field has the keys as it shows, with the default
+// text selected, so typing replaces it; Enter confirms and Escape cancels.
+TEST(ModalBoxes, InputBoxFieldTakesTheKeysAtOnce)
+{
+    TForm main(nullptr);
+    main.Show();
+    const std::pair<Word, bool> ends[] = {{VK_RETURN, true}, {VK_ESCAPE, false}};
+    for (const auto& [key, confirmed] : ends) {
+        TModalAnswer a;
+        a.Action = [k = key](TCustomForm* box) {
+            EXPECT_TRUE(box->Showing());
+            TestInput::PressKeyOnForm(box, '4');
+            TestInput::PressKeyOnForm(box, '2');
+            TestInput::PressKeyOnForm(box, k);
+        };
+        ModalScript::Answer(a);
+        AnsiString v = "7";
+        EXPECT_EQ(InputQuery("Value", "Enter a value", v), confirmed) << key;
+        EXPECT_EQ(v, confirmed ? "42" : "7") << key;
+        EXPECT_EQ(ModalScript::LastRequest().Kind, TModalKind::InputQuery);
+        EXPECT_EQ(ModalScript::LastRequest().Value, "7");
+        // The window that asked is the active one again: the next box belongs to it.
+        EXPECT_EQ(Screen->ActiveForm(), &main);
+    }
 }
 
 TEST(ModalBoxes, FileDialogTakesTheScriptedNameWithDefaultExtension)

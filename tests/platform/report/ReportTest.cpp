@@ -142,3 +142,60 @@ TEST_F(ReportFixture, TimersAndSerialDeliveriesRunWhileThePreviewShows)
     EXPECT_LT(ticks, 500);                  // closed as soon as both had run
     EXPECT_FALSE(report.Previewing());
 }
+
+namespace {
+
+// Light pixels (labels, axes) of Image in the columns [X0, X1) over the rows [Y0, Y1).
+int LightIn(const QImage& Image, int X0, int X1, int Y0, int Y1)
+{
+    int n = 0;
+    for (int y = Y0; y < Y1; ++y)
+        for (int x = X0; x < X1; ++x) {
+            const QColor p = Image.pixelColor(x, y);
+            n += p.red() > 100 && p.green() > 100 && p.blue() > 100;
+        }
+    return n;
+}
+
+} // namespace
+
+// The report's chart keeps its tick labels whole on the page as the screen chart does: the
+// "1000" at the right end of a logarithmic 1 to 300 kHz sweep ends inside the chart's edge,
+// in the page drawn and in the printed PDF.
+TEST(ReportChartLabels, LastLabelOfALogarithmicAxisShowsWholeOnThePage)
+{
+    TReport report(nullptr);
+    TReportInnerChart* c = report.AddChart(22)->Chart();
+    c->SetTitle("Sweep Graph");
+    c->SetBackColor(clBlack);
+    c->SetAxisColor(clWhite);
+    c->RightAxis()->SetVisible(false);
+    TLineSeries* s = c->AddLineSeries();
+    for (double f : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 300.0})
+        s->AddXY(f, 500 + f, "", clRed);
+    c->BottomAxis()->SetLogarithmic(true);
+    ASSERT_NEAR(c->BottomAxis()->Maximum(), 1000, 1e-9);
+
+    // The chart's right edge at 96 dots per inch, and its rows.
+    const double px = 96 / 25.4;
+    const int edge = static_cast<int>((297 - 5) * px), top = static_cast<int>((5 + 22) * px) + 2,
+              bottom = static_cast<int>((210 - 5) * px) - 2;
+    TBitmap page;
+    report.RenderPage(&page, 96);
+    const std::string bmp = TestOutputPath("report_log_300.bmp");
+    page.SaveToFile(bmp);
+    const QImage drawn(QString::fromStdString(bmp));
+    ASSERT_EQ(drawn.width(), 1122);
+    EXPECT_GT(LightIn(drawn, edge - 200, edge, bottom - 40, bottom), 50); // the labels are there
+    EXPECT_EQ(LightIn(drawn, edge - 3, edge - 1, top, bottom), 0);
+
+    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm is not installed (scripts/setup.sh installs it)";
+    const std::string pdf = TestOutputPath("report_log_300.pdf"), prefix = TestOutputPath("report_log_300");
+    report.PrintToPdf(pdf);
+    ASSERT_EQ(std::system(("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + prefix + "'").c_str()), 0);
+    const QImage printed(QString::fromStdString(prefix + ".png"));
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_GT(LightIn(printed, edge - 200, edge, bottom - 40, bottom), 50);
+    EXPECT_EQ(LightIn(printed, edge - 3, edge - 1, top, bottom), 0);
+}
