@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/prctl.h>
@@ -99,14 +100,17 @@ double ThreadCpuMs()
 double HeapMB() { return double(HeapBytes()) / (1024.0 * 1024.0); }
 
 // The program connected to the simulated instrument on port kPort, its window shown,
-// polling the measurement display at a fixed range, as after POWER. Counts the readings it
-// has taken in (each reply taken whole ends with RxBuffer emptied).
+// polling the measurement display at a fixed range, or in automatic range as after POWER
+// (each reading then followed by the range read-back). Counts the readings it has taken in
+// (each reply taken whole ends with RxBuffer emptied).
 struct TProgram {
     std::unique_ptr<TLCRForm> Form;
     int Readings = 0;
     std::function<void()> AfterReading; // on the window's thread, after each reading's handler
+    bool InHandler = false;             // the receive handler runs
+    std::chrono::steady_clock::time_point HandlerStart; // of the latest receive handler
 
-    explicit TProgram(int Interval, bool LiveLog = false)
+    explicit TProgram(int Interval, bool LiveLog = false, bool AutoRange = false)
     {
         Form = std::make_unique<TLCRForm>(nullptr);
         Form->SetComBaudRate(5);
@@ -118,7 +122,7 @@ struct TProgram {
         Form->Connected = true;
         Form->MeasFunction = 4;
         Form->TrigSource = 1;
-        Form->RangeCode = 0;
+        Form->RangeCode = AutoRange ? 10 : 0;
         Form->Speed = Interval == 100 ? 3 : Interval == 150 ? 2 : 1;
         Form->AverageCount = 1;
         Form->LCRTimer->SetInterval(static_cast<Cardinal>(Interval));
@@ -133,8 +137,14 @@ struct TProgram {
         }
         TLCRForm* form = Form.get();
         form->LCRCom->OnRxChar = [this, form](TObject* s, int n) {
+            // A reading ends the query's wait; a delivery of what the range read-back took
+            // already finds nothing and is no reading.
+            const bool awaited = !form->ReplyReady;
+            InHandler = true;
+            HandlerStart = std::chrono::steady_clock::now();
             form->LCRComRxChar(s, n);
-            if (form->RxBuffer.empty()) {
+            InHandler = false;
+            if (awaited && form->ReplyReady) {
                 ++Readings;
                 if (AfterReading)
                     AfterReading();
@@ -260,33 +270,45 @@ void BM_ReplyToScreen(benchmark::State& state)
 {
     EnsureBenchProgram();
     const int interval = static_cast<int>(state.range(0));
+    const bool autoRange = state.range(1) != 0;
     std::vector<double> latency, peer;
     int unmatched = 0;
     for (auto _ : state) {
-        // The simulator's thread notes when each reply's last byte goes onto the line (just
-        // before its write: taken after it, a reply could be read before it was noted).
+        // The simulator's thread notes when each fetch reply's last byte goes onto the line
+        // (just before its write: taken after it, a reply could be read before it was noted).
+        // The range read-back's reply is a digit alone.
         std::mutex lock;
         std::vector<Clock::time_point> sent;
         std::atomic<bool> measuring{false};
         TInstrumentSim sim(SimOptions());
         sim.OnSend = [&](const AnsiString& bytes) {
-            if (measuring && !bytes.empty() && bytes.back() == '\n') {
+            if (measuring && !bytes.empty() && bytes.back() == '\n' && bytes.find(',') != AnsiString::npos) {
                 std::lock_guard g(lock);
                 sent.push_back(Clock::now());
             }
         };
         sim.StartAsPort(kPort);
-        auto program = std::make_unique<TProgram>(interval);
+        auto program = std::make_unique<TProgram>(interval, false, autoRange);
         TStaticText* label = program->Form->MeasDispFunc1ValueSta;
         int taken = 0, shown = 0; // readings taken in, readings on the screen
-        auto show = [&] {
-            const auto now = Clock::now();
+        auto show = [&](Clock::time_point now) {
             std::lock_guard g(lock);
             for (; shown < taken && shown < static_cast<int>(sent.size()); ++shown)
                 latency.push_back(Ms(now - sent[static_cast<size_t>(shown)]));
         };
+        // A paint inside the reading's handler (before the blocking end of its cycle) is that
+        // reading's, counted once the handler has taken it in.
+        std::optional<Clock::time_point> paintInHandler;
+        auto painted = [&] {
+            if (program->InHandler)
+                paintInHandler = paintInHandler.value_or(Clock::now());
+            else
+                show(Clock::now());
+        };
         AnsiString before = label->Caption();
         program->AfterReading = [&] {
+            const auto handlerPaint = paintInHandler;
+            paintInHandler.reset();
             if (!measuring) {
                 // Counting starts between two readings: the next query is not out yet.
                 measuring = true;
@@ -294,16 +316,19 @@ void BM_ReplyToScreen(benchmark::State& state)
                 return;
             }
             // A reading whose value equals the last one needs no paint: it is on the screen
-            // once taken in, unless an earlier one still waits for its paint.
+            // once taken in (as its handler starts, before the exchanges that end the cycle),
+            // unless an earlier one still waits for its paint.
             const bool same = label->Caption() == before;
             before = label->Caption();
             const bool waiting = shown < taken;
             ++taken;
-            if (same && !waiting)
-                show();
+            if (handlerPaint)
+                show(*handlerPaint);
+            else if (same && !waiting)
+                show(program->HandlerStart);
         };
         {
-            TPaintWatch watch(label, show);
+            TPaintWatch watch(label, painted);
             RunLoop(RunSeconds());
         }
         unmatched = taken - shown;
@@ -335,7 +360,12 @@ void BM_ReplyToScreen(benchmark::State& state)
     state.counters["pyserial_p99_ms"] = peerP99;
     state.counters["p99_ratio"] = peerP99 > 0 ? p99 / peerP99 : 0;
 }
-BENCHMARK(BM_ReplyToScreen)->Arg(100)->Arg(150)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Second argument: 0 a fixed range, 1 automatic range.
+BENCHMARK(BM_ReplyToScreen)
+    ->ArgsProduct({{100, 150, 200}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The simulator as a process of its own (so that its CPU is not the program's), answering
 // as port kPort.

@@ -540,6 +540,9 @@ void TLCRForm::NoteUsableReply()
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
 {
+    // The reading goes onto the screen now: the read-backs below hold the window's thread
+    // for their waits, the range's after every reading in automatic range.
+    Update();
     if (LogRunning)
         AppendLiveLogRecord();
     if (AutoLcz == 1 && TrigSource == 1)

@@ -215,7 +215,8 @@ public:
     void SetMouseCapture(bool v);
 
     // Painting. Invalidate asks for a paint later; Repaint and Refresh paint now
-    // (when the control is on a window); Update paints what is pending.
+    // (when the control is on a window); Update paints now what is pending (Qt paints
+    // the waiting areas of a whole window together).
     virtual void Invalidate();
     virtual void Repaint();
     void Refresh() { Repaint(); }

@@ -1,6 +1,7 @@
 #include "platform/forms/Render.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
@@ -46,6 +47,32 @@ void RenderControl(TControl* Control, TBitmap* Bitmap)
         const QPoint at = top->mapToGlobal(QPoint(0, 0)) - origin;
         DrawImageOn(Bitmap->Canvas(), QRect(at, img.size()), img);
     }
+}
+
+void ScreenPicture(TControl* Control, TBitmap* Bitmap)
+{
+    if (!Control || !Bitmap)
+        return;
+    Bitmap->SetSize(0, 0);
+    // A graphic control shows on its parent's window.
+    auto* wc = dynamic_cast<TWinControl*>(Control);
+    TWinControl* host = wc ? wc : Control->Parent();
+    if (!host || !host->HandleAllocated())
+        return;
+    QWidget* w = zvforms::ImplOf(host)->widget;
+    if (!w->isVisible())
+        return;
+    QPoint at(0, 0);
+    if (!wc)
+        at = zvforms::ImplOf(host)->ClientOffset() + QPoint(Control->Left(), Control->Top());
+    QWidget* top = w->window();
+    const QRect area(w->mapTo(top, at), QSize(Control->Width(), Control->Height()));
+    QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    const QImage shown = screen->grabWindow(top->winId()).toImage();
+    if (shown.isNull())
+        return;
+    Bitmap->SetSize(area.width(), area.height());
+    DrawImageOn(Bitmap->Canvas(), QRect(QPoint(0, 0), area.size()), shown.copy(area));
 }
 
 bool SaveControlToPng(TControl* Control, const AnsiString& FileName)

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -570,8 +571,10 @@ void TWinControl::Repaint()
 
 void TWinControl::Update()
 {
+    // Qt keeps what waits to be painted per window and asks for it with one posted request:
+    // that request, run now, paints the window's waiting areas (nothing when none wait).
     if (HandleAllocated() && FImpl->widget->isVisible())
-        FImpl->widget->repaint();
+        QCoreApplication::sendPostedEvents(FImpl->widget->window(), QEvent::UpdateRequest);
 }
 
 void TWinControl::PaintNonClient(TCanvas* Canvas)

@@ -16,10 +16,10 @@ void MainWindowFixture::SetUpTestSuite()
     fs::copy(ZV_PANEL_ART_DIR, art, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
-void MainWindowFixture::RecordProgramWaits()
+void MainWindowFixture::RecordProgramWaits(std::function<void()> AtEachWait)
 {
     ProgramWaits.clear();
-    SetClockSettleHook([this](std::uint64_t Ms) {
+    SetClockSettleHook([this, AtEachWait](std::uint64_t Ms) {
         ProgramWaits.push_back(Ms);
         HoldClock(true);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -27,6 +27,8 @@ void MainWindowFixture::RecordProgramWaits()
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (Sim)
             Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        if (AtEachWait)
+            AtEachWait();
         HoldClock(false);
     });
 }

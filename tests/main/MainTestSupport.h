@@ -132,7 +132,8 @@ protected:
 
     // From now on every timed wait of the program's main thread is recorded in ProgramWaits
     // (its length in program ms), and the instrument is settled before it as StartSim does.
-    void RecordProgramWaits();
+    // AtEachWait, when given, then looks at the program as it stands at the wait.
+    void RecordProgramWaits(std::function<void()> AtEachWait = {});
     std::vector<std::uint64_t> ProgramWaits;
 
     // The user's way in: menu Setting, port, baud rate, Ok.

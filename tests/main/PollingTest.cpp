@@ -18,6 +18,7 @@
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
 #include "tests/main/MainTestSupport.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "platform/forms/Render.h"
 
@@ -544,6 +545,62 @@ TEST_F(Polling, EndOfCycleReadsTheRangeBackAndWatchesTheLevelControl)
     Form->ALCTimerTimer(nullptr);
     EXPECT_FALSE(Form->ALCErrorLab->Visible());
     EXPECT_FALSE(Form->ALCTimer->Enabled());
+}
+
+// In automatic range every reading is followed by the range read-back, whose wait holds the
+// window's thread: the reading's values are painted before the range is asked.
+TEST_F(Polling, TheReadingIsOnTheScreenBeforeTheRangeIsAsked)
+{
+    Sim->Modify([](TInstrumentModel& m) {
+        m.State().Monitor1 = 1;
+        m.State().Monitor2 = 4;
+    });
+    Form->Monitor1 = 1;
+    Form->Monitor2 = 4;
+    Form->RangeCode = 10;
+    const std::vector<TControl*> values = {Form->MeasDispFunc1ValueSta, Form->MeasDispFunc1UnitIma,
+        Form->MeasDispFunc2ValueSta, Form->MeasDispFunc2UnitIma, Form->MeasDispMon1ValueSta,
+        Form->MeasDispMon1UnitIma, Form->MeasDispMon2ValueSta, Form->MeasDispMon2UnitIma};
+    std::vector<std::unique_ptr<TBitmap>> atQuery;
+    AnsiString captionAtQuery;
+    RecordProgramWaits([&] {
+        const auto lines = Sim->Lines();
+        const size_t n = lines.size();
+        if (!atQuery.empty() || n < 2 || lines[n - 1] != "FUNC:IMP:RANG?" || lines[n - 2] != "FETC:IMP?")
+            return;
+        for (TControl* c : values) {
+            atQuery.push_back(std::make_unique<TBitmap>());
+            ScreenPicture(c, atQuery.back().get());
+        }
+        captionAtQuery = Form->MeasDispFunc1ValueSta->Caption();
+        Form->LCRTimer->SetEnabled(false);
+    });
+    // Cs-Rs: the secondary value has its unit picture too.
+    ShowMeasurementDisplay(1);
+    ASSERT_TRUE(RunUntil([&] { return !atQuery.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return Form->ReplyReady; }));
+    SetClockSettleHook(nullptr);
+    TestInput::ProcessEvents();
+    // What the loop paints after the cycle is what the screen showed at the query already.
+    ASSERT_FALSE(captionAtQuery.empty());
+    EXPECT_EQ(Form->MeasDispFunc1ValueSta->Caption(), captionAtQuery);
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i]->Name());
+        ASSERT_TRUE(values[i]->Visible());
+        TBitmap painted;
+        ScreenPicture(values[i], &painted);
+        ASSERT_FALSE(painted.Empty());
+        EXPECT_TRUE(SamePixels(atQuery[i].get(), &painted));
+    }
+    // The value shows as text on the screen, not as its label's bare background.
+    TBitmap primary;
+    ScreenPicture(Form->MeasDispFunc1ValueSta, &primary);
+    const TColor back = primary.Canvas()->Pixels(0, 0);
+    bool ink = false;
+    for (int y = 0; y < primary.Height() && !ink; ++y)
+        for (int x = 0; x < primary.Width() && !ink; ++x)
+            ink = primary.Canvas()->Pixels(x, y) != back;
+    EXPECT_TRUE(ink);
 }
 
 TEST_F(Polling, ListRunFillsOneRowPerStepAndLoop)

@@ -15,3 +15,15 @@ inline TRect InkOf(TBitmap* B, TColor Colour)
                           std::max<int>(r.Bottom, y + 1));
     return r.Right < 0 ? TRect(0, 0, 0, 0) : r;
 }
+
+// Two pictures of the same size with the same pixels.
+inline bool SamePixels(TBitmap* A, TBitmap* B)
+{
+    if (A->Width() != B->Width() || A->Height() != B->Height())
+        return false;
+    for (int y = 0; y < A->Height(); ++y)
+        for (int x = 0; x < A->Width(); ++x)
+            if (A->Canvas()->Pixels(x, y) != B->Canvas()->Pixels(x, y))
+                return false;
+    return true;
+}

@@ -263,6 +263,52 @@ TEST(CustomControl, NewTextOfAnEditRepaintsTheParentOnlyWhenItShowsThrough)
     }
 }
 
+// Update paints at once what waits to be painted, as the loop would later, and nothing when
+// nothing waits; the screen shows it without the loop running.
+TEST(CustomControl, UpdatePaintsWhatWaitsAtOnceAndNothingElse)
+{
+    struct Swatch : Sheet {
+        using Sheet::Sheet;
+        TColor colour = clWhite;
+        void Paint() override
+        {
+            ++paints;
+            Canvas()->Brush()->SetColor(colour);
+            Canvas()->FillRect(ClientRect());
+        }
+    };
+    TForm form(nullptr);
+    auto* changed = new Swatch(&form);
+    changed->SetParent(&form);
+    changed->SetBounds(0, 0, 40, 30);
+    auto* other = new Swatch(&form);
+    other->SetParent(&form);
+    other->SetBounds(50, 0, 40, 30);
+    form.Show();
+    TestInput::ProcessEvents();
+    TBitmap shown;
+    ScreenPicture(changed, &shown);
+    ASSERT_FALSE(shown.Empty());
+    EXPECT_EQ(shown.Canvas()->Pixels(20, 15), clWhite);
+
+    const int changedPaints = changed->paints, otherPaints = other->paints;
+    changed->colour = clNavy;
+    changed->Invalidate();
+    ScreenPicture(changed, &shown);
+    EXPECT_EQ(shown.Canvas()->Pixels(20, 15), clWhite);
+    // Any control of the window paints what waits in it.
+    other->Update();
+    EXPECT_EQ(changed->paints, changedPaints + 1);
+    EXPECT_EQ(other->paints, otherPaints);
+    ScreenPicture(changed, &shown);
+    EXPECT_EQ(shown.Canvas()->Pixels(20, 15), clNavy);
+    changed->Update();
+    form.Update();
+    TestInput::ProcessEvents();
+    EXPECT_EQ(changed->paints, changedPaints + 1);
+    EXPECT_EQ(other->paints, otherPaints);
+}
+
 // What a native control draws over its window lands in the same place when only a part of
 // the window is painted again as when all of it is.
 TEST(NativeControl, OverlayOfAPartialPaintLandsWhereTheWholePaintPutsIt)
