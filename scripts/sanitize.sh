@@ -3,7 +3,7 @@
 # behaviour build in build-asan/, the thread build in build-tsan/. Prints per build the
 # tests run and failed and the sanitizer reports found; exit code 0 only when every
 # test passed with no report. Arguments choose the builds (default: address thread).
-# What is left out is compiled in: glib's suppressions (cmake/SanitizerDefaults.cpp) and, in
+# What is left out is compiled in: the libraries' suppressions (cmake/SanitizerDefaults.cpp) and, in
 # the thread build, races behind Qt's own locks (platform/checked/QtThreadReports.cpp); Qt paints there
 # without its thread pool (platform/checked/QtThreadPoolOff.cpp).
 set -uo pipefail
