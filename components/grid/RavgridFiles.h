@@ -111,13 +111,26 @@ public:
         const int s = Source(ACol);
         return s < 0 ? std::string_view() : FTexts[size_t(s)];
     }
+    // SaveCell of that column in the row read last (the exports' value); valid until the
+    // next call.
+    std::string_view Saved(int ACol)
+    {
+        if (!FSaveCellOverridden)
+            if (const std::string_view t = Text(ACol); !t.empty())
+                return t;
+        return SavedSlow(ACol);
+    }
 
 private:
+    std::string_view SavedSlow(int ACol);
     TRavArodozIdad* FGrid;
     int FC0;
+    int FRow = -1;
+    bool FSaveCellOverridden;
     std::vector<int> FSource;
     std::vector<std::string_view> FTexts;
     std::vector<AnsiString> FBufs;
+    AnsiString FSaved;
 };
 
 // Raises the grid's OnFileProgress when the percentage changed since the last one raised.

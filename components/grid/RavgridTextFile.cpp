@@ -99,7 +99,8 @@ void TTextWriter::Close()
         throw EInOutError("I/O error writing the file");
 }
 
-TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1) : FGrid(Grid), FC0(C0)
+TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1)
+    : FGrid(Grid), FC0(C0), FSaveCellOverridden(!Grid->OwnCellHooks())
 {
     int width = 0;
     for (int c = C0; c <= C1; ++c) {
@@ -110,7 +111,19 @@ TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1) : FGrid(Grid)
     FBufs.resize(size_t(width));
 }
 
-void TSavedColumns::Read(int ARow) { FGrid->GetRowEx(ARow, FTexts, FBufs); }
+void TSavedColumns::Read(int ARow)
+{
+    FRow = ARow;
+    FGrid->GetRowEx(ARow, FTexts, FBufs);
+}
+
+// The grid's own SaveCell changes only an empty cell (a check box's state), so it is asked
+// for those alone; a descendant's may change any, so it is asked for every cell.
+std::string_view TSavedColumns::SavedSlow(int ACol)
+{
+    FSaved = FGrid->SaveCell(Source(ACol), FRow);
+    return FSaved;
+}
 
 TProgress::TProgress(TRavArodozIdad* Grid) : FGrid(Grid) {}
 
