@@ -72,8 +72,8 @@ void TBaseGrid::GetRowEx(int ARow, std::span<std::string_view> Texts, std::span<
 {
     Store().TextViews(ARow, Texts);
     // Only a cell with properties can be merged; the display text is the store's unless
-    // a hook is set and the row is below its limit.
-    const bool hook = OnGetDisplText && ARow < FDisplTextRowLimit;
+    // a hook (the event, or a descendant's override) applies to the row.
+    const bool hook = DisplTextHooked(ARow);
     if (!hook && !Store().RowHasProps(ARow))
         return;
     for (size_t c = 0; c < Texts.size(); ++c) {

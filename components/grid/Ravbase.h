@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "components/grid/RavbaseCellProperties.h"
@@ -46,6 +47,15 @@ public:
     virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
                                      TBrush* ABrush, TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW);
     virtual void GetDisplText(int ACol, int ARow, AnsiString& Value);
+    // True while the grid is of the library's own class: its cell hooks (GetDisplText, and the
+    // string grid's SaveCell) are the library's, so readers of whole rows may pass them by
+    // where no event is set. A descendant may override them, and is asked cell by cell.
+    virtual bool OwnCellHooks() const { return typeid(*this) == typeid(TBaseGrid); }
+    // Whether the display text of row ARow can differ from the stored text.
+    bool DisplTextHooked(int ARow) const
+    {
+        return ARow < FDisplTextRowLimit && (OnGetDisplText || !OwnCellHooks());
+    }
     virtual void MergeCells(int ACol, int ARow, int ColSpan, int RowSpan);
     virtual void SplitCells(int ACol, int ARow);
 

@@ -535,6 +535,7 @@ public:
     virtual void UpdateCell(int ACol, int ARow);
     virtual AnsiString CalcCell(int ACol, int ARow);
     virtual AnsiString SaveCell(int ACol, int ARow);
+    bool OwnCellHooks() const override { return typeid(*this) == typeid(TRavArodozIdad); }
     // Called when the owner form is resized (hooked when the owner is a form).
     void GridResize(TObject* Sender);
     // The form's resize handler as a named type, so that a grid going away can

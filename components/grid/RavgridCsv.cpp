@@ -92,20 +92,14 @@ void TRavArodozIdad::OutputToCSV(const AnsiString& FileName, bool Append)
     TProgress progress(this);
     const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol() + H;
     TSavedColumns cols(this, c0, c1);
-    AnsiString line, check;
+    AnsiString line;
     for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
         line.clear();
         cols.Read(r);
         for (int i = c0; i <= c1; ++i) {
             if (i > c0)
                 line += D;
-            std::string_view t = cols.Text(i);
-            // An empty cell may still save a check box's state.
-            if (t.empty()) {
-                check = SaveCell(cols.Source(i), r);
-                t = check;
-            }
-            appendField(line, t);
+            appendField(line, cols.Saved(i));
         }
         // Plain ASCII is the same in every code page.
         if (std::all_of(line.begin(), line.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {

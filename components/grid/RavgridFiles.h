@@ -49,11 +49,12 @@ AnsiString ToFile(const AnsiString& Text, bool Oem = false);
 AnsiString FromFile(const AnsiString& Bytes, bool Oem = false);
 
 // Whether a text file or stream of Bytes bytes can hold the grid its header claims. Every
-// column has a width line, so there are never more columns than bytes; rows have no line of
-// their own, so an empty grid of up to kRowsWithoutBytes rows is always taken, and beyond that
-// a row costs the file at least a byte. This keeps a damaged header from making the grid
-// reserve rows no file of that size was written from.
-constexpr long long kRowsWithoutBytes = 65536;
+// column has a width line, so there are never more columns than bytes. Rows have no line of
+// their own (a grid of a million empty rows is written in a few bytes), so any row count up
+// to kRowsWithoutBytes, far above a real grid, is taken from any file; beyond it a row must
+// cost the file a byte. This keeps a damaged header from making a grid of a billion rows,
+// over which every later save, sort or print would run for minutes.
+constexpr long long kRowsWithoutBytes = 1LL << 24;
 inline bool HeaderFits(long long Cols, long long Rows, long long Bytes)
 {
     return Cols >= 0 && Rows >= 0 && Cols <= Bytes && Rows <= std::max(Bytes, kRowsWithoutBytes);
@@ -110,13 +111,26 @@ public:
         const int s = Source(ACol);
         return s < 0 ? std::string_view() : FTexts[size_t(s)];
     }
+    // SaveCell of that column in the row read last (the exports' value); valid until the
+    // next call.
+    std::string_view Saved(int ACol)
+    {
+        if (!FSaveCellOverridden)
+            if (const std::string_view t = Text(ACol); !t.empty())
+                return t;
+        return SavedSlow(ACol);
+    }
 
 private:
+    std::string_view SavedSlow(int ACol);
     TRavArodozIdad* FGrid;
     int FC0;
+    int FRow = -1;
+    bool FSaveCellOverridden;
     std::vector<int> FSource;
     std::vector<std::string_view> FTexts;
     std::vector<AnsiString> FBufs;
+    AnsiString FSaved;
 };
 
 // Raises the grid's OnFileProgress when the percentage changed since the last one raised.

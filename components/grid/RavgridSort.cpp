@@ -76,7 +76,7 @@ namespace {
 // it on the way (no display-text hook for the row, no merged or graphic cell).
 std::string_view SortText(TRavArodozIdad& g, int ACol, int ARow, AnsiString& Buf)
 {
-    if ((!g.OnGetDisplText || ARow >= g.DisplTextRowLimit()) && !g.CellPropertiesOrNil(ACol, ARow))
+    if (!g.DisplTextHooked(ARow) && !g.CellPropertiesOrNil(ACol, ARow))
         return g.Store().TextView(ACol, ARow);
     Buf = g.GetCellEx(ACol, ARow);
     return Buf;
@@ -383,7 +383,7 @@ public:
         G.GetColFormat(ACol, FStyle, prefix, suffix);
         if (FStyle != ssAutomatic && !TextOnly(FStyle))
             return;
-        if (G.OnGetDisplText && First < G.DisplTextRowLimit())
+        if (G.DisplTextHooked(First))
             return;
         FKeys.reserve(size_t(Last - First + 1));
         std::string buf;

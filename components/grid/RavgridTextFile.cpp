@@ -99,7 +99,8 @@ void TTextWriter::Close()
         throw EInOutError("I/O error writing the file");
 }
 
-TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1) : FGrid(Grid), FC0(C0)
+TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1)
+    : FGrid(Grid), FC0(C0), FSaveCellOverridden(!Grid->OwnCellHooks())
 {
     int width = 0;
     for (int c = C0; c <= C1; ++c) {
@@ -110,7 +111,19 @@ TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1) : FGrid(Grid)
     FBufs.resize(size_t(width));
 }
 
-void TSavedColumns::Read(int ARow) { FGrid->GetRowEx(ARow, FTexts, FBufs); }
+void TSavedColumns::Read(int ARow)
+{
+    FRow = ARow;
+    FGrid->GetRowEx(ARow, FTexts, FBufs);
+}
+
+// The grid's own SaveCell changes only an empty cell (a check box's state), so it is asked
+// for those alone; a descendant's may change any, so it is asked for every cell.
+std::string_view TSavedColumns::SavedSlow(int ACol)
+{
+    FSaved = FGrid->SaveCell(Source(ACol), FRow);
+    return FSaved;
+}
 
 TProgress::TProgress(TRavArodozIdad* Grid) : FGrid(Grid) {}
 
@@ -192,25 +205,62 @@ int LenientInt(const AnsiString& S)
     return v;
 }
 
-// "col,row,text": the text keeps any further commas.
-void SplitCellLine(const AnsiString& Line, AnsiString& C, AnsiString& R, AnsiString& Text)
+// "col,row,text": the text keeps any further commas. False when the line ends before its
+// text (a missing field is empty).
+bool SplitCellLine(const AnsiString& Line, AnsiString& C, AnsiString& R, AnsiString& Text)
 {
     const size_t p1 = Line.find(',');
     if (p1 == AnsiString::npos) {
         C = Line;
         R.clear();
         Text.clear();
-        return;
+        return false;
     }
     C = Line.substr(0, p1);
     const size_t p2 = Line.find(',', p1 + 1);
     if (p2 == AnsiString::npos) {
         R = Line.substr(p1 + 1);
         Text.clear();
-        return;
+        return false;
     }
     R = Line.substr(p1 + 1, p2 - p1 - 1);
     Text = Line.substr(p2 + 1);
+    return true;
+}
+
+// "cw col,width" of the text file: the column from the 4th character up to the comma, the
+// width (up to 255 characters) after it. False when the line ends before its width, as the
+// last line of a file cut short does: read as 0, it would hide the column.
+bool ReadWidthLine(std::string_view Line, int& ACol, int& AWidth)
+{
+    const size_t comma = Line.find(',');
+    if (comma == std::string_view::npos || comma + 1 == Line.size())
+        return false;
+    ACol = comma > 3 ? LenientInt(AnsiString(Line.substr(3, comma - 3))) : 0;
+    AWidth = LenientInt(AnsiString(Line.substr(comma + 1, 255)));
+    return true;
+}
+
+// Whether the file's bytes hold a width line cut before its width. The line reader drops
+// every CR, so this looks at each line as it will read it; only lines whose first byte that
+// counts is a "c" are copied for that.
+bool HasCutWidthLine(std::string_view Data)
+{
+    AnsiString line;
+    int c = 0, w = 0;
+    for (size_t pos = 0; pos < Data.size();) {
+        const size_t end = std::min(Data.find('\n', pos), Data.size());
+        const std::string_view raw = Data.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t first = raw.find_first_not_of('\r');
+        if (first == std::string_view::npos || raw[first] != 'c')
+            continue;
+        line.assign(raw);
+        std::erase(line, '\r');
+        if (line.starts_with("cw") && !ReadWidthLine(line, c, w))
+            return true;
+    }
+    return false;
 }
 
 AnsiString WidthLine(int ACol, int AWidth) { return "cw " + IntToStr(ACol) + "," + IntToStr(AWidth); }
@@ -270,18 +320,22 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
     if (!ReadAll(FileName, data))
         throw VEvoRaraVedad("Cannot open file " + FileName);
     const Int64 bytes = Int64(data.size());
+    // A file cut short is refused before the grid changes.
+    const bool cut = HasCutWidthLine(data);
     TLineReader in(std::move(data));
     const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
     const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
     AnsiString line;
-    // A file without a header, or whose header gives no cells (or negative counts), holds no data.
+    // A file without a header, or whose header gives no cells (or negative counts), holds no
+    // data; nor does one whose header ends before its row count, whatever the fixed rows.
     Int64 cols = 0, rows = 0;
     if (in.Next(line) && !line.empty()) {
         const size_t comma = line.find(',');
         cols = Int64(LenientInt(line.substr(0, comma))) + FC;
-        rows = comma == AnsiString::npos ? FR : Int64(LenientInt(line.substr(comma + 1))) + FR;
+        if (comma != AnsiString::npos && comma + 1 < line.size())
+            rows = Int64(LenientInt(line.substr(comma + 1))) + FR;
     }
-    if (cols <= 0 || rows <= 0 || !HeaderFits(cols - FC, rows - FR, bytes))
+    if (cut || cols <= 0 || rows <= 0 || !HeaderFits(cols - FC, rows - FR, bytes))
         throw VEvoRaraVedad("File contains no data or corrupt file " + FileName);
     SetColCountEx(int(cols));
     SetRowCountEx(int(rows));
@@ -291,14 +345,14 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
         if (line.empty())
             continue;
         if (line.starts_with("cw")) {
-            const size_t comma = line.find(',');
-            const int c = LenientInt(line.substr(3, comma == AnsiString::npos ? AnsiString::npos : comma - 3));
-            const int w = comma == AnsiString::npos ? 0 : LenientInt(line.substr(comma + 1, 255));
-            if (c >= 0 && c < ColCount())
+            int c = 0, w = 0;
+            if (ReadWidthLine(line, c, w) && c >= 0 && c < ColCount())
                 SetColWidths(c, w);
             continue;
         }
-        SplitCellLine(line, cs, rs, text);
+        // A line that ends before its text names no cell; written, its empty text would wipe one.
+        if (!SplitCellLine(line, cs, rs, text))
+            continue;
         const int c = LenientInt(cs), r = LenientInt(rs);
         if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
             SetGridCell(c, r, FileToLf(FromFile(text), FMultilinecells));

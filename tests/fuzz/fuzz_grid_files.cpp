@@ -1,5 +1,5 @@
-// The grid's file readers: its own text format, CSV and its binary cell stream. The first
-// byte picks the reader.
+// The grid's file readers: its own text format (stream and file), CSV and its binary cell
+// stream. The first byte picks the reader.
 #include <memory>
 
 #include "platform/core/Streams.h"
@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         TStringStream bin;
         g->SaveToBinStream(&bin);
         Fuzz::Seed("binary", "\x02" + bin.DataString());
+        const std::string file = Fuzz::ScratchPath("seed.txt");
+        g->SaveToFile(file);
+        Fuzz::Seed("textfile", "\x04" + Fuzz::FileBytes(file));
+        std::remove(file.c_str());
     });
 }
 
@@ -32,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, size_t Size)
         return 0;
     const std::string bytes = Fuzz::Bytes(Data + 1, Size - 1);
     try {
-        switch (Data[0] % 4) {
+        switch (Data[0] % 5) {
         case 0: {
             TStringStream s(bytes);
             grid->LoadFromStream(&s);
@@ -48,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, size_t Size)
         }
         case 3:
             grid->InputFromCSV(Fuzz::AsFile(Data + 1, Size - 1, ".csv"), true);
+            break;
+        case 4:
+            grid->LoadFromFile(Fuzz::AsFile(Data + 1, Size - 1, ".txt"));
             break;
         }
     } catch (const Exception&) {

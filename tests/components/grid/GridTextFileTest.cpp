@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "GridTestSupport.h"
+#include "components/grid/RavgridFiles.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Synchronize.h"
 #include "tests/support/TestSupport.h"
@@ -136,6 +137,126 @@ TEST(GridTextFile, AHeaderClaimingRowsNoFileOfItsSizeHoldsLeavesTheGridAsItWas)
     auto back = MakeGrid(2, 2);
     back->LoadFromFile(Path("empty.txt"));
     EXPECT_EQ(back->RowCount(), 5000);
+}
+
+// Rows cost the file nothing (only non-empty cells have lines), so a tall grid with one cell
+// is written in a few bytes; both readers take it back.
+TEST(GridTextFile, ATallGridOfOneCellReadsBackFromItsFewBytes)
+{
+    auto g = MakeGrid(2, 70000);
+    g->SetCellEx(1, 69999, "x");
+    g->SaveToFile(Path("tall.txt"));
+    EXPECT_EQ(ReadBytes(Path("tall.txt")), "2,70000\r\ncw 0,64\r\ncw 1,64\r\n1,69999,x\r\n");
+    auto back = MakeGrid(2, 2);
+    EXPECT_EQ(ErrorOf([&] { back->LoadFromFile(Path("tall.txt")); }), "no error");
+    EXPECT_EQ(back->RowCount(), 70000);
+    EXPECT_EQ(back->Cells(1, 69999), "x");
+
+    TMemoryStream ms;
+    g->SaveToStream(&ms);
+    ms.SetPosition(0);
+    auto streamed = MakeGrid(2, 2);
+    EXPECT_EQ(ErrorOf([&] { streamed->LoadFromStream(&ms); }), "no error");
+    EXPECT_EQ(streamed->RowCount(), 70000);
+    EXPECT_EQ(streamed->Cells(1, 69999), "x");
+}
+
+// Up to the ceiling any row count is taken from a few bytes; beyond it the file must pay a
+// byte a row, so a damaged header cannot make a grid of a billion rows.
+TEST(GridTextFile, RowsBeyondTheCeilingMustBePaidForInBytes)
+{
+    const long long ceiling = RavgridFile::kRowsWithoutBytes;
+    for (long long rows : {ceiling, ceiling + 1}) {
+        const std::string bytes = "2," + std::to_string(rows) + "\r\ncw 0,64\r\ncw 1,64\r\n1,1,x\r\n";
+        WriteBytes(Path("ceiling.txt"), bytes);
+        auto g = MakeGrid(2, 3);
+        const AnsiString err = ErrorOf([&] { g->LoadFromFile(Path("ceiling.txt")); });
+        TStringStream stream(bytes);
+        auto h = MakeGrid(2, 3);
+        const AnsiString streamErr = ErrorOf([&] { h->LoadFromStream(&stream); });
+        if (rows == ceiling) {
+            EXPECT_EQ(err, "no error");
+            EXPECT_EQ(g->RowCount(), ceiling);
+            EXPECT_EQ(streamErr, "no error");
+            EXPECT_EQ(h->RowCount(), ceiling);
+        } else {
+            EXPECT_EQ(err, "VEvoRaraVedad: File contains no data or corrupt file " + Path("ceiling.txt"));
+            EXPECT_EQ(g->RowCount(), 3);
+            EXPECT_TRUE(streamErr.starts_with("EConvertError")) << streamErr;
+            EXPECT_EQ(h->RowCount(), 3);
+        }
+    }
+}
+
+// A file cut short (by a copy or a crash) ends in a part of a line. A line cut before the
+// number it exists for (the header's row count, a width) makes the file corrupt, refused with
+// the grid as it was; a cell line cut before its text names no cell and is passed over. No
+// cut line raises anything but the grid's own messages.
+TEST(GridTextFile, ACutLastLineIsRefusedOrPassedOverAndNeverThrowsForeignErrors)
+{
+    struct Case {
+        std::string Bytes;
+        bool Corrupt;
+    };
+    const std::string whole = kSampleFile;
+    const Case cases[] = {
+        {"3,3\r\ncw", true},
+        {whole + "cw", true},
+        {whole + "cw ", true},
+        {whole + "cw 1", true},
+        {whole + "cw 1,", true},
+        {whole + "cw\r\n" + "1,2,after", true}, // the cut line need not be the last
+        {whole + "cw 1,8", false},                // cut inside the width: a narrow column, not a lost one
+        {whole + "c", false},
+        {whole + "1", false},
+        {whole + "1,", false},
+        {whole + "0,1", false},
+        {whole + "2,2,", false}, // cut after the row: an empty text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        WriteBytes(Path("cut.txt"), c.Bytes);
+        auto g = MakeGrid(4, 5);
+        g->SetCellEx(3, 4, "mine");
+        g->SetColWidths(0, 50);
+        const AnsiString err = ErrorOf([&] { g->LoadFromFile(Path("cut.txt")); });
+        if (c.Corrupt) {
+            EXPECT_EQ(err, "VEvoRaraVedad: File contains no data or corrupt file " + Path("cut.txt"));
+            EXPECT_EQ(g->ColCount(), 4);
+            EXPECT_EQ(g->RowCount(), 5);
+            EXPECT_EQ(g->ColWidths(0), 50);
+            EXPECT_EQ(g->Cells(3, 4), "mine");
+            EXPECT_EQ(g->Cells(0, 0), "");
+            continue;
+        }
+        EXPECT_EQ(err, "no error");
+        EXPECT_EQ(g->ColCount(), 3);
+        EXPECT_EQ(g->ColWidths(1), c.Bytes.ends_with("cw 1,8") ? 8 : 80);
+        EXPECT_EQ(g->Cells(0, 0), "Name");
+        EXPECT_EQ(g->Cells(1, 0), "Value");
+        EXPECT_EQ(g->Cells(0, 1), "a,b");
+        EXPECT_EQ(g->Cells(2, 2), c.Bytes.ends_with("2,2,") ? "" : "5 \xC2\xB5" "F");
+    }
+    // A header cut before its row count, also where the fixed rows alone would make a grid.
+    for (const char* header : {"3", "3,"}) {
+        SCOPED_TRACE(header);
+        WriteBytes(Path("cut.txt"), header);
+        auto g = MakeGrid(4, 5);
+        g->SaveWithFixedCells = false;
+        g->SetCellEx(3, 4, "mine");
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromFile(Path("cut.txt")); }),
+                  "VEvoRaraVedad: File contains no data or corrupt file " + Path("cut.txt"));
+        EXPECT_EQ(g->ColCount(), 4);
+        EXPECT_EQ(g->RowCount(), 5);
+    }
+    // The stream reader answers such lines with the class library's conversion error.
+    for (const char* tail : {"cw", "cw ", "cw 1", "c", "1", "1,"}) {
+        SCOPED_TRACE(tail);
+        TStringStream stream("3,3\r\ncw 0,64\r\n0,0,Name\r\n" + std::string(tail));
+        auto g = MakeGrid(4, 5);
+        const AnsiString err = ErrorOf([&] { g->LoadFromStream(&stream); });
+        EXPECT_TRUE(err.starts_with("EConvertError")) << err;
+    }
 }
 
 // A save that fails midway (here its progress handler raises) leaves the file that was
