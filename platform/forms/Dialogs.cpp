@@ -12,6 +12,7 @@
 #include "platform/forms/Edit.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/InputForm.h"
 #include "platform/forms/Label.h"
 
 using namespace zvqt;
@@ -170,45 +171,16 @@ void ShowMessage(const AnsiString& Msg) { MessageDlg(Msg, mtCustom, mbOK); }
 // from the moment it shows, also when it comes again right after a message box.
 bool InputQuery(const AnsiString& ACaption, const AnsiString& APrompt, AnsiString& Value)
 {
-    // Freed on every way out, with the label, the edit and the buttons it owns.
-    auto form = std::make_unique<TForm>(Application);
-    TCanvas* c = form->Canvas();
-    c->Font()->Assign(form->Font());
-    const TSize size = c->TextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    // Dialog units: a quarter of the average character width, an eighth of its height.
-    const int w = size.cx / 52, h = size.cy;
-    auto x = [w](int n) { return n * w / 4; };
-    auto y = [h](int n) { return n * h / 8; };
-    form->SetBorderStyle(bsDialog);
-    form->SetCaption(ACaption);
-    form->SetClientWidth(x(180));
-    form->SetClientHeight(y(63));
-    form->SetPosition(poScreenCenter);
-
-    auto* label = new TLabel(form.get());
-    label->SetParent(form.get());
-    label->SetLeft(x(8));
-    label->SetTop(y(8));
-    label->SetCaption(APrompt);
-
-    auto* edit = new TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(x(8), y(19), x(164), edit->Height());
+    TInputForm box(ACaption, APrompt);
+    TForm* form = box.Form();
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    box.PlaceField(edit);
     edit->SetMaxLength(255);
     edit->SetText(Value);
     edit->SelectAll();
     form->SetActiveControl(edit);
-
-    auto button = [&](const char* caption, int left, TModalResult result) {
-        auto* b = new TButton(form.get());
-        b->SetParent(form.get());
-        b->SetCaption(caption);
-        b->SetModalResult(result);
-        b->SetBounds(x(left), y(41), x(50), y(14));
-        return b;
-    };
-    button("OK", 38, mrOk)->SetDefault(true);
-    button("Cancel", 92, mrCancel)->SetCancel(true);
+    box.AddButtons();
 
     TModalRequest r = Request(TModalKind::InputQuery, ACaption, APrompt, {"OK", "Cancel"});
     r.Value = Value;
