@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "tests/platform/checked/ProbeRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,32 +9,10 @@
 
 namespace {
 
-struct ProbeRun {
-    int exitCode = -1;
-    std::string output;
-};
-
 ProbeRun RunProbe(const std::string& arguments)
 {
-    ProbeRun run;
-    const std::string command = "QT_QPA_PLATFORM=offscreen \"" ZV_RACE_PROBE "\" " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
+    const std::string command = "QT_QPA_PLATFORM=offscreen \"" ZV_RACE_PROBE "\" " + arguments;
+    return RunProbeCommand(command);
 }
 
 } // namespace
@@ -53,7 +31,7 @@ TEST(QtThreadReports, OnlyRacesBetweenOurThreadsAreReported)
         std::smatch pool;
         ASSERT_TRUE(std::regex_search(run.output, pool, std::regex("pool threads ([0-9]+)"))) << run.output;
         EXPECT_EQ(std::stoi(pool[1]), 0) << "Qt's pool is in use in this build";
-        EXPECT_EQ(Count(run.output, "WARNING: ThreadSanitizer"), c.reports) << run.output;
+        EXPECT_EQ(CountIn(run.output, "WARNING: ThreadSanitizer"), c.reports) << run.output;
         if (c.reports > 0) {
             EXPECT_NE(run.output.find("RaceOnPurpose"), std::string::npos) << run.output;
         }
