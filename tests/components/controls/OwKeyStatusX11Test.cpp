@@ -69,6 +69,14 @@ pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>
     return pid;
 }
 
+// The process an X server's lock file names; -1 when it names none.
+pid_t LockOwner(const fs::path& Lock)
+{
+    std::ifstream in(Lock);
+    long pid = -1;
+    return in >> pid ? static_cast<pid_t>(pid) : -1;
+}
+
 // A display number no X server uses, with the server started on it; -1 when none starts.
 int StartXvfb(pid_t& Server, const std::string& Log)
 {
@@ -81,7 +89,9 @@ int StartXvfb(pid_t& Server, const std::string& Log)
         if (Server < 0)
             return -1;
         for (int i = 0; i < 100; ++i) {
-            if (fs::exists(socket))
+            // Another test may have started a server on the same number at the same time:
+            // the lock file names the one that won.
+            if (fs::exists(socket) && LockOwner(lock) == Server)
                 return n;
             int status = 0;
             if (waitpid(Server, &status, WNOHANG) == Server)
