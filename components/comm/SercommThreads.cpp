@@ -55,6 +55,12 @@ TSerCommEventThread::~TSerCommEventThread()
 void TSerCommEventThread::StopThread()
 {
     Terminate();
+    {
+        // The wait for the thread runs queued calls: the posted delivery must not run in
+        // there, before the thread has left the device; RunWaitingDelivery runs it after.
+        std::lock_guard lock(FDeliveries->Mutex);
+        FDeliveries->Closed = true;
+    }
     FWakeEvent.SetEvent();
     FDevice->Wake();
 }
@@ -64,9 +70,6 @@ void TSerCommEventThread::RunWaitingDelivery()
     DWORD events = 0;
     {
         std::lock_guard lock(FDeliveries->Mutex);
-        if (FDeliveries->Closed)
-            return;
-        FDeliveries->Closed = true;
         events = FDeliveries->Posted;
         FDeliveries->Posted = 0;
     }
@@ -129,7 +132,7 @@ void TSerCommEventThread::Run(const std::shared_ptr<TDeliveries>& Deliveries, TS
     {
         std::lock_guard lock(Deliveries->Mutex);
         if (Deliveries->Closed)
-            return; // run by Close already, or dropped with the component
+            return; // left to Close, or dropped with the component
         events = Deliveries->Posted;
         Deliveries->Posted = 0;
     }

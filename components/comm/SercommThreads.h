@@ -46,7 +46,7 @@ public:
     ~TSerCommEventThread() override;
     void StopThread();
     // On the window's thread, once the thread has ended: runs the delivery it handed over
-    // that has not run yet (the port is still open), and lets no later one run.
+    // that has not run yet (the port is still open).
     void RunWaitingDelivery();
 
 protected:
@@ -59,7 +59,7 @@ private:
         bool Out = false;    // a delivery is posted or running: the next one waits for its end
         DWORD Posted = 0;    // handed to the window's thread and not run yet
         DWORD Held = 0;      // what came meanwhile, delivered together once it has returned
-        bool Closed = false; // the port closed: nothing more is delivered
+        bool Closed = false; // the port closes: only Close runs what was posted
     };
 
     void Deliver(DWORD Events);
