@@ -1160,6 +1160,11 @@ protected:
     // Cells edited by clicks: check boxes and radio groups.
     bool HasStaticEdit(int ACol, int ARow);
     void SpaceOnStaticEdit();
+    // Whether a click or Space may work the check box or radio group of a cell (real column).
+    bool MayWorkStaticEdit(int RealCol, int ARow);
+    // Toggles the check box at (RealCol, CellRow) and reports its new state for the cell shown
+    // at (ACol, ARow); false when it did not toggle.
+    bool ToggleCheckAndReport(int RealCol, int CellRow, int ACol, int ARow);
     void EditorHidden() override;
     void Paint() override;
     void Loaded() override;

@@ -282,6 +282,25 @@ TStrings* TRavArodozIdad::GetRadioStrings(int ACol, int ARow)
 
 // ---- clicks ----
 
+bool TRavArodozIdad::MayWorkStaticEdit(int RealCol, int ARow)
+{
+    bool canEdit = (Options() & goEditing) || MouseActions()->RangeSelectAndEdit();
+    if (canEdit)
+        GetCellReadOnly(RealCol, ARow, canEdit);
+    return canEdit;
+}
+
+bool TRavArodozIdad::ToggleCheckAndReport(int RealCol, int CellRow, int ACol, int ARow)
+{
+    if (!ToggleCheck(RealCol, CellRow, true))
+        return false;
+    bool state = false;
+    GetCheckBoxState(RealCol, CellRow, state);
+    if (OnCheckBoxClick)
+        OnCheckBoxClick(this, ACol, ARow, state);
+    return true;
+}
+
 bool TRavArodozIdad::GraphicClick(int ACol, int ARow, int X, int Y)
 {
     const int rc = RealColIndex(ACol);
@@ -290,16 +309,8 @@ bool TRavArodozIdad::GraphicClick(int ACol, int ARow, int X, int Y)
         return false;
     if (g->CellType == ctCheckBox || g->CellType == ctDataCheckBox) {
         // Only a cell open to editing toggles; otherwise the press selects it like any cell.
-        if (ACol < FixedCols() || !((Options() & goEditing) || MouseActions()->RangeSelectAndEdit()))
+        if (ACol < FixedCols() || !MayWorkStaticEdit(rc, ARow) || !ToggleCheckAndReport(rc, ARow, ACol, ARow))
             return false;
-        bool canEdit = true;
-        GetCellReadOnly(rc, ARow, canEdit);
-        if (!canEdit || !ToggleCheck(rc, ARow, true))
-            return false;
-        bool state = false;
-        GetCheckBoxState(rc, ARow, state);
-        if (OnCheckBoxClick)
-            OnCheckBoxClick(this, ACol, ARow, state);
         MoveColRow(ACol, ARow, true, true);
         return true;
     }

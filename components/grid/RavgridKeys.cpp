@@ -188,9 +188,7 @@ void TRavArodozIdad::SpaceOnStaticEdit()
     TCellGraphic* g = GetCellGraphic(b.x, b.y);
     if (!g || !HasStaticEdit(b.x, b.y))
         return;
-    bool canEdit = (Options() & goEditing) || MouseActions()->RangeSelectAndEdit();
-    GetCellReadOnly(b.x, b.y, canEdit);
-    if (!canEdit)
+    if (!MayWorkStaticEdit(b.x, b.y))
         return;
     if (g->CellType == Ravgrid::ctRadio) {
         if (!ToggleRadio(b.x, b.y, true))
@@ -201,13 +199,8 @@ void TRavArodozIdad::SpaceOnStaticEdit()
                 index = items->IndexOf(GetCellEx(b.x, b.y));
         if (OnRadioClick)
             OnRadioClick(this, c, r, index);
-    } else {
-        if (!ToggleCheck(b.x, b.y, true))
-            return;
-        bool state = false;
-        GetCheckBoxState(b.x, b.y, state);
-        if (OnCheckBoxClick)
-            OnCheckBoxClick(this, c, r, state);
+    } else if (!ToggleCheckAndReport(b.x, b.y, c, r)) {
+        return;
     }
     RepaintCell(c, r);
 }

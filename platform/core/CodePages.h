@@ -23,6 +23,8 @@ AnsiString CodePageToUtf8(const AnsiString& S, TCodePage CP);
 // Whether every character of S has a byte in the code page (bytes that are not valid
 // UTF-8 count as held: they are written as they stand).
 bool CodePageHolds(const AnsiString& S, TCodePage CP);
+// Appends the UTF-8 bytes of the character C.
+void AppendUtf8(AnsiString& Out, char32_t C);
 // Whether S is well-formed UTF-8 (no overlong forms, surrogates or cut sequences).
 bool IsValidUtf8(const AnsiString& S);
 

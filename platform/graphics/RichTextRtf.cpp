@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/CodePages.h"
+
 namespace {
 
 // Windows-1252 0x80-0x9F; the five unassigned bytes keep their own value.
@@ -25,27 +27,6 @@ int ToCp1252(char32_t c)
         if (kCp1252High[i] == c)
             return 0x80 + i;
     return -1;
-}
-
-void AppendUtf8(AnsiString& s, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80)
-        s += char(c);
-    else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
 }
 
 // Code points of 8-bit text: UTF-8 when it is valid UTF-8, else Latin-1 (the rule of the

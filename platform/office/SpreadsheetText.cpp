@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/CodePages.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace XlsxPackage {
@@ -22,25 +23,6 @@ bool EscapeAt(const AnsiString& S, size_t At, unsigned& Code)
         Code = Code * 16 + unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     return true;
-}
-
-void AppendUtf8(AnsiString& Out, unsigned Cp)
-{
-    if (Cp < 0x80)
-        Out += char(Cp);
-    else if (Cp < 0x800) {
-        Out += char(0xC0 | (Cp >> 6));
-        Out += char(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        Out += char(0xE0 | (Cp >> 12));
-        Out += char(0x80 | ((Cp >> 6) & 0x3F));
-        Out += char(0x80 | (Cp & 0x3F));
-    } else {
-        Out += char(0xF0 | (Cp >> 18));
-        Out += char(0x80 | ((Cp >> 12) & 0x3F));
-        Out += char(0x80 | ((Cp >> 6) & 0x3F));
-        Out += char(0x80 | (Cp & 0x3F));
-    }
 }
 
 AnsiString Hex4(unsigned Code)

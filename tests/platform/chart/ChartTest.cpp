@@ -10,6 +10,7 @@
 #include "platform/graphics/PngData.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestOutput.h"
+#include "tests/platform/chart/LogSweepChart.h"
 
 namespace {
 
@@ -240,21 +241,6 @@ TEST_F(ChartFixture, ChartOnAFormRendersAsOnScreen)
 }
 
 namespace {
-
-// The sweep graph's look: black, white axes and labels, the right axis hidden; a
-// logarithmic sweep of 1 to 300 kHz, whose axis runs to 1000, with its last label at the
-// plot's right end.
-void LogarithmicSweepOf300(TCustomChart* c)
-{
-    c->SetTitle("Sweep Graph");
-    c->SetBackColor(clBlack);
-    c->SetAxisColor(clWhite);
-    c->RightAxis()->SetVisible(false);
-    TLineSeries* s = c->AddLineSeries();
-    for (double f : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 300.0})
-        s->AddXY(f, 500 + f, "", clRed);
-    c->BottomAxis()->SetLogarithmic(true);
-}
 
 // Light pixels (labels, axes) in the columns [X0, X1) over the rows [Y0, Y1).
 int LightIn(TBitmap& b, int X0, int X1, int Y0, int Y1)

@@ -13,6 +13,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/report/Report.h"
 #include "tests/support/TestOutput.h"
+#include "tests/platform/chart/LogSweepChart.h"
 
 namespace {
 
@@ -166,14 +167,7 @@ TEST(ReportChartLabels, LastLabelOfALogarithmicAxisShowsWholeOnThePage)
 {
     TReport report(nullptr);
     TReportInnerChart* c = report.AddChart(22)->Chart();
-    c->SetTitle("Sweep Graph");
-    c->SetBackColor(clBlack);
-    c->SetAxisColor(clWhite);
-    c->RightAxis()->SetVisible(false);
-    TLineSeries* s = c->AddLineSeries();
-    for (double f : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 300.0})
-        s->AddXY(f, 500 + f, "", clRed);
-    c->BottomAxis()->SetLogarithmic(true);
+    LogarithmicSweepOf300(c);
     ASSERT_NEAR(c->BottomAxis()->Maximum(), 1000, 1e-9);
 
     // The chart's right edge at 96 dots per inch, and its rows.
