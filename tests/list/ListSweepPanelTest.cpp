@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        StartSim();
-        ConnectThroughPanel();
+        ConnectSim();
         ASSERT_TRUE(Form->Connected);
         TestInput::Click(Form->PowerBtn);
         TestInput::ProcessEvents();

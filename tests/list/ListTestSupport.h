@@ -33,6 +33,12 @@ protected:
     TRavArodozIdad* SetupGrid() const { return Form->ListSetupGrid; }
     TRavArodozIdad* Meas() const { return Form->ListMeasGrid; }
 
+    // The simulated instrument on the bench port, connected through Setting as a user does.
+    void ConnectSim()
+    {
+        StartSim();
+        ConnectThroughPanel();
+    }
     // The list tabs as the title soft keys leave them (without an instrument to switch).
     void ShowListTab(bool Setup);
     // A shadow button takes a press on the face it has drawn: it draws first.
