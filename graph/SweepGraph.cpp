@@ -12,6 +12,7 @@
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "platform/chart/Chart.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
@@ -331,6 +332,7 @@ void SetSweepGraphState(const AnsiString& State)
              f->SweepGraphSaveBtn, f->SweepGraphSaveGraphBtn, f->SweepGraphPreviewBtn, f->SweepGraphRemoveBtn,
              f->SweepGraphMeasDispBtn, f->ListMeasPan, f->ListSetupPan})
         c->SetEnabled(!start);
+    f->SweepGraphStartBtn->SetEnabled(!start && RunMayStart());
     f->SweepGraphTerminateBtn->SetEnabled(start);
     if (State == "Default") {
         f->TestRunning = false;
@@ -343,7 +345,7 @@ void SetSweepGraphState(const AnsiString& State)
 
 void TLCRForm::SweepGraphStartBtnClick(TObject*)
 {
-    if (TestRunning || !TestIdle)
+    if (TestRunning || !TestIdle || !RunMayStart())
         return;
     TRavArodozIdad* g = Grid();
     if (g->GetCellEx(1, 1).empty()) {

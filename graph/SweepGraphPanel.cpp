@@ -8,6 +8,7 @@
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "platform/chart/Chart.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
@@ -51,6 +52,7 @@ void ClosePanel()
     F()->SweepGraphParaPanel->SetVisible(false);
     for (TControl* c : PanelLockedControls())
         c->SetEnabled(true);
+    F()->SweepGraphStartBtn->SetEnabled(RunMayStart());
 }
 
 bool SweepTabShown() { return F()->SweepGraphParaPage->ActivePageIndex() == 0; }

@@ -10,6 +10,7 @@
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
 #include "platform/core/StringUtils.h"
@@ -86,7 +87,7 @@ void SetPageState(bool Setup, bool Start, bool Terminate, bool Files)
     f->TestModeGroup->SetEnabled(Setup);
     f->MeasLoopGroup->SetEnabled(Setup);
     ButtonControl(f->MeasDispBtn)->SetEnabled(Setup);
-    ButtonControl(f->ListMeasStartBtn)->SetEnabled(Start);
+    ButtonControl(f->ListMeasStartBtn)->SetEnabled(Start && RunMayStart());
     ButtonControl(f->ListMeasTerminateBtn)->SetEnabled(Terminate);
     ButtonControl(f->ListMeasResultSaveBtn)->SetEnabled(Files);
     ButtonControl(f->ListMeasResultRemoveBtn)->SetEnabled(Files);
@@ -228,7 +229,7 @@ void CompareListStep(int Step)
 
 void TLCRForm::ListMeasStartBtnClick(TObject*)
 {
-    if (TestRunning || ListSetupGrid->GetCellEx(0, 1).empty())
+    if (TestRunning || !RunMayStart() || ListSetupGrid->GetCellEx(0, 1).empty())
         return;
     // A blank step has nothing to send: the run would measure whatever the last step left.
     const int steps = ListSetupGrid->GetRowCountEx() - 1;

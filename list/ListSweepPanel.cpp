@@ -218,6 +218,9 @@ bool CheckAllFields()
     return true;
 }
 
+// Set while Cancel closes the panel: the field the focus leaves then is dropped, not checked.
+bool Dropping = false;
+
 void ClosePanel()
 {
     TLCRForm* f = LCRForm;
@@ -259,10 +262,12 @@ void TLCRForm::SweepOkBtnClick(TObject*)
 
 void TLCRForm::SweepCancelBtnClick(TObject*)
 {
-    if (InputError || !CheckAllFields()) {
-        InputError = false;
-        return;
-    }
+    // Cancel takes none of the fields, so it checks none, not even the one the focus leaves
+    // as the panel goes: on a full list no Point passes, and a check would leave no way out.
+    struct TDrop {
+        TDrop() { Dropping = true; }
+        ~TDrop() { Dropping = false; }
+    } drop;
     InputError = false;
     ClosePanel();
 }
@@ -319,11 +324,11 @@ void TLCRForm::SweepMon1BoxChange(TObject*)
         ListSweepPan->SetFocus();
 }
 
-#define LIST_SWEEP_EXIT(Name)                         \
-    void TLCRForm::Name(TObject* Sender)              \
-    {                                                 \
-        if (TCheck c = CheckOf(Sender))               \
-            InputError = !c(false);                   \
+#define LIST_SWEEP_EXIT(Name)                                \
+    void TLCRForm::Name(TObject* Sender)                     \
+    {                                                        \
+        if (TCheck c = Dropping ? nullptr : CheckOf(Sender)) \
+            InputError = !c(false);                          \
     }
 LIST_SWEEP_EXIT(SweepFreqEditExit)
 LIST_SWEEP_EXIT(SweepLevelEditExit)

@@ -7,6 +7,7 @@
 #include "list/ListPublic.h"
 #include "main/About.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -173,10 +174,7 @@ void TLCRForm::InitFormState()
     OpenKeyPage = 0;
     SingleShot = false;
 
-    LCRPag->SetActivePageIndex(0);
-    MainViewTab->SetTabVisible(true);
-    for (TTabSheet* t : {ListMeasTab, ListSetupTab, SweepGraphTab, GraphReportTab})
-        t->SetTabVisible(false);
+    ShowFrontPanelOnly();
 
     ListStepCount = 1;
     ListMeasGrid->SetRowCountEx(2);
@@ -296,8 +294,11 @@ void TLCRForm::About1Click(TObject*)
 
 void TLCRForm::SetPagesEnabled(bool Enabled)
 {
-    for (TPanel* p : {MainPanel, ListMeasPan, ListSetupPan, SweepGraphPan})
-        p->SetEnabled(Enabled);
+    MainPanel->SetEnabled(Enabled);
+    // Without an instrument the list and sweep pages start no run: they stay usable for what
+    // they hold, whatever the Setting panel does.
+    for (TPanel* p : {ListMeasPan, ListSetupPan, SweepGraphPan})
+        p->SetEnabled(Enabled || !Connected);
 }
 
 void TLCRForm::Setting1Click(TObject*)
@@ -715,13 +716,10 @@ void TLCRForm::InstrumentOffLine()
     MainPanel->SetEnabled(false);
     for (TPanel* p : {MeasDispPan, MeasSetupPan, EnlargeDispPan, BinMeasPan, BinSetupPan, BinCountPan})
         p->SetVisible(false);
-    // The list and sweep tabs go with the pages, as at start: they come back through POWER and
-    // their soft keys, which set the instrument up for them again. A run started on the old
-    // settings would measure a restarted instrument as if it were the one that went.
-    LCRPag->SetActivePageIndex(0);
-    MainViewTab->SetTabVisible(true);
-    for (TTabSheet* t : {ListMeasTab, ListSetupTab, SweepGraphTab, GraphReportTab})
-        t->SetTabVisible(false);
+    // What was measured stays in reach; no run starts until POWER and the tab's soft key have
+    // set the instrument up again.
+    RunSetupLost = true;
+    KeepMeasuredTabs();
     PageId = 0;
     try {
         LoadPowerKeyPicture("Power_White.bmp");
@@ -805,10 +803,15 @@ void TLCRForm::MeasDispBtnClick(TObject*)
 {
     if (InputError)
         return;
-    LCRPag->SetActivePageIndex(0);
-    MainViewTab->SetTabVisible(true);
-    for (TTabSheet* t : {ListMeasTab, ListSetupTab, SweepGraphTab})
-        t->SetTabVisible(false);
+    if (RunSetupLost) {
+        // Nothing to restore on an instrument not set up again; the results stay beside the
+        // front panel's tab.
+        LCRPag->SetActivePageIndex(0);
+        KeepMeasuredTabs();
+        PageId = 0;
+        return;
+    }
+    ShowFrontPanelOnly();
     PageId = 1;
     StoreOrRestoreMeasSetup();
 }
@@ -845,5 +848,7 @@ void TLCRForm::LCRPagChange(TObject*)
             FocusControl(ListSetupGroup);
     } else if (active == SweepGraphTab) {
         PageId = 9;
+    } else if (active == MainViewTab && !PowerOn) {
+        PageId = 0;
     }
 }

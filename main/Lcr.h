@@ -411,6 +411,8 @@ public:
     bool DecimalComma = false;
     int BaudIndex = 0;         // 1 1200, 2 9600, 3 38400, 4 57600, 5 115200 Bd
     bool Connected = false;
+    // The line went since a tab's soft key last set the instrument up for a run (RunMayStart).
+    bool RunSetupLost = false;
     bool ReplyReady = false;
     AnsiString RxBuffer;
     AnsiString LastCommand;

@@ -3,6 +3,7 @@
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "panel/PanelForm.h"
 #include "panel/PanelPictures.h"
 #include "panel/PanelPublic.h"
@@ -60,6 +61,9 @@ void TLCRForm::PowerBtnClick(TObject*)
     PowerOn = start;
     if (start) {
         SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+        // Results kept up while the line was gone go back behind their soft keys, which set
+        // the instrument up for a run again.
+        ShowFrontPanelOnly();
         LockCompIma->SetVisible(true);
         EnlargeMode = false;
         ShowOnly(MeasDispPan);

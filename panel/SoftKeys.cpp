@@ -90,6 +90,7 @@ void OpenTab(int tab)
     f.LCRPag->SetActivePage(tab == 8 ? f.ListSetupTab : tab == 7 ? f.ListMeasTab : f.SweepGraphTab);
     f.PageId = tab;
     StoreOrRestoreMeasSetup();
+    f.RunSetupLost = false;
     SetListMeasState("Default");
     ShowPage("Send");
 }

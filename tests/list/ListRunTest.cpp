@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        StartSim();
-        ConnectThroughPanel();
+        ConnectSim();
         ASSERT_TRUE(Form->Connected);
         ShowListTab(false);
         Form->LCRTimer->SetEnabled(false);

@@ -44,15 +44,6 @@ protected:
         cb->SetItemIndex(target - 1);
         Press(VK_DOWN);
     }
-    // A field's text replaced as the user does it: click in, select it all, type over it.
-    void Retype(TVodUriz* E, const AnsiString& Text)
-    {
-        E->SetFocus();
-        Press(VK_HOME);
-        Press(VK_END, ssShift);
-        TestInput::TypeText(E, Text);
-        ASSERT_EQ(E->GetText(), Text);
-    }
     void AddStepsWithF2(const AnsiString& Answer)
     {
         ModalScript::AnswerText(Answer);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "components/controls/Voduriz.h"
 #include "list/ListPublic.h"
 #include "platform/core/FileUtils.h"
 #include "platform/forms/PageControl.h"
@@ -51,6 +52,15 @@ void ListFixture::FillSteps(const std::vector<std::vector<AnsiString>>& Steps)
         for (size_t c = 0; c < Steps[r].size(); ++c)
             SetupGrid()->SetCellEx(static_cast<int>(c), static_cast<int>(r) + 1, Steps[r][c]);
     Form->ListStepCount = static_cast<int>(Steps.size());
+}
+
+void ListFixture::Retype(TVodUriz* E, const AnsiString& Text)
+{
+    E->SetFocus();
+    Press(VK_HOME);
+    Press(VK_END, ssShift);
+    TestInput::TypeText(E, Text);
+    ASSERT_EQ(E->GetText(), Text);
 }
 
 std::vector<AnsiString> ListFixture::Row(TRavArodozIdad* Grid, int R, int Cols) const

@@ -7,6 +7,8 @@
 #include "list/ListButtons.h"
 #include "tests/main/MainTestSupport.h"
 
+class TVodUriz;
+
 class ListFixture : public MainWindowFixture {
 protected:
     // The pictures of this build, with every file of their folder.
@@ -31,6 +33,12 @@ protected:
     TRavArodozIdad* SetupGrid() const { return Form->ListSetupGrid; }
     TRavArodozIdad* Meas() const { return Form->ListMeasGrid; }
 
+    // The simulated instrument on the bench port, connected through Setting as a user does.
+    void ConnectSim()
+    {
+        StartSim();
+        ConnectThroughPanel();
+    }
     // The list tabs as the title soft keys leave them (without an instrument to switch).
     void ShowListTab(bool Setup);
     // A shadow button takes a press on the face it has drawn: it draws first.
@@ -40,6 +48,8 @@ protected:
     void Press(Word Key, TShiftState Shift = 0);
     // One character at a time: the first opens a table cell's editor, which takes the rest.
     void Type(const AnsiString& Text);
+    // A field's text replaced as the user does it: click in, select it all, type over it.
+    void Retype(TVodUriz* E, const AnsiString& Text);
 
     // Steps of 18 cells each (Step to Monitor(2)), as the table holds them.
     void FillSteps(const std::vector<std::vector<AnsiString>>& Steps);

@@ -1,5 +1,6 @@
 // After the instrument went off line and came back: the live log, the list and sweep tabs, and
 // replies the program cannot use. Driven as a bench user drives it: POWER, soft keys, arrows.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -14,9 +15,12 @@
 #include "platform/graphics/Font.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/PageControl.h"
+#include "platform/chart/Chart.h"
+#include "platform/forms/Render.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/main/MainTestSupport.h"
+#include "tests/support/TestOutput.h"
 
 namespace {
 
@@ -74,9 +78,9 @@ protected:
         ConnectedStatus = Form->StatusBar->SimpleText();
     }
 
-    void Click(TControl* Key)
+    void Click(TControl* Key, int X = -1, int Y = -1)
     {
-        TestInput::Click(Key);
+        TestInput::Click(Key, X, Y);
         TestInput::ProcessEvents();
     }
     void SoftKey(int N)
@@ -114,8 +118,9 @@ protected:
         Connect();
     }
 
-    // Page 1 to a list or sweep tab by its title soft key, with a small run set up.
-    void OpenRunTab(bool Sweep)
+    // Page 1 to a list or sweep tab by its title soft key, with a run set up: two points, or
+    // two steps taken Loops times.
+    void OpenRunTab(bool Sweep, int Loops = 1)
     {
         SoftKey(Sweep ? 4 : 3);
         ASSERT_EQ(Form->PageId, Sweep ? 9 : 7);
@@ -123,7 +128,7 @@ protected:
             Form->SweepGraphFunBox->SetItemIndex(1); // Cs-D
             Form->SweepGraphMon1Box->SetItemIndex(0);
             Form->SweepGraphMon2Box->SetItemIndex(0);
-            Form->SweepGraphPointEdit->SetText("2");
+            Form->SweepGraphPointEdit->SetText(std::to_string(2 * Loops));
             SetupSweepGraph();
             return;
         }
@@ -136,7 +141,7 @@ protected:
                 Form->ListSetupGrid->SetCellEx(static_cast<int>(c), step, cells[c]);
         }
         Form->ListStepCount = 2;
-        Form->MeasListSetupLoopEdit->SetText("1");
+        Form->MeasListSetupLoopEdit->SetText(std::to_string(Loops));
     }
     TControl* StartButton(bool Sweep) const
     {
@@ -144,7 +149,15 @@ protected:
             return Form->SweepGraphStartBtn;
         return Form->ListMeasStartBtn;
     }
+    TTabSheet* RunTab(bool Sweep) const { return Sweep ? Form->SweepGraphTab : Form->ListMeasTab; }
     TRavArodozIdad* Results(bool Sweep) const { return Sweep ? Form->SweepResultGrid : Form->ListMeasGrid; }
+    void ClickTab(TTabSheet* Tab, TPageControl* Pages = nullptr)
+    {
+        Pages = Pages ? Pages : Form->LCRPag;
+        ASSERT_TRUE(Tab->TabVisible()) << Tab->Name();
+        const TRect r = Pages->TabRect(Tab->TabIndex());
+        Click(Pages, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
     int PrimaryColumn(bool Sweep) const { return Sweep ? 4 : 7; }
 
     AnsiString ConnectedStatus;
@@ -222,7 +235,9 @@ TEST_F(OffLine, GoingOffLineOrPowerOffEndsTheLiveLogAndTheNextLogHasATrueHeader)
     }
 }
 
-TEST_F(OffLine, AfterAReconnectTheListAndSweepTabsComeBackOnlyThroughPower)
+// No run starts on settings the restarted instrument was never given: the tab in use stays up
+// with its Start refused until POWER and the tab's soft key have set the instrument up again.
+TEST_F(OffLine, AfterAReconnectARunStartsOnlyThroughPowerAndTheTabsSoftKey)
 {
     const struct { const char* Run; bool Sweep; } runs[] = {{"list", false}, {"sweep", true}};
     for (const auto& r : runs) {
@@ -234,20 +249,32 @@ TEST_F(OffLine, AfterAReconnectTheListAndSweepTabsComeBackOnlyThroughPower)
         PullCable();
         RestartInstrument();
 
-        // As at start: the front panel without pages, no list or sweep tab to start a run from.
-        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        // The tab stays in front beside the front panel's, its Start refused.
+        EXPECT_EQ(Form->LCRPag->ActivePage(), RunTab(r.Sweep));
         EXPECT_TRUE(Form->MainViewTab->TabVisible());
-        for (TTabSheet* t : {Form->ListMeasTab, Form->ListSetupTab, Form->SweepGraphTab, Form->GraphReportTab})
-            EXPECT_FALSE(t->TabVisible()) << t->Name();
-        EXPECT_FALSE(StartButton(r.Sweep)->Showing());
+        EXPECT_FALSE(Form->GraphReportTab->TabVisible());
+        ASSERT_TRUE(StartButton(r.Sweep)->Showing());
+        EXPECT_FALSE(StartButton(r.Sweep)->Enabled());
+        Sim->ClearTranscript();
+        Click(StartButton(r.Sweep));
+        RunFor(300);
         EXPECT_FALSE(Form->TestRunning);
+        EXPECT_TRUE(Sim->Lines().empty());
         EXPECT_FALSE(Form->LCRTimer->Enabled());
 
-        // POWER and the tab's soft key set the instrument up again: the run measures every point.
+        // To the front panel: POWER puts the tabs away, as at start.
+        Click(r.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        EXPECT_TRUE(RunTab(r.Sweep)->TabVisible());
         Power();
         ASSERT_TRUE(Form->PowerOn);
+        for (TTabSheet* t : {Form->ListMeasTab, Form->ListSetupTab, Form->SweepGraphTab, Form->GraphReportTab})
+            EXPECT_FALSE(t->TabVisible()) << t->Name();
+
+        // The tab's soft key sets the instrument up again: the run measures every point.
         OpenRunTab(r.Sweep);
         ASSERT_TRUE(StartButton(r.Sweep)->Showing());
+        EXPECT_TRUE(StartButton(r.Sweep)->Enabled());
         Results(r.Sweep)->SetCellEx(PrimaryColumn(r.Sweep), 2, "");
         Click(StartButton(r.Sweep));
         ASSERT_TRUE(Form->TestRunning);
@@ -262,6 +289,105 @@ TEST_F(OffLine, AfterAReconnectTheListAndSweepTabsComeBackOnlyThroughPower)
         Power();
         ASSERT_FALSE(Form->PowerOn);
         ModalScript::ClearLog();
+    }
+}
+
+// What a run measured before the line went can be seen, saved and printed while the
+// instrument stays away: the tab stays, or comes up beside the front panel's tab, and a
+// reconnection that fails takes nothing away.
+TEST_F(OffLine, ResultsMeasuredBeforeTheLineWentStayInReachWhileOffLine)
+{
+    const struct { const char* Case; bool Sweep; bool Behind; } cases[] = {
+        {"list run cut short", false, false}, {"sweep cut short", true, false},
+        {"list results behind the front panel", false, true}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        if (!first)
+            RestartInstrument();
+        first = false;
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        OpenRunTab(c.Sweep, c.Behind ? 1 : 50);
+        Click(StartButton(c.Sweep));
+        ASSERT_TRUE(Form->TestRunning);
+        TRavArodozIdad* results = Results(c.Sweep);
+        const int column = PrimaryColumn(c.Sweep);
+        if (c.Behind) {
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+            Click(Form->MeasDispBtn);
+            ASSERT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+            ASSERT_FALSE(RunTab(c.Sweep)->TabVisible());
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return results->GetCellEx(column, 2) != ""; }, 8000));
+        }
+        PullCable();
+        const AnsiString reading = results->GetCellEx(column, 1);
+        // The number as the result file writes it, apart from its unit.
+        const AnsiString number = Trim(reading).substr(0, Trim(reading).find(' '));
+        ASSERT_NE(number, "");
+        ASSERT_NE(results->GetCellEx(column, 2), "");
+
+        // The results where they were, the front panel's tab beside them; no run to start.
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.Behind ? Form->MainViewTab : RunTab(c.Sweep));
+        EXPECT_TRUE(Form->MainViewTab->TabVisible());
+        EXPECT_TRUE(RunTab(c.Sweep)->TabVisible());
+        EXPECT_FALSE(StartButton(c.Sweep)->Enabled());
+        if (c.Behind)
+            ClickTab(RunTab(c.Sweep));
+        ASSERT_EQ(Form->LCRPag->ActivePage(), RunTab(c.Sweep));
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(SaveControlToPng(Form.get(), TestOutputPath(std::string("offline_results_") +
+            (c.Sweep ? "sweep" : c.Behind ? "list_behind" : "list") + ".png").c_str()));
+        if (c.Sweep) {
+            // The chart in front, the table behind its own tab.
+            EXPECT_TRUE(Form->SweepGraphChart->Showing());
+            EXPECT_TRUE(Form->SweepGraphChart->Enabled());
+            ClickTab(Form->SweepResultTab, Form->SweepGraphResultPage);
+        }
+        EXPECT_TRUE(results->Showing());
+        EXPECT_EQ(results->GetCellEx(column, 1), reading);
+
+        // The front panel's tab and back again; a reconnection given up on the way.
+        Click(c.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        EXPECT_EQ(Form->PageId, 0);
+        Form->Setting1->Click();
+        ASSERT_TRUE(Form->ComPortPanel->Visible());
+        Click(Form->ComCancelBtn);
+        ASSERT_FALSE(Form->ComPortPanel->Visible());
+        ClickTab(RunTab(c.Sweep));
+        ASSERT_EQ(Form->LCRPag->ActivePage(), RunTab(c.Sweep));
+
+        // Saved as on line, and for the sweep printed.
+        TControl* save = c.Sweep ? static_cast<TControl*>(Form->SweepGraphSaveBtn) : Form->ListMeasResultSaveBtn;
+        ASSERT_TRUE(save->Showing());
+        ASSERT_TRUE(save->Enabled());
+        ASSERT_TRUE(save->Parent()->Enabled());
+        const AnsiString chosen = TestOutputPath(std::string("offline_") + (c.Sweep ? "sweep" : "list") +
+            (c.Behind ? "_behind" : ""));
+        const AnsiString saved = chosen + (c.Sweep ? "_SweepGraphResult.txt" : "_ListMeasResult.txt");
+        DeleteFile(saved);
+        ModalScript::ClearLog();
+        ModalScript::AnswerFile(chosen);
+        Click(save);
+        const std::vector<AnsiString> lines = FileLines(saved);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                      [&](const AnsiString& l) { return l.find(number) != AnsiString::npos; }),
+            lines.end());
+        if (c.Sweep) {
+            TModalAnswer a;
+            ModalScript::Answer(a);
+            Click(Form->SweepGraphPreviewBtn);
+            ASSERT_EQ(ModalScript::Log().size(), 2u);
+            EXPECT_EQ(ModalScript::Log()[1].Kind, TModalKind::Preview);
+        } else {
+            EXPECT_EQ(ModalScript::Log().size(), 1u);
+        }
+        EXPECT_FALSE(Form->TestRunning);
+        ModalScript::ClearLog();
+        Click(c.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
     }
 }
 

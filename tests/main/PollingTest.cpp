@@ -693,7 +693,9 @@ TEST_F(Polling, AListOrSweepRunEndsWithTheOneOffLineWarningWhenTheInstrumentGoes
         EXPECT_TRUE(Form->TestIdle);
         EXPECT_FALSE(Form->LCRTimer->Enabled());
         EXPECT_FALSE(Form->StepTimer->Enabled());
-        EXPECT_TRUE((r.Sweep ? Form->SweepGraphStartBtn : Form->ListMeasStartBtn)->Enabled());
+        // The run is over, and no other starts without the instrument.
+        EXPECT_FALSE((r.Sweep ? Form->SweepGraphTerminateBtn : Form->ListMeasTerminateBtn)->Enabled());
+        EXPECT_FALSE((r.Sweep ? Form->SweepGraphStartBtn : Form->ListMeasStartBtn)->Enabled());
         // The window can be closed: no test is running any more.
         ModalScript::ClearLog();
         ModalScript::AnswerButton(IDOK);

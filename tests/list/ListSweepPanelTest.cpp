@@ -1,0 +1,105 @@
+// The Set List Sweep panel on a full list, reached as a bench user reaches it: POWER, the
+// LIST SETUP soft key, the list made by the panel itself or opened from its file.
+#include "components/controls/Owdesign.h"
+#include "components/controls/Voduriz.h"
+#include "list/ListPublic.h"
+#include "platform/core/FileUtils.h"
+#include "platform/forms/PageControl.h"
+#include "platform/forms/Render.h"
+#include "tests/list/ListTestSupport.h"
+#include "tests/support/TestOutput.h"
+
+class ListSweepPanel : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectSim();
+        ASSERT_TRUE(Form->Connected);
+        TestInput::Click(Form->PowerBtn);
+        TestInput::ProcessEvents();
+        ASSERT_TRUE(Form->PowerOn);
+        TestInput::Click(Form->View2Btn);
+        TestInput::ProcessEvents();
+        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+        ModalScript::ClearLog();
+    }
+
+    // Every step's frequency, which a changed list would change.
+    std::vector<AnsiString> Frequencies() const
+    {
+        std::vector<AnsiString> f;
+        for (int r = 1; r < SetupGrid()->GetRowCountEx(); ++r)
+            f.push_back(SetupGrid()->GetCellEx(3, r));
+        return f;
+    }
+};
+
+// On a full list no Point passes: Ok says so and leaves the panel usable; Cancel always
+// leaves it, the list as it was, and the window can go on (another tab, the panel again).
+TEST_F(ListSweepPanel, OnAFullListOkRefusesAndCancelLeaves)
+{
+    const AnsiString file = ListTestFolder("full") + "full";
+    DeleteFile(file + "_ListSetup.txt");
+    const struct { const char* WayIn; bool Opened; } ways[] = {{"Set Sweep, Point 1000", false},
+        {"a saved 1000-step list opened", true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.WayIn);
+        if (!w.Opened) {
+            ClickButton(Form->SetSweepBtn);
+            Retype(Form->SweepPointEdit, "1000");
+            ClickButton(Form->SweepOkBtn);
+            ModalScript::AnswerFile(file);
+            ClickButton(Form->ListSetupSaveBtn);
+        } else {
+            ClickButton(Form->ListSetupNewBtn);
+            ASSERT_TRUE(ListIsEmpty());
+            ModalScript::AnswerFile(file + "_ListSetup.txt");
+            ClickButton(Form->ListSetupOpenBtn);
+        }
+        ASSERT_TRUE(Messages().empty());
+        ASSERT_EQ(Form->ListStepCount, 1000);
+        const std::vector<AnsiString> list = Frequencies();
+
+        ClickButton(Form->SetSweepBtn);
+        ASSERT_TRUE(Form->ListSweepPan->Visible());
+        for (const char* points : {"10", "0"}) {
+            SCOPED_TRACE(points);
+            Retype(Form->SweepPointEdit, points);
+            ModalScript::ClearLog();
+            ModalScript::AnswerButton(IDOK);
+            ClickButton(Form->SweepOkBtn);
+            EXPECT_EQ(Messages(), std::vector<AnsiString>{"1 <= ''ListSstup'' Step Count <= 1000 !"});
+            EXPECT_TRUE(Form->ListSweepPan->Visible());
+            EXPECT_TRUE(Form->SweepPointEdit->Focused());
+        }
+        EXPECT_TRUE(SaveControlToPng(Form->ListSetupPan,
+            TestOutputPath(std::string("full_list_refused_") + (w.Opened ? "opened" : "swept") + ".png").c_str()));
+
+        // Cancel with the refused value still in the focused field: no word, the panel goes.
+        ModalScript::ClearLog();
+        ClickButton(Form->SweepCancelBtn);
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{});
+        EXPECT_FALSE(Form->ListSweepPan->Visible());
+        EXPECT_FALSE(Form->InputError);
+        EXPECT_EQ(Form->ListStepCount, 1000);
+        EXPECT_EQ(Frequencies(), list);
+        EXPECT_TRUE(ButtonControl(Form->SetSweepBtn)->Enabled());
+        EXPECT_TRUE(ButtonControl(Form->ListSetupMeasDispBtn)->Enabled());
+        EXPECT_TRUE(SaveControlToPng(Form->ListSetupPan,
+            TestOutputPath(std::string("full_list_cancelled_") + (w.Opened ? "opened" : "swept") + ".png").c_str()));
+
+        // The window goes on: the panel opens again, and the list tab can be left.
+        ClickButton(Form->SetSweepBtn);
+        EXPECT_TRUE(Form->ListSweepPan->Visible());
+        ClickButton(Form->SweepCancelBtn);
+        EXPECT_FALSE(Form->ListSweepPan->Visible());
+        ClickButton(Form->ListSetupMeasDispBtn);
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        EXPECT_EQ(Form->PageId, 1);
+        EXPECT_TRUE(Messages().empty());
+        TestInput::Click(Form->View2Btn);
+        TestInput::ProcessEvents();
+        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+    }
+}
