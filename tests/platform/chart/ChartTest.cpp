@@ -337,6 +337,7 @@ TEST(ChartLabels, TicksFollowAChangeOfSizeRangeOrAxis)
     } cases[] = {
         {"narrower", 866, [](TChart* c) { c->SetBounds(0, 0, 420, 350); }},
         {"wider", 420, [](TChart* c) { c->SetBounds(0, 0, 866, 350); }},
+        {"middle", 420, [](TChart* c) { c->SetBounds(0, 0, 640, 350); }},
         {"range", 866, [](TChart* c) { c->Series(0)->AddXY(3000, 400, "", clRed); }}, // the axis runs to 10000
         {"linear", 866, [](TChart* c) { c->BottomAxis()->SetLogarithmic(false); }},
         {"wide_left_labels", 866, [](TChart* c) { c->LeftAxis()->SetAutomatic(false); c->LeftAxis()->SetMinMax(-99999.999, 99999.999); }},
