@@ -48,7 +48,10 @@ struct TCustomChart::ChartImpl {
     // Chooses each axis's ticks for the length it has now in the laid-out chart, unless
     // nothing they depend on has changed since they were last chosen.
     void ApplyTicks();
+    // Read from the Qt chart, so that ticks chosen before the axes were copied in (a resize
+    // before the first paint) are chosen again once they are.
     TickLayout CurrentTickLayout() const;
+    // Chooses the ticks and the chart's margins, in as many passes of Qt's layout as they take.
     void LayTicksOut();
     // Draws the chart into Target (chart at Target's size).
     void Render(QPainter* Painter, const QRectF& Target);
