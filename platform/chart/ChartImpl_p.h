@@ -7,6 +7,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
+#include <optional>
 #include <vector>
 
 #include "platform/chart/Chart.h"
@@ -25,10 +26,33 @@ struct TCustomChart::ChartImpl {
     QCategoryAxis* right = nullptr;
     QCategoryAxis* bottom = nullptr;
     unsigned revision = ~0u;
+    // What the ticks and the room kept for their labels depend on. Laying them out takes
+    // several passes of Qt's layout, so it is done again only when one of these changes,
+    // not on every paint or new reading.
+    struct TickLayout {
+        struct Axis {
+            double Min, Max; // as Qt draws it (log10 on a logarithmic axis)
+            bool Logarithmic, Visible, Reverse;
+            QFont Font;
+            bool operator==(const Axis&) const = default;
+        };
+        QSizeF Size;
+        QString Title;
+        QStringList Legend; // the names it shows; empty when hidden
+        Axis Left, Right, Bottom;
+        bool operator==(const TickLayout&) const = default;
+    };
+    std::optional<TickLayout> laidOut; // what the ticks in place were chosen for
     // Copies what has changed of the chart into the Qt chart.
     void Sync();
-    // Chooses each axis's ticks for the length it has now in the laid-out chart.
+    // Chooses each axis's ticks for the length it has now in the laid-out chart, unless
+    // nothing they depend on has changed since they were last chosen.
     void ApplyTicks();
+    // Read from the Qt chart, so that ticks chosen before the axes were copied in (a resize
+    // before the first paint) are chosen again once they are.
+    TickLayout CurrentTickLayout() const;
+    // Chooses the ticks and the chart's margins, in as many passes of Qt's layout as they take.
+    void LayTicksOut();
     // Draws the chart into Target (chart at Target's size).
     void Render(QPainter* Painter, const QRectF& Target);
 };

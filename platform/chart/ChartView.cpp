@@ -181,7 +181,33 @@ void TCustomChart::ChartImpl::Sync()
     ApplyTicks();
 }
 
+TCustomChart::ChartImpl::TickLayout TCustomChart::ChartImpl::CurrentTickLayout() const
+{
+    const bool log = owner->BottomAxis()->Logarithmic();
+    auto axis = [](const QCategoryAxis* q, bool isLog) {
+        return TickLayout::Axis{q->min(), q->max(), isLog, q->isVisible(), q->isReverse(), q->labelsFont()};
+    };
+    QStringList legend;
+    if (chart->legend()->isVisible())
+        for (const QLineSeries* s : series)
+            if (s->isVisible())
+                legend << s->name();
+    return TickLayout{chart->size(), chart->title(), legend, axis(left, false), axis(right, false), axis(bottom, log)};
+}
+
 void TCustomChart::ChartImpl::ApplyTicks()
+{
+    TickLayout now = CurrentTickLayout();
+    if (laidOut != now) {
+        LayTicksOut();
+        laidOut = std::move(now);
+    }
+    // New labels change the axes' sizes: the chart is laid out for them before it is drawn,
+    // as no event may come between. Nothing to do when nothing changed.
+    chart->layout()->activate();
+}
+
+void TCustomChart::ChartImpl::LayTicksOut()
 {
     const TCustomChart* c = owner;
     const bool log = c->BottomAxis()->Logarithmic();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/chart/Chart.h"
 #include "platform/forms/Form.h"
@@ -292,4 +295,77 @@ TEST(ChartLabels, LastLabelOfALogarithmicAxisShowsWhole)
             WriteBytes(TestOutputPath("chart_log_300_saved.png"), std::string(png.begin(), png.end()));
         }
     }
+}
+
+namespace {
+
+// A chart on a form at Width x 350 pixels, set up as the sweep graph's.
+TChart* SweepChartOn(TForm& Form, int Width)
+{
+    Form.SetBounds(0, 0, 900, 370);
+    TChart* c = new TChart(&Form);
+    c->SetParent(&Form);
+    c->SetBounds(0, 0, Width, 350);
+    LogarithmicSweepOf300(c);
+    return c;
+}
+
+// The chart as the screen shows it, as PNG bytes.
+std::vector<Byte> OnScreen(TChart* c, const std::string& Name)
+{
+    c->Repaint();
+    TBitmap b;
+    RenderControl(c, &b);
+    EXPECT_EQ(LightIn(b, b.Width() - 3, b.Width(), 0, b.Height()), 0) << Name; // no label cut
+    EXPECT_EQ(LightIn(b, 0, 3, 0, b.Height()), 0) << Name;
+    EXPECT_EQ(LightIn(b, 0, b.Width(), 0, 2), 0) << Name;
+    EXPECT_TRUE(SaveControlToPng(c, TestOutputPath("chart_relaid_" + Name + ".png")));
+    return GraphicToPng(&b);
+}
+
+} // namespace
+
+// The ticks are chosen once for what they depend on and kept over repaints; whatever of that
+// changes afterwards, the chart shows the labels, and the room for them, that a chart made
+// in the new state shows, every one whole.
+TEST(ChartLabels, TicksFollowAChangeOfSizeRangeOrAxis)
+{
+    struct Case {
+        const char* Name;
+        int Width;                          // before the change
+        std::function<void(TChart*)> Change; // done to a chart shown at Width
+    } cases[] = {
+        {"narrower", 866, [](TChart* c) { c->SetBounds(0, 0, 420, 350); }},
+        {"wider", 420, [](TChart* c) { c->SetBounds(0, 0, 866, 350); }},
+        {"middle", 420, [](TChart* c) { c->SetBounds(0, 0, 640, 350); }},
+        {"range", 866, [](TChart* c) { c->Series(0)->AddXY(3000, 400, "", clRed); }}, // the axis runs to 10000
+        {"linear", 866, [](TChart* c) { c->BottomAxis()->SetLogarithmic(false); }},
+        {"wide_left_labels", 866, [](TChart* c) { c->LeftAxis()->SetAutomatic(false); c->LeftAxis()->SetMinMax(-99999.999, 99999.999); }},
+        {"inverted", 866, [](TChart* c) { c->BottomAxis()->SetInverted(true); }},
+        {"no_title", 866, [](TChart* c) { c->SetTitle(""); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TForm changedForm(nullptr), freshForm(nullptr);
+        TChart* changed = SweepChartOn(changedForm, k.Width);
+        OnScreen(changed, std::string(k.Name) + "_before");
+        k.Change(changed);
+        TChart* fresh = SweepChartOn(freshForm, changed->Width());
+        k.Change(fresh);
+        EXPECT_TRUE(OnScreen(changed, k.Name) == OnScreen(fresh, std::string(k.Name) + "_fresh"));
+    }
+}
+
+// A bitmap drawn at another size than the chart's has its own ticks, and leaves the screen's
+// as they were.
+TEST(ChartLabels, BitmapAtAnotherSizeLeavesTheScreensTicks)
+{
+    TForm form(nullptr), smallForm(nullptr);
+    TChart* c = SweepChartOn(form, 866);
+    const std::vector<Byte> before = OnScreen(c, "screen");
+    TBitmap drawn;
+    c->DrawToBitmap(&drawn, 420, 350);
+    TChart* small = SweepChartOn(smallForm, 420);
+    EXPECT_TRUE(GraphicToPng(&drawn) == OnScreen(small, "small"));
+    EXPECT_TRUE(OnScreen(c, "screen_after") == before);
 }
