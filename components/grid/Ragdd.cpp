@@ -189,8 +189,8 @@ HRESULT RunDrag(TControl* Source, TRAGDropSource* DropSource, const TSourceDataO
 {
     TRAGDropSource fallback;
     TRAGDropSource* s = DropSource ? DropSource : &fallback;
-    s->QueryContinueDrag(false, MK_LBUTTON);
-    Effect = DoDragDrop(Source, Data.DragData(), AllowedEffects);
+    // Asked at each step of the drag; the platform's drag itself ends it on release or Escape.
+    Effect = DoDragDrop(Source, Data.DragData(), AllowedEffects, [s] { s->QueryContinueDrag(false, MK_LBUTTON); });
     // The platform's drag reports the final effect; none means no target took the drop.
     s->GiveFeedback(Effect);
     return s->NoEffect() ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;

@@ -141,6 +141,16 @@ private:
     AnsiString FData;
 };
 
+// A name read from the stream, as a message shows it: the bytes of a damaged stream or of a
+// file that is no grid file are not shown raw.
+AnsiString ShownName(const AnsiString& Name)
+{
+    const bool plain = !Name.empty() && Name.size() <= 64 && std::all_of(Name.begin(), Name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    return plain ? Name : AnsiString("(unreadable name)");
+}
+
 class TRecordReader {
 public:
     explicit TRecordReader(TStream* Stream) : FStream(Stream) {}
@@ -155,7 +165,7 @@ public:
         TRecord r;
         r.ClassName = Short();
         if (r.ClassName != ClassName)
-            throw EReadError("Expected record " + AnsiString(ClassName) + ", found " + r.ClassName);
+            throw EReadError("Expected record " + AnsiString(ClassName) + ", found " + ShownName(r.ClassName));
         ReadProps(r, Names);
         return r;
     }
@@ -169,9 +179,9 @@ private:
                 return;
             if (Names.size() && std::find_if(Names.begin(), Names.end(),
                                              [&](const char* n) { return name == n; }) == Names.end())
-                throw EReadError("Error reading " + R.ClassName + "." + name + ": Property " + name +
-                                 " does not exist");
-            R.Props[name] = Value(R.ClassName + "." + name);
+                throw EReadError("Error reading " + R.ClassName + "." + ShownName(name) + ": Property " +
+                                 ShownName(name) + " does not exist");
+            R.Props[name] = Value(R.ClassName + "." + ShownName(name));
         }
     }
     TValue Value(const AnsiString& Where)

@@ -344,6 +344,10 @@ bool TRavArodozIdad::GraphicClick(int ACol, int ARow, int X, int Y)
         return false;
     if (!IsEditable(rc, ARow))
         return false;
+    // An open editor is closed first and the group's cell becomes current, as for a check
+    // box: Space after the click works this group, not the cell that was current before.
+    HideInplaceEdit();
+    MoveColRow(ACol, ARow, true, true);
     // The item under the point, laid out as DrawCellRadio lays them out.
     const TRect R = CellRect(ACol, ARow);
     TCanvas* cv = Canvas();

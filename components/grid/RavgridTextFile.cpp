@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "components/grid/Ravgrid.h"
 #include "platform/core/CodePages.h"
@@ -263,6 +265,16 @@ bool HasCutWidthLine(std::string_view Data)
     return false;
 }
 
+// A whole number of the grid stream, converted strictly. The error names the line and the
+// field but quotes no bytes: those of a file that is no grid stream are raw binary.
+int StreamInt(const AnsiString& Field, Int64 Line, const char* What)
+{
+    int v = 0;
+    if (!TryStrToInt(Field, v))
+        throw EConvertError("Line " + IntToStr(Line) + " of the grid stream: the " + What + " is not a whole number");
+    return v;
+}
+
 AnsiString WidthLine(int ACol, int AWidth) { return "cw " + IntToStr(ACol) + "," + IntToStr(AWidth); }
 
 // "col,row,text" and the line end, appended without a string per part: a million rows
@@ -400,39 +412,63 @@ void TRavArodozIdad::LoadFromStream(TStream* Stream)
     };
     auto atEnd = [Stream] { return Stream->Position() >= Stream->Size(); };
     const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
+    // The whole stream is read and converted before the grid changes: a stream cut short
+    // raises its conversion error with the user's cells as they were.
     AnsiString line;
+    Int64 number = 0;
+    bool sized = false;
+    Int64 cols = 0, rows = 0;
     if (!atEnd()) {
         readLine(line);
+        ++number;
         if (!line.empty()) {
             const size_t comma = line.find(',');
-            const Int64 cols = Int64(StrToInt(line.substr(0, comma))) + c0;
-            const Int64 rows = Int64(StrToInt(comma == AnsiString::npos ? AnsiString() : line.substr(comma + 1))) + r0;
+            cols = Int64(StreamInt(line.substr(0, comma), number, "column count")) + c0;
+            rows = Int64(StreamInt(comma == AnsiString::npos ? AnsiString() : line.substr(comma + 1), number,
+                                   "row count")) +
+                   r0;
             if (cols < 0 || rows < 0 || !HeaderFits(cols - c0, rows - r0, Stream->Size()))
-                throw EConvertError("'" + line + "' is not a valid grid size");
-            SetColCountEx(int(cols));
-            SetRowCountEx(int(rows));
+                throw EConvertError("Line 1 of the grid stream: a grid of that size does not fit in the stream");
+            sized = true;
         }
     }
+    std::vector<std::pair<int, int>> widths;
+    struct TStreamCell {
+        Int64 Col, Row;
+        AnsiString Text;
+    };
+    std::vector<TStreamCell> cells;
     AnsiString cs, rs, text;
     while (!atEnd()) {
         readLine(line);
+        ++number;
         if (line.empty())
             continue;
         if (line.starts_with("cw")) {
             const AnsiString rest = line.substr(std::min<size_t>(3, line.size()));
             const size_t comma = rest.find(',');
-            const int c = StrToInt(rest.substr(0, comma));
-            const int w = StrToInt(comma == AnsiString::npos ? AnsiString() : rest.substr(comma + 1));
-            if (c >= 0 && c < ColCount())
-                SetColWidths(c, w);
+            const int c = StreamInt(rest.substr(0, comma), number, "column");
+            const int w = StreamInt(comma == AnsiString::npos ? AnsiString() : rest.substr(comma + 1), number, "width");
+            widths.emplace_back(c, w);
             continue;
         }
-        SplitCellLine(line, cs, rs, text);
-        const int c = c0 + StrToInt(cs), r = r0 + StrToInt(rs);
-        // Like the file loader, a cell outside the grid is not written.
-        if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-            SetCellEx(c, r, FileToLf(FromFile(text), FMultilinecells));
+        const bool whole = SplitCellLine(line, cs, rs, text);
+        const Int64 c = Int64(c0) + StreamInt(cs, number, "column"), r = Int64(r0) + StreamInt(rs, number, "row");
+        // A line that ends before its text names no cell; written, its empty text would wipe one.
+        if (whole)
+            cells.push_back({c, r, FileToLf(FromFile(text), FMultilinecells)});
     }
+    if (sized) {
+        SetColCountEx(int(cols));
+        SetRowCountEx(int(rows));
+    }
+    for (const auto& [c, w] : widths)
+        if (c >= 0 && c < ColCount())
+            SetColWidths(c, w);
+    // Like the file loader, a cell outside the grid is not written.
+    for (const TStreamCell& cell : cells)
+        if (cell.Col >= 0 && cell.Col < ColCount() && cell.Row >= 0 && cell.Row < RowCount())
+            SetCellEx(int(cell.Col), int(cell.Row), cell.Text);
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
 }

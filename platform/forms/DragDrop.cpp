@@ -1,14 +1,18 @@
 #include "platform/forms/DragDrop.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <map>
+#include <memory>
 
 #include "platform/forms/DragDrop_p.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/TestPointer_p.h"
 
 using namespace zvqt;
 using namespace zvforms;
@@ -141,25 +145,66 @@ namespace zvforms {
 void SetDropScript(const TDropScript& S) { Script() = S; }
 } // namespace zvforms
 
-int DoDragDrop(TControl* Source, const TDragData& Data, int AllowedEffects)
+namespace {
+
+// A test's drag, as a user's would go: the pointer enters the target at the path's first
+// point, moves along it and drops at its last (or is cancelled there).
+int ScriptedDrag(const TDragData& Data, int AllowedEffects, const TDragStepEvent& OnStep)
 {
-    if (Script().active) {
-        // A test's drag: entry, one move and the drop at the scripted point, as a user's would go.
-        const TDropScript s = Script();
-        Script() = TDropScript();
-        TDropTargetHandler* h = s.target ? DropTargetOf(s.target) : nullptr;
-        if (!h)
-            return DROPEFFECT_NONE;
-        const TPoint p = s.target->ClientToScreen(s.point);
-        int effect = h->DragEnter(Data, s.shift, p) & AllowedEffects;
-        if (effect != DROPEFFECT_NONE)
-            effect = h->DragOver(s.shift, p) & AllowedEffects;
-        if (effect == DROPEFFECT_NONE || s.cancel) {
-            h->DragLeave();
-            return DROPEFFECT_NONE;
+    const TDropScript s = Script();
+    Script() = TDropScript();
+    if (OnStep)
+        OnStep();
+    TDropTargetHandler* h = s.target ? DropTargetOf(s.target) : nullptr;
+    if (!h)
+        return DROPEFFECT_NONE;
+    const std::vector<TPoint> path = s.path.empty() ? std::vector<TPoint>{s.point} : s.path;
+    int effect = DROPEFFECT_NONE;
+    bool entered = false;
+    TPoint p;
+    for (size_t i = 0; i < path.size(); ++i) {
+        p = s.target->ClientToScreen(path[i]);
+        SetTestPointer(p);
+        if (OnStep)
+            OnStep();
+        // A target that refuses the entry hears nothing more of the drag.
+        if (i == 0) {
+            effect = h->DragEnter(Data, s.shift, p) & AllowedEffects;
+            entered = effect != DROPEFFECT_NONE;
         }
-        return h->Drop(Data, s.shift, p) & AllowedEffects;
+        if (entered)
+            effect = h->DragOver(s.shift, p) & AllowedEffects;
+        if (s.afterStep)
+            s.afterStep();
     }
+    if (effect == DROPEFFECT_NONE || s.cancel) {
+        h->DragLeave();
+        return DROPEFFECT_NONE;
+    }
+    return h->Drop(Data, s.shift, p) & AllowedEffects;
+}
+
+// Tells the drag's source of every move of the pointer while the window system's drag runs.
+class StepFilter : public QObject {
+public:
+    explicit StepFilter(const TDragStepEvent& OnStep) : FOnStep(OnStep) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            Guard([&] { FOnStep(); });
+        return false;
+    }
+
+private:
+    TDragStepEvent FOnStep;
+};
+
+} // namespace
+
+int DoDragDrop(TControl* Source, const TDragData& Data, int AllowedEffects, const TDragStepEvent& OnStep)
+{
+    if (Script().active)
+        return ScriptedDrag(Data, AllowedEffects, OnStep);
     auto* sw = dynamic_cast<TWinControl*>(Source);
     if (!sw)
         sw = Source ? Source->Parent() : nullptr;
@@ -187,5 +232,12 @@ int DoDragDrop(TControl* Source, const TDragData& Data, int AllowedEffects)
         allowed |= Qt::CopyAction;
     if (AllowedEffects & DROPEFFECT_MOVE)
         allowed |= Qt::MoveAction;
+    std::unique_ptr<StepFilter> steps;
+    if (OnStep) {
+        OnStep();
+        // Installed once the drag's loop runs, it sees each move before the drag takes it.
+        steps = std::make_unique<StepFilter>(OnStep);
+        QTimer::singleShot(0, steps.get(), [f = steps.get()] { qApp->installEventFilter(f); });
+    }
     return EffectOf(drag->exec(allowed, Qt::MoveAction));
 }

@@ -2,6 +2,7 @@
 // Drag and drop between windows and with other programs: plain text, rich text, file
 // lists and the program's own formats. A window registered as a drop target gets the
 // drag's entry, moves and drop; a control starts a drag of its own data with DoDragDrop.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -40,7 +41,11 @@ bool RegisterDragDrop(TWinControl* Window, TDropTargetHandler* Handler);
 void RevokeDragDrop(TWinControl* Window);
 TDropTargetHandler* DropTargetOf(TWinControl* Window);
 
+// Runs at each step of a drag: as it starts and at every move of the pointer, which
+// GetCursorPos then reports.
+using TDragStepEvent = std::function<void()>;
+
 // Drags Data out of Source until the user drops or cancels. The result is the effect the
 // drop ended with: DROPEFFECT_NONE when cancelled or no target took it. While a test
-// script is set (TestInput::DropOn) the drag ends as the script says instead.
-int DoDragDrop(TControl* Source, const TDragData& Data, int AllowedEffects);
+// script is set (TestInput::DropOn, DragAlong) the drag goes as the script says instead.
+int DoDragDrop(TControl* Source, const TDragData& Data, int AllowedEffects, const TDragStepEvent& OnStep = nullptr);

@@ -7,6 +7,8 @@ struct TDropScript {
     bool active = false;
     TWinControl* target = nullptr; // nullptr: released over no target
     TPoint point;                  // client point of target
+    std::vector<TPoint> path;      // client points of target the pointer passes, the last the drop's
+    std::function<void()> afterStep; // runs after each step of the pointer along path
     TShiftState shift = 0;
     bool cancel = false;           // Escape during the drag
 };

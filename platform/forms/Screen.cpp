@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/TestPointer_p.h"
 #include "platform/graphics/Bitmap.h"
 
 TScreen* Screen = nullptr;
@@ -118,8 +120,27 @@ void TScreen::RemoveForm(TCustomForm* F)
 
 void TScreen::SetActiveForm(TCustomForm* F) { FActiveForm = F; }
 
+namespace {
+std::optional<TPoint>& TestPointer()
+{
+    static std::optional<TPoint> p;
+    return p;
+}
+} // namespace
+
+void zvforms::SetTestPointer(const TPoint& Screen) { TestPointer() = Screen; }
+
 TPoint GetCursorPos()
 {
+    if (TestPointer())
+        return *TestPointer();
+    // The window system's point, told in the controls' own screen coordinates (which place a
+    // form by its classic frame) through the control under the pointer.
     const QPoint p = QCursor::pos();
+    for (QWidget* w = QApplication::widgetAt(p); w; w = w->parentWidget())
+        if (auto* l = dynamic_cast<zvforms::ControlLink*>(w); l && l->ctl) {
+            const QPoint local = w->mapFromGlobal(p) - zvforms::ImplOf(l->ctl)->ClientOffset();
+            return l->ctl->ClientToScreen(TPoint(local.x(), local.y()));
+        }
     return TPoint(p.x(), p.y());
 }

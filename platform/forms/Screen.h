@@ -56,5 +56,5 @@ private:
 
 extern TScreen* Screen;
 
-// Where the mouse pointer is, in screen coordinates.
+// Where the mouse pointer is, in screen coordinates as ClientToScreen gives them.
 TPoint GetCursorPos();

@@ -14,6 +14,21 @@ void DropOn(TWinControl* Target, int X, int Y, TShiftState Shift)
     zvforms::SetDropScript(s);
 }
 
+void DragAlong(TWinControl* Target, const std::vector<TPoint>& Path, const std::function<void()>& AfterStep,
+               TShiftState Shift)
+{
+    if (Path.empty())
+        throw EInvalidOperation("A drag along no points");
+    zvforms::TDropScript s;
+    s.active = true;
+    s.target = Target;
+    s.path = Path;
+    s.point = Path.back();
+    s.afterStep = AfterStep;
+    s.shift = Shift;
+    zvforms::SetDropScript(s);
+}
+
 void CancelNextDrag(TWinControl* Target)
 {
     zvforms::TDropScript s;

@@ -12,6 +12,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/TestPointer_p.h"
 
 using namespace zvforms;
 
@@ -86,6 +87,8 @@ void GiveClickFocus(QWidget* w, QPoint local)
 
 void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
 {
+    // The pointer is where the user's mouse acts.
+    zvforms::SetTestPointer(Target->ClientToScreen(TPoint(X, Y)));
     QPointer<QWidget> w = MouseWidget(Target, X, Y);
     const QPointF local(X, Y);
     const QPointF global = w->mapToGlobal(local);
@@ -327,6 +330,25 @@ void RestoreWindow(TCustomForm* Form)
     QWidget* w = ShownWindow(Form);
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     ProcessEvents();
+}
+
+TRect ShownWindowRect(TWinControl* Control)
+{
+    if (!Control->HandleAllocated())
+        return TRect(0, 0, 0, 0);
+    QWidget* w = zvforms::ImplOf(Control)->widget;
+    if (!w || !w->isVisible())
+        return TRect(0, 0, 0, 0);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return TRect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
+}
+
+TPoint ShownScreenPoint(TControl* Control, const TPoint& P)
+{
+    int x = P.x, y = P.y;
+    QWidget* w = MouseWidget(Control, x, y);
+    const QPoint at = w->mapToGlobal(QPoint(x, y));
+    return TPoint(at.x(), at.y());
 }
 
 void ProcessEvents()

@@ -34,6 +34,10 @@ void Wheel(TWinControl* Target, int Steps, int X = -1, int Y = -1);
 // Drag and drop. The next drag a control starts ends with a drop on Target at client
 // point (X, Y) with Shift held (Ctrl: copy), or is cancelled with Escape over Target.
 void DropOn(TWinControl* Target, int X, int Y, TShiftState Shift = 0);
+// The next drag a control starts moves the pointer over Target through Path (client points
+// of Target, one move each), runs AfterStep after each move, and drops at the last point.
+void DragAlong(TWinControl* Target, const std::vector<TPoint>& Path, const std::function<void()>& AfterStep,
+               TShiftState Shift = 0);
 void CancelNextDrag(TWinControl* Target = nullptr);
 // Another program drags Data onto Target and drops it at (X, Y); the drop's effect.
 int DropFromOutside(TWinControl* Target, int X, int Y, const TDragData& Data, TShiftState Shift = 0);
@@ -52,6 +56,14 @@ TBorderIcons ShownTitleButtons(TCustomForm* Form);
 void ClickTitleButton(TCustomForm* Form, TBorderIconBit Button);
 // The user brings the minimised or maximised window back to its normal size (task bar).
 void RestoreWindow(TCustomForm* Form);
+
+// The screen as the window system shows it, in its own pixels (which may lie apart from
+// ClientToScreen's, as the window system frames and places the forms).
+// Where the window of Control (a form or another window of its own) stands: empty when it is
+// not shown.
+TRect ShownWindowRect(TWinControl* Control);
+// Where the client point P of Control is.
+TPoint ShownScreenPoint(TControl* Control, const TPoint& P);
 
 // Runs what the loop has waiting (posted calls, paints, timers that are due).
 void ProcessEvents();

@@ -144,6 +144,30 @@ TEST(GridBinaryFile, DamagedStreamsRaiseReadErrorsAndKeepWhatWasRead)
     }
 }
 
+// A large file that is no grid file, or one whose records carry names of raw bytes, is
+// refused with a message that says what is wrong and shows none of those bytes.
+TEST(GridBinaryFile, MessagesOnFilesThatAreNoGridFilesQuoteNoRawBytes)
+{
+    std::string binary = "\x89PNG\r\n\x1A\n";
+    for (int i = 0; binary.size() < 400000; ++i)
+        binary += char(i * 131 % 256);
+    const std::string raw = "\x01\xFF\x80\x7F\xC3";
+    const struct {
+        std::string Bytes;
+        const char* Error;
+    } cases[] = {
+        {binary, "EReadError: Invalid stream format"},
+        {"ZGR1\x05" + raw + binary, "EReadError: Expected record TGridPropIO, found (unreadable name)"},
+        {"ZGR1\x0BTGridPropIO\x05" + raw + binary,
+         "EReadError: Error reading TGridPropIO.(unreadable name): Property (unreadable name) does not exist"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Path("nogrid.bin"), c.Bytes);
+        auto g = MakeGrid(2, 2);
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromBinFile(Path("nogrid.bin")); }), c.Error);
+    }
+}
+
 TEST(GridBinaryFile, AFileThatBreaksOffLeavesTheUsersCellsAsTheyWere)
 {
     auto g = MakeGrid(3, 3);

@@ -75,6 +75,17 @@ protected:
         }
     }
 
+    // The middle of the third item of the radio group in (2, 2): the items stand 2 pixels
+    // down, each as high as the radio or the text, whichever is higher.
+    TPoint ThirdItem()
+    {
+        const TRect R = g->CellRect(2, 2);
+        g->Canvas()->Font()->Assign(g->Font());
+        const int radio = g->ControlLook()->ControlStyle() > csFlat ? 16 : g->ControlLook()->RadioSize();
+        const int item = std::max(radio, g->Canvas()->TextHeight("gh"));
+        return TPoint(R.Left + 8, R.Top + 2 + 2 * item + item / 2);
+    }
+
     // The check box's state, or the radio group's selected item.
     std::string Value(Kind k)
     {
@@ -147,10 +158,7 @@ TEST_F(CheckRadio, ACellThatCannotBeEditedIgnoresSpaceAndClicks)
             g->SetRow(1);
             // On the box, and on the third radio item.
             const TRect R = g->CellRect(2, 2);
-            g->Canvas()->Font()->Assign(g->Font());
-            const int item = std::max({16, g->ControlLook()->RadioSize(), g->Canvas()->TextHeight("gh")});
-            const TPoint at = k == kRadioIndex ? TPoint(R.Left + 8, R.Top + 2 + 2 * item + item / 2)
-                                               : TPoint(R.Left + 8, (R.Top + R.Bottom) / 2);
+            const TPoint at = k == kRadioIndex ? ThirdItem() : TPoint(R.Left + 8, (R.Top + R.Bottom) / 2);
             TestInput::Click(g, at.x, at.y);
             EXPECT_EQ(g->Col(), 2);
             EXPECT_EQ(g->Row(), 2);
@@ -170,4 +178,33 @@ TEST_F(CheckRadio, AClickOnTheBoxTogglesItWhereTheCellMayBeEdited)
     EXPECT_EQ(Value(kCheck), "on");
     EXPECT_EQ(events, (std::vector<std::string>{"check 2,2 on"}));
     EXPECT_EQ(g->Col(), 2);
+}
+
+// A click on a radio item closes the editor open in another cell (its text is kept) and
+// makes the group's cell current, so that Space then moves this group on.
+TEST_F(CheckRadio, AClickOnARadioItemClosesTheEditorAndMakesItsCellCurrent)
+{
+    for (const Kind k : {kRadioIndex, kRadioText}) {
+        SCOPED_TRACE(Name(k));
+        Build();
+        g->SetOptions(g->Options() | goEditing);
+        Put(k);
+        g->SetCol(1);
+        g->SetRow(1);
+        // The first key opens the editor, which takes the others.
+        for (const char ch : std::string("abc"))
+            TestInput::TypeText(form->ActiveControl(), AnsiString(1, ch));
+        ASSERT_TRUE(g->EditorMode());
+        const TPoint at = ThirdItem();
+        TestInput::Click(g, at.x, at.y);
+        EXPECT_FALSE(g->EditorMode());
+        EXPECT_EQ(g->GetCellEx(1, 1), "abc");
+        EXPECT_EQ(Value(k), "fixed");
+        EXPECT_EQ(g->Col(), 2);
+        EXPECT_EQ(g->Row(), 2);
+        ASSERT_EQ(form->ActiveControl(), g);
+        TestInput::PressKey(g, VK_SPACE);
+        EXPECT_EQ(Value(k), "auto");
+        EXPECT_EQ(events, (std::vector<std::string>{"radio 2,2 2", "radio 2,2 0"}));
+    }
 }

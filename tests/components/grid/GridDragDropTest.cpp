@@ -348,6 +348,34 @@ TEST(GridDrag, HeaderDragCarriesTheColumn)
     EXPECT_EQ(t.src->GetCellEx(2, 0), "H2");
 }
 
+// While a column header is dragged, its caption box follows the pointer on the screen: at
+// every step of the drag its window stands with its left at the pointer's x and its bottom
+// at the pointer's y.
+TEST(GridDrag, TheDraggedHeaderFollowsThePointer)
+{
+    TwoGrids t;
+    t.src->DragDropSettings()->SetOleColumnDragDrop(true);
+    TPopupButton* b = t.src->PopupButton();
+    ASSERT_NE(b, nullptr);
+    const std::vector<TPoint> path = {t.target.Centre(1, 3), t.target.Centre(2, 2), TPoint(250, 40),
+                                      t.target.Centre(4, 0)};
+    std::vector<TPoint> seen, wanted;
+    TestInput::DragAlong(t.target.g, path, [&] {
+        const TRect shown = TestInput::ShownWindowRect(b);
+        EXPECT_EQ(shown.Width(), t.src->ColWidths(2));
+        EXPECT_EQ(shown.Height(), t.src->RowHeights(0));
+        seen.push_back(TPoint(shown.Left, shown.Bottom));
+        if (seen.size() == 3) {
+            EXPECT_TRUE(SaveControlToPng(b, TestOutputPath("grid_dragged_header.png")));
+        }
+    });
+    t.Drag(2, 0);
+    for (const TPoint& p : path)
+        wanted.push_back(TestInput::ShownScreenPoint(t.target.g, p));
+    EXPECT_EQ(seen, wanted);
+    EXPECT_TRUE(TestInput::ShownWindowRect(b).IsEmpty());
+}
+
 TEST(GridDrag, RowsMovedWithinTheGridLandAndLeaveTheirOldPlace)
 {
     for (bool entire : {false, true}) {

@@ -249,13 +249,20 @@ TEST(GridTextFile, ACutLastLineIsRefusedOrPassedOverAndNeverThrowsForeignErrors)
         EXPECT_EQ(g->ColCount(), 4);
         EXPECT_EQ(g->RowCount(), 5);
     }
-    // The stream reader answers such lines with the class library's conversion error.
+    // The stream reader answers such lines with the class library's conversion error, raised
+    // before the grid changes: its size, widths and cells stay as they were.
     for (const char* tail : {"cw", "cw ", "cw 1", "c", "1", "1,"}) {
         SCOPED_TRACE(tail);
         TStringStream stream("3,3\r\ncw 0,64\r\n0,0,Name\r\n" + std::string(tail));
         auto g = MakeGrid(4, 5);
+        g->SetCellEx(0, 0, "mine");
+        g->SetColWidths(0, 90);
         const AnsiString err = ErrorOf([&] { g->LoadFromStream(&stream); });
         EXPECT_TRUE(err.starts_with("EConvertError")) << err;
+        EXPECT_EQ(g->ColCount(), 4);
+        EXPECT_EQ(g->RowCount(), 5);
+        EXPECT_EQ(g->ColWidths(0), 90);
+        EXPECT_EQ(g->Cells(0, 0), "mine");
     }
 }
 
@@ -332,6 +339,30 @@ TEST(GridTextFile, StreamWritesRelativeIndexesAndReadsBack)
     EXPECT_EQ(h->Cells(2, 2), "5 \xC2\xB5" "F");
 }
 
+// What is no grid stream (a large binary file, a damaged line) is refused with a message that
+// says which line and field are wrong and quotes none of the stream's bytes.
+TEST(GridTextFile, AStreamThatIsNoGridStreamIsRefusedWithoutQuotingIt)
+{
+    std::string binary = "\x89PNG\x1A\n";
+    for (int i = 0; binary.size() < 400000; ++i)
+        binary += char(i * 131 % 256 == 13 ? 14 : i * 131 % 256);
+    const struct {
+        std::string Bytes;
+        const char* Error;
+    } cases[] = {
+        {binary, "EConvertError: Line 1 of the grid stream: the column count is not a whole number"},
+        {"12,\xC3\xA9t\xE9\r\n", "EConvertError: Line 1 of the grid stream: the row count is not a whole number"},
+        {"40000,2\r\n", "EConvertError: Line 1 of the grid stream: a grid of that size does not fit in the stream"},
+        {"2,2\r\ncw 0,64\r\n1,\x01\x02,t\r\n", "EConvertError: Line 3 of the grid stream: the row is not a whole number"},
+        {"2,2\r\ncw 0,\xFF\r\n", "EConvertError: Line 2 of the grid stream: the width is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        TStringStream stream(c.Bytes);
+        auto g = MakeGrid(2, 2);
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromStream(&stream); }), c.Error);
+    }
+}
+
 TEST(GridTextFile, StreamSkipsCellsOutsideTheGridAndRejectsBadNumbers)
 {
     TStringStream outside("2,2\r\ncw 7,10\r\n9,9,far\r\n-1,0,neg\r\n1,1,in\r\n");
@@ -342,8 +373,11 @@ TEST(GridTextFile, StreamSkipsCellsOutsideTheGridAndRejectsBadNumbers)
 
     TStringStream bad("2,2\r\n1,1,in\r\nx,0,bad\r\n");
     auto h = MakeGrid(1, 1, 0);
+    h->SetCellEx(0, 0, "mine");
     EXPECT_TRUE(ErrorOf([&] { h->LoadFromStream(&bad); }).starts_with("EConvertError"));
-    EXPECT_EQ(h->Cells(1, 1), "in"); // what was read before stays
+    // Nothing of the stream is taken: the grid is as it was.
+    EXPECT_EQ(h->ColCount(), 1);
+    EXPECT_EQ(h->Cells(0, 0), "mine");
 }
 
 } // namespace

@@ -183,7 +183,8 @@ TEST(GridDragSource, ColumnDragReachesAnotherWindowThroughThePlatform)
     EXPECT_EQ(r.calls, (std::vector<AnsiString>{"enter", "col:4"}));
     EXPECT_EQ(r.offered, FormatBit(dfText) | FormatBit(dfCol));
     EXPECT_EQ(s.effects, std::vector<int>{DROPEFFECT_COPY});
-    EXPECT_EQ(s.queries, 1);
+    // Asked as the drag starts and at its one move.
+    EXPECT_EQ(s.queries, 2);
 
     TestInput::CancelNextDrag(target);
     EXPECT_EQ(StartTextDoDragDrop(&form, &s, "a", "", DROPEFFECT_MOVE, effect), DRAGDROP_S_CANCEL);
