@@ -81,18 +81,18 @@ unsigned short ActiveSheetOf(const AnsiString& FileName, unsigned Count)
         if (type == 0x002F)
             return 0; // encrypted: the records after this one cannot be read
         if (type == 0x0085 && size >= 6)
-            worksheet.push_back((uint8_t(s[data + 5]) & 0x0F) == 0);
+            worksheet.push_back(s[data + 5] == 0);
         else if (type == 0x003D && size >= 12 && active < 0)
             active = long(Le16(s, data + 10));
         at = data + size;
     }
-    if (active < 0 || size_t(active) >= worksheet.size())
+    // A chart left active has no cells to load.
+    if (active < 0 || size_t(active) >= worksheet.size() || !worksheet[size_t(active)])
         return 0;
     if (worksheet.size() == Count)
         return static_cast<unsigned short>(active);
-    // The library lists worksheets only: a chart cannot be loaded.
-    const long worksheets = long(std::count(worksheet.begin(), worksheet.end(), true));
-    if (worksheets != long(Count) || !worksheet[size_t(active)])
+    // Where the library lists the worksheets only, the active one is counted among them.
+    if (std::count(worksheet.begin(), worksheet.end(), true) != long(Count))
         return 0;
     return static_cast<unsigned short>(std::count(worksheet.begin(), worksheet.begin() + active, true));
 }
