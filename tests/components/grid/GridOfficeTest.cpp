@@ -412,18 +412,13 @@ TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
 TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
 {
     const std::string file = Path("active.xls");
-    const std::string out = RunPython(Path("write_active.py"),
-                                      "import sys, xlwt\n"
-                                      "b = xlwt.Workbook()\n"
-                                      "b.add_sheet('Notes').write(0, 0, 'notes')\n"
-                                      "s = b.add_sheet('Run')\n"
-                                      "s.write(0, 0, 'run')\n"
-                                      "s.write(1, 1, 4.7)\n"
-                                      "s.set_selected(True)\n"
-                                      "b.get_sheet(0).set_selected(False)\n"
-                                      "b.active_sheet = 1\n"
-                                      "b.save(sys.argv[1])\n",
-                                      file);
+    const std::string out = WriteXlwtWorkbook(file, "b.add_sheet('Notes').write(0, 0, 'notes')\n"
+                                                    "s = b.add_sheet('Run')\n"
+                                                    "s.write(0, 0, 'run')\n"
+                                                    "s.write(1, 1, 4.7)\n"
+                                                    "s.set_selected(True)\n"
+                                                    "b.get_sheet(0).set_selected(False)\n"
+                                                    "b.active_sheet = 1\n");
     if (out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     auto g = MakeGrid(1, 1, 0, 0);
@@ -436,27 +431,13 @@ TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
 TEST(GridOffice, SavingASheetIntoALegacyWorkbookIsRefusedAndTheFileKept)
 {
     const std::string file = Path("legacy.xls");
-    const std::string out = RunPython(Path("write_legacy.py"),
-                                      "import sys, xlwt\n"
-                                      "b = xlwt.Workbook()\n"
-                                      "s = b.add_sheet('Calc')\n"
-                                      "s.write(0, 0, 2.5, xlwt.easyxf(num_format_str='0.000'))\n"
-                                      "s.write(0, 1, xlwt.Formula('A1*2'))\n"
-                                      "s.write_merge(1, 1, 0, 2, 'merged')\n"
-                                      "b.add_sheet('Run').write(0, 0, 'old')\n"
-                                      "b.save(sys.argv[1])\n",
-                                      file);
-    if (out != "")
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     const std::string before = ReadBytes(file);
     auto g = MakeGrid(2, 1, 0, 0);
     g->SetCellEx(0, 0, "new");
     for (const char* sheet : {"Run", "Added"})
-        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, sheet); }),
-                  "ESpreadsheetError: Cannot write workbook " + file +
-                      ": it is a legacy .xls workbook, which is read but never written into: its other sheets would "
-                      "lose their formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)")
-            << sheet;
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, sheet); }), LegacyRefusal(file)) << sheet;
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(Cells(*g), "new|\n");
 }

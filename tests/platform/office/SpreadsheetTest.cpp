@@ -444,36 +444,21 @@ TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
 TEST(Spreadsheet, ALegacyWorkbookIsRefusedRatherThanWrittenAnewFromItsValues)
 {
     const std::string file = Path("keep.xls");
-    const std::string out = RunPython(Path("write_keep.py"),
-                                      "import sys, xlwt\n"
-                                      "b = xlwt.Workbook()\n"
-                                      "s = b.add_sheet('Calc')\n"
-                                      "s.write(0, 0, 2.5, xlwt.easyxf(num_format_str='0.000'))\n"
-                                      "s.write(0, 1, xlwt.Formula('A1*2'))\n"
-                                      "s.write(0, 2, True)\n"
-                                      "s.write_merge(1, 1, 0, 2, 'merged')\n"
-                                      "b.add_sheet('Run').write(0, 0, 'old')\n"
-                                      "b.save(sys.argv[1])\n",
-                                      file);
-    if (out != "")
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     const std::string before = ReadBytes(file);
     for (const char* name : {"Run", "Added"})
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }),
-                  "ESpreadsheetError: Cannot write workbook " + file +
-                      ": it is a legacy .xls workbook, which is read but never written into: its other sheets would "
-                      "lose their formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)")
+                  LegacyRefusal(file))
             << name;
     EXPECT_TRUE(ReadBytes(file) == before);
     // A workbook the reader library gives up on is refused the same way, unread.
     const std::string longText = Path("long-text.xls");
-    if (RunPython(Path("write_long.py"),
-                  "import sys, xlwt\nb = xlwt.Workbook()\nb.add_sheet('S').write(1, 0, 'x' * 20000)\nb.save(sys.argv[1])\n",
-                  longText) == "") {
-        const std::string old = ReadBytes(longText);
-        EXPECT_NE(ErrorOf([&] { WriteWorkbookSheet(longText, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }), "no error");
-        EXPECT_TRUE(ReadBytes(longText) == old);
-    }
+    ASSERT_EQ(WriteXlwtWorkbook(longText, "b.add_sheet('S').write(1, 0, 'x' * 20000)\n"), "");
+    const std::string old = ReadBytes(longText);
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(longText, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }),
+              LegacyRefusal(longText));
+    EXPECT_TRUE(ReadBytes(longText) == old);
 }
 
 // The sheet a legacy workbook was left at is the active one, as in an .xlsx workbook.
@@ -481,16 +466,11 @@ TEST(Spreadsheet, LegacyWorkbooksKeepTheirActiveSheet)
 {
     const std::string file = Path("active.xls");
     for (int active : {0, 1, 2}) {
-        const std::string out = RunPython(Path("write_active.py"),
-                                          "import sys, xlwt\n"
-                                          "b = xlwt.Workbook()\n"
-                                          "for i, name in enumerate(('One', 'Two', 'Three')):\n"
-                                          "    s = b.add_sheet(name)\n"
-                                          "    s.write(0, 0, name)\n"
-                                          "    s.set_selected(i == int(sys.argv[2]))\n"
-                                          "b.active_sheet = int(sys.argv[2])\n"
-                                          "b.save(sys.argv[1])\n",
-                                          file + " " + std::to_string(active));
+        const std::string out = WriteXlwtWorkbook(file, "for i, name in enumerate(('One', 'Two', 'Three')):\n"
+                                                        "    s = b.add_sheet(name)\n"
+                                                        "    s.write(0, 0, name)\n"
+                                                        "    s.set_selected(i == " + std::to_string(active) + ")\n"
+                                                        "b.active_sheet = " + std::to_string(active) + "\n");
         if (out != "")
             GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
         const TWorkbook book = ReadWorkbook(file);
