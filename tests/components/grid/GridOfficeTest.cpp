@@ -388,20 +388,13 @@ TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
     if (!HasPythonModule("openpyxl"))
         GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
     const std::string file = Path("mac.xlsx");
-    ASSERT_EQ(RunPython(Path("write_mac.py"),
-                        "import sys, datetime, openpyxl\n"
-                        "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
-                        "b = openpyxl.Workbook()\n"
-                        "b.epoch = CALENDAR_MAC_1904\n"
-                        "s = b.active\n"
-                        "s['A1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
-                        "s['A1'].number_format = 'yyyy-mm-dd hh:mm'\n"
-                        "s['B1'] = 1.5\n"
-                        "s['B1'].number_format = '[h]:mm:ss'\n"
-                        "s['C1'] = 36.5\n"
-                        "s['C1'].number_format = '0.0\\\\h'\n"
-                        "b.save(sys.argv[1])\n",
-                        file),
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "b.epoch = CALENDAR_MAC_1904\n"
+                                          "s['A1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
+                                          "s['A1'].number_format = 'yyyy-mm-dd hh:mm'\n"
+                                          "s['B1'] = 1.5\n"
+                                          "s['B1'].number_format = '[h]:mm:ss'\n"
+                                          "s['C1'] = 36.5\n"
+                                          "s['C1'].number_format = '0.0\\\\h'\n"),
               "");
     auto g = MakeGrid(1, 1, 0, 0);
     g->LoadFromXLS(file);

@@ -488,27 +488,20 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
     if (!HasPythonModule("openpyxl") || !HasPythonModule("xlwt"))
         GTEST_SKIP() << "python3-openpyxl or python3-xlwt is not installed (scripts/setup.sh installs them)";
     const std::string xlsx = Path("mac.xlsx"), xls = Path("mac.xls");
-    ASSERT_EQ(RunPython(Path("write_1904.py"),
-                        "import sys, datetime, openpyxl, xlwt\n"
-                        "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
-                        "b = openpyxl.Workbook()\n"
-                        "b.epoch = CALENDAR_MAC_1904\n"
-                        "s = b.active\n"
-                        "s.title = 'Run'\n"
-                        "s['A1'] = datetime.date(2024, 1, 2)\n"
-                        "s['A1'].number_format = 'yyyy-mm-dd'\n"
-                        "s['B1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
-                        "s['B1'].number_format = 'yyyy-mm-dd hh:mm'\n"
-                        "s['C1'] = 7\n"
-                        "b.save(sys.argv[1])\n"
-                        "w = xlwt.Workbook()\n"
-                        "w.dates_1904 = True\n"
-                        "t = w.add_sheet('Run')\n"
-                        "t.write(0, 0, datetime.date(2024, 1, 2), xlwt.easyxf(num_format_str='yyyy-mm-dd'))\n"
-                        "t.write(0, 1, datetime.datetime(2024, 1, 2, 6, 0), xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))\n"
-                        "t.write(0, 2, 7)\n"
-                        "w.save(sys.argv[2])\n",
-                        xlsx + " " + xls),
+    ASSERT_EQ(WriteOpenpyxlWorkbook(xlsx, "b.epoch = CALENDAR_MAC_1904\n"
+                                          "s.title = 'Run'\n"
+                                          "s['A1'] = datetime.date(2024, 1, 2)\n"
+                                          "s['A1'].number_format = 'yyyy-mm-dd'\n"
+                                          "s['B1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
+                                          "s['B1'].number_format = 'yyyy-mm-dd hh:mm'\n"
+                                          "s['C1'] = 7\n"),
+              "");
+    ASSERT_EQ(WriteXlwtWorkbook(xls, "b.dates_1904 = True\n"
+                                     "t = b.add_sheet('Run')\n"
+                                     "t.write(0, 0, datetime.date(2024, 1, 2), xlwt.easyxf(num_format_str='yyyy-mm-dd'))\n"
+                                     "t.write(0, 1, datetime.datetime(2024, 1, 2, 6, 0), "
+                                     "xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))\n"
+                                     "t.write(0, 2, 7)\n"),
               "");
     for (const std::string& file : {xlsx, xls}) {
         SCOPED_TRACE(file);
@@ -557,7 +550,7 @@ TEST(Spreadsheet, ElapsedTimesAndEscapedLettersAreNoDates)
         {"mmmm", 45293, TSheetCell::ckDate, ""},
         {"[$-409]d-mmm-yy", 45293, TSheetCell::ckDate, ""},
     };
-    std::string script = "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n";
+    std::string script;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string ref = "A" + std::to_string(i + 1);
         char value[32];
@@ -566,7 +559,7 @@ TEST(Spreadsheet, ElapsedTimesAndEscapedLettersAreNoDates)
         script += "s['" + ref + "'].number_format = \"" + cases[i].format + "\"\n";
     }
     const std::string file = Path("formats.xlsx");
-    ASSERT_EQ(RunPython(Path("write_formats.py"), script + "b.save(sys.argv[1])\n", file), "");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, script), "");
     const TSheet s = ReadXlsx(file).Sheets[0];
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TSheetCell& c = s.Cells.at({int(i) + 1, 1});

@@ -101,6 +101,19 @@ inline std::string WriteXlwtWorkbook(const std::string& File, const std::string&
                      File);
 }
 
+// A workbook written by another program (python3-openpyxl): Body fills the workbook `b`, whose
+// active sheet is `s`. What the script printed: "" when it wrote File.
+inline std::string WriteOpenpyxlWorkbook(const std::string& File, const std::string& Body)
+{
+    return RunPython(File + ".py",
+                     "import sys, datetime, openpyxl\n"
+                     "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
+                     "b = openpyxl.Workbook()\n"
+                     "s = b.active\n" +
+                         Body + "b.save(sys.argv[1])\n",
+                     File);
+}
+
 // Sheet "Calc" with a formatted number, a formula, a Boolean and merged cells, then sheet "Run".
 inline std::string WriteXlwtWorkbookWithFormulas(const std::string& File)
 {
