@@ -96,8 +96,10 @@ TShows Classify(const AnsiString& Code)
     return shows;
 }
 
-AnsiString ElapsedText(double Days, const AnsiString& Code)
+bool ElapsedText(double Days, const AnsiString& Code, AnsiString& Text)
 {
+    if (!(std::fabs(Days) <= 2958466))
+        return false;
     // A section of its own for negative times shows them without a sign.
     bool second = false;
     std::vector<TPiece> pieces = Pieces(Code, Days < 0, second);
@@ -157,7 +159,8 @@ AnsiString ElapsedText(double Days, const AnsiString& Code)
                 ++i;
         }
     }
-    return out;
+    Text = out;
+    return true;
 }
 
 AnsiString BuiltInCode(int Id)

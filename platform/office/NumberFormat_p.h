@@ -12,8 +12,9 @@ enum TShows {
 };
 
 TShows Classify(const AnsiString& Code);
-// Days as an elapsed-time Code shows them: 1.5 in "[h]:mm:ss" is "36:00:00".
-AnsiString ElapsedText(double Days, const AnsiString& Code);
+// Days as an elapsed-time Code shows them: 1.5 in "[h]:mm:ss" is "36:00:00". False for a
+// value beyond the last day the spreadsheet program shows (9999-12-31), which stays a number.
+bool ElapsedText(double Days, const AnsiString& Code, AnsiString& Text);
 // The code of a format the workbook does not state (a built-in one); "" for a plain number.
 AnsiString BuiltInCode(int Id);
 

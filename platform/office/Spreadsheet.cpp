@@ -302,10 +302,8 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
             if (f.Shows == NumberFormat::fsDate) {
                 cell.Kind = TSheetCell::ckDate;
                 cell.Number += Formats.DateShift;
-            } else if (f.Shows == NumberFormat::fsElapsed) {
+            } else if (f.Shows == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, f.Code, cell.Text))
                 cell.Kind = TSheetCell::ckElapsed;
-                cell.Text = NumberFormat::ElapsedText(cell.Number, f.Code);
-            }
         }
     }
     if (!C.Style.empty())

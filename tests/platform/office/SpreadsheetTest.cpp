@@ -546,6 +546,7 @@ TEST(Spreadsheet, ElapsedTimesAndEscapedLettersAreNoDates)
         {"[Red][h]:mm:ss", 2.75, TSheetCell::ckElapsed, "66:00:00"},
         {"[h]:mm:ss;\\\"minus \\\"[h]:mm:ss", -1.5, TSheetCell::ckElapsed, "minus 36:00:00"},
         {"[h]:mm:ss", -0.5, TSheetCell::ckElapsed, "-12:00:00"},
+        {"[h]:mm:ss", 1e300, TSheetCell::ckNumber, ""},
         {"h:mm:ss", 0.5, TSheetCell::ckDate, ""},
         {"mmmm", 45293, TSheetCell::ckDate, ""},
         {"[$-409]d-mmm-yy", 45293, TSheetCell::ckDate, ""},
