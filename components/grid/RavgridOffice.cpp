@@ -40,6 +40,7 @@ AnsiString CellText(const TSheetCell& C)
     case TSheetCell::ckNumber: return FloatToStr(C.Number);
     case TSheetCell::ckDate: return C.Number >= 0 && C.Number < 1 ? TimeToStr(C.Number) : DateTimeToStr(C.Number);
     case TSheetCell::ckBool: return C.Number != 0 ? "True" : "False";
+    case TSheetCell::ckElapsed: return C.Text; // as the workbook's format shows it ("36:00:00")
     default: return C.Text;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
+#include "platform/office/NumberFormat_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XmlReader.h"
 
@@ -122,6 +123,27 @@ AnsiString Fail(const AnsiString& FileName, const AnsiString& Why)
 
 namespace XlsxPackage {
 
+TZip OpenPackage(const AnsiString& FileName, AnsiString& Why)
+{
+    int err = 0;
+    TZip z(zip_open(FileName.c_str(), ZIP_RDONLY, &err));
+    if (z)
+        return z;
+    // A file that starts as an archive member does but cannot be opened was cut short or broken.
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(FileName.c_str(), "rb"), &std::fclose);
+    char head[4] = {0, 0, 0, 0};
+    const bool archive = f && std::fread(head, 1, 4, f.get()) == 4 && std::string(head, 4) == std::string("PK\x03\x04", 4);
+    Why = archive || err == ZIP_ER_INCONS ? "damaged file (the archive is cut short or broken)" : "not a spreadsheet file";
+    return z;
+}
+
+bool Date1904(const TXmlElement& Workbook)
+{
+    const TXmlElement* pr = Workbook.Child("workbookPr");
+    const AnsiString v = pr ? pr->Attr("date1904") : AnsiString();
+    return v == "1" || v == "true";
+}
+
 bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const AnsiString& FileName)
 {
     zip_stat_t st;
@@ -157,39 +179,34 @@ using namespace XlsxPackage;
 
 namespace {
 
-bool IsDateFormatCode(const AnsiString& Code)
-{
-    bool quoted = false;
-    int bracket = 0;
-    for (char ch : Code) {
-        if (ch == '"')
-            quoted = !quoted;
-        else if (!quoted && ch == '[')
-            ++bracket;
-        else if (!quoted && ch == ']' && bracket > 0)
-            --bracket;
-        else if (!quoted && bracket == 0) {
-            const char c = char(std::tolower(static_cast<unsigned char>(ch)));
-            if (c == 'y' || c == 'd' || c == 'h' || c == 's')
-                return true;
-        }
-    }
-    return false;
-}
+// What each cell style shows its number as, with its format code.
+struct TStyleShows {
+    NumberFormat::TShows Shows = NumberFormat::fsNumber;
+    AnsiString Code;
+};
 
-// For each cell style: does it show its number as a date or time.
-std::vector<bool> DateStyles(const TXmlElement& Styles)
+// The cell styles of a workbook and its date system.
+struct TBookFormats {
+    std::vector<TStyleShows> Styles;
+    // Days between the workbook's day 0 and ours: dates of the 1904 system count from 1 Jan 1904.
+    double DateShift = 0;
+};
+
+std::vector<TStyleShows> StyleFormats(const TXmlElement& Styles)
 {
-    std::map<int, bool> custom;
+    std::map<int, AnsiString> custom;
     if (const TXmlElement* fmts = Styles.Child("numFmts"))
         for (const TXmlElement& f : fmts->Children)
-            custom[std::atoi(f.Attr("numFmtId").c_str())] = IsDateFormatCode(f.Attr("formatCode"));
-    std::vector<bool> out;
+            custom[std::atoi(f.Attr("numFmtId").c_str())] = f.Attr("formatCode");
+    std::vector<TStyleShows> out;
     if (const TXmlElement* xfs = Styles.Child("cellXfs"))
         for (const TXmlElement& xf : xfs->Children) {
             const int id = std::atoi(xf.Attr("numFmtId").c_str());
             const auto it = custom.find(id);
-            out.push_back(it != custom.end() ? it->second : (id >= 14 && id <= 22) || (id >= 45 && id <= 47));
+            TStyleShows style;
+            style.Code = it != custom.end() ? it->second : NumberFormat::BuiltInCode(id);
+            style.Shows = NumberFormat::Classify(style.Code);
+            out.push_back(style);
         }
     return out;
 }
@@ -233,7 +250,7 @@ struct TRawCell {
 };
 
 void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiString>& Shared,
-               const std::vector<bool>& Dates, TSheet& Sheet)
+               const TBookFormats& Formats, TSheet& Sheet)
 {
     int cc = Col + 1, rr = Row;
     if (!C.Ref.empty()) {
@@ -280,8 +297,14 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
         cell.Number = std::strtod(C.Value.c_str(), nullptr);
         cell.Kind = TSheetCell::ckNumber;
         const int style = std::atoi(C.Style.c_str());
-        if (style >= 0 && size_t(style) < Dates.size() && Dates[size_t(style)])
-            cell.Kind = TSheetCell::ckDate;
+        if (style >= 0 && size_t(style) < Formats.Styles.size()) {
+            const TStyleShows& f = Formats.Styles[size_t(style)];
+            if (f.Shows == NumberFormat::fsDate) {
+                cell.Kind = TSheetCell::ckDate;
+                cell.Number += Formats.DateShift;
+            } else if (f.Shows == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, f.Code, cell.Text))
+                cell.Kind = TSheetCell::ckElapsed;
+        }
     }
     if (!C.Style.empty())
         cell.Style = std::atoi(C.Style.c_str());
@@ -289,7 +312,7 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
 }
 
 // The sheet read as it streams past: large sheets are never held as a tree.
-void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Shared, const std::vector<bool>& Dates,
+void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Shared, const TBookFormats& Formats,
                   TSheet& Sheet)
 {
     TXmlPullReader r(Bytes);
@@ -322,7 +345,7 @@ void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Share
             }
         } else if (t == TXmlPullReader::xtEnd) {
             if (n == "c" && inCell) {
-                StoreCell(cell, row, col, Shared, Dates, Sheet);
+                StoreCell(cell, row, col, Shared, Formats, Sheet);
                 inCell = false;
             } else if (n == "v")
                 inValue = false;
@@ -402,10 +425,10 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
 {
     if (!FileExists(FileName))
         throw ESpreadsheetError(Fail(FileName, "file not found"));
-    int err = 0;
-    TZip z(zip_open(FileName.c_str(), ZIP_RDONLY, &err));
+    AnsiString why;
+    TZip z = OpenPackage(FileName, why);
     if (!z)
-        throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
+        throw ESpreadsheetError(Fail(FileName, why));
     bool found = false;
     const TXmlElement wb = ReadXmlMember(z.get(), "xl/workbook.xml", FileName, found);
     if (!found)
@@ -419,7 +442,10 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
         ReadPart(z.get(), "xl/sharedStrings.xml", FileName, found,
                  [&](const std::string& b) { return found ? ReadSharedStrings(b) : std::vector<AnsiString>(); });
     const TXmlElement styles = ReadXmlMember(z.get(), "xl/styles.xml", FileName, found);
-    const std::vector<bool> dates = DateStyles(styles);
+    TBookFormats formats;
+    formats.Styles = StyleFormats(styles);
+    if (Date1904(wb))
+        formats.DateShift = Date1904Shift;
 
     TWorkbook book;
     if (const TXmlElement* views = wb.Child("bookViews"))
@@ -435,7 +461,7 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
             ReadPart(z.get(), MemberPath(it->second), FileName, found, [&](const std::string& b) {
                 if (!found)
                     throw ESpreadsheetError(Fail(FileName, "sheet " + sheet.Name + " is missing"));
-                ReadSheetXml(b, shared, dates, sheet);
+                ReadSheetXml(b, shared, formats, sheet);
                 return 0;
             });
             book.Sheets.push_back(std::move(sheet));

@@ -12,10 +12,13 @@
 ZV_EXCEPTION_CLASS(ESpreadsheetError, Exception)
 
 struct TSheetCell {
-    enum TKind { ckText, ckNumber, ckBool, ckDate, ckError };
+    enum TKind { ckText, ckNumber, ckBool, ckDate, ckError, ckElapsed };
     TKind Kind = ckText;
-    AnsiString Text;   // the text of a text or error cell
-    double Number = 0; // a number, 0/1, or a date as days since 30 Dec 1899
+    // The text of a text or error cell; of an elapsed time, as its format shows it ("36:00:00").
+    AnsiString Text;
+    // A number, 0/1, a date as days since 30 Dec 1899 (also one read from a workbook of the
+    // 1904 date system), or an elapsed time in days.
+    double Number = 0;
     // The cell's format as an index into the cell formats of the .xlsx workbook it was read
     // from; -1 for none. Only WriteWorkbookSheet writes it, back into that workbook, so that
     // a kept cell keeps its date or number format.
@@ -60,6 +63,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
 // is left out), and every other part keeps its bytes, so the other sheets keep their
 // styles, widths, merged cells and formulas; the calculation chain, which may name the old
 // sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file
-// becomes a workbook of that one sheet; a legacy .xls workbook is written anew as .xlsx
-// from its values. Texts over 32,767 characters are refused here too.
+// becomes a workbook of that one sheet. A legacy .xls workbook is refused and left as it
+// was: written anew it would keep only its values. Texts over 32,767 characters are
+// refused here too.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);

@@ -21,6 +21,10 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
+const char* const LegacyRefusal =
+    "it is a legacy .xls workbook, which is read but never written into: its other sheets would lose their "
+    "formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)";
+
 // Text for XML content and attributes; characters XML cannot carry are left out.
 AnsiString Escape(const AnsiString& S)
 {
@@ -49,8 +53,9 @@ AnsiString Number(double V)
 }
 
 // The sheet's part. Formats is how many cell formats the workbook has: a cell's Style
-// beyond them is left out. A text too long for the spreadsheet program is refused.
-AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Selected, size_t Formats)
+// beyond them is left out. DateShift is what a date loses in the workbook's date system.
+// A text too long for the spreadsheet program is refused.
+AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Selected, size_t Formats, double DateShift)
 {
     AnsiString x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
@@ -74,7 +79,8 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
             x += " s=\"" + std::to_string(cell.Style) + "\"";
         switch (cell.Kind) {
         case TSheetCell::ckNumber:
-        case TSheetCell::ckDate: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
+        case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
+        case TSheetCell::ckDate: x += "><v>" + Number(cell.Number - DateShift) + "</v></c>"; break;
         case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
         case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
         case TSheetCell::ckText:
@@ -179,10 +185,10 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit)
 
 void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
 {
-    int err = 0;
-    TZip z(zip_open(FileName.c_str(), ZIP_RDONLY, &err));
+    AnsiString why;
+    TZip z = OpenPackage(FileName, why);
     if (!z)
-        throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
+        throw ESpreadsheetError(Fail(FileName, why));
     std::string book, rels, types;
     if (!ReadMember(z.get(), "xl/workbook.xml", book, FileName) ||
         !ReadMember(z.get(), "xl/_rels/workbook.xml.rels", rels, FileName) ||
@@ -213,9 +219,10 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
             }
         }
     const size_t formats = CellFormats(z.get(), rl, FileName);
+    const double shift = Date1904(wb) ? Date1904Shift : 0;
     TPackageEdit edit;
     if (!part.empty()) {
-        edit.Members[part] = SheetXml(FileName, Sheet, false, formats);
+        edit.Members[part] = SheetXml(FileName, Sheet, false, formats, shift);
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {
@@ -256,7 +263,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
         book = std::regex_replace(book, std::regex("(<([\\w.-]+:)?workbookView\\b[^>]*?)\\s+activeTab=\"[^\"]*\""), "$1");
         book = std::regex_replace(book, std::regex("<(([\\w.-]+:)?workbookView)\\b"),
                                   "<$1 activeTab=\"" + std::to_string(sheets) + "\"");
-        edit.Members["xl/worksheets/" + name] = SheetXml(FileName, Sheet, true, formats);
+        edit.Members["xl/worksheets/" + name] = SheetXml(FileName, Sheet, true, formats, shift);
         edit.Members["xl/workbook.xml"] = book;
         edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         edit.Members["[Content_Types].xml"] = types;
@@ -269,22 +276,12 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
 
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
 {
-    if (FileExists(FileName) && !IsLegacyWorkbook(FileName)) {
-        ReplaceXlsxSheet(FileName, Sheet);
+    if (!FileExists(FileName)) {
+        WriteXlsx(FileName, TWorkbook{{Sheet}, 0});
         return;
     }
-    TWorkbook book;
-    if (FileExists(FileName))
-        book = ReadXls(FileName);
-    int at = -1;
-    for (size_t i = 0; i < book.Sheets.size(); ++i)
-        if (book.Sheets[i].Name == Sheet.Name)
-            at = int(i);
-    if (at < 0) {
-        book.Sheets.push_back(Sheet);
-        at = int(book.Sheets.size()) - 1;
-    } else
-        book.Sheets[size_t(at)] = Sheet;
-    book.ActiveSheet = at;
-    WriteXlsx(FileName, book);
+    // Written anew, a legacy workbook would keep only the values of its other sheets.
+    if (IsLegacyWorkbook(FileName))
+        throw ESpreadsheetError(Fail(FileName, LegacyRefusal));
+    ReplaceXlsxSheet(FileName, Sheet);
 }

@@ -52,6 +52,8 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
     format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
     lxw_format* dayFormat = workbook_add_format(wb);
     format_set_num_format(dayFormat, "yyyy-mm-dd");
+    lxw_format* elapsedFormat = workbook_add_format(wb);
+    format_set_num_format(elapsedFormat, "[h]:mm:ss");
     for (size_t i = 0; i < Book.Sheets.size() && failure.empty(); ++i) {
         const TSheet& s = Book.Sheets[i];
         if (workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
@@ -75,6 +77,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                 e = worksheet_write_number(ws, r, c, cell.Number,
                                            cell.Number == std::floor(cell.Number) ? dayFormat : dateFormat);
                 break;
+            case TSheetCell::ckElapsed: e = worksheet_write_number(ws, r, c, cell.Number, elapsedFormat); break;
             case TSheetCell::ckBool: e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr); break;
             case TSheetCell::ckText:
             case TSheetCell::ckError:

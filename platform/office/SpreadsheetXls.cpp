@@ -1,11 +1,14 @@
 // Legacy .xls workbooks, read through the FreeXL library.
 #include <freexl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/DateTime.h"
+#include "platform/office/CompoundFile_p.h"
 #include "platform/office/Spreadsheet.h"
 
 namespace {
@@ -56,6 +59,42 @@ bool XlsDate(int Type, const char* Text, double& Value)
         return false;
     Value = date + time;
     return true;
+}
+
+// The sheet the workbook keeps active, as an index into the Count sheets the library lists;
+// 0 when that cannot be told. The reader library does not report it: the workbook's window
+// record holds it, as an index into all its sheets, charts among them.
+unsigned short ActiveSheetOf(const AnsiString& FileName, unsigned Count)
+{
+    using CompoundFile::Le16;
+    std::string s;
+    if (!CompoundFile::ReadStream(FileName, "Workbook", s) && !CompoundFile::ReadStream(FileName, "Book", s))
+        return 0;
+    std::vector<bool> worksheet; // of each sheet record, in order
+    long active = -1;
+    // The records of the workbook part, from its beginning-of-file record to its end-of-file one.
+    for (size_t at = 0; at + 4 <= s.size();) {
+        const uint32_t type = Le16(s, at), size = Le16(s, at + 2);
+        const size_t data = at + 4;
+        if ((at == 0 && type != 0x0809) || data + size > s.size() || type == 0x000A)
+            break;
+        if (type == 0x002F)
+            return 0; // encrypted: the records after this one cannot be read
+        if (type == 0x0085 && size >= 6)
+            worksheet.push_back(s[data + 5] == 0);
+        else if (type == 0x003D && size >= 12 && active < 0)
+            active = long(Le16(s, data + 10));
+        at = data + size;
+    }
+    // A chart left active has no cells to load.
+    if (active < 0 || size_t(active) >= worksheet.size() || !worksheet[size_t(active)])
+        return 0;
+    if (worksheet.size() == Count)
+        return static_cast<unsigned short>(active);
+    // Where the library lists the worksheets only, the active one is counted among them.
+    if (std::count(worksheet.begin(), worksheet.end(), true) != long(Count))
+        return 0;
+    return static_cast<unsigned short>(std::count(worksheet.begin(), worksheet.begin() + active, true));
 }
 
 } // namespace
@@ -120,5 +159,6 @@ TWorkbook ReadXls(const AnsiString& FileName)
             }
         book.Sheets.push_back(std::move(sheet));
     }
+    book.ActiveSheet = ActiveSheetOf(FileName, count);
     return book;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Types.h"
+#include "platform/office/XmlReader.h"
 
 namespace XlsxPackage {
 
@@ -15,12 +16,20 @@ struct TZipCloser {
 };
 using TZip = std::unique_ptr<zip_t, TZipCloser>;
 
+// The package opened for reading; when it cannot be, Why says whether the file is a damaged
+// archive or none at all.
+TZip OpenPackage(const AnsiString& FileName, AnsiString& Why);
 // The bytes of an archive member; false when there is none of that name. A member that
 // cannot be read raises ESpreadsheetError naming FileName.
 bool ReadMember(zip_t* Z, const AnsiString& Name, std::string& Bytes, const AnsiString& FileName);
 // The member path of a workbook relationship's target ("worksheets/sheet1.xml" is
 // "xl/worksheets/sheet1.xml", "/xl/x.xml" is "xl/x.xml").
 AnsiString MemberPath(const AnsiString& Target);
+
+// Whether the workbook part (xl/workbook.xml) counts its dates in the 1904 system, whose day 0
+// is 1 Jan 1904, Date1904Shift days after ours.
+bool Date1904(const TXmlElement& Workbook);
+constexpr double Date1904Shift = 1462;
 
 // A cell text as the parts hold it: "_xHHHH_" read as the character it names, and back.
 // EscapeText writes a "_xHHHH_" of the text itself with its "_" as "_x005F_", and, with

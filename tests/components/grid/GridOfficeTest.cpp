@@ -290,6 +290,14 @@ TEST(GridOffice, ExchangeErrorsAreReportedAndChangeNothing)
     EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(Path("broken.xlsx"), "S"); }),
               "ESpreadsheetError: Cannot read workbook " + Path("broken.xlsx") + ": not a spreadsheet file");
     EXPECT_EQ(ReadBytes(Path("broken.xlsx")), "broken");
+    // A workbook cut short is damaged, not something else.
+    const std::string whole = ReadBytes(file);
+    WriteBytes(Path("cut.xlsx"), whole.substr(0, whole.size() * 2 / 3));
+    for (bool save : {false, true})
+        EXPECT_EQ(ErrorOf([&] { save ? g->SaveToXLSSheet(Path("cut.xlsx"), "S") : g->LoadFromXLS(Path("cut.xlsx")); }),
+                  "ESpreadsheetError: Cannot read workbook " + Path("cut.xlsx") +
+                      ": damaged file (the archive is cut short or broken)");
+    EXPECT_TRUE(ReadBytes(Path("cut.xlsx")) == whole.substr(0, whole.size() * 2 / 3));
     EXPECT_EQ(ErrorOf([&] { g->LoadFromMDBTable(Path("none.mdb"), "T"); }),
               "EDatabaseError: Cannot read database " + Path("none.mdb") + ": file not found");
     EXPECT_EQ(ErrorOf([&] { g->LoadFromMDBSQL(Path("none.mdb"), "SELECT * FROM T"); }),
@@ -371,6 +379,60 @@ TEST(GridOffice, TheDocumentIsARichTextTableOfTheWholeGrid)
                   "}\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToDOC(Path("no-folder/x.doc")); }),
               "VEvoRaraVedad: Cannot write document " + Path("no-folder/x.doc"));
+}
+
+// Another program's workbook counting its dates from 1904, with an elapsed time and a number
+// whose format holds an escaped letter: each shows as that program shows it.
+TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("mac.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "b.epoch = CALENDAR_MAC_1904\n"
+                                          "s['A1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
+                                          "s['A1'].number_format = 'yyyy-mm-dd hh:mm'\n"
+                                          "s['B1'] = 1.5\n"
+                                          "s['B1'].number_format = '[h]:mm:ss'\n"
+                                          "s['C1'] = 36.5\n"
+                                          "s['C1'].number_format = '0.0\\\\h'\n"),
+              "");
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->LoadFromXLS(file);
+    EXPECT_EQ(Cells(*g), "1/2/2024 6:00:00 AM|36:00:00|36.5\n");
+}
+
+// A legacy workbook another program (python3-xlwt) left at its second sheet opens there.
+TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
+{
+    const std::string file = Path("active.xls");
+    const std::string out = WriteXlwtWorkbook(file, "b.add_sheet('Notes').write(0, 0, 'notes')\n"
+                                                    "s = b.add_sheet('Run')\n"
+                                                    "s.write(0, 0, 'run')\n"
+                                                    "s.write(1, 1, 4.7)\n"
+                                                    "s.set_selected(True)\n"
+                                                    "b.get_sheet(0).set_selected(False)\n"
+                                                    "b.active_sheet = 1\n");
+    if (out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->LoadFromXLS(file);
+    EXPECT_EQ(Cells(*g), "run|\n|4.7\n");
+}
+
+// Written anew from its values, a legacy workbook would lose the other sheets' formulas,
+// merged cells and formats: the save is refused, the file and the grid as they were.
+TEST(GridOffice, SavingASheetIntoALegacyWorkbookIsRefusedAndTheFileKept)
+{
+    const std::string file = Path("legacy.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string before = ReadBytes(file);
+    auto g = MakeGrid(2, 1, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    for (const char* sheet : {"Run", "Added"})
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, sheet); }), LegacyRefusal(file)) << sheet;
+    EXPECT_TRUE(ReadBytes(file) == before);
+    EXPECT_EQ(Cells(*g), "new|\n");
 }
 
 TEST(GridOffice, AOneCellSheetStillLeavesTheFixedCellsAndOneMore)

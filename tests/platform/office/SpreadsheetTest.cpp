@@ -1,6 +1,7 @@
 // Workbooks written as .xlsx and read back, cell addresses, and unreadable files.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 
 #include "XlsxFixture.h"
@@ -62,6 +63,7 @@ TEST(Spreadsheet, WorkbookRoundTripKeepsSheetsKindsAndTheActiveSheet)
     a.Cells[{2, 2}] = Text("two\nlines");
     a.Cells[{3, 3}] = Num(46052, TSheetCell::ckDate);
     a.Cells[{4, 28}] = Num(1, TSheetCell::ckBool);
+    a.Cells[{4, 1}] = TSheetCell{TSheetCell::ckElapsed, "36:00:00", 1.5};
     TSheet b{"Second sheet", {}, ""};
     b.Cells[{5, 2}] = Num(-0.25);
     book.Sheets = {a, b};
@@ -94,6 +96,12 @@ TEST(Spreadsheet, UnreadableFilesSayWhatIsWrong)
     WriteBytes(Path("text.xlsx"), "just some text");
     WriteBytes(Path("zip-without-book.xlsx"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     WriteBytes(Path("fake.xls"), std::string("\xD0\xCF\x11\xE0", 4) + std::string(600, 'x'));
+    TWorkbook whole;
+    whole.Sheets = {TSheet{"S", {{{1, 1}, Text(std::string(5000, 'x'))}, {{2, 1}, Num(2)}}, ""}};
+    WriteXlsx(Path("whole.xlsx"), whole);
+    const std::string bytes = ReadBytes(Path("whole.xlsx"));
+    WriteBytes(Path("cut.xlsx"), bytes.substr(0, bytes.size() / 2));
+    WriteBytes(Path("cut-end.xlsx"), bytes.substr(0, bytes.size() - 10));
     const struct {
         std::string file;
         const char* why;
@@ -102,10 +110,18 @@ TEST(Spreadsheet, UnreadableFilesSayWhatIsWrong)
         {Path("text.xlsx"), "not a spreadsheet file"},
         {Path("zip-without-book.xlsx"), "not a spreadsheet file"},
         {Path("fake.xls"), "not a spreadsheet file"},
+        {Path("cut.xlsx"), "damaged file (the archive is cut short or broken)"},
+        {Path("cut-end.xlsx"), "damaged file (the archive is cut short or broken)"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(ErrorOf([&] { ReadWorkbook(k.file); }),
                   "ESpreadsheetError: Cannot read workbook " + k.file + ": " + k.why);
+    // Writing a sheet into a cut workbook says the same and leaves it as it was.
+    const std::string cut = ReadBytes(Path("cut.xlsx"));
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(Path("cut.xlsx"), whole.Sheets[0]); }),
+              "ESpreadsheetError: Cannot write workbook " + Path("cut.xlsx") +
+                  ": damaged file (the archive is cut short or broken)");
+    EXPECT_EQ(ReadBytes(Path("cut.xlsx")), cut);
     EXPECT_EQ(ErrorOf([&] { ReadXls(Path("missing.xls")); }),
               "ESpreadsheetError: Cannot read workbook " + Path("missing.xls") + ": file not found");
 }
@@ -421,8 +437,135 @@ TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
     const AnsiString why = "ESpreadsheetError: Cannot read workbook " + file +
         ": the .xls reader gave up on the file (it does so on a cell text of more than about 16,400 characters)";
     EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }), why);
-    // Saving a sheet into it reads it first, and leaves it as it was.
+}
+
+// Another program's legacy workbook with formulas, Booleans and number formats: writing one
+// sheet into it would keep only values, so it is refused before the file is touched.
+TEST(Spreadsheet, ALegacyWorkbookIsRefusedRatherThanWrittenAnewFromItsValues)
+{
+    const std::string file = Path("keep.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     const std::string before = ReadBytes(file);
-    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }), why);
-    EXPECT_EQ(ReadBytes(file), before);
+    for (const char* name : {"Run", "Added"})
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }),
+                  LegacyRefusal(file))
+            << name;
+    EXPECT_TRUE(ReadBytes(file) == before);
+    // A workbook the reader library gives up on is refused the same way, unread.
+    const std::string longText = Path("long-text.xls");
+    ASSERT_EQ(WriteXlwtWorkbook(longText, "b.add_sheet('S').write(1, 0, 'x' * 20000)\n"), "");
+    const std::string old = ReadBytes(longText);
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(longText, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }),
+              LegacyRefusal(longText));
+    EXPECT_TRUE(ReadBytes(longText) == old);
+}
+
+// The sheet a legacy workbook was left at is the active one, as in an .xlsx workbook.
+TEST(Spreadsheet, LegacyWorkbooksKeepTheirActiveSheet)
+{
+    const std::string file = Path("active.xls");
+    for (int active : {0, 1, 2}) {
+        const std::string out = WriteXlwtWorkbook(file, "for i, name in enumerate(('One', 'Two', 'Three')):\n"
+                                                        "    s = b.add_sheet(name)\n"
+                                                        "    s.write(0, 0, name)\n"
+                                                        "    s.set_selected(i == " + std::to_string(active) + ")\n"
+                                                        "b.active_sheet = " + std::to_string(active) + "\n");
+        if (out != "")
+            GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+        const TWorkbook book = ReadWorkbook(file);
+        ASSERT_EQ(book.Sheets.size(), 3u);
+        EXPECT_EQ(book.ActiveSheet, active);
+        EXPECT_EQ(book.Sheets[size_t(book.ActiveSheet)].Cells.at({1, 1}).Text,
+                  std::vector<std::string>({"One", "Two", "Three"})[size_t(active)]);
+    }
+}
+
+// Workbooks that count their dates from 1904 (another program's .xlsx and .xls): the dates
+// read as the dates they are, and a sheet written into such an .xlsx keeps them.
+TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("xlwt"))
+        GTEST_SKIP() << "python3-openpyxl or python3-xlwt is not installed (scripts/setup.sh installs them)";
+    const std::string xlsx = Path("mac.xlsx"), xls = Path("mac.xls");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(xlsx, "b.epoch = CALENDAR_MAC_1904\n"
+                                          "s.title = 'Run'\n"
+                                          "s['A1'] = datetime.date(2024, 1, 2)\n"
+                                          "s['A1'].number_format = 'yyyy-mm-dd'\n"
+                                          "s['B1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
+                                          "s['B1'].number_format = 'yyyy-mm-dd hh:mm'\n"
+                                          "s['C1'] = 7\n"),
+              "");
+    ASSERT_EQ(WriteXlwtWorkbook(xls, "b.dates_1904 = True\n"
+                                     "t = b.add_sheet('Run')\n"
+                                     "t.write(0, 0, datetime.date(2024, 1, 2), xlwt.easyxf(num_format_str='yyyy-mm-dd'))\n"
+                                     "t.write(0, 1, datetime.datetime(2024, 1, 2, 6, 0), "
+                                     "xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))\n"
+                                     "t.write(0, 2, 7)\n"),
+              "");
+    for (const std::string& file : {xlsx, xls}) {
+        SCOPED_TRACE(file);
+        const TSheet s = ReadWorkbook(file).Sheets[0];
+        EXPECT_EQ(s.Cells.at({1, 1}).Kind, TSheetCell::ckDate);
+        EXPECT_NEAR(s.Cells.at({1, 1}).Number, 45293, 1e-9); // 2 Jan 2024
+        EXPECT_NEAR(s.Cells.at({1, 2}).Number, 45293.25, 1e-9);
+        EXPECT_EQ(s.Cells.at({1, 3}).Kind, TSheetCell::ckNumber);
+        EXPECT_EQ(s.Cells.at({1, 3}).Number, 7); // a number is no date
+    }
+    TSheet run = ReadWorkbook(xlsx).Sheets[0];
+    run.Cells[{2, 1}] = Text("new");
+    WriteWorkbookSheet(xlsx, run);
+    EXPECT_EQ(RunPython(Path("read_1904.py"),
+                        "import sys, openpyxl\n"
+                        "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                        "print(repr(s['A1'].value), repr(s['B1'].value), s['C1'].value, s['A2'].value)\n",
+                        xlsx),
+              "datetime.datetime(2024, 1, 2, 0, 0) datetime.datetime(2024, 1, 2, 6, 0) 7 new\n");
+}
+
+// Formats that merely look like dates show numbers; elapsed times show as the spreadsheet
+// program shows them, past a day's 24 hours.
+TEST(Spreadsheet, ElapsedTimesAndEscapedLettersAreNoDates)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const struct {
+        const char* format;
+        double value;
+        TSheetCell::TKind kind;
+        const char* text;
+    } cases[] = {
+        {"0.0\\\\h", 36.5, TSheetCell::ckNumber, ""},
+        {"0\\\\s\\\\e\\\\c", 12, TSheetCell::ckNumber, ""},
+        {"0.00\\\" d\\\"", 2, TSheetCell::ckNumber, ""},
+        {"[h]:mm:ss", 1.5, TSheetCell::ckElapsed, "36:00:00"},
+        {"[mm]:ss", 1.5, TSheetCell::ckElapsed, "2160:00"},
+        {"[h]:mm", 0.25 + 30.0 / 86400, TSheetCell::ckElapsed, "6:00"},
+        {"[hh]:mm:ss.00", 1.0 / 24 + 1.25 / 86400, TSheetCell::ckElapsed, "01:00:01.25"},
+        {"[ss]", 0.01, TSheetCell::ckElapsed, "864"},
+        {"[Red][h]:mm:ss", 2.75, TSheetCell::ckElapsed, "66:00:00"},
+        {"[h]:mm:ss;\\\"minus \\\"[h]:mm:ss", -1.5, TSheetCell::ckElapsed, "minus 36:00:00"},
+        {"[h]:mm:ss", -0.5, TSheetCell::ckElapsed, "-12:00:00"},
+        {"[h]:mm:ss", 1e300, TSheetCell::ckNumber, ""},
+        {"h:mm:ss", 0.5, TSheetCell::ckDate, ""},
+        {"mmmm", 45293, TSheetCell::ckDate, ""},
+        {"[$-409]d-mmm-yy", 45293, TSheetCell::ckDate, ""},
+    };
+    std::string script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string ref = "A" + std::to_string(i + 1);
+        char value[32];
+        const auto end = std::to_chars(value, value + sizeof value, cases[i].value).ptr;
+        script += "s['" + ref + "'] = " + std::string(value, end) + "\n";
+        script += "s['" + ref + "'].number_format = \"" + cases[i].format + "\"\n";
+    }
+    const std::string file = Path("formats.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, script), "");
+    const TSheet s = ReadXlsx(file).Sheets[0];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TSheetCell& c = s.Cells.at({int(i) + 1, 1});
+        EXPECT_EQ(c.Kind, cases[i].kind) << cases[i].format;
+        EXPECT_EQ(c.Text, cases[i].text) << cases[i].format;
+        EXPECT_NEAR(c.Number, cases[i].value, 1e-6) << cases[i].format;
+    }
 }

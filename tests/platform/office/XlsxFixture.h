@@ -92,3 +92,43 @@ inline std::string RunPython(const std::string& ScriptFile, const std::string& S
         out.append(buf, n);
     return pclose(pipe) == 0 ? out : "<failed> " + out;
 }
+
+// A legacy workbook written by another program (python3-xlwt): Body adds the sheets to the
+// workbook `b`. What the script printed: "" when it wrote File.
+inline std::string WriteXlwtWorkbook(const std::string& File, const std::string& Body)
+{
+    return RunPython(File + ".py", "import sys, datetime, xlwt\nb = xlwt.Workbook()\n" + Body + "b.save(sys.argv[1])\n",
+                     File);
+}
+
+// A workbook written by another program (python3-openpyxl): Body fills the workbook `b`, whose
+// active sheet is `s`. What the script printed: "" when it wrote File.
+inline std::string WriteOpenpyxlWorkbook(const std::string& File, const std::string& Body)
+{
+    return RunPython(File + ".py",
+                     "import sys, datetime, openpyxl\n"
+                     "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
+                     "b = openpyxl.Workbook()\n"
+                     "s = b.active\n" +
+                         Body + "b.save(sys.argv[1])\n",
+                     File);
+}
+
+// Sheet "Calc" with a formatted number, a formula, a Boolean and merged cells, then sheet "Run".
+inline std::string WriteXlwtWorkbookWithFormulas(const std::string& File)
+{
+    return WriteXlwtWorkbook(File, "s = b.add_sheet('Calc')\n"
+                                   "s.write(0, 0, 2.5, xlwt.easyxf(num_format_str='0.000'))\n"
+                                   "s.write(0, 1, xlwt.Formula('A1*2'))\n"
+                                   "s.write(0, 2, True)\n"
+                                   "s.write_merge(1, 1, 0, 2, 'merged')\n"
+                                   "b.add_sheet('Run').write(0, 0, 'old')\n");
+}
+
+// Why a sheet is not written into the legacy workbook File.
+inline std::string LegacyRefusal(const std::string& File)
+{
+    return "ESpreadsheetError: Cannot write workbook " + File +
+        ": it is a legacy .xls workbook, which is read but never written into: its other sheets would lose their "
+        "formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)";
+}
