@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,8 +49,10 @@ void UseTestPrefix(const char* ProgramPath)
     else
         prefix = root / "test-prefix" / std::filesystem::path(ProgramPath).filename();
     const std::string filter = GTEST_FLAG_GET(filter);
+    // The run of the same case under another locale gets a folder of its own.
+    const char* locale = std::getenv("LC_ALL");
     if (!filter.empty() && filter != "*")
-        prefix /= FolderName(filter);
+        prefix /= FolderName(filter + (locale ? locale : ""));
     std::filesystem::create_directories(prefix);
     setenv("ZORVANE_PREFIX", prefix.c_str(), 1);
 }
@@ -76,3 +79,21 @@ void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes)
 {
     std::ofstream(Path, std::ios::binary) << Bytes;
 }
+
+void UseEnvironmentLocale()
+{
+    std::setlocale(LC_ALL, "");
+    // Left in the "C" locale, the run under the comma-decimal one would prove nothing.
+    const char* all = std::getenv("LC_ALL");
+    if (all && std::string(all) == kCommaDecimalLocale && std::string(std::localeconv()->decimal_point) != ",") {
+        std::fprintf(stderr, "The locale %s is not installed: scripts/setup.sh generates it.\n", all);
+        std::exit(1);
+    }
+}
+
+TCommaDecimalLocale::TCommaDecimalLocale() : FOld(std::setlocale(LC_NUMERIC, nullptr))
+{
+    FActive = std::setlocale(LC_NUMERIC, kCommaDecimalLocale) != nullptr;
+}
+
+TCommaDecimalLocale::~TCommaDecimalLocale() { std::setlocale(LC_NUMERIC, FOld.c_str()); }
