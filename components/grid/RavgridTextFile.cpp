@@ -65,8 +65,15 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
 {
     // A new file replaces the old one only once it is whole; appending cannot work so.
     if (Append) {
-        FAppend = std::fopen(FileName.c_str(), "ab");
-        return FAppend != nullptr;
+        FAppend = std::fopen(FileName.c_str(), "a+b");
+        if (!FAppend)
+            return false;
+        // A last line without its end would take the first new line into it.
+        const bool open = std::fseek(FAppend, -1, SEEK_END) == 0 && std::fgetc(FAppend) != '\n';
+        std::fseek(FAppend, 0, SEEK_END); // a write may follow a read only after a seek
+        if (open)
+            Write("\r\n");
+        return true;
     }
     FSave = std::make_unique<TSafeSave>(FileName);
     return FSave->IsOpen();

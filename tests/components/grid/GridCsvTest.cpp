@@ -60,6 +60,30 @@ TEST(GridCsv, SavesTheRangeWithFixedRowAndAppends)
               "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.csv");
 }
 
+// Appended rows start on a line of their own, also after a last line another program left
+// without its end.
+TEST(GridCsv, AppendedRowsStartOnALineOfTheirOwn)
+{
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"x,y", "x,y\r\nc,d\r\n"},
+        {"x,y\r\n", "x,y\r\nc,d\r\n"},
+        {"x,y\n", "x,y\nc,d\r\n"},
+        {"x,y\r", "x,y\r\r\nc,d\r\n"},
+        {"", "c,d\r\n"},
+    };
+    auto g = MakeGrid(2, 1, 0);
+    g->SetCellEx(0, 0, "c");
+    g->SetCellEx(1, 0, "d");
+    for (const auto& c : cases) {
+        WriteBytes(Path("app.csv"), c.Before);
+        g->AppendToCSV(Path("app.csv"));
+        EXPECT_EQ(ReadBytes(Path("app.csv")), c.After) << c.Before;
+    }
+}
+
 // The cells of row Row from column 0 up to ColCount, joined by "|".
 AnsiString RowText(TRavArodozIdad& g, int Row)
 {
