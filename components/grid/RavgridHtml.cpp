@@ -189,10 +189,10 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
         AnsiString data;
         if (Name.empty() || !ReadAll(Name, data))
             return;
-        TLineReader in(std::move(data));
+        TLineReader in(std::move(data), Name);
         AnsiString line;
         while (in.Next(line))
-            out.Line(encode(FromFile(line)));
+            out.Line(encode(in.Text(line)));
     };
     copyFile(hs.HeaderFile);
     for (const AnsiString& l : lines)
