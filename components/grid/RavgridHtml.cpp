@@ -3,6 +3,7 @@
 #include "components/grid/Ravgrid.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/IntConvert.h"
+#include "platform/office/XmlCellText.h"
 
 using namespace RavgridFile;
 
@@ -78,7 +79,10 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
                     (hs.TableStyle.empty() ? AnsiString() : " " + hs.TableStyle + " ") + " width=" +
                     Quoted(IntToStr(hs.Width) + "%") + ">");
     auto cellText = [&](int c, int r, const char* empty) {
-        const AnsiString raw = SaveCell(RemapCol(c), r);
+        // XHTML is XML: characters it cannot hold are written as the workbooks write them.
+        const AnsiString raw = hs.XHTML ? XlsxPackage::EscapeText(SaveCell(RemapCol(c), r),
+                                                                  XlsxPackage::TEscapeControls::Forbidden)
+                                        : SaveCell(RemapCol(c), r);
         AnsiString t = hs.XHTML ? raw : HTMLLineBreaks(raw);
         if (FURLShow)
             t = Links(t, FURLFull, hs.XHTML);

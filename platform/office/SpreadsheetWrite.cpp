@@ -86,7 +86,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                     break;
                 }
                 // The writer escapes control characters itself, but not a "_xHHHH_" the text holds.
-                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, false).c_str(), nullptr);
+                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::None).c_str(), nullptr);
                 break;
             }
             if (!failure.empty())
