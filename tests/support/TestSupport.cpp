@@ -41,7 +41,10 @@ void UseTestPrefix(const char* ProgramPath)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // also for the programs a test starts
     const std::filesystem::path root = BuildRoot(ProgramPath);
-    setenv("ZV_TEST_OUTPUT", (root / "test-output").c_str(), 0);
+    // The run of the same case under another locale gets folders of its own.
+    const char* locale = std::getenv("LC_ALL");
+    const std::string run = locale && *locale ? std::string("-") + locale : std::string();
+    setenv("ZV_TEST_OUTPUT", (root / ("test-output" + run)).c_str(), 0);
     std::filesystem::path prefix;
     const char* set = std::getenv("ZORVANE_PREFIX");
     if (set && *set)
@@ -49,10 +52,8 @@ void UseTestPrefix(const char* ProgramPath)
     else
         prefix = root / "test-prefix" / std::filesystem::path(ProgramPath).filename();
     const std::string filter = GTEST_FLAG_GET(filter);
-    // The run of the same case under another locale gets a folder of its own.
-    const char* locale = std::getenv("LC_ALL");
     if (!filter.empty() && filter != "*")
-        prefix /= FolderName(filter + (locale ? locale : ""));
+        prefix /= FolderName(filter + run);
     std::filesystem::create_directories(prefix);
     setenv("ZORVANE_PREFIX", prefix.c_str(), 1);
 }
