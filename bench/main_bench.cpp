@@ -45,6 +45,7 @@
 #include "components/comm/Sercomm.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "platform/core/FloatConvert.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/ModalScript.h"
 #include "platform/forms/StaticText.h"
@@ -60,7 +61,8 @@ using Clock = std::chrono::steady_clock;
 double RunSeconds()
 {
     const char* s = std::getenv("ZV_BENCH_SECONDS");
-    return s && std::atof(s) > 0 ? std::atof(s) : 15.0;
+    const double v = s ? PointTextToFloat(s) : 0;
+    return v > 0 ? v : 15.0;
 }
 
 // The program's event loop (what Application->Run runs) for a while.
@@ -256,8 +258,19 @@ bool RunPyserialPoller(int Interval, double Seconds, int& Readings, double& CpuM
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return false;
+    // The poller prints its figures with a point; the application's locale may want a comma.
     double kernel = 0;
-    bool ok = std::fscanf(p, "%d %lf %lf", &Readings, &CpuMs, &kernel) == 3;
+    char first[256] = "";
+    const char* at = first;
+    const char* end = first;
+    bool ok = std::fgets(first, sizeof first, p) != nullptr;
+    Readings = int(std::strtol(first, const_cast<char**>(&end), 10));
+    ok = ok && end != at;
+    for (double* v : {&CpuMs, &kernel}) {
+        at = end;
+        *v = PointTextToFloat(at, &end);
+        ok = ok && end != at;
+    }
     if (KernelMs)
         *KernelMs = kernel;
     long long ns = 0;
@@ -530,7 +543,7 @@ private:
 void BM_LongRunRandomFaults(benchmark::State& state)
 {
     EnsureBenchProgram();
-    const double seconds = std::atof(std::getenv("ZV_BENCH_FAULT_SECONDS"));
+    const double seconds = PointTextToFloat(std::getenv("ZV_BENCH_FAULT_SECONDS"));
     double growth = 0, lateGrowth = 0, heapGrowth = 0, lateHeapGrowth = 0;
     int lost = 0, readings = 0, periods = 0, unrecovered = 0;
     for (auto _ : state) {

@@ -14,13 +14,16 @@ endfunction()
 
 include(GoogleTest)
 
-# zv_test(<name> SOURCES ... [LIBS ...] [GUI])
+# zv_test(<name> SOURCES ... [LIBS ...] [GUI] [COMMA_LOCALE <gtest filter>])
 # One GoogleTest executable; each of its test cases is a CTest entry of its own
 # with its own time-out. It runs headless, and the test main gives every case a
 # prefix folder of its own under the program's one, so tests never touch a
 # user's files nor each other's when ctest runs them side by side.
+# COMMA_LOCALE: the cases the filter names (those that read or write numbers in files) run a
+# second time under a comma-decimal locale, as "<name>.de_DE.<case>": a file's numbers must
+# not change with the user's locale.
 function(zv_test name)
-  cmake_parse_arguments(ZV "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZV "GUI" "COMMA_LOCALE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ZV_SOURCES})
   if(ZV_GUI)
     target_link_libraries(${name} PRIVATE ${ZV_LIBS} zv_test_main_gui GTest::gtest GTest::gmock)
@@ -42,4 +45,14 @@ function(zv_test name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES
       TIMEOUT ${timeout})
+  if(ZV_COMMA_LOCALE)
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}.de_DE."
+      TEST_FILTER "${ZV_COMMA_LOCALE}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES
+        TIMEOUT ${timeout}
+        ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+  endif()
 endfunction()

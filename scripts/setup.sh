@@ -13,6 +13,7 @@ PACKAGES=(
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
   python3-xlwt python3-openpyxl python3-pil
   xvfb xdotool x11-xserver-utils
+  locales
 )
 PACKAGES+=("$@")
 
@@ -22,11 +23,17 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 SUDO=()
 [ "$(id -u)" -eq 0 ] || SUDO=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -q
+  "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The file tests run a second time under a comma-decimal locale.
+locales=$(locale -a 2>/dev/null || true)
+if ! grep -qx 'de_DE.utf8' <<<"$locales"; then
+  "${SUDO[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -157,7 +157,7 @@ double ValFloat(const AnsiString& S)
     }
     if (num.empty() || num == "-" || num == "+")
         return 0;
-    return std::strtod(num.c_str(), nullptr);
+    return PointTextToFloat(num.c_str());
 }
 
 std::int32_t ValInt(const AnsiString& S)

@@ -120,7 +120,7 @@ void TRavArodozIdad::InputFromCSV(const AnsiString& FileName, bool Insert)
     AnsiString data;
     if (!ReadAll(FileName, data))
         throw VEvoRaraVedad("Cannot open file " + FileName);
-    TLineReader in(std::move(data));
+    TLineReader in(std::move(data), FileName);
 
     int P = FR;
     const bool footer = FFloatingFooter->Visible();
@@ -158,7 +158,7 @@ void TRavArodozIdad::InputFromCSV(const AnsiString& FileName, bool Insert)
     auto nextLine = [&](AnsiString& s) {
         if (!in.Next(s))
             return false;
-        s = FromFile(s, FOemConvert);
+        s = in.Text(s, FOemConvert);
         return true;
     };
     auto lineBreaks = [&](AnsiString& f) {

@@ -65,9 +65,16 @@ bool ReadAll(const AnsiString& FileName, AnsiString& Data);
 
 // Lines of a file's bytes: a line ends at LF or CR LF, a CR not followed by LF
 // is dropped; a last line without its end counts, an end of file after a line end adds none.
+// A file that starts with a byte order mark holds UTF-8 or UTF-16 text and is read as such;
+// one without holds 8-bit text in the code page, which Text turns into the program's text.
 class TLineReader {
 public:
-    explicit TLineReader(AnsiString Data) : FData(std::move(Data)) {}
+    // Raises VEvoRaraVedad naming FileName when the text does not match its mark.
+    TLineReader(AnsiString Data, const AnsiString& FileName);
+    // The text the lines are read from (without the mark).
+    const AnsiString& Data() const { return FData; }
+    // Bytes of a line as the program's text.
+    AnsiString Text(const AnsiString& Bytes, bool Oem = false) const { return FMarked ? Bytes : FromFile(Bytes, Oem); }
     bool Next(AnsiString& Line);
     bool AtEnd() const { return FPos >= FData.size(); }
     size_t Pos() const { return FPos; }
@@ -76,6 +83,7 @@ public:
 private:
     AnsiString FData;
     size_t FPos = 0;
+    bool FMarked = false;
 };
 
 // An output file; every line is written with CR LF. Write errors raise EInOutError.

@@ -33,7 +33,7 @@ void TRavArodozIdad::LoadFromFixed(const AnsiString& FileName, TIntList* Positio
     AnsiString data;
     if (!ReadAll(FileName, data))
         throw VEvoRaraVedad("File " + FileName + " not found");
-    TLineReader in(std::move(data));
+    TLineReader in(std::move(data), FileName);
     const int n = Positions->Count();
     if (n >= 2)
         SetColCountEx(FixedCols() + n - 1);
@@ -49,7 +49,7 @@ void TRavArodozIdad::LoadFromFixed(const AnsiString& FileName, TIntList* Positio
             if (from >= 1 && len > 0 && size_t(from) <= line.size())
                 field = line.substr(size_t(from - 1), size_t(len));
             if (c0 + k - 1 < ColCount())
-                SetCellEx(c0 + k - 1, row, Trim(FromFile(field)));
+                SetCellEx(c0 + k - 1, row, Trim(in.Text(field)));
         }
         ++row;
     }

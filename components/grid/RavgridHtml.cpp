@@ -3,6 +3,7 @@
 #include "components/grid/Ravgrid.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/IntConvert.h"
+#include "platform/office/XmlCellText.h"
 
 using namespace RavgridFile;
 
@@ -78,7 +79,10 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
                     (hs.TableStyle.empty() ? AnsiString() : " " + hs.TableStyle + " ") + " width=" +
                     Quoted(IntToStr(hs.Width) + "%") + ">");
     auto cellText = [&](int c, int r, const char* empty) {
-        const AnsiString raw = SaveCell(RemapCol(c), r);
+        // XHTML is XML: characters it cannot hold are written as the workbooks write them.
+        const AnsiString raw = hs.XHTML ? XlsxPackage::EscapeText(SaveCell(RemapCol(c), r),
+                                                                  XlsxPackage::TEscapeControls::Forbidden)
+                                        : SaveCell(RemapCol(c), r);
         AnsiString t = hs.XHTML ? raw : HTMLLineBreaks(raw);
         if (FURLShow)
             t = Links(t, FURLFull, hs.XHTML);
@@ -189,10 +193,10 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
         AnsiString data;
         if (Name.empty() || !ReadAll(Name, data))
             return;
-        TLineReader in(std::move(data));
+        TLineReader in(std::move(data), Name);
         AnsiString line;
         while (in.Next(line))
-            out.Line(encode(FromFile(line)));
+            out.Line(encode(in.Text(line)));
     };
     copyFile(hs.HeaderFile);
     for (const AnsiString& l : lines)

@@ -42,6 +42,18 @@ bool ReadAll(const AnsiString& FileName, AnsiString& Data)
     return true;
 }
 
+TLineReader::TLineReader(AnsiString Data, const AnsiString& FileName) : FData(std::move(Data))
+{
+    if (MarkOf(FData) == TTextMark::None)
+        return;
+    AnsiString text;
+    TTextMark mark;
+    if (!DecodeMarkedText(FData, text, mark))
+        throw VEvoRaraVedad("Cannot read file " + FileName + ": the text does not match its byte order mark");
+    FData = std::move(text);
+    FMarked = true;
+}
+
 bool TLineReader::Next(AnsiString& Line)
 {
     if (FPos >= FData.size())
@@ -67,8 +79,15 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
 {
     // A new file replaces the old one only once it is whole; appending cannot work so.
     if (Append) {
-        FAppend = std::fopen(FileName.c_str(), "ab");
-        return FAppend != nullptr;
+        FAppend = std::fopen(FileName.c_str(), "a+b");
+        if (!FAppend)
+            return false;
+        // A last line without its end would take the first new line into it.
+        const bool open = std::fseek(FAppend, -1, SEEK_END) == 0 && std::fgetc(FAppend) != '\n';
+        std::fseek(FAppend, 0, SEEK_END); // a write may follow a read only after a seek
+        if (open)
+            Write("\r\n");
+        return true;
     }
     FSave = std::make_unique<TSafeSave>(FileName);
     return FSave->IsOpen();
@@ -332,9 +351,9 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
     if (!ReadAll(FileName, data))
         throw VEvoRaraVedad("Cannot open file " + FileName);
     const Int64 bytes = Int64(data.size());
+    TLineReader in(std::move(data), FileName);
     // A file cut short is refused before the grid changes.
-    const bool cut = HasCutWidthLine(data);
-    TLineReader in(std::move(data));
+    const bool cut = HasCutWidthLine(in.Data());
     const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
     const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
     AnsiString line;
@@ -367,7 +386,7 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
             continue;
         const int c = LenientInt(cs), r = LenientInt(rs);
         if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-            SetGridCell(c, r, FileToLf(FromFile(text), FMultilinecells));
+            SetGridCell(c, r, FileToLf(in.Text(text), FMultilinecells));
         // No window messages are handled here: nothing else may run against a half-loaded grid.
         progress.Report(r, RowCount() - 1);
     }

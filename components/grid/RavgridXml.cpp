@@ -2,14 +2,17 @@
 #include "components/grid/Ravgrid.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/IntConvert.h"
+#include "platform/office/XmlCellText.h"
 
 using namespace RavgridFile;
 
 namespace {
 
-// Cell texts are character data: markup characters are escaped so that the document stays well-formed.
-AnsiString XmlEscape(const AnsiString& S)
+// Cell texts are character data: markup characters are escaped, and characters XML cannot
+// hold written as the workbooks write them, so that the document stays well-formed.
+AnsiString XmlEscape(const AnsiString& Text)
 {
+    const AnsiString S = XlsxPackage::EscapeText(Text, XlsxPackage::TEscapeControls::Forbidden);
     AnsiString r;
     r.reserve(S.size());
     for (char ch : S)

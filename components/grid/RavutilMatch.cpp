@@ -4,6 +4,7 @@
 
 #include "components/grid/Ravutil.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/StringUtils.h"
 
@@ -53,7 +54,7 @@ bool AsFloat(const AnsiString& s, double& v)
     }
     if (!digits || i != s.size())
         return false;
-    v = std::strtod(s.c_str(), nullptr);
+    v = PointTextToFloat(s.c_str());
     return true;
 }
 

@@ -224,18 +224,25 @@ bool DecodeUtf16(const AnsiString& Bytes, bool BigEndian, AnsiString& Text)
 
 } // namespace
 
+TTextMark MarkOf(const AnsiString& Bytes)
+{
+    if (Bytes.starts_with("\xEF\xBB\xBF"))
+        return TTextMark::Utf8;
+    if (Bytes.starts_with("\xFF\xFE"))
+        return TTextMark::Utf16LE;
+    if (Bytes.starts_with("\xFE\xFF"))
+        return TTextMark::Utf16BE;
+    return TTextMark::None;
+}
+
 bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark)
 {
     bool ok = true;
-    if (Bytes.starts_with("\xEF\xBB\xBF")) {
-        Mark = TTextMark::Utf8;
+    Mark = MarkOf(Bytes);
+    if (Mark == TTextMark::Utf8) {
         Text = Bytes.substr(3);
-    } else if (Bytes.starts_with("\xFF\xFE")) {
-        Mark = TTextMark::Utf16LE;
-        ok = DecodeUtf16(Bytes, false, Text);
-    } else if (Bytes.starts_with("\xFE\xFF")) {
-        Mark = TTextMark::Utf16BE;
-        ok = DecodeUtf16(Bytes, true, Text);
+    } else if (Mark != TTextMark::None) {
+        ok = DecodeUtf16(Bytes, Mark == TTextMark::Utf16BE, Text);
     } else if (IsValidUtf8(Bytes)) {
         Mark = TTextMark::None;
         Text = Bytes;

@@ -34,6 +34,8 @@ bool IsValidUtf8(const AnsiString& S);
 // with is kept so that writing it back keeps it.
 enum class TTextMark { None, Utf8, Utf16LE, Utf16BE, Windows1252 };
 
+// The byte order mark Bytes start with (Utf8, Utf16LE, Utf16BE); None when they have none.
+TTextMark MarkOf(const AnsiString& Bytes);
 // The file's text as UTF-8 without its mark. False for bytes that cannot be such text:
 // broken UTF-16, or a NUL character (UTF-16 with no mark reads as text full of NULs).
 bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
@@ -513,3 +515,26 @@ double StrToFloatDef(const AnsiString& S, double Default)
     double v = 0;
     return TryStrToFloat(S, v) ? v : Default;
 }
+
+namespace {
+
+locale_t PointLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+} // namespace
+
+double PointTextToFloat(const char* Text, const char** End)
+{
+    char* end = nullptr;
+    const double v = strtod_l(Text, &end, PointLocale());
+    if (End)
+        *End = end;
+    return v;
+}
+
+TPointNumbersScope::TPointNumbersScope() : FOld(uselocale(PointLocale())) {}
+
+TPointNumbersScope::~TPointNumbersScope() { uselocale(FOld); }

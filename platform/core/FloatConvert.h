@@ -5,6 +5,8 @@
 // 15-digit decimal, so the noise of binary arithmetic (1.00165 * 10 is
 // 10.016499999999999) does not turn a half down. Separators come from the
 // format settings.
+#include <clocale>
+
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Types.h"
 
@@ -35,3 +37,23 @@ double StrToFloat(const AnsiString& S, const TFormatSettings& Settings);
 double StrToFloatDef(const AnsiString& S, double Default);
 bool TryStrToFloat(const AnsiString& S, double& Value);
 bool TryStrToFloat(const AnsiString& S, double& Value, const TFormatSettings& Settings);
+
+// A number written with a point ("3.14159", "-2.5e-3"), as files and the C-style texts of the
+// program hold it, read the same under every locale: strtod follows LC_NUMERIC, which the
+// toolkit sets from the environment, so under a comma-decimal locale it stops at the point.
+// Otherwise as strtod: blanks before it are skipped and the longest number at the start is
+// read; End (when given) gets the character after it, or Text when there is none (0 then).
+double PointTextToFloat(const char* Text, const char** End = nullptr);
+
+// While it lives, the C library on this thread writes and reads numbers with a point, for
+// libraries that put numbers into files with printf (the .xlsx writer).
+class TPointNumbersScope {
+public:
+    TPointNumbersScope();
+    ~TPointNumbersScope();
+    TPointNumbersScope(const TPointNumbersScope&) = delete;
+    TPointNumbersScope& operator=(const TPointNumbersScope&) = delete;
+
+private:
+    locale_t FOld;
+};

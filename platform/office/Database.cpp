@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/FloatConvert.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void MustExist(const AnsiString& FileName)
 TDbRecords ReadDbTable(const AnsiString& FileName, const AnsiString& Table)
 {
     MustExist(FileName);
+    const TPointNumbersScope pointNumbers; // the reader library prints the numbers with printf
     std::unique_ptr<MdbHandle, TMdbCloser> mdb(mdb_open(FileName.c_str(), MDB_NOFLAGS));
     if (!mdb)
         throw EDatabaseError(Fail(FileName, "not a database file"));
@@ -68,6 +70,8 @@ TDbRecords ReadDbTable(const AnsiString& FileName, const AnsiString& Table)
 TDbRecords ReadDbQuery(const AnsiString& FileName, const AnsiString& Sql)
 {
     MustExist(FileName);
+    // The reader library prints the numbers with printf and reads those of the query with strtod.
+    const TPointNumbersScope pointNumbers;
     std::unique_ptr<MdbSQL, TSqlCloser> sql(mdb_sql_init());
     if (!sql)
         throw EDatabaseError(Fail(FileName, "out of memory"));

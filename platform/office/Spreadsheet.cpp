@@ -12,6 +12,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/FloatConvert.h"
 #include "platform/office/NumberFormat_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XmlReader.h"
@@ -232,8 +233,12 @@ bool IsoDate(const AnsiString& Text, double& Value)
         if (std::sscanf(t, "%2d:%2d%n", &h, &mi, &n) != 2)
             return false;
         t += n;
-        if (*t == ':' && std::sscanf(t + 1, "%lf", &sec) != 1)
-            return false;
+        if (*t == ':') {
+            const char* end = nullptr;
+            sec = PointTextToFloat(t + 1, &end);
+            if (end == t + 1)
+                return false;
+        }
         const int whole = int(sec);
         if (sec < 0 || !TryEncodeTime(Word(h), Word(mi), Word(whole), Word(std::lround((sec - whole) * 1000) % 1000), time))
             return false;
@@ -294,7 +299,7 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
     } else {
         if (!C.HasValue || C.Value.empty())
             return; // a formatted empty cell
-        cell.Number = std::strtod(C.Value.c_str(), nullptr);
+        cell.Number = PointTextToFloat(C.Value.c_str());
         cell.Kind = TSheetCell::ckNumber;
         const int style = std::atoi(C.Style.c_str());
         if (style >= 0 && size_t(style) < Formats.Styles.size()) {

@@ -62,7 +62,7 @@ AnsiString UnescapeText(const AnsiString& S)
     return out;
 }
 
-AnsiString EscapeText(const AnsiString& S, bool Controls)
+AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls)
 {
     AnsiString out;
     out.reserve(S.size());
@@ -71,9 +71,15 @@ AnsiString EscapeText(const AnsiString& S, bool Controls)
         unsigned code = 0;
         if (c == '_' && EscapeAt(S, i, code))
             out += "_x005F";
-        if (Controls && c < 0x20 && c != '\t' && c != '\n')
+        if (Controls == TEscapeControls::None)
+            out += char(c);
+        else if (c < 0x20 && c != '\t' && c != '\n' && (c != '\r' || Controls == TEscapeControls::AllButTab))
             out += Hex4(c);
-        else
+        else if (c == 0xEF && S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() &&
+                 (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')) {
+            out += Hex4(S[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF); // the two non-characters
+            i += 2;
+        } else
             out += char(c);
     }
     return out;

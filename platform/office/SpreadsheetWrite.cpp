@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/core/FloatConvert.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -43,6 +44,8 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
 {
     if (Book.Sheets.empty())
         throw ESpreadsheetError(Fail(FileName, "the workbook has no sheets"));
+    // The writer prints the numbers with printf, which writes a comma under a comma locale.
+    const TPointNumbersScope pointNumbers;
     const AnsiString temp = XlsxPackage::TemporaryPath(FileName);
     lxw_workbook* wb = workbook_new(temp.c_str());
     if (!wb)
@@ -86,7 +89,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                     break;
                 }
                 // The writer escapes control characters itself, but not a "_xHHHH_" the text holds.
-                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, false).c_str(), nullptr);
+                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::None).c_str(), nullptr);
                 break;
             }
             if (!failure.empty())

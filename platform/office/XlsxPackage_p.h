@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Types.h"
+#include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
 
 namespace XlsxPackage {
@@ -31,11 +32,6 @@ AnsiString MemberPath(const AnsiString& Target);
 bool Date1904(const TXmlElement& Workbook);
 constexpr double Date1904Shift = 1462;
 
-// A cell text as the parts hold it: "_xHHHH_" read as the character it names, and back.
-// EscapeText writes a "_xHHHH_" of the text itself with its "_" as "_x005F_", and, with
-// Controls, the control characters other than tab and line feed as "_xHHHH_".
-AnsiString UnescapeText(const AnsiString& S);
-AnsiString EscapeText(const AnsiString& S, bool Controls);
 // Characters (not bytes) of a UTF-8 text; the spreadsheet program takes at most
 // MaxTextLength in a cell.
 size_t TextLength(const AnsiString& S);

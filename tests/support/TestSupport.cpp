@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,7 +41,10 @@ void UseTestPrefix(const char* ProgramPath)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // also for the programs a test starts
     const std::filesystem::path root = BuildRoot(ProgramPath);
-    setenv("ZV_TEST_OUTPUT", (root / "test-output").c_str(), 0);
+    // The run of the same case under another locale gets folders of its own.
+    const char* locale = std::getenv("LC_ALL");
+    const std::string run = locale && *locale ? std::string("-") + locale : std::string();
+    setenv("ZV_TEST_OUTPUT", (root / ("test-output" + run)).c_str(), 0);
     std::filesystem::path prefix;
     const char* set = std::getenv("ZORVANE_PREFIX");
     if (set && *set)
@@ -49,7 +53,7 @@ void UseTestPrefix(const char* ProgramPath)
         prefix = root / "test-prefix" / std::filesystem::path(ProgramPath).filename();
     const std::string filter = GTEST_FLAG_GET(filter);
     if (!filter.empty() && filter != "*")
-        prefix /= FolderName(filter);
+        prefix /= FolderName(filter + run);
     std::filesystem::create_directories(prefix);
     setenv("ZORVANE_PREFIX", prefix.c_str(), 1);
 }
@@ -76,3 +80,21 @@ void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes)
 {
     std::ofstream(Path, std::ios::binary) << Bytes;
 }
+
+void UseEnvironmentLocale()
+{
+    std::setlocale(LC_ALL, "");
+    // Left in the "C" locale, the run under the comma-decimal one would prove nothing.
+    const char* all = std::getenv("LC_ALL");
+    if (all && std::string(all) == kCommaDecimalLocale && std::string(std::localeconv()->decimal_point) != ",") {
+        std::fprintf(stderr, "The locale %s is not installed: scripts/setup.sh generates it.\n", all);
+        std::exit(1);
+    }
+}
+
+TCommaDecimalLocale::TCommaDecimalLocale() : FOld(std::setlocale(LC_NUMERIC, nullptr))
+{
+    FActive = std::setlocale(LC_NUMERIC, kCommaDecimalLocale) != nullptr;
+}
+
+TCommaDecimalLocale::~TCommaDecimalLocale() { std::setlocale(LC_NUMERIC, FOld.c_str()); }

@@ -11,6 +11,27 @@
 // side by side with the others); run by hand, a folder in the temp directory.
 void UseTestPrefix(const char* ProgramPath);
 
+// The locale the environment names, as the toolkit sets it when the application object is
+// made; test programs without one call this. The file tests run a second time under
+// kCommaDecimalLocale (LC_ALL): a run where it is missing stops at once.
+constexpr const char* kCommaDecimalLocale = "de_DE.UTF-8";
+void UseEnvironmentLocale();
+
+// While it lives, the C library's numbers follow kCommaDecimalLocale ("3,5"), as under a
+// user's comma-decimal locale; Active() is false when that locale is not installed.
+class TCommaDecimalLocale {
+public:
+    TCommaDecimalLocale();
+    ~TCommaDecimalLocale();
+    TCommaDecimalLocale(const TCommaDecimalLocale&) = delete;
+    TCommaDecimalLocale& operator=(const TCommaDecimalLocale&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    std::string FOld;
+    bool FActive = false;
+};
+
 // <prefix>/Name, created, and emptied the first time this program asks for it.
 std::filesystem::path TestDir(const char* Name);
 

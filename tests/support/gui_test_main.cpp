@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     UseTestPrefix(argv[0]);
     CreateApplication(argc, argv);
+    UseEnvironmentLocale();
     ModalScript::SetStrict(true);
     ModalScript::SetUnscriptedHandler([](const TModalRequest& r) {
         ADD_FAILURE() << "unscripted " << KindName(r.Kind) << " \"" << r.Caption << "\": " << r.Text;

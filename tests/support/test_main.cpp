@@ -7,6 +7,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     UseTestPrefix(argv[0]);
+    UseEnvironmentLocale();
     SetMainThread();
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/FormatSettings.h"
 #include "components/controls/VodurizNumbers.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 void SetSeparators(char Decimal, char Thousand)
@@ -97,6 +98,16 @@ TEST(VodurizNumbers, RuntimeReadersTakeTheLeadingNumber)
     EXPECT_EQ(ValInt("-7"), -7);
     EXPECT_EQ(ValInt("1.9"), 1);
     EXPECT_EQ(ValInt("1,234"), 1);
+}
+
+// A typed "2.5" is two and a half whatever the user's locale says of the C library's numbers.
+TEST(VodurizNumbers, ValFloatReadsThePointUnderACommaDecimalLocale)
+{
+    TCommaDecimalLocale comma;
+    ASSERT_TRUE(comma.Active()) << kCommaDecimalLocale << " is not installed (scripts/setup.sh generates it)";
+    EXPECT_DOUBLE_EQ(ValFloat("3.14159"), 3.14159);
+    EXPECT_DOUBLE_EQ(ValFloat(" 0.25 V"), 0.25);
+    EXPECT_DOUBLE_EQ(ValFloat("-2.5e-3"), -0.0025);
 }
 
 TEST_F(Separators, FormatPatternsOfTheEdit)

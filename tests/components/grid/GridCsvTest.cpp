@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "platform/core/CodePages.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -58,6 +59,30 @@ TEST(GridCsv, SavesTheRangeWithFixedRowAndAppends)
     EXPECT_EQ(ReadBytes(Path("range.csv")), "0,0;1,0\r\n0,1;1,1\r\n0,2;1,2\r\n0,1;1,1\r\n0,2;1,2\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToCSV("/nonexistent-folder/x.csv"); }),
               "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.csv");
+}
+
+// Appended rows start on a line of their own, also after a last line another program left
+// without its end.
+TEST(GridCsv, AppendedRowsStartOnALineOfTheirOwn)
+{
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"x,y", "x,y\r\nc,d\r\n"},
+        {"x,y\r\n", "x,y\r\nc,d\r\n"},
+        {"x,y\n", "x,y\nc,d\r\n"},
+        {"x,y\r", "x,y\r\r\nc,d\r\n"},
+        {"", "c,d\r\n"},
+    };
+    auto g = MakeGrid(2, 1, 0);
+    g->SetCellEx(0, 0, "c");
+    g->SetCellEx(1, 0, "d");
+    for (const auto& c : cases) {
+        WriteBytes(Path("app.csv"), c.Before);
+        g->AppendToCSV(Path("app.csv"));
+        EXPECT_EQ(ReadBytes(Path("app.csv")), c.After) << c.Before;
+    }
 }
 
 // The cells of row Row from column 0 up to ColCount, joined by "|".
@@ -207,3 +232,29 @@ TEST(GridCsv, ProgressReachesHundredAndMissingFilesSayWhich)
 }
 
 } // namespace
+
+// A byte order mark says how the file's text is written: UTF-8 and UTF-16 files read as the
+// text they hold with the mark in no cell; one whose text does not match its mark is refused
+// and leaves the grid as it was.
+TEST(GridCsv, FilesWithAByteOrderMarkReadAsTheTextTheyHold)
+{
+    const AnsiString text = "\"007, agent\",caf\xC3\xA9\r\n2,\xE2\x84\xA6 \xF0\x9F\x98\x80\r\n";
+    for (TTextMark mark : {TTextMark::Utf8, TTextMark::Utf16LE, TTextMark::Utf16BE}) {
+        WriteBytes(Path("bom.csv"), EncodeMarkedText(text, mark));
+        auto g = MakeGrid(1, 1, 0);
+        g->LoadFromCSV(Path("bom.csv"));
+        ASSERT_EQ(g->RowCount(), 2) << int(mark);
+        EXPECT_EQ(RowText(*g, 0), "007, agent|caf\xC3\xA9") << int(mark);
+        EXPECT_EQ(RowText(*g, 1), "2|\xE2\x84\xA6 \xF0\x9F\x98\x80") << int(mark);
+    }
+    using namespace std::string_literals;
+    const std::string broken[] = {"\xFF\xFE" "a\0b"s, "\xFF\xFE" "\0\xDC"s, "\xEF\xBB\xBF" "a\0b"s};
+    for (const std::string& bytes : broken) {
+        WriteBytes(Path("bad.csv"), bytes);
+        auto g = MakeGrid(1, 1, 0);
+        g->SetCellEx(0, 0, "kept");
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromCSV(Path("bad.csv")); }),
+                  "VEvoRaraVedad: Cannot read file " + Path("bad.csv") + ": the text does not match its byte order mark");
+        EXPECT_EQ(g->Cells(0, 0), "kept");
+    }
+}

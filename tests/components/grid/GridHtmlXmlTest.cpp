@@ -1,7 +1,10 @@
 // HTML and XML export: exact documents, colours, spans, links, escaping and encodings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GridTestSupport.h"
+#include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,6 +201,50 @@ TEST(GridXml, WritesNamedOrNumberedFieldsEscapedInTheDeclaredEncoding)
                                         "</R>\r\n</L>\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToXML("/nonexistent-folder/x.xml", "L", "R", nullptr); }),
               "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.xml");
+}
+
+// A control character or a non-character in a cell leaves the document well-formed for every
+// XML reader: it is written as "_xHHHH_", as the workbooks write it, and reads back as the cell.
+TEST(GridXml, CharactersXmlCannotHoldKeepXmlAndXhtmlWellFormed)
+{
+    const struct {
+        const char* Text;
+        const char* Written;
+    } cases[] = {
+        {"a\x01" "b", "a_x0001_b"},
+        {"esc\x1B[0m", "esc_x001B_[0m"},
+        {"tab\tkept", "tab\tkept"},
+        {"none\xEF\xBF\xBE", "none_xFFFE_"},
+        {"x_x0041_y", "x_x005F_x0041_y"}, // a text that looks like the escape keeps its look
+    };
+    auto g = MakeGrid(1, int(std::size(cases)), 0);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        g->SetCellEx(0, int(i), cases[i].Text);
+    g->SaveToXML(Path("c.xml"), "L", "R", nullptr);
+    g->HTMLSettings()->XHTML = true;
+    g->SaveToHTML(Path("c.html"));
+    const std::string xml = ReadBytes(Path("c.xml")), xhtml = ReadBytes(Path("c.html"));
+    for (const auto& c : cases) {
+        EXPECT_NE(xml.find(AnsiString("<FIELD0>") + c.Written + "</FIELD0>"), std::string::npos) << c.Written << "\n" << xml;
+        EXPECT_NE(xhtml.find(AnsiString(">") + c.Written + "</td>"), std::string::npos) << c.Written << "\n" << xhtml;
+    }
+    TXmlElement list, html;
+    ASSERT_NO_THROW(list = ParseXml(xml)) << xml;
+    ASSERT_NO_THROW(html = ParseXml(xhtml)) << xhtml;
+    ASSERT_EQ(list.Children.size(), std::size(cases));
+    const TXmlElement* table = html.Child("table");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Children.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(XlsxPackage::UnescapeText(list.Children[i].Child("FIELD0")->Text), cases[i].Text) << i;
+        EXPECT_EQ(XlsxPackage::UnescapeText(table->Children[i].Children.at(0).Text), cases[i].Text) << i;
+    }
+    // Another program's XML parser takes both documents.
+    for (const char* name : {"c.xml", "c.html"})
+        EXPECT_EQ(std::system(("/usr/bin/python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' " +
+                               Path(name) + " 2>/dev/null").c_str()),
+                  0)
+            << name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "GridTestSupport.h"
 #include "components/grid/RavgridFiles.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Synchronize.h"
 #include "tests/support/TestSupport.h"
@@ -51,6 +52,24 @@ TEST(GridTextFile, LoadsBackTextsWidthsAndLinesAsMultilinecellsSays)
         EXPECT_EQ(g->Cells(0, 1), "a,b");
         EXPECT_EQ(g->Cells(1, 1), multi ? "x\r\ny" : "x");
         EXPECT_EQ(g->Cells(2, 2), "5 \xC2\xB5" "F");
+    }
+}
+
+// The file as an editor saves it again, with a byte order mark in UTF-8 or UTF-16: the same cells.
+TEST(GridTextFile, AFileWithAByteOrderMarkReadsAsTheSameCells)
+{
+    const AnsiString text = CodePageToUtf8(kSampleFile, TCodePage::Windows1252);
+    for (TTextMark mark : {TTextMark::Utf8, TTextMark::Utf16LE, TTextMark::Utf16BE}) {
+        WriteBytes(Path("marked.txt"), EncodeMarkedText(text, mark));
+        auto g = MakeGrid(2, 2);
+        g->SetMultilinecells(true);
+        ASSERT_EQ(ErrorOf([&] { g->LoadFromFile(Path("marked.txt")); }), "no error") << int(mark);
+        EXPECT_EQ(g->ColCount(), 3);
+        EXPECT_EQ(g->RowCount(), 3);
+        EXPECT_EQ(g->ColWidths(1), 80);
+        EXPECT_EQ(g->Cells(0, 0), "Name") << int(mark);
+        EXPECT_EQ(g->Cells(1, 1), "x\r\ny") << int(mark);
+        EXPECT_EQ(g->Cells(2, 2), "5 \xC2\xB5" "F") << int(mark);
     }
 }
 

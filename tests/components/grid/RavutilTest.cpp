@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -176,6 +177,18 @@ TEST(RavutilMatch, ConditionsAndWildcards)
         EXPECT_EQ(MatchStrEx(c.condition, c.value, true), c.result) << c.condition << " on " << c.value;
     EXPECT_TRUE(MatchStr("a*", "ABC", false));
     EXPECT_FALSE(MatchStr("a*", "ABC", true));
+}
+
+// A filter ">2.5" keeps 2.75 and drops 2.25 under every locale.
+TEST(RavutilMatch, DecimalConditionsUnderACommaDecimalLocale)
+{
+    TCommaDecimalLocale comma;
+    ASSERT_TRUE(comma.Active()) << kCommaDecimalLocale << " is not installed (scripts/setup.sh generates it)";
+    const MatchCase cases[] = {
+        {">2.5", "2.75", true}, {">2.5", "2.25", false}, {"<0.5", "0.25", true}, {">=1e-3 & <1.5e-3", "0.0012", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchStrEx(c.condition, c.value, true), c.result) << c.condition << " on " << c.value;
 }
 
 // Several stars: the answers of the plain wildcard, found without trying every

@@ -2,7 +2,11 @@
 // makes, with the values it meets (signs, zero, decade carries, halves).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "platform/core/FloatConvert.h"
 #include "platform/core/SysUtils.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -343,4 +347,32 @@ TEST(NumberText, StoredValuesRoundHalvesAwayFromZero)
             }
         }
     }
+}
+
+// Numbers written with a point read the same, and C-library writers write them with a
+// point, whatever the locale says.
+TEST(NumberText, PointNumbersUnderACommaDecimalLocale)
+{
+    TCommaDecimalLocale comma;
+    ASSERT_TRUE(comma.Active()) << kCommaDecimalLocale << " is not installed (scripts/setup.sh generates it)";
+    const struct {
+        const char* text;
+        double value;
+        size_t used;
+    } cases[] = {
+        {"3.14159", 3.14159, 7}, {" -2.5e-3 V", -0.0025, 8}, {"+0.25", 0.25, 5}, {"1,5", 1, 1}, {"x1", 0, 0}, {"", 0, 0},
+    };
+    for (const auto& k : cases) {
+        const char* end = nullptr;
+        EXPECT_EQ(PointTextToFloat(k.text, &end), k.value) << k.text;
+        EXPECT_EQ(size_t(end - k.text), k.used) << k.text;
+    }
+    char buf[32];
+    {
+        const TPointNumbersScope point;
+        std::snprintf(buf, sizeof buf, "%.16G", 3.25);
+        EXPECT_STREQ(buf, "3.25");
+    }
+    std::snprintf(buf, sizeof buf, "%.16G", 3.25);
+    EXPECT_STREQ(buf, "3,25") << "the locale is back as it was";
 }

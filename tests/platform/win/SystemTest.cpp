@@ -27,6 +27,8 @@ TEST(System, PriorityIsBestEffort)
 
 TEST(System, LocaleQueryLeavesTheProgramFormatsAlone)
 {
+    // The test program takes its locale from the environment, as the program does.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     setenv("LC_ALL", "C", 1);
     TSystemNumberFormat c = GetSystemNumberFormat();
     EXPECT_EQ(c.DecimalSeparator, '.');
@@ -48,7 +50,7 @@ TEST(System, LocaleQueryLeavesTheProgramFormatsAlone)
         unsetenv("LOCPATH");
     }
     unsetenv("LC_ALL");
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
     EXPECT_EQ(FloatToStr(1.5), "1.5");
 }
 
