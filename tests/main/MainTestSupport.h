@@ -136,6 +136,9 @@ protected:
     void RecordProgramWaits(std::function<void()> AtEachWait = {});
     std::vector<std::uint64_t> ProgramWaits;
 
+    // The status bar on the screen shows what it holds now: its last paint drew its text.
+    bool StatusBarPainted() const;
+
     // The user's way in: menu Setting, port, baud rate, Ok.
     void ConnectThroughPanel(int Port = kTestPort, int BaudItem = 4);
     // Moves from the baud rate buttons to the port list and picks the port with the keys.
