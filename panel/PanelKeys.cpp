@@ -37,7 +37,7 @@ void ShowEnlargedDisplay()
 {
     auto& f = Form();
     ShowPage("NO_Send");
-    SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
+    SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA", "page");
     f.PageId = 3;
     f.EnlargeMode = true;
     ShowOnly(f.EnlargeDispPan);
@@ -59,7 +59,7 @@ void TLCRForm::PowerBtnClick(TObject*)
     const char* picture = start ? "Power_Green.bmp" : "Power_White.bmp";
     PowerOn = start;
     if (start) {
-        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
         LockCompIma->SetVisible(true);
         EnlargeMode = false;
         ShowOnly(MeasDispPan);
@@ -80,7 +80,7 @@ void TLCRForm::PowerBtnClick(TObject*)
         PageId = 0;
         // The page command drains a fetch still under way before polling stops, so that its
         // reply is not taken for the page's read-back.
-        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
         LCRTimer->SetEnabled(false);
         SendCommand("SYST:KEYLOCK OFF");
     }
@@ -138,7 +138,7 @@ void TLCRForm::View8BtnClick(TObject*)
     PressedSoftKey = 8;
     if (PageId == 1) {
         ShowPage("NO_Send");
-        SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
+        SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA", "page");
         PageId = 3;
         EnlargeMode = true;
         ShowOnly(EnlargeDispPan);

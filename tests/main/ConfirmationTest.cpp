@@ -1,6 +1,7 @@
 // Settings read back from the instrument: replies ended by CR LF, the status bar while a
 // setting is tried again, and a setting the instrument never confirms named there.
 #include <algorithm>
+#include <fstream>
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
@@ -9,6 +10,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/graphics/PngData.h"
 #include "tests/main/MainTestSupport.h"
 #include "tests/support/TestOutput.h"
 
@@ -55,6 +57,14 @@ protected:
         Seen.clear();
         RecordProgramWaits([this] {
             Seen.push_back({ProgramWaits.back(), Form->StatusBar->SimpleText(), StatusBarPainted()});
+            if (Waiting(Seen.back().Status) && (Seen.size() < 2 || Seen.end()[-2].Status != Seen.back().Status)) {
+                // What the user sees meanwhile, to look at.
+                TBitmap shown;
+                ScreenPicture(Form->StatusBar, &shown);
+                const std::vector<Byte> png = GraphicToPng(&shown);
+                std::ofstream(TestOutputPath("waiting-for-confirmation.png"), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            }
         });
     }
     // The longest stretch of waits in a row (program ms) while the status bar did not say what
@@ -156,8 +166,8 @@ TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForT
     EXPECT_GT(total, 10000u);
     EXPECT_GT(waiting, 0u);
     EXPECT_LE(LongestSilentWait(), 2000u);
-    EXPECT_EQ(Form->StatusBar->SimpleText().rfind(" The instrument did not confirm ", 0), 0u)
-        << Form->StatusBar->SimpleText();
+    // The last setting POWER sends is the page.
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument did not confirm the page (DISP:PAGE MEAS) ");
     TestInput::ProcessEvents();
     EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("unconfirmed-after-power.png")));
 }

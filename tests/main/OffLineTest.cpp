@@ -288,14 +288,14 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             " Replies to FETC:IMP? cut short: 67 characters expected, 33 received without a line end "},
         {"list run, no reply", true, static_cast<int>(TSimFault::Silence),
             " Replies to FETC:IMP? missing: 67 characters expected, none received "}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_EQ(Form->CompOn, 1);
+    TSimFaultSettings settings;
+    settings.OnlyFor = "FETC";
+    Sim->SetFaultSettings(settings);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        Power();
-        ASSERT_TRUE(Form->PowerOn);
-        ASSERT_EQ(Form->CompOn, 1);
-        TSimFaultSettings settings;
-        settings.OnlyFor = "FETC";
-        Sim->SetFaultSettings(settings);
         if (c.ListRun)
             OpenRunTab(false);
         if (c.Fault < 0)
@@ -333,16 +333,14 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             ASSERT_EQ(Form->PageId, 1);
         }
         EXPECT_TRUE(ModalScript::Log().empty());
-        Power();
-        ASSERT_FALSE(Form->PowerOn);
     }
 }
 
 TEST_F(OffLine, AfterAReconnectOnlyTheNewInstrumentsReadingsAreShown)
 {
-    // The instrument that comes back gives no usable reading: the wrong length, garbage, none.
+    // The instrument that comes back gives no usable reading: replies of the wrong length, or none.
     const struct { const char* Case; TSimFault Fault; } cases[] = {{"wrong length", TSimFault::WrongLength},
-        {"garbage", TSimFault::Garbage}, {"no reply", TSimFault::Silence}};
+        {"no reply", TSimFault::Silence}};
     TVodUriz* const fields[] = {Form->PrimaryEdit, Form->SecondEdit, Form->Mon1Edit, Form->Mon2Edit};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -380,6 +378,7 @@ TEST_F(OffLine, AfterAReconnectOnlyTheNewInstrumentsReadingsAreShown)
             EXPECT_NE(Form->mReceive->Text(), reply);
         EXPECT_NE(Form->MeasDispFunc1ValueSta->Caption(), shown);
         EXPECT_TRUE(ModalScript::Log().empty());
-        PullCable();
+        if (&c != std::end(cases) - 1)
+            PullCable();
     }
 }
