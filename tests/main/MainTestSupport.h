@@ -107,7 +107,8 @@ protected:
 
     // The instrument on an in-memory line, where every byte arrives as it is written, so the
     // program's waits can run on the fast clock; or on a pseudo-terminal at real time, as a
-    // bench instrument behind a real serial device.
+    // bench instrument behind a real serial device. Either way it has answered what it was
+    // sent before each of the program's waits begins.
     enum class TLine { Memory, Pty };
     TInstrumentSim& StartSim(const AnsiString& Model = "ZVE", std::function<void(TSimOptions&)> Tune = {},
         TLine Line = TLine::Memory)
@@ -122,10 +123,12 @@ protected:
         if (Line == TLine::Pty) {
             SetClockSpeed(1);
             Sim->StartAsPort(kTestPort);
-            return *Sim;
+        } else {
+            SetClockSpeed(kTestClockSpeed);
+            Sim->StartOnMemoryLine(kTestPort);
         }
-        SetClockSpeed(kTestClockSpeed);
-        Sim->StartOnMemoryLine(kTestPort);
+        // Behind a real device too: the program's fixed waits are the instrument's time to
+        // answer, and a loaded machine may not run the simulator within them.
         Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
         return *Sim;
     }
