@@ -171,3 +171,27 @@ TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForT
     TestInput::ProcessEvents();
     EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("unconfirmed-after-power.png")));
 }
+
+TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAsItWas)
+{
+    // The handshake's read-back comes after the program's fixed wait for it: the exchange sends
+    // the setting once more, takes the reply then and goes on as if the first had come in time.
+    StartSim();
+    TSimFaultSettings settings;
+    settings.OnlyFor = "SYST:SHAK";
+    settings.SlowMs = 100;
+    Sim->SetFaultSettings(settings);
+    Sim->SetFault(TSimFault::Slow, 1);
+    WatchStatusBarAtEachWait();
+    ConnectThroughPanel();
+    SetClockSettleHook(nullptr);
+    ASSERT_TRUE(Form->Connected);
+    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:SHAK OFF",
+                                "SYST:SHAK?", "SYST:CODE OFF", "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
+    std::vector<AnsiString> waits;
+    for (const TWaitSeen& w : Seen)
+        if (Waiting(w.Status) && (waits.empty() || waits.back() != w.Status))
+            waits.push_back(w.Status);
+    EXPECT_EQ(waits, std::vector<AnsiString>{WaitPrefix + "the handshake (SYST:SHAK OFF): try 2 of 5 "});
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+}
