@@ -1,5 +1,7 @@
 #include "main/Lcr.h"
 
+#include <algorithm>
+
 #include "components/comm/Sercomm.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
@@ -435,8 +437,10 @@ void TLCRForm::LCRTimerTimer(TObject*)
         return;
     }
     // The list and sweep pages ask on every tick, without the handshake; a reply may still be
-    // on its way, so what came of it stays, but an unanswered fetch counts towards the notice.
-    if (RunFetchUnanswered)
+    // on its way, so what came of it stays, but a fetch unanswered beyond the reading's
+    // measuring time counts towards the notice.
+    const std::uint64_t measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+    if (RunFetchUnanswered && GetTickCount64() - TriggeredAt > measuring)
         NoteLostReply();
     RunFetchUnanswered = true;
     RxBufferAtFetch = RxBuffer.size();

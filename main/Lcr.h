@@ -523,8 +523,10 @@ public:
     bool TriggeredReadingAwaited = false;
     // Polling ticks that passed while a fetch reply was awaited.
     int TicksWithoutReply = 0;
-    // On the list and sweep pages: the fetch last asked has no complete reply yet.
+    // On the list and sweep pages: the fetch last asked has no complete reply yet; and when
+    // (program ms) the reading it asks for was triggered.
     bool RunFetchUnanswered = false;
+    std::uint64_t TriggeredAt = 0;
     // What RxBuffer held when the polling last asked.
     size_t RxBufferAtFetch = 0;
     // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.

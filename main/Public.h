@@ -36,7 +36,8 @@ private:
 };
 // Kind: "Freq", "Level(V)", "Level(mA)" or "Nominal"; any other kind gives "".
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);
-// Sleeps for the instrument's measuring time.
+// The instrument's measuring time in ms, and a sleep for it.
+long long MeasureTimeMs();
 void WaitMeasureTime();
 void QueryRange();
 void QueryFunction();

@@ -171,6 +171,7 @@ void SendCommand(const AnsiString& Command)
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
         f->TriggeredReadingAwaited = true;
+        f->TriggeredAt = GetTickCount64();
         f->ReplyReady = true;
     }
     WritePort(Command + "\n");
@@ -397,7 +398,7 @@ AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind)
     return Trim(FormatSignificant(value, 7)) + prefix;
 }
 
-void WaitMeasureTime()
+long long MeasureTimeMs()
 {
     TLCRForm* f = LCRForm;
     int frequency = f->Frequency;
@@ -431,7 +432,12 @@ void WaitMeasureTime()
         band = 3;
     if (band >= 0 && col >= 0)
         base = table[band][col];
-    const long long ms = static_cast<long long>(f->AverageCount) * base + f->TrigDelay;
+    return static_cast<long long>(f->AverageCount) * base + f->TrigDelay;
+}
+
+void WaitMeasureTime()
+{
+    const long long ms = MeasureTimeMs();
     if (ms > 0)
         Sleep(static_cast<DWORD>(ms));
 }
