@@ -1,5 +1,7 @@
 #include "main/Lcr.h"
 
+#include <algorithm>
+
 #include "components/comm/Sercomm.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
@@ -318,6 +320,7 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         return;
     }
     LCRCom->Close();
+    ForgetReadings();
     SetComBaudRate(BaudRate->ItemIndex() + 1);
     if (!OpenComPort(SetComPort->ItemIndex() + 1)) {
         ComPortPanel->SetVisible(false);
@@ -328,7 +331,6 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         return;
     Connected = true;
     SetPagesEnabled(true);
-    ShowConnectionStatus();
 }
 
 void TLCRForm::ComCancelBtnClick(TObject*)
@@ -369,6 +371,16 @@ void TLCRForm::SetComBaudRate(int Index)
     BaudIndex = Index;
 }
 
+void TLCRForm::ForgetReadings()
+{
+    for (TVodUriz* e : {PrimaryEdit, SecondEdit, Mon1Edit, Mon2Edit})
+        e->SetText("");
+    for (AnsiString& t : MeasValueText)
+        t.clear();
+    RxBuffer.clear();
+    mReceive->Clear();
+}
+
 void TLCRForm::ShowConnectionStatus()
 {
     const AnsiString baud = BaudIndex >= 1 && BaudIndex <= 5 ? BaudTexts[BaudIndex - 1] : "";
@@ -405,10 +417,12 @@ void TLCRForm::LCRTimerTimer(TObject*)
         if (!ReplyReady) {
             if (++TicksWithoutReply < LostReplyTicks)
                 return;
+            NoteLostReply();
             RxBuffer.clear();
         }
         TicksWithoutReply = 0;
         ReplyReady = false;
+        RxBufferAtFetch = RxBuffer.size();
         SendCommand(query);
         return;
     }
@@ -423,7 +437,14 @@ void TLCRForm::LCRTimerTimer(TObject*)
         LCRTimer->SetEnabled(false);
         return;
     }
-    // The list and sweep pages ask on every tick, without the handshake.
+    // The list and sweep pages ask on every tick, without the handshake; a reply may still be
+    // on its way, so what came of it stays, but a fetch unanswered beyond the reading's
+    // measuring time counts towards the notice.
+    const std::uint64_t measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+    if (RunFetchUnanswered && GetTickCount64() - TriggeredAt > measuring)
+        NoteLostReply();
+    RunFetchUnanswered = true;
+    RxBufferAtFetch = RxBuffer.size();
     SendCommand(query);
 }
 
@@ -434,23 +455,15 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     RxBuffer += piece;
     if (piece.empty() || piece.back() != '\n')
         return;
+    RunFetchUnanswered = false;
+    RxBuffer = LineEndsAsLf(RxBuffer);
     const int L = static_cast<int>(RxBuffer.size());
     mReceive->SetText(RxBuffer);
     const AnsiString cmd = LastCommand;
     const bool main = cmd == "FETC?" || cmd == "FETC:IMP?";
-    if (!main && cmd != "FETC:MAIN?" && cmd != "FETC:MON1?" && cmd != "FETC:MON2?")
+    const int expected = ExpectedReplyLength(cmd);
+    if (expected == 0)
         return;
-
-    const bool dcr = main && ReplyInDcrForm();
-    int expected = 13;
-    if (dcr)
-        expected = CompOn == 1 ? 21 : 13;
-    else if (cmd == "FETC?")
-        expected = CompOn == 1 ? 41 : 26;
-    else if (cmd == "FETC:IMP?")
-        expected = CompOn == 1 ? 67 : 52;
-    else if (cmd == "FETC:MAIN?")
-        expected = 25;
     const bool accepted = L == expected || (cmd == "FETC?" && (L == 41 || (L == 26 && CompOn == 0))) ||
         (cmd == "FETC:IMP?" && (L == 67 || (L == 52 && CompOn == 0)));
     // A run takes exactly one reading per trigger; other readings are not its own.
@@ -465,12 +478,13 @@ void TLCRForm::LCRComRxChar(TObject*, int)
         ProcessReply(RxBuffer.substr(0, static_cast<size_t>(expected)));
     else {
         DiscardReply = true;
-        unusable = std::to_string(expected) + " characters expected, " + std::to_string(L) + " received";
+        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(L) + " received";
     }
 
     if (DiscardReply) {
         if (!unasked)
-            NoteUnusableReply(unusable.empty() ? AnsiString("numbers expected, other characters received") : unusable);
+            NoteUnusableReply(
+                unusable.empty() ? AnsiString("dropped: numbers expected, other characters received") : unusable);
         if (cmd == "FETC:MON1?")
             FetchStage = 2;
         else if (cmd == "FETC:MON2?")
@@ -513,6 +527,35 @@ void TLCRForm::ProcessReply(const AnsiString& Reply)
     ProcessFetchReply(Reply);
 }
 
+int TLCRForm::ExpectedReplyLength(const AnsiString& Command) const
+{
+    const bool main = Command == "FETC?" || Command == "FETC:IMP?";
+    if (main && ReplyInDcrForm())
+        return CompOn == 1 ? 21 : 13;
+    if (Command == "FETC?")
+        return CompOn == 1 ? 41 : 26;
+    if (Command == "FETC:IMP?")
+        return CompOn == 1 ? 67 : 52;
+    if (Command == "FETC:MAIN?")
+        return 25;
+    if (Command == "FETC:MON1?" || Command == "FETC:MON2?")
+        return 13;
+    return 0;
+}
+
+void TLCRForm::NoteLostReply()
+{
+    const int expected = ExpectedReplyLength(LastCommand);
+    if (expected == 0)
+        return;
+    const size_t came = RxBuffer.size() >= RxBufferAtFetch ? RxBuffer.size() - RxBufferAtFetch : RxBuffer.size();
+    const AnsiString wanted = std::to_string(expected) + " characters expected, ";
+    if (came == 0)
+        NoteUnusableReply("missing: " + wanted + "none received");
+    else
+        NoteUnusableReply("cut short: " + wanted + std::to_string(came) + " received without a line end");
+}
+
 void TLCRForm::NoteUnusableReply(const AnsiString& What)
 {
     // Polling goes on asking; after a few seconds of nothing but unusable replies the user is
@@ -524,7 +567,7 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
     }
     if (now - UnusableRepliesSince < UnusableRepliesNoticeMs)
         return;
-    UnusableRepliesNotice = " Replies to " + LastCommand + " dropped: " + What + " ";
+    UnusableRepliesNotice = " Replies to " + LastCommand + " " + What + " ";
     if (StatusBar->SimpleText() != UnusableRepliesNotice)
         StatusBar->SetSimpleText(UnusableRepliesNotice);
 }

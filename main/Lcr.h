@@ -525,6 +525,12 @@ public:
     bool TriggeredReadingAwaited = false;
     // Polling ticks that passed while a fetch reply was awaited.
     int TicksWithoutReply = 0;
+    // On the list and sweep pages: the fetch last asked has no complete reply yet; and when
+    // (program ms) the reading it asks for was triggered.
+    bool RunFetchUnanswered = false;
+    std::uint64_t TriggeredAt = 0;
+    // What RxBuffer held when the polling last asked.
+    size_t RxBufferAtFetch = 0;
     // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.
     bool RepliesUnusable = false;
     std::uint64_t UnusableRepliesSince = 0;
@@ -578,9 +584,16 @@ public:
 private:
     bool RunPolled() const;
     void ProcessReply(const AnsiString& Reply);
-    // A fetch reply dropped as unusable (What: what was expected and what came), or one taken.
+    // The length of a complete reply to a fetch query, line feed included; 0 for any other line.
+    int ExpectedReplyLength(const AnsiString& Command) const;
+    // A fetch reply dropped as unusable (What: how, with what was expected and what came), or
+    // one taken.
     void NoteUnusableReply(const AnsiString& What);
     void NoteUsableReply();
+    // The fetch last asked got no complete reply: cut short, or none at all.
+    void NoteLostReply();
+    // Empties the value fields and the reply box: what they showed was another connection's.
+    void ForgetReadings();
     void EndOfCycle(bool AlcCheck);
     void AdvanceRun();
     void CreateControls();

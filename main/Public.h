@@ -13,12 +13,31 @@ bool WritePort(const AnsiString& Text);
 void SendCommand(const AnsiString& Command);
 // The reply line waiting at the port, without its line feed; empty when nothing arrived.
 AnsiString ReadReply();
+// Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
+AnsiString LineEndsAsLf(const AnsiString& Text);
 // Sends Command with its read-back Query and repeats it while the reply differs from Expected;
-// false when the instrument never confirmed it.
-bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected);
+// false when the instrument never confirmed it. While it repeats, the status bar says what it
+// waits for; a setting never confirmed is named there (by Setting, e.g. "frequency", and
+// Command; by Command alone when Setting is empty).
+bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
+                   const AnsiString& Setting = {});
+// The status bar while a setting is sent again until the instrument confirms it: which setting
+// and which try, painted at once (the exchange holds the window's thread through its waits);
+// at the end what it showed before, or the setting named when it was never confirmed.
+class TConfirmationNotice {
+public:
+    TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command);
+    // Try 2 to 5 of the setting is about to go out.
+    void Retry(int Try);
+    void End(bool Confirmed);
+
+private:
+    AnsiString FSetting, FBefore, FShown;
+};
 // Kind: "Freq", "Level(V)", "Level(mA)" or "Nominal"; any other kind gives "".
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);
-// Sleeps for the instrument's measuring time.
+// The instrument's measuring time in ms, and a sleep for it.
+long long MeasureTimeMs();
 void WaitMeasureTime();
 void QueryRange();
 void QueryFunction();

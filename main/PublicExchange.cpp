@@ -171,6 +171,7 @@ void SendCommand(const AnsiString& Command)
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
         f->TriggeredReadingAwaited = true;
+        f->TriggeredAt = GetTickCount64();
         f->ReplyReady = true;
     }
     WritePort(Command + "\n");
@@ -186,6 +187,16 @@ void SendCommand(const AnsiString& Command)
     }
 }
 
+AnsiString LineEndsAsLf(const AnsiString& Text)
+{
+    AnsiString text;
+    text.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i)
+        if (!(Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n'))
+            text += Text[i];
+    return text;
+}
+
 AnsiString ReadReply()
 {
     TLCRForm* f = LCRForm;
@@ -196,6 +207,7 @@ AnsiString ReadReply()
         if (reply.empty())
             break;
     }
+    reply = LineEndsAsLf(reply);
     if (!reply.empty() && reply.back() == '\n')
         reply.pop_back();
     // The instrument answers in order: lines in front are late replies to earlier queries
@@ -206,7 +218,37 @@ AnsiString ReadReply()
     return reply;
 }
 
-bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected)
+TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command)
+    : FSetting(Setting.empty() ? Command : "the " + Setting + " (" + Command + ")")
+{
+}
+
+void TConfirmationNotice::Retry(int Try)
+{
+    TStatusBar* bar = LCRForm->StatusBar;
+    if (!bar)
+        return;
+    if (FShown.empty())
+        FBefore = bar->SimpleText();
+    FShown = " Waiting for the instrument to confirm " + FSetting + ": try " + std::to_string(Try) + " of 5 ";
+    bar->SetSimpleText(FShown);
+    // The exchange holds the window's thread through its waits: the text must be on the screen now.
+    bar->Repaint();
+}
+
+void TConfirmationNotice::End(bool Confirmed)
+{
+    TStatusBar* bar = LCRForm->StatusBar;
+    if (!bar)
+        return;
+    if (!Confirmed)
+        bar->SetSimpleText(" The instrument did not confirm " + FSetting + " ");
+    else if (!FShown.empty() && bar->SimpleText() == FShown)
+        bar->SetSimpleText(FBefore);
+}
+
+bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
+                   const AnsiString& Setting)
 {
     TLCRForm* f = LCRForm;
     // Off line: one notice, then nothing more to try.
@@ -260,7 +302,9 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         SendCommand(Query);
     AnsiString reply = NormalizedReply(ReadReply(), Query);
 
+    TConfirmationNotice notice(Setting, Command);
     for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
+        notice.Retry(attempt + 2);
         SendCommand(line);
         if (!f->LCRCom->Active())
             return false;
@@ -271,7 +315,9 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
             SendCommand(Query);
         reply = NormalizedReply(ReadReply(), Query);
     }
-    return ReadBackMatches(reply, Query, Expected);
+    const bool confirmed = ReadBackMatches(reply, Query, Expected);
+    notice.End(confirmed);
+    return confirmed;
 }
 
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind)
@@ -352,7 +398,7 @@ AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind)
     return Trim(FormatSignificant(value, 7)) + prefix;
 }
 
-void WaitMeasureTime()
+long long MeasureTimeMs()
 {
     TLCRForm* f = LCRForm;
     int frequency = f->Frequency;
@@ -386,7 +432,12 @@ void WaitMeasureTime()
         band = 3;
     if (band >= 0 && col >= 0)
         base = table[band][col];
-    const long long ms = static_cast<long long>(f->AverageCount) * base + f->TrigDelay;
+    return static_cast<long long>(f->AverageCount) * base + f->TrigDelay;
+}
+
+void WaitMeasureTime()
+{
+    const long long ms = MeasureTimeMs();
     if (ms > 0)
         Sleep(static_cast<DWORD>(ms));
 }
@@ -480,9 +531,12 @@ bool IdentifyInstrument()
     f->TypeLab->SetCaption(model);
     f->FirmwareVersion = fields.size() > 1 ? fields[1] : AnsiString();
     f->SerialNumber = fields.size() > 2 ? fields[2] : AnsiString();
-    SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF");
-    SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF");
-    SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH");
+    // The connection shows from here on; a setting below the instrument does not confirm is
+    // named in its place.
+    f->ShowConnectionStatus();
+    SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");
+    SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF", "error codes");
+    SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH", "result mode");
     f->SweepEndEdit->SetText(kHz);
     f->SweepGraphEndEdit->SetText(kHz);
     f->FreqTypeLab->SetCaption(AnsiString("  10 Hz - ") + kHz + " kHz");

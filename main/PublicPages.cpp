@@ -66,7 +66,7 @@ void ShowPage(const AnsiString& Mode)
                 (f->*q.Panel)->SetVisible(q.Page == p.Page);
             if (p.StopFirst)
                 f->LCRTimer->SetEnabled(false);
-            SendAndVerify(AnsiString("DISP:PAGE ") + p.Word, "DISP:PAGE?", p.Word);
+            SendAndVerify(AnsiString("DISP:PAGE ") + p.Word, "DISP:PAGE?", p.Word, "page");
             if (p.Page == 1 || p.Page == 4)
                 PollingOn();
             else if (p.Page == 6) {

@@ -14,7 +14,6 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
-#include "platform/forms/StatusBar.h"
 #include "platform/forms/Timer.h"
 #include "platform/win/Timing.h"
 
@@ -353,8 +352,7 @@ const char* RangeWord(int n, bool dcr)
 void VerifySetting(const AnsiString& Setting, const AnsiString& Command, const AnsiString& Query,
                    const AnsiString& Expected)
 {
-    if (!SendAndVerify(Command, Query, Expected) && Form().StatusBar)
-        Form().StatusBar->SetSimpleText(" The instrument did not confirm the " + Setting + " (" + Command + ") ");
+    SendAndVerify(Command, Query, Expected, Setting);
 }
 
 void SetFunction(int Code)
@@ -684,17 +682,19 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
         SendCommand("LEV:ALC " + IntToStr(Value));
         SendCommand("LEV:ALC?");
         AnsiString reply = UpperCase(ReadReply());
+        TConfirmationNotice notice("ALC", "LEV:ALC ON");
         for (int repeat = 0; reply != "ON"; ++repeat) {
             if (repeat == 4) {
-                if (f.StatusBar)
-                    f.StatusBar->SetSimpleText(" The instrument did not confirm the ALC (LEV:ALC ON) ");
+                notice.End(false);
                 return;
             }
+            notice.Retry(repeat + 2);
             SendCommand("LEV:ALC ON");
             Sleep(f.BaudIndex == 1 ? 400 : 200);
             SendCommand("LEV:ALC?");
             reply = UpperCase(ReadReply());
         }
+        notice.End(true);
     }
     SetText(f.MeasSetupAlcLab, " " + word);
     f.AlcOn = Value;

@@ -38,7 +38,7 @@ void ShowEnlargedDisplay()
 {
     auto& f = Form();
     ShowPage("NO_Send");
-    SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
+    SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA", "page");
     f.PageId = 3;
     f.EnlargeMode = true;
     ShowOnly(f.EnlargeDispPan);
@@ -60,7 +60,7 @@ void TLCRForm::PowerBtnClick(TObject*)
     const char* picture = start ? "Power_Green.bmp" : "Power_White.bmp";
     PowerOn = start;
     if (start) {
-        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
         // Results kept up while the line was gone go back behind their soft keys, which set
         // the instrument up for a run again.
         ShowFrontPanelOnly();
@@ -84,7 +84,7 @@ void TLCRForm::PowerBtnClick(TObject*)
         PageId = 0;
         // The page command drains a fetch still under way before polling stops, so that its
         // reply is not taken for the page's read-back.
-        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+        SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
         LCRTimer->SetEnabled(false);
         SendCommand("SYST:KEYLOCK OFF");
     }
@@ -142,7 +142,7 @@ void TLCRForm::View8BtnClick(TObject*)
     PressedSoftKey = 8;
     if (PageId == 1) {
         ShowPage("NO_Send");
-        SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
+        SendAndVerify("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA", "page");
         PageId = 3;
         EnlargeMode = true;
         ShowOnly(EnlargeDispPan);

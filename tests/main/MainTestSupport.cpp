@@ -6,6 +6,9 @@
 
 #include "components/controls/Owbuttons.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/support/Pixels.h"
 
 void MainWindowFixture::SetUpTestSuite()
 {
@@ -31,6 +34,14 @@ void MainWindowFixture::RecordProgramWaits(std::function<void()> AtEachWait)
             AtEachWait();
         HoldClock(false);
     });
+}
+
+bool MainWindowFixture::StatusBarPainted() const
+{
+    TBitmap shown, drawn;
+    ScreenPicture(Form->StatusBar, &shown);
+    RenderControl(Form->StatusBar, &drawn);
+    return !shown.Empty() && SamePixels(&shown, &drawn);
 }
 
 void MainWindowFixture::ConnectThroughPanel(int Port, int BaudItem)

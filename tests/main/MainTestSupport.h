@@ -107,7 +107,8 @@ protected:
 
     // The instrument on an in-memory line, where every byte arrives as it is written, so the
     // program's waits can run on the fast clock; or on a pseudo-terminal at real time, as a
-    // bench instrument behind a real serial device.
+    // bench instrument behind a real serial device. Either way it has answered what it was
+    // sent before each of the program's waits begins.
     enum class TLine { Memory, Pty };
     TInstrumentSim& StartSim(const AnsiString& Model = "ZVE", std::function<void(TSimOptions&)> Tune = {},
         TLine Line = TLine::Memory)
@@ -122,10 +123,12 @@ protected:
         if (Line == TLine::Pty) {
             SetClockSpeed(1);
             Sim->StartAsPort(kTestPort);
-            return *Sim;
+        } else {
+            SetClockSpeed(kTestClockSpeed);
+            Sim->StartOnMemoryLine(kTestPort);
         }
-        SetClockSpeed(kTestClockSpeed);
-        Sim->StartOnMemoryLine(kTestPort);
+        // Behind a real device too: the program's fixed waits are the instrument's time to
+        // answer, and a loaded machine may not run the simulator within them.
         Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
         return *Sim;
     }
@@ -135,6 +138,9 @@ protected:
     // AtEachWait, when given, then looks at the program as it stands at the wait.
     void RecordProgramWaits(std::function<void()> AtEachWait = {});
     std::vector<std::uint64_t> ProgramWaits;
+
+    // The status bar on the screen shows what it holds now: its last paint drew its text.
+    bool StatusBarPainted() const;
 
     // The user's way in: menu Setting, port, baud rate, Ok.
     void ConnectThroughPanel(int Port = kTestPort, int BaudItem = 4);

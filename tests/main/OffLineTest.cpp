@@ -14,6 +14,7 @@
 #include "platform/core/StringUtils.h"
 #include "platform/graphics/Font.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/Memo.h"
 #include "platform/forms/PageControl.h"
 #include "platform/chart/Chart.h"
 #include "platform/forms/Render.h"
@@ -391,28 +392,43 @@ TEST_F(OffLine, ResultsMeasuredBeforeTheLineWentStayInReachWhileOffLine)
     }
 }
 
-TEST_F(OffLine, RepliesDroppedForSecondsOnEndAreNamedInTheStatusBarUntilTheyAreUsableAgain)
+TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAreUsableAgain)
 {
-    // Replies one character too long on the measurement display; the comparator switched off
-    // behind the program's back during a list run.
-    const struct { const char* Case; bool ListRun; const char* Notice; } cases[] = {
-        {"measurement display", false, " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "},
-        {"list run", true, " Replies to FETC:IMP? dropped: 67 characters expected, 52 received "}};
+    // Whatever keeps the readings from being usable, on the measurement display and in a list
+    // run: replies of the wrong length or with other characters, cut short without their line
+    // end, or none at all; and the comparator switched off behind the program's back in a run.
+    const struct { const char* Case; bool ListRun; int Fault; const char* Notice; } cases[] = {
+        {"one character too long", false, static_cast<int>(TSimFault::WrongLength),
+            " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "},
+        {"garbage", false, static_cast<int>(TSimFault::Garbage),
+            " Replies to FETC:IMP? dropped: numbers expected, other characters received "},
+        {"cut short", false, static_cast<int>(TSimFault::Truncate),
+            " Replies to FETC:IMP? cut short: 67 characters expected, 33 received without a line end "},
+        {"no reply", false, static_cast<int>(TSimFault::Silence),
+            " Replies to FETC:IMP? missing: 67 characters expected, none received "},
+        {"list run, comparator off", true, -1,
+            " Replies to FETC:IMP? dropped: 67 characters expected, 52 received "},
+        {"list run, cut short", true, static_cast<int>(TSimFault::Truncate),
+            " Replies to FETC:IMP? cut short: 67 characters expected, 33 received without a line end "},
+        {"list run, no reply", true, static_cast<int>(TSimFault::Silence),
+            " Replies to FETC:IMP? missing: 67 characters expected, none received "}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_EQ(Form->CompOn, 1);
+    TSimFaultSettings settings;
+    settings.OnlyFor = "FETC";
+    Sim->SetFaultSettings(settings);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        Power();
-        ASSERT_TRUE(Form->PowerOn);
-        ASSERT_EQ(Form->CompOn, 1);
-        TSimFaultSettings settings;
-        settings.OnlyFor = "FETC";
-        Sim->SetFaultSettings(settings);
-        if (c.ListRun) {
+        if (c.ListRun)
             OpenRunTab(false);
+        if (c.Fault < 0)
             Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = false; });
+        else
+            Sim->SetFault(static_cast<TSimFault>(c.Fault));
+        if (c.ListRun) {
             Click(StartButton(false));
             ASSERT_TRUE(Form->TestRunning);
-        } else {
-            Sim->SetFault(TSimFault::WrongLength);
         }
         // Only after seconds (of program time) of nothing but unusable replies; polling goes on
         // asking all the while.
@@ -424,9 +440,12 @@ TEST_F(OffLine, RepliesDroppedForSecondsOnEndAreNamedInTheStatusBarUntilTheyAreU
         const size_t later = Sim->LineCount();
         ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() > later + 3; }));
         EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(StatusBarPainted());
+        EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("notice-" + std::to_string(&c - cases) + ".png")));
 
         // Usable again: the notice goes and the connection's status is back.
-        if (c.ListRun)
+        if (c.Fault < 0)
             Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = true; });
         else
             Sim->ClearFaults();
@@ -438,7 +457,52 @@ TEST_F(OffLine, RepliesDroppedForSecondsOnEndAreNamedInTheStatusBarUntilTheyAreU
             ASSERT_EQ(Form->PageId, 1);
         }
         EXPECT_TRUE(ModalScript::Log().empty());
+    }
+}
+
+TEST_F(OffLine, AfterAReconnectOnlyTheNewInstrumentsReadingsAreShown)
+{
+    // The instrument that comes back gives no usable reading: replies of the wrong length, or none.
+    const struct { const char* Case; TSimFault Fault; } cases[] = {{"wrong length", TSimFault::WrongLength},
+        {"no reply", TSimFault::Silence}};
+    TVodUriz* const fields[] = {Form->PrimaryEdit, Form->SecondEdit, Form->Mon1Edit, Form->Mon2Edit};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        if (!Form->Connected)
+            RestartInstrument();
         Power();
-        ASSERT_FALSE(Form->PowerOn);
+        ASSERT_TRUE(Form->PowerOn);
+        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty() && !Form->mReceive->Text().empty(); }));
+        ASSERT_FALSE(Form->SecondEdit->GetText().empty());
+        RunFor(100);
+        const AnsiString reply = Form->mReceive->Text();
+        const AnsiString shown = Form->MeasDispFunc1ValueSta->Caption();
+        ASSERT_NE(Trim(shown), "");
+        PullCable();
+
+        Sim->Stop();
+        StartSim("ZVE", [](TSimOptions& o) { o.MeasureTimeScale = 0.05; });
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(c.Fault);
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        const size_t asked = Sim->LineCount();
+        ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() > asked + 3; }));
+        TestInput::ProcessEvents();
+        for (TVodUriz* f : fields)
+            EXPECT_EQ(f->GetText(), "") << f->Name();
+        // The reply box holds what this instrument sent, if anything.
+        if (c.Fault == TSimFault::Silence)
+            EXPECT_EQ(Form->mReceive->Text(), "");
+        else
+            EXPECT_NE(Form->mReceive->Text(), reply);
+        EXPECT_NE(Form->MeasDispFunc1ValueSta->Caption(), shown);
+        EXPECT_TRUE(ModalScript::Log().empty());
+        if (&c != std::end(cases) - 1)
+            PullCable();
     }
 }

@@ -305,11 +305,11 @@ TEST_F(Polling, ReadingsComeBackAfterEveryFault)
     TSimFaultSettings settings;
     settings.OnlyFor = "FETC";
     Sim->SetFaultSettings(settings);
-    // A spoilt reply is dropped without a word and asked for again: the last reading stays on
-    // show. A reply that is late, in pieces or behind another one is still a reading.
+    // A spoilt reply is dropped and asked for again: the last reading stays on show. A reply
+    // that is late, in pieces, behind another one or ended by CR LF is still a reading.
     const struct { TSimFault Fault; bool Readings; } faults[] = {{TSimFault::Silence, false},
         {TSimFault::Truncate, false}, {TSimFault::Split, true}, {TSimFault::Garbage, false},
-        {TSimFault::WrongLength, false}, {TSimFault::CrLf, false}, {TSimFault::UnaskedReply, true},
+        {TSimFault::WrongLength, false}, {TSimFault::CrLf, true}, {TSimFault::UnaskedReply, true},
         {TSimFault::Slow, true}, {TSimFault::UpperCaseE, false}};
     for (const auto& c : faults) {
         SCOPED_TRACE(static_cast<int>(c.Fault));

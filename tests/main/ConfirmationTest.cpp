@@ -1,0 +1,197 @@
+// Settings read back from the instrument: replies ended by CR LF, the status bar while a
+// setting is tried again, and a setting the instrument never confirms named there.
+#include <algorithm>
+#include <fstream>
+
+#include "components/controls/Owdesign.h"
+#include "components/controls/Voduriz.h"
+#include "platform/core/StringUtils.h"
+#include "platform/forms/Memo.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/StaticText.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/graphics/PngData.h"
+#include "tests/main/MainTestSupport.h"
+#include "tests/support/TestOutput.h"
+
+namespace {
+
+const AnsiString ConnectedStatus = " Serial No: ZV25110042  /  FW Version: V2.03  /  Com Port: 7  /  Baud Rate: 115200";
+const AnsiString WaitPrefix = " Waiting for the instrument to confirm ";
+
+bool Waiting(const AnsiString& Status)
+{
+    return Status.rfind(WaitPrefix, 0) == 0;
+}
+
+} // namespace
+
+class Confirmation : public MainWindowFixture {
+protected:
+    void Power()
+    {
+        TestInput::Click(Form->PowerBtn);
+        TestInput::ProcessEvents();
+    }
+
+    // The lines POWER sends before polling asks for the first reading.
+    std::vector<AnsiString> PowerOnLines()
+    {
+        Sim->ClearTranscript();
+        Power();
+        std::vector<AnsiString> lines = Sim->Lines();
+        lines.erase(std::find_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }),
+            lines.end());
+        return lines;
+    }
+
+    // What the status bar said at each of the program's waits, and whether the screen showed it.
+    struct TWaitSeen {
+        std::uint64_t Ms;
+        AnsiString Status;
+        bool Painted;
+    };
+    std::vector<TWaitSeen> Seen;
+    void WatchStatusBarAtEachWait()
+    {
+        Seen.clear();
+        RecordProgramWaits([this] {
+            Seen.push_back({ProgramWaits.back(), Form->StatusBar->SimpleText(), StatusBarPainted()});
+            if (Waiting(Seen.back().Status) && (Seen.size() < 2 || Seen.end()[-2].Status != Seen.back().Status)) {
+                // What the user sees meanwhile, to look at.
+                TBitmap shown;
+                ScreenPicture(Form->StatusBar, &shown);
+                const std::vector<Byte> png = GraphicToPng(&shown);
+                std::ofstream(TestOutputPath("waiting-for-confirmation.png"), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            }
+        });
+    }
+    // The longest stretch of waits in a row (program ms) while the status bar did not say what
+    // the program waits for.
+    std::uint64_t LongestSilentWait() const
+    {
+        std::uint64_t longest = 0, run = 0;
+        for (const TWaitSeen& w : Seen) {
+            run = Waiting(w.Status) ? 0 : run + w.Ms;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+};
+
+TEST_F(Confirmation, RepliesEndedByCrLfAreReadAsRepliesEndedByLf)
+{
+    std::vector<AnsiString> powerOnLines;
+    for (bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+        NewForm();
+        StartSim();
+        if (crlf)
+            Sim->SetFault(TSimFault::CrLf);
+        // Setting, Ok: each setting of the identification confirmed at its first read-back.
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
+                                    "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+
+        // POWER: the same lines as to an instrument that ends its replies with LF, and readings.
+        const std::vector<AnsiString> lines = PowerOnLines();
+        if (crlf)
+            EXPECT_EQ(lines, powerOnLines);
+        else
+            powerOnLines = lines;
+        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+        EXPECT_NE(Trim(Form->MeasDispFunc1ValueSta->Caption()), "");
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        EXPECT_TRUE(ModalScript::Log().empty());
+        Form.reset();
+        Sim->Stop();
+    }
+}
+
+TEST_F(Confirmation, SettingOkNamesTheSettingTheInstrumentDoesNotConfirm)
+{
+    StartSim();
+    TSimFaultSettings settings;
+    settings.OnlyFor = "SYST:RES";
+    Sim->SetFaultSettings(settings);
+    Sim->SetFault(TSimFault::Garbage);
+    WatchStatusBarAtEachWait();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    const std::vector<AnsiString> lines = Sim->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SYST:RES fetch"), 5);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SYST:SHAK OFF"), 1);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument did not confirm the result mode (SYST:RES fetch) ");
+    TestInput::ProcessEvents();
+    EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("unconfirmed-result-mode.png")));
+    // While it was tried again, the screen said so, try by try.
+    std::vector<AnsiString> waits;
+    for (const TWaitSeen& w : Seen)
+        if (Waiting(w.Status)) {
+            EXPECT_TRUE(w.Painted) << w.Status;
+            if (waits.empty() || waits.back() != w.Status)
+                waits.push_back(w.Status);
+        }
+    std::vector<AnsiString> tries;
+    for (int t = 2; t <= 5; ++t)
+        tries.push_back(WaitPrefix + "the result mode (SYST:RES fetch): try " + std::to_string(t) + " of 5 ");
+    EXPECT_EQ(waits, tries);
+    EXPECT_LE(LongestSilentWait(), 2000u);
+    SetClockSettleHook(nullptr);
+}
+
+TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForThroughout)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    // Every reply spoilt from now on: no setting is confirmed, no reading usable.
+    Sim->SetFault(TSimFault::Garbage);
+    WatchStatusBarAtEachWait();
+    Power();
+    SetClockSettleHook(nullptr);
+    ASSERT_TRUE(Form->PowerOn);
+    std::uint64_t total = 0;
+    size_t waiting = 0;
+    for (const TWaitSeen& w : Seen) {
+        total += w.Ms;
+        if (Waiting(w.Status)) {
+            ++waiting;
+            EXPECT_TRUE(w.Painted) << w.Status;
+        }
+    }
+    EXPECT_GT(total, 10000u);
+    EXPECT_GT(waiting, 0u);
+    EXPECT_LE(LongestSilentWait(), 2000u);
+    // The last setting POWER sends is the page.
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument did not confirm the page (DISP:PAGE MEAS) ");
+    TestInput::ProcessEvents();
+    EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("unconfirmed-after-power.png")));
+}
+
+TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAsItWas)
+{
+    // The handshake's read-back comes after the program's fixed wait for it: the exchange sends
+    // the setting once more, takes the reply then and goes on as if the first had come in time.
+    StartSim();
+    TSimFaultSettings settings;
+    settings.OnlyFor = "SYST:SHAK";
+    settings.SlowMs = 100;
+    Sim->SetFaultSettings(settings);
+    Sim->SetFault(TSimFault::Slow, 1);
+    WatchStatusBarAtEachWait();
+    ConnectThroughPanel();
+    SetClockSettleHook(nullptr);
+    ASSERT_TRUE(Form->Connected);
+    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:SHAK OFF",
+                                "SYST:SHAK?", "SYST:CODE OFF", "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
+    std::vector<AnsiString> waits;
+    for (const TWaitSeen& w : Seen)
+        if (Waiting(w.Status) && (waits.empty() || waits.back() != w.Status))
+            waits.push_back(w.Status);
+    EXPECT_EQ(waits, std::vector<AnsiString>{WaitPrefix + "the handshake (SYST:SHAK OFF): try 2 of 5 "});
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+}
