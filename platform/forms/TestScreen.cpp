@@ -1,0 +1,70 @@
+#include "platform/forms/TestScreen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/TestInput.h"
+#include "platform/graphics/QtGraphics_p.h"
+
+namespace TestScreen {
+
+TNativeWindow WindowOf(TWinControl* Control)
+{
+    TNativeWindow r;
+    if (!Control || !Control->HandleAllocated())
+        return r;
+    QWidget* w = zvforms::ImplOf(Control)->widget;
+    QWindow* native = w->window()->windowHandle();
+    r.Exists = native != nullptr;
+    r.TopLevel = w->isWindow();
+    r.Visible = w->isVisible();
+    r.Exposed = native && native->isExposed();
+    r.Active = native && QGuiApplication::focusWindow() == native;
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    r.Bounds = TRect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
+    return r;
+}
+
+bool WaitExposed(TWinControl* Control, int Ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!WindowOf(Control).Exposed && t.elapsed() < Ms)
+        TestInput::RunFor(10);
+    if (!WindowOf(Control).Exposed)
+        return false;
+    // The paint the exposure asked for, and the display server's copy of it.
+    Control->Update();
+    TestInput::RunFor(50);
+    return true;
+}
+
+TPoint ScreenPoint(TControl* Control, const TPoint& P)
+{
+    if (auto* w = dynamic_cast<TWinControl*>(Control); w && w->HandleAllocated()) {
+        const QPoint g = zvforms::ImplOf(w)->widget->mapToGlobal(zvforms::ImplOf(w)->ClientOffset() + QPoint(P.x, P.y));
+        return TPoint(g.x(), g.y());
+    }
+    if (Control && Control->Parent())
+        return ScreenPoint(Control->Parent(), TPoint(P.x + Control->Left(), P.y + Control->Top()));
+    return P;
+}
+
+void Grab(TBitmap* Bitmap)
+{
+    Bitmap->SetSize(0, 0);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QImage shown = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull())
+        return;
+    Bitmap->SetSize(shown.width(), shown.height());
+    zvqt::DrawImageOn(Bitmap->Canvas(), QRect(QPoint(0, 0), shown.size()), shown);
+}
+
+} // namespace TestScreen
