@@ -137,11 +137,7 @@ protected:
 // and the next verdict's hint as the mouse moves on.
 TEST_F(ListRunOnScreen, TheVerdictHintShowsAtItsCell)
 {
-    if (!OnVirtualX()) {
-        if (const std::string skip = RunAgainOnVirtualX(); !skip.empty())
-            GTEST_SKIP() << skip;
-        return;
-    }
+    ON_VIRTUAL_X();
     // About 100 nF comes back: below the first step's limits, within the second's.
     FillSteps({Step("1", "Cs-Rs", "Primary", "nF", "101.000", "110.000"),
         Step("2", "Cs-Rs", "Primary", "nF", "90.0000", "110.000")});

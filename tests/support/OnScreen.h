@@ -44,9 +44,10 @@ inline TRect InkNear(TBitmap* B, TColor Ink, TColor Paper)
 
 // Window is shown and exposed on the screen with its top-left at At (screen coordinates).
 // The screen, grabbed and saved as Png for people to look at, shows there exactly what the
-// window paints, and in it ink of TextColour as wide as TextWidth: its text.
+// window paints, and in TextArea of it (window coordinates; empty: inside a 2-pixel frame)
+// ink of TextColour as wide as TextWidth: its text.
 inline void ExpectWindowOnScreen(TWinControl* Window, const TPoint& At, TColor TextColour, int TextWidth,
-                                 const std::string& Png)
+                                 const std::string& Png, TRect TextArea = TRect())
 {
     ASSERT_TRUE(TestScreen::WaitExposed(Window)) << "the window is not on the screen";
     const TestScreen::TNativeWindow w = TestScreen::WindowOf(Window);
@@ -65,9 +66,10 @@ inline void ExpectWindowOnScreen(TWinControl* Window, const TPoint& At, TColor T
     CopyPart(&screen, w.Bounds, &shown);
     RenderControl(Window, &painted);
     EXPECT_TRUE(SamePixels(&shown, &painted)) << "the screen does not show what the window paints";
-    // Inside the frame: the text's ink.
+    if (TextArea.IsEmpty())
+        TextArea = TRect(2, 2, shown.Width() - 2, shown.Height() - 2);
     TBitmap inner;
-    CopyPart(&shown, TRect(2, 2, shown.Width() - 2, shown.Height() - 2), &inner);
+    CopyPart(&shown, TextArea, &inner);
     const TRect ink = InkNear(&inner, ColorToRGB(TextColour), ColorToRGB(Window->Color()));
     EXPECT_GT(ink.Width(), 0) << "no text on the screen";
     EXPECT_NEAR(ink.Width(), TextWidth, 3);

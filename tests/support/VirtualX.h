@@ -5,11 +5,7 @@
 //
 //   TEST(Suite, Case)
 //   {
-//       if (!OnVirtualX()) {
-//           if (const std::string skip = RunAgainOnVirtualX(); !skip.empty())
-//               GTEST_SKIP() << skip;
-//           return;
-//       }
+//       ON_VIRTUAL_X();
 //       ... here on the X server ...
 //   }
 #include <sys/types.h>
@@ -26,6 +22,16 @@ bool OnVirtualX();
 // had, else "".
 std::string RunAgainOnVirtualX(const std::vector<std::string>& Programs = {},
                                const std::string& Screen = "1280x1024x24");
+
+// In the test process: runs the test again on a virtual X server (RunAgainOnVirtualX with
+// these arguments) and ends it here, skipped when no server can be had. On the server the
+// test goes on.
+#define ON_VIRTUAL_X(...)                                                                                              \
+    if (!OnVirtualX()) {                                                                                               \
+        if (const std::string zvSkipReason = RunAgainOnVirtualX(__VA_ARGS__); !zvSkipReason.empty())                   \
+            GTEST_SKIP() << zvSkipReason;                                                                              \
+        return;                                                                                                        \
+    }
 
 // Whether Program is on the PATH.
 bool OnPath(const std::string& Program);

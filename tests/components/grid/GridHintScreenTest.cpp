@@ -57,14 +57,6 @@ void ExpectHint(THTMLHintWindow* Hint, const TPoint& At, const AnsiString& Text,
 
 } // namespace
 
-// In the test process a test runs itself again on a virtual X server and returns; there it goes on.
-#define ON_VIRTUAL_X()                                                                                                 \
-    if (!OnVirtualX()) {                                                                                               \
-        if (const std::string skip = RunAgainOnVirtualX(); !skip.empty())                                              \
-            GTEST_SKIP() << skip;                                                                                      \
-        return;                                                                                                        \
-    }
-
 // The program's kind of hint: OnGridHint's text below the cell, moving with the mouse
 // from cell to cell; a comment at the cell's top-right corner; near the screen's corner
 // the whole hint kept 2 pixels inside it.
