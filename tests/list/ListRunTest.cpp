@@ -31,6 +31,11 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
+        Connect();
+    }
+
+    void Connect()
+    {
         ConnectSim();
         ASSERT_TRUE(Form->Connected);
         ShowListTab(false);
@@ -123,8 +128,14 @@ class ListRunOnScreen : public ListRun {
 protected:
     void SetUp() override
     {
-        if (OnVirtualX())
-            ListRun::SetUp();
+        if (!OnVirtualX())
+            return;
+        ListFixture::SetUp();
+        // The window on the screen before the user works it: the display server's news of
+        // it (exposure, activation) arriving later would come in the middle of the clicks.
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+        Connect();
     }
     void TearDown() override
     {

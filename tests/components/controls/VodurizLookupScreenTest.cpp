@@ -19,6 +19,7 @@ TEST(LookupOnScreen, TheListShowsItsMatchesUnderTheWord)
     edit->Lookup()->Enabled = true;
     edit->Lookup()->DisplayList()->SetCommaText("Banana,apricot,Apple");
     form.Show();
+    ASSERT_TRUE(TestScreen::WaitExposed(&form));
     edit->SetFocus();
     TestInput::TypeText(edit, "ap");
     ASSERT_TRUE(edit->LookupShown());

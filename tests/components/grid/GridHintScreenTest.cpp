@@ -36,6 +36,9 @@ struct TGridOnScreen {
             Grid->SetCellEx(5, r, r % 3 == 0 ? "FAIL" : "PASS");
         }
         Form.Show();
+        // On the screen before the mouse moves: the display server's news of the window
+        // would otherwise come in the middle.
+        EXPECT_TRUE(TestScreen::WaitExposed(&Form));
         Grid->SetFocus();
     }
 };
