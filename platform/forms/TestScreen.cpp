@@ -24,8 +24,7 @@ TNativeWindow WindowOf(TWinControl* Control)
     r.Visible = w->isVisible();
     r.Exposed = native && native->isExposed();
     r.Active = native && QGuiApplication::focusWindow() == native;
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    r.Bounds = TRect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
+    r.Bounds = TestInput::ShownWindowRect(Control);
     return r;
 }
 
@@ -41,17 +40,6 @@ bool WaitExposed(TWinControl* Control, int Ms)
     Control->Update();
     TestInput::RunFor(50);
     return true;
-}
-
-TPoint ScreenPoint(TControl* Control, const TPoint& P)
-{
-    if (auto* w = dynamic_cast<TWinControl*>(Control); w && w->HandleAllocated()) {
-        const QPoint g = zvforms::ImplOf(w)->widget->mapToGlobal(zvforms::ImplOf(w)->ClientOffset() + QPoint(P.x, P.y));
-        return TPoint(g.x(), g.y());
-    }
-    if (Control && Control->Parent())
-        return ScreenPoint(Control->Parent(), TPoint(P.x + Control->Left(), P.y + Control->Top()));
-    return P;
 }
 
 void Grab(TBitmap* Bitmap)

@@ -13,17 +13,15 @@ struct TNativeWindow {
     bool Visible = false;  // shown
     bool Exposed = false;  // the display server shows it on the screen now
     bool Active = false;   // it has the keyboard focus of the display
-    TRect Bounds;          // where it is on the screen
+    TRect Bounds;          // where it is on the screen (TestInput::ShownWindowRect)
 };
 
 // The window that shows Control: its own when it is a window of its own, else the part of
-// its form's window it takes up.
+// its form's window it takes up. Points on the screen: TestInput::ShownScreenPoint.
 TNativeWindow WindowOf(TWinControl* Control);
 // Runs the loop until Control's window is exposed and shows what was last painted, at most
 // Ms ms; false when it is not exposed by then.
 bool WaitExposed(TWinControl* Control, int Ms = 3000);
-// Where the display server shows Control's client point P.
-TPoint ScreenPoint(TControl* Control, const TPoint& P);
 // The whole screen as the display server shows it now (empty when there is none).
 void Grab(TBitmap* Bitmap);
 

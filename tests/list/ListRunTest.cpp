@@ -165,7 +165,7 @@ TEST_F(ListRunOnScreen, TheVerdictHintShowsAtItsCell)
         THTMLHintWindow* hint = Meas()->HintWindow();
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->Caption(), v.Hint);
-        ExpectPopupOnScreen(hint, TestScreen::ScreenPoint(Meas(), TPoint(R.Left, R.Bottom + 6)), clInfoText,
+        ExpectPopupOnScreen(hint, TestInput::ShownScreenPoint(Meas(), TPoint(R.Left, R.Bottom + 6)), clInfoText,
             hint->TextWidth(), "list_meas_verdict_hint_row" + std::to_string(v.Row) + ".png");
     }
 }

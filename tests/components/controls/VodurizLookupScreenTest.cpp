@@ -29,7 +29,7 @@ TEST(LookupOnScreen, TheListShowsItsMatchesUnderTheWord)
     TBitmap measure;
     measure.Canvas()->Font()->Assign(list->ListBox()->Font());
     const int row = list->ListBox()->ItemHeight();
-    ExpectWindowOnScreen(list, TestScreen::ScreenPoint(edit, TPoint(edit->PosFromChar(0).x + 8, edit->Height() - 6)),
+    ExpectWindowOnScreen(list, TestInput::ShownScreenPoint(edit, TPoint(edit->PosFromChar(0).x + 8, edit->Height() - 6)),
                          list->ListBox()->Font()->Color(), measure.Canvas()->TextWidth("apricot"),
                          "lookup_list_on_screen.png", TRect(3, row + 3, list->Width() - 3, list->Height() - 3));
     EXPECT_EQ(form.ActiveControl(), edit);

@@ -44,7 +44,7 @@ struct TGridOnScreen {
 };
 
 // Where the screen shows the grid's client point P.
-TPoint OnTheScreen(TControl* C, int X, int Y) { return TestScreen::ScreenPoint(C, TPoint(X, Y)); }
+TPoint OnTheScreen(TControl* C, int X, int Y) { return TestInput::ShownScreenPoint(C, TPoint(X, Y)); }
 
 // The hint's text as wide as the window measured it, and the focus still on Focused in
 // the form that had it.
