@@ -7,7 +7,6 @@
 #include "components/grid/Raghtmle.h"
 #include "components/grid/Ravgrid.h"
 #include "components/grid/Ravutil.h"
-#include "platform/forms/Screen.h"
 
 THTMLHintWindow::THTMLHintWindow(TComponent* AOwner) : THintWindow(AOwner)
 {
@@ -30,12 +29,11 @@ void THTMLHintWindow::ActivateHint(const TRect& Rect, const AnsiString& Hint)
     FTextHeight = m.Height();
     int x = Rect.Left, y = Rect.Top;
     const int w = FTextWidth + 16, h = FTextHeight + 4;
-    if (Screen) {
-        if (x + w > Screen->Width())
-            x = Screen->Width() - w - 2;
-        if (y + h > Screen->Height())
-            y = Screen->Height() - h - 2;
-    }
+    const TRect screen = ScreenArea();
+    if (x + w > screen.Right)
+        x = screen.Right - w - 2;
+    if (y + h > screen.Bottom)
+        y = screen.Bottom - h - 2;
     SetBounds(x, y, w, h);
     SetVisible(true);
     Invalidate();
@@ -133,9 +131,10 @@ void TRavArodozIdad::MouseMove(TShiftState Shift, int X, int Y)
         return;
     if (!ComponentStateHas(csDesigning))
         EnhancedMoveMouse(X, Y);
+    // Before the base moves a dragged thumb: its scroll hint shows at this pointer position.
+    FMousePos = TPoint(X, Y);
     TBaseGrid::MouseMove(Shift, X, Y);
     ZoneMouseMove(Shift, X, Y);
-    FMousePos = TPoint(X, Y);
     FMouseInside = true;
     if (!ShowHint())
         return;

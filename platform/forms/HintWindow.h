@@ -1,14 +1,16 @@
 #pragma once
 // THintWindow: a window that shows the hints of the application's controls. While
 // HintWindowClass makes one, every control's hint shows in such a window; without it
-// (the default) the desktop's own tool tip shows them.
+// (the default) the desktop's own tool tip shows them. A hint window is a pop-up window
+// of its own: made without a parent, it shows over everything at its screen position and
+// never takes the focus from the window the user works in.
 #include <functional>
 
-#include "platform/forms/Controls.h"
+#include "platform/forms/PopupWindow.h"
 
-class THintWindow : public TCustomControl {
+class THintWindow : public TPopupWindow {
 public:
-    explicit THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {}
+    explicit THintWindow(TComponent* AOwner) : TPopupWindow(AOwner) {}
     // Shows Hint with its top-left at Rect's top-left (screen coordinates).
     virtual void ActivateHint(const TRect& Rect, const AnsiString& Hint) = 0;
     // The size Hint takes within MaxWidth, at (0, 0).

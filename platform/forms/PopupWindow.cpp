@@ -5,6 +5,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/Screen.h"
 
 using namespace zvforms;
 
@@ -35,6 +36,13 @@ TPoint TPopupWindow::FormShift() const
     const QPoint real = ImplOf(form)->widget->mapToGlobal(QPoint(0, form->MenuHeight()));
     const TPoint meant = form->ClientOrigin();
     return TPoint(real.x() - meant.x, real.y() - meant.y);
+}
+
+TRect TPopupWindow::ScreenArea() const
+{
+    const TPoint s = FormShift();
+    const int w = Screen ? Screen->Width() : 0, h = Screen ? Screen->Height() : 0;
+    return TRect(-s.x, -s.y, w - s.x, h - s.y);
 }
 
 void TPopupWindow::BoundsChanged()

@@ -18,6 +18,9 @@ public:
     // shows only inside it. Empty: the whole rectangle.
     void SetWindowRegion(const std::vector<TPoint>& Polygon);
     const std::vector<TPoint>& WindowRegion() const { return FRegion; }
+    // The screen in the coordinates of Left and Top, so that a window kept within it
+    // lands within the real screen wherever the window system put the owner's form.
+    TRect ScreenArea() const;
 
 protected:
     void CreateWidget() override;

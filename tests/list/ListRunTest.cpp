@@ -3,13 +3,16 @@
 #include <thread>
 
 #include "components/controls/Voduriz.h"
+#include "components/grid/RavgridHint.h"
 #include "list/ListButtons.h"
 #include "list/ListPublic.h"
 #include "platform/forms/Render.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/VirtualX.h"
 
 namespace {
 
@@ -28,6 +31,11 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
+        Connect();
+    }
+
+    void Connect()
+    {
         ConnectSim();
         ASSERT_TRUE(Form->Connected);
         ShowListTab(false);
@@ -113,6 +121,53 @@ TEST_F(ListRun, StepsSendWhatChangedAndEveryReadingIsJudged)
     EXPECT_TRUE(SaveControlToPng(Form->ListMeasPan, TestOutputPath("list_meas_after_run.png").c_str()));
     ShowListTab(true);
     EXPECT_TRUE(SaveControlToPng(Form->ListSetupPan, TestOutputPath("list_setup_after_run.png").c_str()));
+}
+
+// On a display server: the program's window shown as a user sees it, the run made there.
+class ListRunOnScreen : public ListRun {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        ListFixture::SetUp();
+        // The window on the screen before the user works it: the display server's news of
+        // it (exposure, activation) arriving later would come in the middle of the clicks.
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+        Connect();
+    }
+    void TearDown() override
+    {
+        if (OnVirtualX())
+            ListRun::TearDown();
+    }
+};
+
+// The mouse resting on a verdict of the run shows its hint on the screen below the cell,
+// and the next verdict's hint as the mouse moves on.
+TEST_F(ListRunOnScreen, TheVerdictHintShowsAtItsCell)
+{
+    ON_VIRTUAL_X();
+    // About 100 nF comes back: below the first step's limits, within the second's.
+    FillSteps({Step("1", "Cs-Rs", "Primary", "nF", "101.000", "110.000"),
+        Step("2", "Cs-Rs", "Primary", "nF", "90.0000", "110.000")});
+    Form->MeasListSetupLoopEdit->SetText("1");
+    StartAndWait();
+    ASSERT_EQ(Meas()->GetCellEx(11, 1), "P-L");
+    ASSERT_EQ(Meas()->GetCellEx(11, 2), "PASS");
+    const struct { int Row; const char* Hint; } verdicts[] = {{1, "Primary Lower Over !"}, {2, "Primary PASS !"}};
+    for (const auto& v : verdicts) {
+        SCOPED_TRACE(v.Hint);
+        const TRect R = Meas()->CellRect(11, v.Row);
+        ASSERT_GT(R.Width(), 0) << "the verdict column is out of view";
+        TestInput::MouseMove(Meas(), R.Left + R.Width() / 2, R.Top + R.Height() / 2);
+        THTMLHintWindow* hint = Meas()->HintWindow();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->Caption(), v.Hint);
+        ExpectPopupOnScreen(hint, TestInput::ShownScreenPoint(Meas(), TPoint(R.Left, R.Bottom + 6)), clInfoText,
+            hint->TextWidth(), "list_meas_verdict_hint_row" + std::to_string(v.Row) + ".png");
+    }
 }
 
 TEST_F(ListRun, TerminateStopsAfterTheStepUnderWay)

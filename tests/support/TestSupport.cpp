@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/Paths.h"
+#include "tests/support/VirtualX.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ void UseTestPrefix(const char* ProgramPath)
     else
         prefix = root / "test-prefix" / std::filesystem::path(ProgramPath).filename();
     const std::string filter = GTEST_FLAG_GET(filter);
-    if (!filter.empty() && filter != "*")
+    // A test run again on a virtual X server keeps the folder its first run made for it.
+    if (!filter.empty() && filter != "*" && !OnVirtualX())
         prefix /= FolderName(filter + run);
     std::filesystem::create_directories(prefix);
     setenv("ZORVANE_PREFIX", prefix.c_str(), 1);

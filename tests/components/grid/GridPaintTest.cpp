@@ -109,7 +109,7 @@ TEST(GridPaint, SoftLookWithBorderAndCellColours)
     EXPECT_EQ(PixelAt(g, 1, 50), TColorOf(0x808080));
 }
 
-TEST(GridPaint, FlatWithSelectionRectangleAndHint)
+TEST(GridPaint, FlatWithSelectionRectangle)
 {
     TForm form(nullptr);
     form.SetBounds(0, 0, 420, 240);
@@ -120,25 +120,8 @@ TEST(GridPaint, FlatWithSelectionRectangleAndHint)
     g->SetSelectionTextColor(clBlack);
     ColourVerdicts(g);
     g->SelectRange(0, 4, 2, 4);
-    g->SetShowHint(true);
-    g->OnGridHint = [](TObject* Sender, int ARow, int ACol, AnsiString& h) {
-        auto* grid = static_cast<TRavArodozIdad*>(Sender);
-        if (ARow > 0 && ACol == 5)
-            h = "Step " + grid->GetCellEx(0, ARow) + ": " + grid->GetCellEx(5, ARow);
-    };
-    // Rest the mouse on a verdict cell: the hint window shows the event's text.
-    const TRect vr = g->CellRect(5, 6);
-    g->HandleMouseMove(0, vr.Left + 5, vr.Top + 5);
-    ASSERT_NE(g->HintWindow(), nullptr);
-    EXPECT_TRUE(g->HintWindow()->Visible());
-    EXPECT_EQ(g->HintWindow()->Caption(), "Step 6: FAIL");
-    // For the picture the hint window lies on the form below its cell.
-    THTMLHintWindow* hint = g->HintWindow();
-    hint->SetParent(&form);
-    const int hx = g->Left() + g->FrameWidth() + vr.Left, hy = g->Top() + g->FrameWidth() + vr.Bottom + 6;
-    hint->SetBounds(hx, hy, hint->Width(), hint->Height());
-    hint->BringToFront();
-    ASSERT_TRUE(SaveControlToPng(&form, TestOutputPath("grid_flat_selection_hint.png")));
+    // The hints are windows of their own: GridHintScreenTest looks at them on the screen.
+    ASSERT_TRUE(SaveControlToPng(&form, TestOutputPath("grid_flat_selection.png")));
 
     const TPoint sel = CellCentre(g, 1, 3);
     EXPECT_EQ(PixelAt(g, sel.x + 14, sel.y), clAqua);

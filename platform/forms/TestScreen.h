@@ -1,0 +1,28 @@
+#pragma once
+// The screen for tests: what the display server shows of a control's window, and a
+// picture of the whole screen, as a user would see them. Meaningful on a display server
+// (X): on the offscreen platform no window is ever exposed and the picture is empty.
+#include "platform/forms/Controls.h"
+#include "platform/graphics/Bitmap.h"
+
+namespace TestScreen {
+
+struct TNativeWindow {
+    bool Exists = false;   // the control has a window (its own or one it lies in)
+    bool TopLevel = false; // a window of the display server's own, not a part of another
+    bool Visible = false;  // shown
+    bool Exposed = false;  // the display server shows it on the screen now
+    bool Active = false;   // it has the keyboard focus of the display
+    TRect Bounds;          // where it is on the screen (TestInput::ShownWindowRect)
+};
+
+// The window that shows Control: its own when it is a window of its own, else the part of
+// its form's window it takes up. Points on the screen: TestInput::ShownScreenPoint.
+TNativeWindow WindowOf(TWinControl* Control);
+// Runs the loop until Control's window is exposed and shows what was last painted, at most
+// Ms ms; false when it is not exposed by then.
+bool WaitExposed(TWinControl* Control, int Ms = 3000);
+// The whole screen as the display server shows it now (empty when there is none).
+void Grab(TBitmap* Bitmap);
+
+} // namespace TestScreen

@@ -1,0 +1,86 @@
+#pragma once
+// Checks of what the screen shows, for tests that run on a display server (VirtualX.h):
+// a window of its own, shown, exposed and where it is meant to be, and the screen's
+// picture there being what the window paints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/forms/Render.h"
+#include "platform/forms/TestScreen.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/PngData.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
+
+// The part R of a picture.
+inline void CopyPart(TBitmap* From, const TRect& R, TBitmap* To)
+{
+    To->SetSize(R.Width(), R.Height());
+    To->Canvas()->CopyRect(TRect(0, 0, R.Width(), R.Height()), From->Canvas(), R);
+}
+
+// The bounding box of the pixels nearer to Ink than to Paper: text with its smoothed edges.
+inline TRect InkNear(TBitmap* B, TColor Ink, TColor Paper)
+{
+    auto distance = [](TColor a, TColor b) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    };
+    TRect r(B->Width(), B->Height(), -1, -1);
+    for (int y = 0; y < B->Height(); ++y)
+        for (int x = 0; x < B->Width(); ++x) {
+            const TColor c = B->Canvas()->Pixels(x, y);
+            if (distance(c, Ink) < distance(c, Paper))
+                r = TRect(std::min<int>(r.Left, x), std::min<int>(r.Top, y), std::max<int>(r.Right, x + 1),
+                          std::max<int>(r.Bottom, y + 1));
+        }
+    return r.Right < 0 ? TRect(0, 0, 0, 0) : r;
+}
+
+// Window is shown and exposed on the screen with its top-left at At (screen coordinates).
+// The screen, grabbed and saved as Png for people to look at, shows there exactly what the
+// window paints, and in TextArea of it (window coordinates; empty: inside a 2-pixel frame)
+// ink of TextColour as wide as TextWidth: its text.
+inline void ExpectWindowOnScreen(TWinControl* Window, const TPoint& At, TColor TextColour, int TextWidth,
+                                 const std::string& Png, TRect TextArea = TRect())
+{
+    ASSERT_TRUE(TestScreen::WaitExposed(Window)) << "the window is not on the screen";
+    const TestScreen::TNativeWindow w = TestScreen::WindowOf(Window);
+    EXPECT_TRUE(w.Visible);
+    EXPECT_EQ(w.Bounds.Left, At.x);
+    EXPECT_EQ(w.Bounds.Top, At.y);
+    EXPECT_EQ(w.Bounds.Width(), Window->Width());
+    EXPECT_EQ(w.Bounds.Height(), Window->Height());
+
+    TBitmap screen;
+    TestScreen::Grab(&screen);
+    ASSERT_FALSE(screen.Empty()) << "no picture of the screen";
+    const std::vector<Byte> png = GraphicToPng(&screen);
+    WriteBytes(TestOutputPath(Png), std::string(png.begin(), png.end()));
+    TBitmap shown, painted;
+    CopyPart(&screen, w.Bounds, &shown);
+    RenderControl(Window, &painted);
+    EXPECT_TRUE(SamePixels(&shown, &painted)) << "the screen does not show what the window paints";
+    if (TextArea.IsEmpty())
+        TextArea = TRect(2, 2, shown.Width() - 2, shown.Height() - 2);
+    TBitmap inner;
+    CopyPart(&shown, TextArea, &inner);
+    const TRect ink = InkNear(&inner, ColorToRGB(TextColour), ColorToRGB(Window->Color()));
+    EXPECT_GT(ink.Width(), 0) << "no text on the screen";
+    EXPECT_NEAR(ink.Width(), TextWidth, 3);
+}
+
+// A pop-up (a hint): as above, and a window of its own that does not have the keyboard focus.
+inline void ExpectPopupOnScreen(TWinControl* Window, const TPoint& At, TColor TextColour, int TextWidth,
+                                const std::string& Png)
+{
+    ExpectWindowOnScreen(Window, At, TextColour, TextWidth, Png);
+    const TestScreen::TNativeWindow w = TestScreen::WindowOf(Window);
+    EXPECT_TRUE(w.TopLevel);
+    EXPECT_FALSE(w.Active);
+}
