@@ -27,12 +27,15 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
 class TConfirmationNotice {
 public:
     TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command);
+    // The same for a query asked again until the instrument answers it at all.
+    static TConfirmationNotice Answer(const AnsiString& Query);
     // Try 2 to 5 of the setting is about to go out.
     void Retry(int Try);
     void End(bool Confirmed);
 
 private:
-    AnsiString FSetting, FBefore, FShown;
+    TConfirmationNotice() = default;
+    AnsiString FWaitFor, FFailed, FBefore, FShown;
 };
 // Kind: "Freq", "Level(V)", "Level(mA)" or "Nominal"; any other kind gives "".
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);

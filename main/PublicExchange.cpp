@@ -219,8 +219,18 @@ AnsiString ReadReply()
 }
 
 TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command)
-    : FSetting(Setting.empty() ? Command : "the " + Setting + " (" + Command + ")")
 {
+    const AnsiString what = Setting.empty() ? Command : "the " + Setting + " (" + Command + ")";
+    FWaitFor = "confirm " + what;
+    FFailed = " The instrument did not confirm " + what + " ";
+}
+
+TConfirmationNotice TConfirmationNotice::Answer(const AnsiString& Query)
+{
+    TConfirmationNotice n;
+    n.FWaitFor = "answer " + Query;
+    n.FFailed = " The instrument did not answer " + Query + " ";
+    return n;
 }
 
 void TConfirmationNotice::Retry(int Try)
@@ -230,7 +240,7 @@ void TConfirmationNotice::Retry(int Try)
         return;
     if (FShown.empty())
         FBefore = bar->SimpleText();
-    FShown = " Waiting for the instrument to confirm " + FSetting + ": try " + std::to_string(Try) + " of 5 ";
+    FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of 5 ";
     bar->SetSimpleText(FShown);
     // The exchange holds the window's thread through its waits: the text must be on the screen now.
     bar->Repaint();
@@ -242,7 +252,7 @@ void TConfirmationNotice::End(bool Confirmed)
     if (!bar)
         return;
     if (!Confirmed)
-        bar->SetSimpleText(" The instrument did not confirm " + FSetting + " ");
+        bar->SetSimpleText(FFailed);
     else if (!FShown.empty() && bar->SimpleText() == FShown)
         bar->SetSimpleText(FBefore);
 }
@@ -489,7 +499,10 @@ bool IdentifyInstrument()
 {
     TLCRForm* f = LCRForm;
     AnsiString reply;
+    TConfirmationNotice notice = TConfirmationNotice::Answer("*IDN?");
     for (int attempt = 0; attempt < 5 && reply.empty(); ++attempt) {
+        if (attempt > 0)
+            notice.Retry(attempt + 1);
         SendCommand("*IDN?");
         if (attempt == 0)
             Wait(300, 100);
@@ -497,6 +510,7 @@ bool IdentifyInstrument()
             Wait(400, 200);
         reply = ReadReply();
     }
+    notice.End(!reply.empty());
     if (reply.empty()) {
         ShowMessageBox("''" + f->ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
         f->LockCompIma->SetVisible(false);

@@ -19,9 +19,10 @@ namespace {
 const AnsiString ConnectedStatus = " Serial No: ZV25110042  /  FW Version: V2.03  /  Com Port: 7  /  Baud Rate: 115200";
 const AnsiString WaitPrefix = " Waiting for the instrument to confirm ";
 
+// What the program waits for: a setting confirmed, or any answer at all.
 bool Waiting(const AnsiString& Status)
 {
-    return Status.rfind(WaitPrefix, 0) == 0;
+    return Status.rfind(" Waiting for the instrument to ", 0) == 0;
 }
 
 } // namespace
@@ -194,4 +195,35 @@ TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAs
             waits.push_back(w.Status);
     EXPECT_EQ(waits, std::vector<AnsiString>{WaitPrefix + "the handshake (SYST:SHAK OFF): try 2 of 5 "});
     EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+}
+
+TEST_F(Confirmation, SettingOkWithASilentInstrumentSaysItAsksForTheIdentificationAgain)
+{
+    // At 1200 Bd the five questions and their waits take 3.4 s before the off-line box.
+    StartSim();
+    Sim->SetFault(TSimFault::Silence);
+    ModalScript::AnswerButton(IDOK);
+    AnsiString statusAtBox;
+    auto before = ModalScript::SetWhileShown([&](const TModalRequest&) { statusAtBox = Form->StatusBar->SimpleText(); });
+    WatchStatusBarAtEachWait();
+    ConnectThroughPanel(kTestPort, 0);
+    SetClockSettleHook(nullptr);
+    ModalScript::SetWhileShown(before);
+    ASSERT_FALSE(Form->Connected);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "'''' ComPort Off_Line !");
+    std::vector<AnsiString> waits;
+    for (const TWaitSeen& w : Seen)
+        if (Waiting(w.Status)) {
+            EXPECT_TRUE(w.Painted) << w.Status;
+            if (waits.empty() || waits.back() != w.Status)
+                waits.push_back(w.Status);
+        }
+    std::vector<AnsiString> tries;
+    for (int t = 2; t <= 5; ++t)
+        tries.push_back(" Waiting for the instrument to answer *IDN?: try " + std::to_string(t) + " of 5 ");
+    EXPECT_EQ(waits, tries);
+    // Only the first question goes unnamed (its send and its wait).
+    EXPECT_LE(LongestSilentWait(), 600u);
+    EXPECT_EQ(statusAtBox, " The instrument did not answer *IDN? ");
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " ComPort Off_Line ");
 }
