@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 
+#include "tests/support/RleBitmap.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -184,6 +185,79 @@ TEST(BitmapFile, TruncatedPixelDataRaisesInvalidGraphic)
     TBitmap ok;
     ok.LoadFromData(whole);
     ExpectSamePixels(src, ok);
+}
+
+namespace {
+
+// A 4 x 3 bitmap with the palette red, green, blue, white and Stream as its pixels.
+std::vector<Byte> RleFile(unsigned Bits, const std::vector<Byte>& Stream)
+{
+    return RleBitmapFile(4, 3, Bits, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, Stream);
+}
+
+// The same picture at 8 and 4 bits: runs, literal pixels (padded to a word), ends of lines,
+// the end of the bitmap. Rows run bottom-up.
+const std::vector<Byte> kRle8 = {4, 0, 0, 0,                       // bottom row: red x 4
+                                 0, 3, 1, 2, 3, 0, 1, 0, 0, 0,     // green, blue, white literally, red
+                                 2, 3, 2, 1, 0, 1};                // top row: white x 2, green x 2; end
+const std::vector<Byte> kRle4 = {4, 0x00, 0, 0,                    //
+                                 0, 3, 0x12, 0x30, 1, 0x00, 0, 0,  //
+                                 2, 0x33, 2, 0x11, 0, 1};
+
+std::vector<TColor> Pixels(TBitmap& B)
+{
+    std::vector<TColor> p;
+    for (int y = 0; y < B.Height(); ++y)
+        for (int x = 0; x < B.Width(); ++x)
+            p.push_back(B.Canvas()->Pixels(x, y));
+    return p;
+}
+
+} // namespace
+
+// A run-length coded file loads whole; cut anywhere before its last pixel it is refused
+// like a cut uncompressed file, and the picture held before stays.
+TEST(BitmapFile, CutRunLengthCodedFileIsRefusedAndKeepsThePicture)
+{
+    const TColor R = clRed, G = clLime, B = clBlue, W = clWhite;
+    const std::vector<TColor> picture = {W, W, G, G, G, B, W, R, R, R, R, R};
+    const struct {
+        unsigned bits;
+        const std::vector<Byte>& stream;
+        std::vector<size_t> cuts; // lengths of the stream kept that miss pixels
+    } kinds[] = {{8, kRle8, {0, 1, 2, 4, 7, 14, 16, 17}}, {4, kRle4, {0, 3, 4, 6, 12, 14, 15}}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bits);
+        TBitmap whole;
+        whole.LoadFromData(RleFile(k.bits, k.stream));
+        EXPECT_EQ(Pixels(whole), picture);
+        // Every pixel there, only the end-of-bitmap code missing: still the whole picture.
+        TBitmap noEnd;
+        noEnd.LoadFromData(RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.end() - 2)));
+        EXPECT_EQ(Pixels(noEnd), picture);
+        for (const size_t cut : k.cuts) {
+            SCOPED_TRACE(cut);
+            TBitmap old;
+            Noise(old, 5, 2, 3);
+            TBitmap b;
+            b.Assign(&old);
+            TPicture p;
+            p.SetGraphic(&old);
+            const std::string path = TestPath("cut-rle.bmp");
+            const std::vector<Byte> file =
+                RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.begin() + static_cast<std::ptrdiff_t>(cut)));
+            WriteBytes(path, std::string(file.begin(), file.end()));
+            try {
+                b.LoadFromFile(path);
+                ADD_FAILURE() << "loaded";
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+            }
+            EXPECT_THROW(p.LoadFromFile(path), EInvalidGraphic);
+            ExpectSamePixels(old, b);
+            ExpectSamePixels(old, *p.Bitmap());
+        }
+    }
 }
 
 // Sizes no real file has, chosen so that checking them naively overflows: refused with
