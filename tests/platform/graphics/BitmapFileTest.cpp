@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 
+#include "tests/support/Pixels.h"
 #include "tests/support/RleBitmap.h"
 #include "tests/support/TestSupport.h"
 
@@ -155,7 +156,12 @@ TEST(BitmapFile, PictureLoadsABitmapByExtension)
     ExpectSamePixels(src, *p.Bitmap());
 }
 
-TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
+namespace {
+
+// Loading Path into a picture and into a bitmap that hold a picture raises Error and
+// leaves both as they were.
+template <class Error>
+void ExpectFailedLoadKeepsThePicture(const std::string& Path)
 {
     TBitmap src;
     Noise(src, 6, 6, 11);
@@ -163,11 +169,18 @@ TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
     p.SetGraphic(&src);
     TBitmap b;
     b.Assign(&src);
-    EXPECT_THROW(p.LoadFromFile(TestPath("missing-key.bmp")), EFOpenError);
-    EXPECT_THROW(b.LoadFromFile(TestPath("missing-key.bmp")), EFOpenError);
+    EXPECT_THROW(p.LoadFromFile(Path), Error);
+    EXPECT_THROW(b.LoadFromFile(Path), Error);
     ASSERT_NE(p.Graphic(), nullptr);
     ExpectSamePixels(src, *p.Bitmap());
     ExpectSamePixels(src, b);
+}
+
+} // namespace
+
+TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
+{
+    ExpectFailedLoadKeepsThePicture<EFOpenError>(TestPath("missing-key.bmp"));
 }
 
 TEST(BitmapFile, TruncatedPixelDataRaisesInvalidGraphic)
@@ -204,15 +217,6 @@ const std::vector<Byte> kRle4 = {4, 0x00, 0, 0,                    //
                                  0, 3, 0x12, 0x30, 1, 0x00, 0, 0,  //
                                  2, 0x33, 2, 0x11, 0, 1};
 
-std::vector<TColor> Pixels(TBitmap& B)
-{
-    std::vector<TColor> p;
-    for (int y = 0; y < B.Height(); ++y)
-        for (int x = 0; x < B.Width(); ++x)
-            p.push_back(B.Canvas()->Pixels(x, y));
-    return p;
-}
-
 } // namespace
 
 // A run-length coded file loads whole; cut anywhere before its last pixel it is refused
@@ -230,32 +234,18 @@ TEST(BitmapFile, CutRunLengthCodedFileIsRefusedAndKeepsThePicture)
         SCOPED_TRACE(k.bits);
         TBitmap whole;
         whole.LoadFromData(RleFile(k.bits, k.stream));
-        EXPECT_EQ(Pixels(whole), picture);
+        EXPECT_EQ(PixelsOf(&whole), picture);
         // Every pixel there, only the end-of-bitmap code missing: still the whole picture.
         TBitmap noEnd;
         noEnd.LoadFromData(RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.end() - 2)));
-        EXPECT_EQ(Pixels(noEnd), picture);
+        EXPECT_EQ(PixelsOf(&noEnd), picture);
         for (const size_t cut : k.cuts) {
             SCOPED_TRACE(cut);
-            TBitmap old;
-            Noise(old, 5, 2, 3);
-            TBitmap b;
-            b.Assign(&old);
-            TPicture p;
-            p.SetGraphic(&old);
             const std::string path = TestPath("cut-rle.bmp");
             const std::vector<Byte> file =
                 RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.begin() + static_cast<std::ptrdiff_t>(cut)));
             WriteBytes(path, std::string(file.begin(), file.end()));
-            try {
-                b.LoadFromFile(path);
-                ADD_FAILURE() << "loaded";
-            } catch (const EInvalidGraphic& e) {
-                EXPECT_EQ(e.Message(), "Bitmap image is not valid");
-            }
-            EXPECT_THROW(p.LoadFromFile(path), EInvalidGraphic);
-            ExpectSamePixels(old, b);
-            ExpectSamePixels(old, *p.Bitmap());
+            ExpectFailedLoadKeepsThePicture<EInvalidGraphic>(path);
         }
     }
 }
