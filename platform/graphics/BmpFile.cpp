@@ -38,7 +38,43 @@ struct THeader {
     std::uint32_t compression = kBiRgb;
 };
 
-bool RleWhole(const std::vector<Byte>& Data, const THeader& H);
+// Whether the run-length coded pixels end as a whole picture: with the end-of-bitmap code,
+// or with every row written. Qt reads a stream cut short as far as it goes and leaves the
+// rest at the first colour, so a cut file is refused here. Runs and moves past a row's
+// end are left to the reader; only where the stream ends matters.
+bool RleWhole(const std::vector<Byte>& Data, const THeader& H)
+{
+    const bool fourBits = H.compression == kBiRle4;
+    size_t at = Get32(Data, 10);
+    std::uint64_t x = 0, y = 0;
+    while (y < H.height && at < Data.size() && Data.size() - at >= 2) {
+        const unsigned count = Data[at], code = Data[at + 1];
+        at += 2;
+        if (count > 0) { // a run of one value (or, in 4 bits, a pair of them)
+            x += count;
+            continue;
+        }
+        if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap
+            return true;
+        } else if (code == 2) { // a move right and up
+            if (Data.size() - at < 2)
+                return false;
+            x += Data[at];
+            y += Data[at + 1];
+            at += 2;
+        } else { // literal pixels, padded to a whole word
+            const size_t bytes = fourBits ? (code + 1) / 2 : code;
+            if (Data.size() - at < bytes)
+                return false;
+            at += (bytes + 1) / 2 * 2;
+            x += code;
+        }
+    }
+    return y >= H.height || (y + 1 == H.height && x >= H.width);
+}
 
 // Whether the header is sane and the file holds every pixel row it promises (run-length
 // coded ones too; other compressed data is checked by the reader). Hostile sizes are
@@ -78,44 +114,6 @@ bool ReadHeader(const std::vector<Byte>& Data, THeader& H)
     if (rowBytes == 0 || offset > Data.size())
         return false;
     return H.height <= (Data.size() - offset) / rowBytes;
-}
-
-// Whether the run-length coded pixels end as a whole picture: with the end-of-bitmap code,
-// or with every row written. Qt reads a stream cut short as far as it goes and leaves the
-// rest black, so a cut file is refused here. Runs and moves past a row's end are left to
-// the reader; only where the stream ends matters.
-bool RleWhole(const std::vector<Byte>& Data, const THeader& H)
-{
-    const bool fourBits = H.compression == kBiRle4;
-    size_t at = Get32(Data, 10);
-    std::uint64_t x = 0, y = 0;
-    while (y < H.height && at < Data.size() && Data.size() - at >= 2) {
-        const unsigned count = Data[at], code = Data[at + 1];
-        at += 2;
-        if (count > 0) { // a run of one value (or, in 4 bits, a pair of them)
-            x += count;
-            continue;
-        }
-        if (code == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (code == 1) { // end of bitmap
-            return true;
-        } else if (code == 2) { // a move right and up
-            if (Data.size() - at < 2)
-                return false;
-            x += Data[at];
-            y += Data[at + 1];
-            at += 2;
-        } else { // literal pixels, padded to a whole word
-            const size_t bytes = fourBits ? (code + 1) / 2 : code;
-            if (Data.size() - at < bytes)
-                return false;
-            at += (bytes + 1) / 2 * 2;
-            x += code;
-        }
-    }
-    return y >= H.height || (y + 1 == H.height && x >= H.width);
 }
 
 // One colour field of a 16-bit pixel, spread over 0..255: the field's largest value is
