@@ -1,6 +1,6 @@
-// Bitmap files: a file of a few bytes that declares a large picture (run-length coded, the
-// end-of-bitmap code leaving the rest at the first colour), loaded and saved back at its 8
-// bits. Arg: the picture's side in pixels.
+// Bitmap files: a file of a few bytes that declares a large picture (run-length coded, one
+// run and the end-of-bitmap code), loaded and saved back at its 8 bits. Arg: the picture's
+// side in pixels.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"

@@ -14,5 +14,5 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
-           "leak:__argz_add_sep\n";
+           "leak:argz_add_sep\n"; // __argz_add_sep in GCC's stacks, argz_add_sep in clang's
 }

@@ -40,7 +40,7 @@ struct THeader {
 
 // Whether the run-length coded pixels end as a whole picture: with the end-of-bitmap code,
 // or with every row written. Qt reads a stream cut short as far as it goes and leaves the
-// rest at the first colour, so a cut file is refused here. Runs and moves past a row's
+// rest unset, so a cut file is refused here. Runs and moves past a row's
 // end are left to the reader; only where the stream ends matters.
 bool RleWhole(const std::vector<Byte>& Data, const THeader& H)
 {

@@ -27,14 +27,20 @@ void* operator new(std::size_t Size)
 [[gnu::noinline]] void operator delete(void* P) noexcept { std::free(P); }
 [[gnu::noinline]] void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 
-// A run-length coded file of a few bytes may declare millions of pixels (the end-of-bitmap
-// code leaves the rest at the first colour). Saving it at its 8 bits builds the palette
-// with an allocation per colour, not per pixel, and keeps every pixel.
+// Saving a large picture at its 8 bits builds the palette with an allocation per colour,
+// not per pixel, and keeps every pixel. The picture: rows of white and red by turns, run-length
+// coded (a file of 10 kB for a million pixels).
 TEST(BitmapAllocations, SavingAPalettedPictureAllocatesPerColourNotPerPixel)
 {
     const int side = 1000;
+    std::vector<Byte> stream;
+    for (int row = 0; row < side; ++row) { // bottom-up
+        const auto colour = static_cast<Byte>(row % 2);
+        stream.insert(stream.end(), {255, colour, 255, colour, 255, colour, 235, colour, 0, 0});
+    }
+    stream.insert(stream.end(), {0, 1});
     TBitmap b;
-    b.LoadFromData(RleBitmapFile(side, side, 8, {0xFFFFFF, 0xFF0000}, {255, 1, 0, 1}));
+    b.LoadFromData(RleBitmapFile(side, side, 8, {0xFFFFFF, 0xFF0000}, stream));
     ASSERT_EQ(b.Width(), side);
     const long before = gAllocations;
     const std::vector<Byte> saved = b.SaveToData();
@@ -46,8 +52,7 @@ TEST(BitmapAllocations, SavingAPalettedPictureAllocatesPerColourNotPerPixel)
     const struct {
         int x, y;
         TColor colour;
-    } samples[] = {{0, side - 1, clRed}, {254, side - 1, clRed}, {255, side - 1, clWhite}, {0, 0, clWhite},
-                   {side - 1, 0, clWhite}};
+    } samples[] = {{0, side - 1, clWhite}, {side - 1, side - 2, clRed}, {500, 0, clRed}, {999, 1, clWhite}};
     for (const auto& s : samples)
         EXPECT_EQ(back.Canvas()->Pixels(s.x, s.y), s.colour) << s.x << "," << s.y;
     EXPECT_TRUE(SamePixels(&b, &back));
