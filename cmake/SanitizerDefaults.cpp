@@ -1,12 +1,7 @@
-// Linked into every program of a checked build. glib is not built with the sanitizers
-// and its main loop synchronises in ways the sanitizer cannot see, so reports inside it
-// are not ours. Qt's own threads are left out by QtThreadReports.cpp (they cannot be
-// named here); everything else, Qt's other code included, is reported.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libglib-2.0.so\n"
-           "called_from_lib:libglib-2.0.so.0\n";
-}
+// Linked into every program of a checked build. The thread build needs no suppression:
+// Qt's own threads are left out by QtThreadReports.cpp (they cannot be named here), and
+// everything else, glib and Qt's other code included, is reported. A suppression naming
+// glib would hide every race in a function glib calls, since it takes any frame of a stack.
 
 // Memory libraries keep for the process's life, each named by a library or function that
 // never runs code of ours, since a suppression takes a leak when it names any frame of its
@@ -19,5 +14,5 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
-           "leak:__argz_add_sep\n";
+           "leak:argz_add_sep\n"; // __argz_add_sep in GCC's stacks, argz_add_sep in clang's
 }

@@ -2,13 +2,23 @@
 # Builds the checked builds and runs every test in each: the address and undefined
 # behaviour build in build-asan/, the thread build in build-tsan/. Prints per build the
 # tests run and failed and the sanitizer reports found; exit code 0 only when every
-# test passed with no report. Arguments choose the builds (default: address thread).
-# What is left out is compiled in: the libraries' suppressions (cmake/SanitizerDefaults.cpp) and, in
+# test passed with no report. Arguments choose the builds (default: address thread);
+# --clang (first argument) makes them with clang++ instead, in build-asan-clang/ and
+# build-tsan-clang/ (clang's undefined-behaviour checks include some GCC's lack, such as
+# arithmetic on a null pointer).
+# What is left out is compiled in: the libraries' leak suppressions (cmake/SanitizerDefaults.cpp) and, in
 # the thread build, races behind Qt's own locks (platform/checked/QtThreadReports.cpp); Qt paints there
 # without its thread pool (platform/checked/QtThreadPoolOff.cpp).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${ZV_JOBS:-3}
+COMPILER=()
+SUFFIX=
+if [ "${1:-}" = "--clang" ]; then
+  shift
+  COMPILER=(-DCMAKE_CXX_COMPILER=clang++)
+  SUFFIX=-clang
+fi
 KINDS=("$@")
 [ ${#KINDS[@]} -eq 0 ] && KINDS=(address thread)
 
@@ -21,12 +31,13 @@ status=0
 summary=()
 for kind in "${KINDS[@]}"; do
   case $kind in
-    address) dir=build-asan ;;
-    thread) dir=build-tsan ;;
+    address) dir=build-asan$SUFFIX ;;
+    thread) dir=build-tsan$SUFFIX ;;
     *) echo "unknown build '$kind' (address or thread)"; exit 2 ;;
   esac
   echo "== $kind build in $dir"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE="$kind" > "$dir.configure.log" 2>&1 \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE="$kind" "${COMPILER[@]}" \
+    > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; exit 1; }
   nice -n 10 cmake --build "$dir" -j "$JOBS" || exit 1
   log=$dir/Testing/Temporary/LastTest.log

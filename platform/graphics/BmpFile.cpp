@@ -28,7 +28,7 @@ void Put32(std::vector<Byte>& v, size_t at, std::uint32_t x)
         v[at + static_cast<size_t>(i)] = static_cast<Byte>((x >> (8 * i)) & 0xFF);
 }
 
-constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
+constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
 
 struct THeader {
     std::uint32_t size = 0; // of the info header
@@ -38,9 +38,47 @@ struct THeader {
     std::uint32_t compression = kBiRgb;
 };
 
-// Whether the header is sane and the file holds every pixel row it promises (uncompressed
-// rows only; compressed data is checked by the reader). Hostile sizes are refused before
-// any arithmetic on them.
+// Whether the run-length coded pixels end as a whole picture: with the end-of-bitmap code,
+// or with every row written. Qt reads a stream cut short as far as it goes and leaves the
+// rest unset, so a cut file is refused here. Runs and moves past a row's
+// end are left to the reader; only where the stream ends matters.
+bool RleWhole(const std::vector<Byte>& Data, const THeader& H)
+{
+    const bool fourBits = H.compression == kBiRle4;
+    size_t at = Get32(Data, 10);
+    std::uint64_t x = 0, y = 0;
+    while (y < H.height && at < Data.size() && Data.size() - at >= 2) {
+        const unsigned count = Data[at], code = Data[at + 1];
+        at += 2;
+        if (count > 0) { // a run of one value (or, in 4 bits, a pair of them)
+            x += count;
+            continue;
+        }
+        if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap
+            return true;
+        } else if (code == 2) { // a move right and up
+            if (Data.size() - at < 2)
+                return false;
+            x += Data[at];
+            y += Data[at + 1];
+            at += 2;
+        } else { // literal pixels, padded to a whole word
+            const size_t bytes = fourBits ? (code + 1) / 2 : code;
+            if (Data.size() - at < bytes)
+                return false;
+            at += (bytes + 1) / 2 * 2;
+            x += code;
+        }
+    }
+    return y >= H.height || (y + 1 == H.height && x >= H.width);
+}
+
+// Whether the header is sane and the file holds every pixel row it promises (run-length
+// coded ones too; other compressed data is checked by the reader). Hostile sizes are
+// refused before any arithmetic on them.
 bool ReadHeader(const std::vector<Byte>& Data, THeader& H)
 {
     if (Data.size() < 30 || Data[0] != 'B' || Data[1] != 'M')
@@ -66,6 +104,8 @@ bool ReadHeader(const std::vector<Byte>& Data, THeader& H)
     }
     if (H.bits == 0 || H.bits > 32)
         return false;
+    if (H.compression == kBiRle8 || H.compression == kBiRle4)
+        return RleWhole(Data, H);
     if (H.compression != kBiRgb && H.compression != kBiBitfields)
         return true;
     // At most 2^31 pixels of 32 bits: a row fits 2^34 bytes, so nothing below overflows.
@@ -147,7 +187,7 @@ std::vector<QRgb> MakePalette(const QImage& Image, int Bits, std::vector<Byte>& 
     for (int y = 0; y < h && palette.size() <= limit; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
         for (int x = 0; x < w && palette.size() <= limit; ++x)
-            if (index.emplace(line[x] & 0xFFFFFF, 0).second)
+            if (index.try_emplace(line[x] & 0xFFFFFF, 0).second) // allocates for new colours only
                 palette.push_back(line[x] & 0xFFFFFF);
     }
     if (palette.size() <= limit) {
@@ -236,7 +276,7 @@ std::vector<Byte> WriteBmp(const QImage& Image, int Bits)
         Put32(out, 54 + 4 * i, palette[i]); // B, G, R, 0
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
-        const Byte* indices = index.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const size_t first = static_cast<size_t>(y) * static_cast<size_t>(w); // of the row in index (4 and 8 bits)
         Byte* row = out.data() + offset + stride * static_cast<size_t>(h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
@@ -246,10 +286,10 @@ std::vector<Byte> WriteBmp(const QImage& Image, int Bits)
                     row[x / 8] = static_cast<Byte>(row[x / 8] | (0x80 >> (x % 8)));
                 break;
             case 4:
-                row[x / 2] = static_cast<Byte>(row[x / 2] | (x % 2 ? indices[x] : indices[x] << 4));
+                row[x / 2] = static_cast<Byte>(row[x / 2] | (x % 2 ? index[first + x] : index[first + x] << 4));
                 break;
             case 8:
-                row[x] = indices[x];
+                row[x] = index[first + x];
                 break;
             case 24:
                 row[x * 3] = static_cast<Byte>(qBlue(p));

@@ -1,6 +1,7 @@
 #pragma once
 // Looking at what a drawing left in a bitmap.
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 
@@ -14,6 +15,16 @@ inline TRect InkOf(TBitmap* B, TColor Colour)
                 r = TRect(std::min<int>(r.Left, x), std::min<int>(r.Top, y), std::max<int>(r.Right, x + 1),
                           std::max<int>(r.Bottom, y + 1));
     return r.Right < 0 ? TRect(0, 0, 0, 0) : r;
+}
+
+// Every pixel's colour, row by row.
+inline std::vector<TColor> PixelsOf(TBitmap* B)
+{
+    std::vector<TColor> p;
+    for (int y = 0; y < B->Height(); ++y)
+        for (int x = 0; x < B->Width(); ++x)
+            p.push_back(B->Canvas()->Pixels(x, y));
+    return p;
 }
 
 // Two pictures of the same size with the same pixels.

@@ -115,8 +115,8 @@ TEST_F(FastClock, DestroyingARunningTimerWaitsForItsWorker)
 
 TEST_F(FastClock, ThreadComponentRunsWhileEnabled)
 {
-    TOwThread th(nullptr);
     std::atomic<int> runs{0};
+    TOwThread th(nullptr);
     th.OnExecute = [&](TObject*) { ++runs; };
     EXPECT_FALSE(th.Running());
     th.BeginLoading();
@@ -148,9 +148,11 @@ TEST_F(FastClock, HeldWorkersStopFiringAndResumeWhenReleased)
     // Held at its wait, a worker fires nothing more: with SyncEvent not even a call it had
     // already queued; without it at most the call under way when it was held.
     for (const bool sync : {true, false}) {
+        // Declared first: without SyncEvent the worker may still be in the handler until
+        // the thread component's destructor has waited for it.
+        std::atomic<int> runs{0};
         TOwThread th(nullptr);
         th.SetSyncEvent(sync);
-        std::atomic<int> runs{0};
         th.OnExecute = [&](TObject*) { ++runs; };
         th.BeginLoading();
         th.EndLoading();
@@ -166,8 +168,8 @@ TEST_F(FastClock, HeldWorkersStopFiringAndResumeWhenReleased)
     }
     // The timer's worker, unarmed by an interval of 0, waits and fires nothing; armed again,
     // it ticks at the new interval.
-    TOwTimer t(nullptr);
     std::atomic<int> ticks{0};
+    TOwTimer t(nullptr);
     t.OnTimer = [&](TObject*) { ++ticks; };
     t.SetInterval(50);
     EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));

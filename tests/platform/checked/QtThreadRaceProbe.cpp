@@ -1,10 +1,12 @@
 // Run by QtThreadReportsTest in the thread-sanitizer build: paints a picture big enough
 // for Qt to hand pieces of it to its own thread pool where there is one, and, when asked,
-// races on purpose between two threads of its own. Prints how many of Qt's pool threads
-// it saw.
+// races on purpose between two threads of its own: with --race from main, with
+// --race-in-glib from a function glib's dispatcher calls directly, under Qt's event loop.
+// Prints how many of Qt's pool threads it saw.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <glib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,12 +19,20 @@ namespace {
 
 int gShared = 0;
 
-int RaceOnPurpose()
+// Not inlined, so that the report names it.
+[[gnu::noinline]] int RaceOnPurpose()
 {
     std::thread other([] { gShared = 1; });
     gShared = 2;
     other.join();
     return gShared;
+}
+
+gboolean RaceFromGlib(gpointer)
+{
+    std::printf("raced from glib to %d\n", RaceOnPurpose());
+    QGuiApplication::quit();
+    return G_SOURCE_REMOVE;
 }
 
 int PoolThreads()
@@ -57,5 +67,9 @@ int main(int argc, char** argv)
     std::printf("pool threads %d, centre %d\n", PoolThreads(), qGreen(converted.pixel(400, 300)));
     if (argc > 1 && std::strcmp(argv[1], "--race") == 0)
         std::printf("raced to %d\n", RaceOnPurpose());
+    if (argc > 1 && std::strcmp(argv[1], "--race-in-glib") == 0) {
+        g_idle_add(RaceFromGlib, nullptr);
+        return app.exec();
+    }
     return 0;
 }

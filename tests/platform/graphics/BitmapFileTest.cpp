@@ -12,6 +12,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 
+#include "tests/support/Pixels.h"
+#include "tests/support/RleBitmap.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -154,7 +156,12 @@ TEST(BitmapFile, PictureLoadsABitmapByExtension)
     ExpectSamePixels(src, *p.Bitmap());
 }
 
-TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
+namespace {
+
+// Loading Path into a picture and into a bitmap that hold a picture raises Error and
+// leaves both as they were.
+template <class Error>
+void ExpectFailedLoadKeepsThePicture(const std::string& Path)
 {
     TBitmap src;
     Noise(src, 6, 6, 11);
@@ -162,11 +169,18 @@ TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
     p.SetGraphic(&src);
     TBitmap b;
     b.Assign(&src);
-    EXPECT_THROW(p.LoadFromFile(TestPath("missing-key.bmp")), EFOpenError);
-    EXPECT_THROW(b.LoadFromFile(TestPath("missing-key.bmp")), EFOpenError);
+    EXPECT_THROW(p.LoadFromFile(Path), Error);
+    EXPECT_THROW(b.LoadFromFile(Path), Error);
     ASSERT_NE(p.Graphic(), nullptr);
     ExpectSamePixels(src, *p.Bitmap());
     ExpectSamePixels(src, b);
+}
+
+} // namespace
+
+TEST(BitmapFile, FailedLoadKeepsThePreviousPicture)
+{
+    ExpectFailedLoadKeepsThePicture<EFOpenError>(TestPath("missing-key.bmp"));
 }
 
 TEST(BitmapFile, TruncatedPixelDataRaisesInvalidGraphic)
@@ -184,6 +198,56 @@ TEST(BitmapFile, TruncatedPixelDataRaisesInvalidGraphic)
     TBitmap ok;
     ok.LoadFromData(whole);
     ExpectSamePixels(src, ok);
+}
+
+namespace {
+
+// A 4 x 3 bitmap with the palette red, green, blue, white and Stream as its pixels.
+std::vector<Byte> RleFile(unsigned Bits, const std::vector<Byte>& Stream)
+{
+    return RleBitmapFile(4, 3, Bits, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, Stream);
+}
+
+// The same picture at 8 and 4 bits: runs, literal pixels (padded to a word), ends of lines,
+// the end of the bitmap. Rows run bottom-up.
+const std::vector<Byte> kRle8 = {4, 0, 0, 0,                       // bottom row: red x 4
+                                 0, 3, 1, 2, 3, 0, 1, 0, 0, 0,     // green, blue, white literally, red
+                                 2, 3, 2, 1, 0, 1};                // top row: white x 2, green x 2; end
+const std::vector<Byte> kRle4 = {4, 0x00, 0, 0,                    //
+                                 0, 3, 0x12, 0x30, 1, 0x00, 0, 0,  //
+                                 2, 0x33, 2, 0x11, 0, 1};
+
+} // namespace
+
+// A run-length coded file loads whole; cut anywhere before its last pixel it is refused
+// like a cut uncompressed file, and the picture held before stays.
+TEST(BitmapFile, CutRunLengthCodedFileIsRefusedAndKeepsThePicture)
+{
+    const TColor R = clRed, G = clLime, B = clBlue, W = clWhite;
+    const std::vector<TColor> picture = {W, W, G, G, G, B, W, R, R, R, R, R};
+    const struct {
+        unsigned bits;
+        const std::vector<Byte>& stream;
+        std::vector<size_t> cuts; // lengths of the stream kept that miss pixels
+    } kinds[] = {{8, kRle8, {0, 1, 2, 4, 7, 14, 16, 17}}, {4, kRle4, {0, 3, 4, 6, 12, 14, 15}}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bits);
+        TBitmap whole;
+        whole.LoadFromData(RleFile(k.bits, k.stream));
+        EXPECT_EQ(PixelsOf(&whole), picture);
+        // Every pixel there, only the end-of-bitmap code missing: still the whole picture.
+        TBitmap noEnd;
+        noEnd.LoadFromData(RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.end() - 2)));
+        EXPECT_EQ(PixelsOf(&noEnd), picture);
+        for (const size_t cut : k.cuts) {
+            SCOPED_TRACE(cut);
+            const std::string path = TestPath("cut-rle.bmp");
+            const std::vector<Byte> file =
+                RleFile(k.bits, std::vector<Byte>(k.stream.begin(), k.stream.begin() + static_cast<std::ptrdiff_t>(cut)));
+            WriteBytes(path, std::string(file.begin(), file.end()));
+            ExpectFailedLoadKeepsThePicture<EInvalidGraphic>(path);
+        }
+    }
 }
 
 // Sizes no real file has, chosen so that checking them naively overflows: refused with

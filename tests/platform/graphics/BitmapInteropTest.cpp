@@ -13,6 +13,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
+#include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,15 +54,6 @@ TPilRead PilRead(const std::string& File)
     for (int red, green, blue; in >> red >> green >> blue;)
         r.Pixels.push_back(RGB(red, green, blue));
     return r;
-}
-
-std::vector<TColor> PixelsOf(TBitmap& B)
-{
-    std::vector<TColor> p;
-    for (int y = 0; y < B.Height(); ++y)
-        for (int x = 0; x < B.Width(); ++x)
-            p.push_back(B.Canvas()->Pixels(x, y));
-    return p;
 }
 
 // Lays out a 16-bit file of 64 x 4 pixels: rows of every red, green and blue level, then
@@ -127,7 +119,7 @@ TEST(BitmapInterop, SixteenBitFieldsSpanTheWholeColourRange)
         EXPECT_EQ(b.Canvas()->Pixels(1, 3), clBlack);
         // PIL reads the same file to within one level (it truncates where we round).
         const TPilRead pil = PilRead(file);
-        const std::vector<TColor> ours = PixelsOf(b);
+        const std::vector<TColor> ours = PixelsOf(&b);
         ASSERT_EQ(pil.Pixels.size(), ours.size());
         for (size_t i = 0; i < ours.size(); ++i)
             for (int shift : {0, 8, 16}) {
@@ -185,11 +177,11 @@ TEST(BitmapInterop, PalettedSavesAreReadWithTheirOwnColours)
         const TPilRead pil = PilRead(file);
         EXPECT_EQ(pil.Mode, "P");
         EXPECT_EQ(pil.Colors, c.Colours);
-        EXPECT_EQ(pil.Pixels, PixelsOf(b));
+        EXPECT_EQ(pil.Pixels, PixelsOf(&b));
         TBitmap back;
         back.LoadFromFile(file);
         EXPECT_EQ(back.PixelFormat(), c.Format);
-        EXPECT_EQ(PixelsOf(back), PixelsOf(b));
+        EXPECT_EQ(PixelsOf(&back), PixelsOf(&b));
     }
 }
 
@@ -231,7 +223,7 @@ TEST(BitmapInterop, PalettedSavesOfManyColoursTakeTheNearestStandardColour)
     many.SaveToFile(eight);
     const TPilRead pil8 = PilRead(eight);
     EXPECT_EQ(pil8.Mode, "P");
-    const std::vector<TColor> before = PixelsOf(many);
+    const std::vector<TColor> before = PixelsOf(&many);
     ASSERT_EQ(pil8.Pixels.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_LE(SquaredDistance(pil8.Pixels[i], before[i]), 3 * 26 * 26) << "pixel " << i;
