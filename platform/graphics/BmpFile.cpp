@@ -38,42 +38,67 @@ struct THeader {
     std::uint32_t compression = kBiRgb;
 };
 
-// Whether the run-length coded pixels end as a whole picture: with the end-of-bitmap code,
-// or with every row written. Qt reads a stream cut short as far as it goes and leaves the
-// rest unset, so a cut file is refused here. Runs and moves past a row's
-// end are left to the reader; only where the stream ends matters.
-bool RleWhole(const std::vector<Byte>& Data, const THeader& H)
+// The run-length coded pixels as a picture of the file's palette; null when the stream ends
+// before the picture does (neither the end-of-bitmap code nor every row written), so that a
+// cut file is refused. Pixels the stream skips (moves, rows ended early) are palette entry 0,
+// and runs past a row's end are cut there. Decoded here, not by Qt, whose reader leaves the
+// skipped pixels unset.
+QImage ReadRle(const std::vector<Byte>& Data, const THeader& H)
 {
+    // The size the toolkit's own reader allows, so a tiny file cannot claim gigabytes.
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::max(0, QImageReader::allocationLimit())) << 20;
+    if (H.width > INT32_MAX || H.height > INT32_MAX || H.width * H.height > limit / 4)
+        return {};
+    const int w = static_cast<int>(H.width), h = static_cast<int>(H.height);
+    QImage img(w, h, QImage::Format_Indexed8);
+    if (img.isNull())
+        return {};
+    img.fill(0);
+    QList<QRgb> colors(256, qRgb(0, 0, 0));
+    const size_t offset = Get32(Data, 10);
+    const std::uint32_t used = Data.size() >= 50 ? Get32(Data, 46) : 0;
+    const size_t entries = std::min<size_t>(used ? used : (size_t(1) << H.bits), 256);
+    for (size_t i = 0, at = 14 + H.size; i < entries && at + 4 <= std::min(offset, Data.size()); ++i, at += 4)
+        colors[static_cast<qsizetype>(i)] = qRgb(Data[at + 2], Data[at + 1], Data[at]);
+    img.setColorTable(colors);
+
     const bool fourBits = H.compression == kBiRle4;
-    size_t at = Get32(Data, 10);
     std::uint64_t x = 0, y = 0;
+    const auto put = [&](unsigned Index) {
+        if (x < H.width && y < H.height)
+            img.scanLine(static_cast<int>(H.topDown ? y : H.height - 1 - y))[x] = static_cast<uchar>(Index);
+        ++x;
+    };
+    size_t at = offset;
     while (y < H.height && at < Data.size() && Data.size() - at >= 2) {
         const unsigned count = Data[at], code = Data[at + 1];
         at += 2;
         if (count > 0) { // a run of one value (or, in 4 bits, a pair of them)
-            x += count;
+            for (unsigned i = 0; i < count; ++i)
+                put(fourBits ? (i % 2 ? code & 0x0F : code >> 4) : code);
             continue;
         }
         if (code == 0) { // end of line
             x = 0;
             ++y;
         } else if (code == 1) { // end of bitmap
-            return true;
+            return img;
         } else if (code == 2) { // a move right and up
             if (Data.size() - at < 2)
-                return false;
+                return {};
             x += Data[at];
             y += Data[at + 1];
             at += 2;
         } else { // literal pixels, padded to a whole word
             const size_t bytes = fourBits ? (code + 1) / 2 : code;
             if (Data.size() - at < bytes)
-                return false;
+                return {};
+            for (unsigned i = 0; i < code; ++i)
+                put(fourBits ? (i % 2 ? Data[at + i / 2] & 0x0F : Data[at + i / 2] >> 4) : Data[at + i]);
             at += (bytes + 1) / 2 * 2;
-            x += code;
         }
     }
-    return y >= H.height || (y + 1 == H.height && x >= H.width);
+    return y >= H.height || (y + 1 == H.height && x >= H.width) ? img : QImage();
 }
 
 // Whether the header is sane and the file holds every pixel row it promises (run-length
@@ -105,7 +130,7 @@ bool ReadHeader(const std::vector<Byte>& Data, THeader& H)
     if (H.bits == 0 || H.bits > 32)
         return false;
     if (H.compression == kBiRle8 || H.compression == kBiRle4)
-        return RleWhole(Data, H);
+        return H.bits == (H.compression == kBiRle8 ? 8u : 4u); // the pixels are checked as they are read
     if (H.compression != kBiRgb && H.compression != kBiBitfields)
         return true;
     // At most 2^31 pixels of 32 bits: a row fits 2^34 bytes, so nothing below overflows.
@@ -236,6 +261,10 @@ QImage ReadBmp(const std::vector<Byte>& Data, int& Bits)
     if (!ReadHeader(Data, h))
         return {};
     Bits = static_cast<int>(h.bits);
+    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        const QImage img = ReadRle(Data, h);
+        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
+    }
     // Qt scales 16-bit fields short of white; those are read here.
     if (h.bits == 16 && h.size >= 40 && (h.compression == kBiRgb || h.compression == kBiBitfields))
         return Read16(Data, h);

@@ -250,6 +250,31 @@ TEST(BitmapFile, CutRunLengthCodedFileIsRefusedAndKeepsThePicture)
     }
 }
 
+// Pixels a run-length coded file skips (a row ended early, a move, the end of the bitmap)
+// are the palette's first colour, the same at every load; runs past a row's end stop there.
+TEST(BitmapFile, PixelsARunLengthCodedFileSkipsAreItsFirstColour)
+{
+    const TColor R = clRed, G = clLime, W = clWhite;
+    const struct { unsigned bits; std::vector<Byte> stream; } kinds[] = {
+        // bottom row: green x 2, then the end of the line; a move right 1 and up 1; a white
+        // pixel; a run of 6 blue on a row of 4 cut at its end is no longer wrapped onto the next.
+        {8, {2, 1, 0, 0, 0, 2, 1, 1, 1, 3, 0, 1}},
+        {4, {2, 0x11, 0, 0, 0, 2, 1, 1, 1, 0x33, 0, 1}}};
+    const std::vector<TColor> picture = {R, W, R, R, R, R, R, R, G, G, R, R};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bits);
+        for (int load = 0; load < 3; ++load) {
+            TBitmap b;
+            b.LoadFromData(RleFile(k.bits, k.stream));
+            EXPECT_EQ(PixelsOf(&b), picture);
+        }
+    }
+    const TColor B = clBlue;
+    TBitmap wide;
+    wide.LoadFromData(RleFile(8, {6, 2, 0, 0, 1, 3, 0, 1}));
+    EXPECT_EQ(PixelsOf(&wide), (std::vector<TColor>{R, R, R, R, W, R, R, R, B, B, B, B}));
+}
+
 // Sizes no real file has, chosen so that checking them naively overflows: refused with
 // the loader's error before anything is computed from them.
 TEST(BitmapFile, HostileHeaderSizesRaiseInvalidGraphic)
