@@ -68,6 +68,26 @@ protected:
             }
         });
     }
+    // The notices of what the program waited for, each once in its order; each was on the screen.
+    std::vector<AnsiString> PaintedWaitNotices() const
+    {
+        std::vector<AnsiString> waits;
+        for (const TWaitSeen& w : Seen)
+            if (Waiting(w.Status)) {
+                EXPECT_TRUE(w.Painted) << w.Status;
+                if (waits.empty() || waits.back() != w.Status)
+                    waits.push_back(w.Status);
+            }
+        return waits;
+    }
+    // The notices of tries 2 to 5 of what Notice names.
+    static std::vector<AnsiString> Tries(const AnsiString& Notice)
+    {
+        std::vector<AnsiString> tries;
+        for (int t = 2; t <= 5; ++t)
+            tries.push_back(Notice + ": try " + std::to_string(t) + " of 5 ");
+        return tries;
+    }
     // The longest stretch of waits in a row (program ms) while the status bar did not say what
     // the program waits for.
     std::uint64_t LongestSilentWait() const
@@ -129,17 +149,7 @@ TEST_F(Confirmation, SettingOkNamesTheSettingTheInstrumentDoesNotConfirm)
     TestInput::ProcessEvents();
     EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("unconfirmed-result-mode.png")));
     // While it was tried again, the screen said so, try by try.
-    std::vector<AnsiString> waits;
-    for (const TWaitSeen& w : Seen)
-        if (Waiting(w.Status)) {
-            EXPECT_TRUE(w.Painted) << w.Status;
-            if (waits.empty() || waits.back() != w.Status)
-                waits.push_back(w.Status);
-        }
-    std::vector<AnsiString> tries;
-    for (int t = 2; t <= 5; ++t)
-        tries.push_back(WaitPrefix + "the result mode (SYST:RES fetch): try " + std::to_string(t) + " of 5 ");
-    EXPECT_EQ(waits, tries);
+    EXPECT_EQ(PaintedWaitNotices(), Tries(WaitPrefix + "the result mode (SYST:RES fetch)"));
     EXPECT_LE(LongestSilentWait(), 2000u);
     SetClockSettleHook(nullptr);
 }
@@ -211,17 +221,7 @@ TEST_F(Confirmation, SettingOkWithASilentInstrumentSaysItAsksForTheIdentificatio
     ModalScript::SetWhileShown(before);
     ASSERT_FALSE(Form->Connected);
     EXPECT_EQ(ModalScript::LastRequest().Text, "'''' ComPort Off_Line !");
-    std::vector<AnsiString> waits;
-    for (const TWaitSeen& w : Seen)
-        if (Waiting(w.Status)) {
-            EXPECT_TRUE(w.Painted) << w.Status;
-            if (waits.empty() || waits.back() != w.Status)
-                waits.push_back(w.Status);
-        }
-    std::vector<AnsiString> tries;
-    for (int t = 2; t <= 5; ++t)
-        tries.push_back(" Waiting for the instrument to answer *IDN?: try " + std::to_string(t) + " of 5 ");
-    EXPECT_EQ(waits, tries);
+    EXPECT_EQ(PaintedWaitNotices(), Tries(" Waiting for the instrument to answer *IDN?"));
     // Only the first question goes unnamed (its send and its wait).
     EXPECT_LE(LongestSilentWait(), 600u);
     EXPECT_EQ(statusAtBox, " The instrument did not answer *IDN? ");
