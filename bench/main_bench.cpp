@@ -258,18 +258,12 @@ bool RunPyserialPoller(int Interval, double Seconds, int& Readings, double& CpuM
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return false;
-    // The poller prints its figures with a point; the application's locale may want a comma.
     double kernel = 0;
-    char first[256] = "";
-    const char* at = first;
-    const char* end = first;
-    bool ok = std::fgets(first, sizeof first, p) != nullptr;
-    Readings = int(std::strtol(first, const_cast<char**>(&end), 10));
-    ok = ok && end != at;
-    for (double* v : {&CpuMs, &kernel}) {
-        at = end;
-        *v = PointTextToFloat(at, &end);
-        ok = ok && end != at;
+    bool ok = false;
+    {
+        // The poller prints its figures with a point; the application's locale may want a comma.
+        const TPointNumbersScope pointNumbers;
+        ok = std::fscanf(p, "%d %lf %lf", &Readings, &CpuMs, &kernel) == 3;
     }
     if (KernelMs)
         *KernelMs = kernel;

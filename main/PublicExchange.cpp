@@ -189,6 +189,9 @@ void SendCommand(const AnsiString& Command)
 
 AnsiString LineEndsAsLf(const AnsiString& Text)
 {
+    // Most instruments end with LF alone: their replies pass unchanged.
+    if (Text.find('\r') == AnsiString::npos)
+        return Text;
     AnsiString text;
     text.reserve(Text.size());
     for (size_t i = 0; i < Text.size(); ++i)

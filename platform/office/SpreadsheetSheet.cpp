@@ -86,7 +86,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         case TSheetCell::ckText:
             if (TextLength(cell.Text) > MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));
-            x += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(EscapeText(cell.Text, TEscapeControls::AllButTab)) + "</t></is></c>";
+            x += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</t></is></c>";
             break;
         }
     }

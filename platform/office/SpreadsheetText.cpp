@@ -73,7 +73,7 @@ AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls)
             out += "_x005F";
         if (Controls == TEscapeControls::None)
             out += char(c);
-        else if (c < 0x20 && c != '\t' && c != '\n' && (c != '\r' || Controls == TEscapeControls::AllButTab))
+        else if (c < 0x20 && c != '\t' && c != '\n' && (c != '\r' || Controls == TEscapeControls::ForbiddenAndCr))
             out += Hex4(c);
         else if (c == 0xEF && S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() &&
                  (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')) {

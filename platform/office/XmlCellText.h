@@ -10,7 +10,7 @@ namespace XlsxPackage {
 enum class TEscapeControls {
     None,      // no others: the writer escapes them itself
     Forbidden, // those XML 1.0 does not allow: the controls but tab, LF and CR, U+FFFE, U+FFFF
-    AllButTab, // those and CR, which a reader would join with its LF into one LF
+    ForbiddenAndCr, // those and CR, which a reader would join with its LF into one LF
 };
 
 // "_xHHHH_" read as the character it names, and back.
