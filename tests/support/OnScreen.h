@@ -22,26 +22,6 @@ inline void CopyPart(TBitmap* From, const TRect& R, TBitmap* To)
     To->Canvas()->CopyRect(TRect(0, 0, R.Width(), R.Height()), From->Canvas(), R);
 }
 
-// The bounding box of the pixels nearer to Ink than to Paper: text with its smoothed edges.
-inline TRect InkNear(TBitmap* B, TColor Ink, TColor Paper)
-{
-    auto distance = [](TColor a, TColor b) {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        return d;
-    };
-    TRect r(B->Width(), B->Height(), -1, -1);
-    for (int y = 0; y < B->Height(); ++y)
-        for (int x = 0; x < B->Width(); ++x) {
-            const TColor c = B->Canvas()->Pixels(x, y);
-            if (distance(c, Ink) < distance(c, Paper))
-                r = TRect(std::min<int>(r.Left, x), std::min<int>(r.Top, y), std::max<int>(r.Right, x + 1),
-                          std::max<int>(r.Bottom, y + 1));
-        }
-    return r.Right < 0 ? TRect(0, 0, 0, 0) : r;
-}
-
 // Window is shown and exposed on the screen with its top-left at At (screen coordinates).
 // The screen, grabbed and saved as Png for people to look at, shows there exactly what the
 // window paints, and in TextArea of it (window coordinates; empty: inside a 2-pixel frame)
