@@ -184,6 +184,14 @@ bool IsValidUtf8(const AnsiString& S)
     return true;
 }
 
+size_t Utf8Offset(std::string_view S, size_t Index)
+{
+    for (size_t i = 0; i < S.size(); ++i)
+        if ((static_cast<unsigned char>(S[i]) & 0xC0) != 0x80 && Index-- == 0)
+            return i;
+    return S.size();
+}
+
 AnsiString CodePageToUtf8(const AnsiString& S, TCodePage CP)
 {
     if (IsAscii(S))
@@ -241,6 +249,7 @@ bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark
     Mark = MarkOf(Bytes);
     if (Mark == TTextMark::Utf8) {
         Text = Bytes.substr(3);
+        ok = IsValidUtf8(Text);
     } else if (Mark != TTextMark::None) {
         ok = DecodeUtf16(Bytes, Mark == TTextMark::Utf16BE, Text);
     } else if (IsValidUtf8(Bytes)) {
@@ -255,21 +264,32 @@ bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark
 
 AnsiString EncodeMarkedText(const AnsiString& Text, TTextMark Mark)
 {
-    if (Mark == TTextMark::None)
+    switch (Mark) {
+    case TTextMark::Utf8:
+        return "\xEF\xBB\xBF" + Text;
+    case TTextMark::Utf16LE:
+        return "\xFF\xFE" + EncodeText(Text, Mark);
+    case TTextMark::Utf16BE:
+        return "\xFE\xFF" + EncodeText(Text, Mark);
+    default:
+        return EncodeText(Text, Mark);
+    }
+}
+
+AnsiString EncodeText(const AnsiString& Text, TTextMark Mark)
+{
+    if (Mark == TTextMark::None || Mark == TTextMark::Utf8)
         return Text;
     if (Mark == TTextMark::Windows1252)
         return Utf8ToCodePage(Text, TCodePage::Windows1252);
-    if (Mark == TTextMark::Utf8)
-        return "\xEF\xBB\xBF" + Text;
     const bool big = Mark == TTextMark::Utf16BE;
     AnsiString out;
-    out.reserve(2 * Text.size() + 2);
+    out.reserve(2 * Text.size());
     auto put = [&](char32_t u) {
         const char hi = char(u >> 8), lo = char(u & 0xFF);
         out += big ? hi : lo;
         out += big ? lo : hi;
     };
-    put(0xFEFF);
     for (size_t i = 0; i < Text.size();) {
         char32_t c = 0;
         const size_t n = DecodeUtf8(Text, i, c);

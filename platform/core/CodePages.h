@@ -2,6 +2,8 @@
 // Text inside the program is UTF-8. Files of 8-bit text are written in one of
 // the single-byte code pages below and turned back into UTF-8 when read, so that
 // they exchange with programs that wrote them that way.
+#include <string_view>
+
 #include "platform/core/Types.h"
 
 enum class TCodePage {
@@ -27,6 +29,9 @@ bool CodePageHolds(const AnsiString& S, TCodePage CP);
 void AppendUtf8(AnsiString& Out, char32_t C);
 // Whether S is well-formed UTF-8 (no overlong forms, surrogates or cut sequences).
 bool IsValidUtf8(const AnsiString& S);
+// The byte offset of character Index (0-based) of well-formed UTF-8 text S; S.size() when
+// S has no more characters.
+size_t Utf8Offset(std::string_view S, size_t Index);
 
 // The encoding of a text file: one that starts with a byte order mark is UTF-8 with its
 // mark or UTF-16 in either byte order; one without is UTF-8 (None) when its bytes are
@@ -37,8 +42,11 @@ enum class TTextMark { None, Utf8, Utf16LE, Utf16BE, Windows1252 };
 // The byte order mark Bytes start with (Utf8, Utf16LE, Utf16BE); None when they have none.
 TTextMark MarkOf(const AnsiString& Bytes);
 // The file's text as UTF-8 without its mark. False for bytes that cannot be such text:
-// broken UTF-16, or a NUL character (UTF-16 with no mark reads as text full of NULs).
+// broken UTF-8 or UTF-16 after its mark, or a NUL character (UTF-16 with no mark reads as
+// text full of NULs).
 bool DecodeMarkedText(const AnsiString& Bytes, AnsiString& Text, TTextMark& Mark);
 // UTF-8 text as a file of the given encoding (the mark first); bytes that are not valid
 // UTF-8 are taken as Windows-1252. A character Windows-1252 lacks becomes "?" there.
 AnsiString EncodeMarkedText(const AnsiString& Text, TTextMark Mark);
+// The same without the mark: text that goes after what a file already holds.
+AnsiString EncodeText(const AnsiString& Text, TTextMark Mark);

@@ -180,19 +180,23 @@ void TCustomIniFile::UpdateFile()
 
 void TCustomIniFile::LoadFile()
 {
-    ClearAll();
-    FMark = TTextMark::None;
-    if (!FileExists(FFileName))
+    if (!FileExists(FFileName)) {
+        ClearAll();
+        FMark = TTextMark::None;
         return;
+    }
     TStringStream bytes;
     {
         TFileStream stream(FFileName, fmOpenRead | fmShareDenyWrite);
         bytes.CopyFrom(&stream, 0);
     }
     AnsiString text;
-    // A first line hidden behind a mark would lose its section without a word.
-    if (!DecodeMarkedText(bytes.DataString(), text, FMark))
+    TTextMark mark = TTextMark::None;
+    // A first line hidden behind a mark would lose its section without a word; a file
+    // refused leaves what was read before.
+    if (!DecodeMarkedText(bytes.DataString(), text, mark))
         throw EIniFileException("Unable to read " + FFileName + ": not a text file");
+    FMark = mark;
     TStringList list;
     list.SetText(text);
     ParseLines(&list);

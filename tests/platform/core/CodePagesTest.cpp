@@ -73,6 +73,28 @@ TEST(CodePagesTest, WellFormedUtf8IsToldFromOtherBytes)
         EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
 }
 
+// A file that says it is UTF-8 but holds other bytes (Windows-1252 behind the mark, a cut
+// character) cannot be read as its mark says: it is refused, not shown with U+FFFD.
+TEST(CodePagesTest, AUtf8MarkBeforeBytesThatAreNotUtf8IsRefused)
+{
+    const struct {
+        const char* Bytes;
+        bool Readable;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "Zo\xC3\xAB,\xE2\x82\xAC 5\r\n", true},
+        {"\xEF\xBB\xBF", true},
+        {"\xEF\xBB\xBF" "Zo\xEB,\x80 5\r\n", false},
+        {"\xEF\xBB\xBF" "ok\r\n\xE2\x82", false},
+        {"\xEF\xBB\xBF" "\xED\xA0\x80", false},
+    };
+    for (const auto& c : cases) {
+        AnsiString text;
+        TTextMark mark = TTextMark::None;
+        EXPECT_EQ(DecodeMarkedText(c.Bytes, text, mark), c.Readable) << c.Bytes;
+        EXPECT_EQ(mark, TTextMark::Utf8) << c.Bytes;
+    }
+}
+
 TEST(CodePagesTest, UnmarkedTextIsUtf8WhenItCanBeElseWindows1252)
 {
     const struct {

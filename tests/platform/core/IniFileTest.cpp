@@ -167,18 +167,27 @@ TEST(IniFile, AWindows1252FileTakesUtf8RatherThanLoseACharacter)
     EXPECT_EQ(back.ReadString("Range", "Load", ""), "50 \xCE\xA9");
 }
 
-TEST(IniFile, TextWithNulsIsRefusedNotReadInPart)
+// A file whose text is not what its mark says is refused, and a memory file reloaded from
+// one keeps what it held.
+TEST(IniFile, TextThatIsNotItsEncodingIsRefusedNotReadInPart)
 {
-    // UTF-16 without its mark, and a marked file cut in the middle of a character.
+    // UTF-16 without its mark, a marked file cut in the middle of a character, and
+    // Windows-1252 behind a UTF-8 mark.
     const std::string utf16 = Utf16("[A]\r\nk=1\r\n", false);
     const struct { const char* Name; std::string Bytes; } files[] = {
         {"nomark16.ini", utf16.substr(2)},
         {"odd16.ini", utf16.substr(0, utf16.size() - 1)},
+        {"bom8ansi.ini", "\xEF\xBB\xBF[A]\r\nk=caf\xE9\r\n"},
     };
+    const auto kept = (TestDir("ini") / "kept.ini").string();
+    WriteBytes(kept, "[A]\r\nk=kept\r\n");
     for (const auto& f : files) {
         auto name = (TestDir("ini") / f.Name).string();
         WriteBytes(name, f.Bytes);
         EXPECT_EQ(ErrorOf([&] { TIniFile ini(name); }), "EIniFileException: Unable to read " + name + ": not a text file");
+        TMemIniFile mem(kept);
+        EXPECT_EQ(ErrorOf([&] { mem.Rename(name, true); }), "EIniFileException: Unable to read " + name + ": not a text file");
+        EXPECT_EQ(mem.ReadString("A", "k", ""), "kept") << f.Name;
     }
 }
 
