@@ -101,13 +101,7 @@ void TRavArodozIdad::OutputToCSV(const AnsiString& FileName, bool Append)
                 line += D;
             appendField(line, cols.Saved(i));
         }
-        // Plain ASCII is the same in every code page.
-        if (std::all_of(line.begin(), line.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-            line += "\r\n";
-            out.Write(line);
-        } else {
-            out.Line(ToFile(line, FOemConvert));
-        }
+        out.TextLine(line, FOemConvert);
         progress.Report(r, RowCount() - 1);
     }
     out.Close();

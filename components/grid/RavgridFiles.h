@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/grid/Ravobj.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/Component.h"
 
 class TRavArodozIdad;
@@ -75,6 +76,8 @@ public:
     const AnsiString& Data() const { return FData; }
     // Bytes of a line as the program's text.
     AnsiString Text(const AnsiString& Bytes, bool Oem = false) const { return FMarked ? Bytes : FromFile(Bytes, Oem); }
+    // Whether the lines are UTF-8 text (the file had a mark), whose characters are not bytes.
+    bool Marked() const { return FMarked; }
     bool Next(AnsiString& Line);
     bool AtEnd() const { return FPos >= FData.size(); }
     size_t Pos() const { return FPos; }
@@ -86,7 +89,8 @@ private:
     bool FMarked = false;
 };
 
-// An output file; every line is written with CR LF. Write errors raise EInOutError.
+// An output file; every line is written with CR LF, or with the line end of the file
+// appended to. Write errors raise EInOutError.
 class TTextWriter {
 public:
     TTextWriter();
@@ -95,14 +99,25 @@ public:
     TTextWriter& operator=(const TTextWriter&) = delete;
     // Creates (or, with Append, appends to) the file; false when it cannot. A created
     // file replaces one of the same name at Close, whole; given up, it leaves the old one.
+    // Appended lines go on in the file's encoding and with its line end, on a line of
+    // their own; a UTF-16 file cut within a character raises VEvoRaraVedad untouched.
     bool Open(const AnsiString& FileName, bool Append);
     void Write(std::string_view Bytes);
+    // Bytes, then the line end.
     void Line(std::string_view Bytes);
+    // The program's text as a line of the file: 8-bit text in the code page (or code page
+    // 850 with Oem), or in the encoding of the marked file appended to.
+    void TextLine(std::string_view Text, bool Oem = false);
+    // Whether the file appended to has a byte order mark, whose encoding holds every character.
+    bool Marked() const { return FMark != TTextMark::None; }
     void Close();
 
 private:
-    std::unique_ptr<TSafeSave> FSave; // a created file
-    std::FILE* FAppend = nullptr;     // an appended one
+    void TakeEnding(const AnsiString& FileName);
+    std::unique_ptr<TSafeSave> FSave;  // a created file
+    std::FILE* FAppend = nullptr;      // an appended one
+    TTextMark FMark = TTextMark::None; // None: 8-bit text
+    AnsiString FLineEnd = "\r\n";      // as the file holds it
 };
 
 // The columns C0..C1 a save writes, each the grid's column it stands for (hidden ones

@@ -1,5 +1,6 @@
 // Fixed-width data files and the plain text listing of the grid.
 #include "components/grid/Ravgrid.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Screen.h"
 
@@ -46,8 +47,13 @@ void TRavArodozIdad::LoadFromFixed(const AnsiString& FileName, TIntList* Positio
         for (int k = 1; k < n; ++k) {
             const int from = Positions->GetInteger(k - 1), len = Positions->GetInteger(k) - from;
             AnsiString field;
-            if (from >= 1 && len > 0 && size_t(from) <= line.size())
+            // Positions count characters: in the UTF-8 text of a marked file they are not bytes.
+            if (from >= 1 && len > 0 && in.Marked()) {
+                const size_t at = Utf8Offset(line, size_t(from - 1));
+                field = line.substr(at, Utf8Offset(std::string_view(line).substr(at), size_t(len)));
+            } else if (from >= 1 && len > 0 && size_t(from) <= line.size()) {
                 field = line.substr(size_t(from - 1), size_t(len));
+            }
             if (c0 + k - 1 < ColCount())
                 SetCellEx(c0 + k - 1, row, Trim(in.Text(field)));
         }

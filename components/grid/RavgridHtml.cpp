@@ -186,8 +186,13 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
     if (!out.Open(FileName, Append))
         throw VEvoRaraVedad("Cannot Create file " + FileName);
     // XHTML says it is UTF-8 and is; plain HTML is 8-bit, with references for what that lacks.
-    auto encode = [&](const AnsiString& s) {
-        return hs.XHTML ? s : Utf8ToCodePage(s, TCodePage::Windows1252, TUnmappable::CharRef);
+    // Appended to a file with a byte order mark, both go on in the file's encoding, as a
+    // browser reads the whole file in the encoding its mark names.
+    auto put = [&](const AnsiString& s) {
+        if (out.Marked())
+            out.TextLine(s);
+        else
+            out.Line(hs.XHTML ? s : Utf8ToCodePage(s, TCodePage::Windows1252, TUnmappable::CharRef));
     };
     auto copyFile = [&](const AnsiString& Name) {
         AnsiString data;
@@ -196,11 +201,11 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
         TLineReader in(std::move(data), Name);
         AnsiString line;
         while (in.Next(line))
-            out.Line(encode(in.Text(line)));
+            put(in.Text(line));
     };
     copyFile(hs.HeaderFile);
     for (const AnsiString& l : lines)
-        out.Line(encode(l));
+        put(l);
     copyFile(hs.FooterFile);
     out.Close();
 }

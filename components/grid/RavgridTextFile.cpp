@@ -82,15 +82,59 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
         FAppend = std::fopen(FileName.c_str(), "a+b");
         if (!FAppend)
             return false;
-        // A last line without its end would take the first new line into it.
-        const bool open = std::fseek(FAppend, -1, SEEK_END) == 0 && std::fgetc(FAppend) != '\n';
-        std::fseek(FAppend, 0, SEEK_END); // a write may follow a read only after a seek
-        if (open)
-            Write("\r\n");
+        TakeEnding(FileName);
         return true;
     }
     FSave = std::make_unique<TSafeSave>(FileName);
     return FSave->IsOpen();
+}
+
+// The encoding of the file appended to (its mark), and the line end of its last line end
+// (CR LF where it has none). Rows written in another encoding would be unreadable to the
+// program that reads the file, and a CR LF after bare CRs reads there as an empty row.
+void TTextWriter::TakeEnding(const AnsiString& FileName)
+{
+    char head[3] = {};
+    const bool sized = std::fseek(FAppend, 0, SEEK_SET) == 0;
+    const size_t got = std::fread(head, 1, sizeof head, FAppend);
+    const long size = sized && std::fseek(FAppend, 0, SEEK_END) == 0 ? std::ftell(FAppend) : -1;
+    if (size < 0 || std::ferror(FAppend))
+        throw EInOutError("I/O error reading " + FileName);
+    const TTextMark mark = MarkOf(AnsiString(head, got));
+    const bool wide = mark == TTextMark::Utf16LE || mark == TTextMark::Utf16BE;
+    if (wide && size % 2 != 0)
+        throw VEvoRaraVedad("Cannot append to file " + FileName + ": the text does not match its byte order mark");
+    // The last line end is looked for near the end only: appending must not read a whole log.
+    constexpr long kTail = 65536;
+    const long start = mark == TTextMark::Utf8 ? 3 : wide ? 2 : 0;
+    const long from = std::max(start, size - kTail);
+    AnsiString tail(size_t(size - from), '\0');
+    if (std::fseek(FAppend, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), FAppend) != tail.size())
+        throw EInOutError("I/O error reading " + FileName);
+    // CR and LF are single bytes in 8-bit text and UTF-8, single units in UTF-16.
+    const size_t unit = wide ? 2 : 1;
+    auto at = [&](size_t k) -> unsigned {
+        const auto a = static_cast<unsigned char>(tail[k * unit]);
+        if (!wide)
+            return a;
+        const auto b = static_cast<unsigned char>(tail[k * unit + 1]);
+        return mark == TTextMark::Utf16BE ? a << 8 | b : b << 8 | a;
+    };
+    const size_t units = tail.size() / unit;
+    size_t k = units; // just after the last line end
+    while (k > 0 && at(k - 1) != '\r' && at(k - 1) != '\n')
+        --k;
+    AnsiString end = "\r\n";
+    if (k > 0 && at(k - 1) == '\r')
+        end = "\r";
+    else if (k > 0 && (k < 2 || at(k - 2) != '\r'))
+        end = "\n";
+    FMark = mark;
+    FLineEnd = EncodeText(end, mark);
+    std::fseek(FAppend, 0, SEEK_END); // a write may follow a read only after a seek
+    // A last line without its end would take the first new line into it.
+    if (k < units)
+        Write(FLineEnd);
 }
 
 void TTextWriter::Write(std::string_view Bytes)
@@ -103,7 +147,21 @@ void TTextWriter::Write(std::string_view Bytes)
 void TTextWriter::Line(std::string_view Bytes)
 {
     Write(Bytes);
-    Write("\r\n");
+    Write(FLineEnd);
+}
+
+void TTextWriter::TextLine(std::string_view Text, bool Oem)
+{
+    const bool ascii =
+        std::all_of(Text.begin(), Text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    // Plain ASCII is the same in every code page and in UTF-8.
+    if (FMark == TTextMark::Utf8 || (FMark == TTextMark::None && ascii))
+        Write(Text);
+    else if (FMark == TTextMark::None)
+        Write(ToFile(AnsiString(Text), Oem));
+    else
+        Write(EncodeText(AnsiString(Text), FMark));
+    Write(FLineEnd);
 }
 
 void TTextWriter::Close()

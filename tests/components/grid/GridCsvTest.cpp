@@ -3,6 +3,7 @@
 
 #include "GridTestSupport.h"
 #include "platform/core/CodePages.h"
+#include "tests/platform/office/XlsxFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -62,18 +63,25 @@ TEST(GridCsv, SavesTheRangeWithFixedRowAndAppends)
 }
 
 // Appended rows start on a line of their own, also after a last line another program left
-// without its end.
+// without its end, and end as the file's lines end.
 TEST(GridCsv, AppendedRowsStartOnALineOfTheirOwn)
 {
+    using namespace std::string_literals;
     const struct {
-        const char* Before;
-        const char* After;
+        std::string Before;
+        std::string After;
     } cases[] = {
         {"x,y", "x,y\r\nc,d\r\n"},
         {"x,y\r\n", "x,y\r\nc,d\r\n"},
-        {"x,y\n", "x,y\nc,d\r\n"},
-        {"x,y\r", "x,y\r\r\nc,d\r\n"},
+        {"x,y\n", "x,y\nc,d\n"},
+        {"x,y\r", "x,y\rc,d\r"},
+        {"a\rx,y", "a\rx,y\rc,d\r"},
+        {"a\nx,y", "a\nx,y\nc,d\n"},
         {"", "c,d\r\n"},
+        {"\xEF\xBB\xBF", "\xEF\xBB\xBF" "c,d\r\n"},
+        {"\xEF\xBB\xBF" "x,y", "\xEF\xBB\xBF" "x,y\r\nc,d\r\n"},
+        {"\xFF\xFE", "\xFF\xFE" "c\0,\0d\0\r\0\n\0"s},
+        {"\xFE\xFF\0x\0\r"s, "\xFE\xFF\0x\0\r\0c\0,\0d\0\r"s},
     };
     auto g = MakeGrid(2, 1, 0);
     g->SetCellEx(0, 0, "c");
@@ -92,6 +100,63 @@ AnsiString RowText(TRavArodozIdad& g, int Row)
     for (int c = 0; c < g.ColCount(); ++c)
         s += (c ? "|" : "") + g.Cells(c, Row);
     return s;
+}
+
+// Rows appended to a CSV file another program wrote (Python's csv module, with a byte order
+// mark or without, with each kind of line end) go in in the file's own encoding and line
+// ends: that program then reads the old rows and the new ones, and so does the grid.
+TEST(GridCsv, AppendedRowsAreWrittenAsTheFileIsWritten)
+{
+    // Each argument names a file "<encoding>.<line end>.csv"; one run writes or reads them all.
+    const std::string prologue =
+        "import csv, os, sys\n"
+        "for path in sys.argv[1:]:\n"
+        "    enc, end = os.path.basename(path).split('.')[:2]\n";
+    const std::string writer = prologue +
+        "    with open(path, 'w', encoding=enc, newline='') as f:\n"
+        "        if enc == 'utf-16-be':\n"
+        "            f.write('\\ufeff')\n"
+        "        w = csv.writer(f, lineterminator={'crlf': '\\r\\n', 'lf': '\\n', 'cr': '\\r'}[end])\n"
+        "        w.writerow(['Name', 'Amount'])\n"
+        "        w.writerow(['\\u00c5sa', '7,5'])\n";
+    const std::string reader = prologue +
+        "    with open(path, encoding='utf-16' if enc.startswith('utf-16') else enc, newline='') as f:\n"
+        "        print(ascii(list(csv.reader(f))))\n";
+    const char* const files[] = {"utf-8-sig.crlf.csv", "utf-8-sig.lf.csv", "utf-8-sig.cr.csv", "utf-16.crlf.csv",
+                                 "utf-16.cr.csv",      "utf-16-be.lf.csv", "cp1252.cr.csv",    "cp1252.lf.csv"};
+    std::string args, expected;
+    for (const char* f : files) {
+        args += " " + Path(f);
+        expected += "[['Name', 'Amount'], ['\\xc5sa', '7,5'], ['Zo\\xeb', '\\u20ac 5'], ['two\\nlines', 'x']]\n";
+    }
+    ASSERT_EQ(RunPython(Path("write.py"), writer, args), "");
+    auto g = MakeGrid(2, 2, 0);
+    g->SetCellEx(0, 0, "Zo\xC3\xAB");
+    g->SetCellEx(1, 0, "\xE2\x82\xAC 5");
+    g->SetCellEx(0, 1, "two\r\nlines");
+    g->SetCellEx(1, 1, "x");
+    for (const char* f : files)
+        g->AppendToCSV(Path(f));
+    EXPECT_EQ(RunPython(Path("read.py"), reader, args), expected);
+    for (const char* f : files) {
+        // The grid's reader ends lines at LF only, as the class library's does.
+        if (std::string_view(f).find(".cr.") != std::string_view::npos)
+            continue;
+        SCOPED_TRACE(f);
+        auto back = MakeGrid(1, 1, 0);
+        back->LoadFromCSV(Path(f));
+        ASSERT_EQ(back->RowCount(), 4);
+        EXPECT_EQ(RowText(*back, 1), "\xC3\x85sa|7,5");
+        EXPECT_EQ(RowText(*back, 2), "Zo\xC3\xAB|\xE2\x82\xAC 5");
+        EXPECT_EQ(RowText(*back, 3), "two\r\nlines|x");
+    }
+    // Cut in the middle of a character, a UTF-16 file would shift every new row by a byte.
+    using namespace std::string_literals;
+    const std::string cut = "\xFF\xFE" "N\0a\0m"s, file = Path("cut.csv");
+    WriteBytes(file, cut);
+    EXPECT_EQ(ErrorOf([&] { g->AppendToCSV(file); }),
+              "VEvoRaraVedad: Cannot append to file " + file + ": the text does not match its byte order mark");
+    EXPECT_EQ(ReadBytes(file), cut);
 }
 
 TEST(GridCsv, ReadsFieldsQuotesAndLineBreaks)
@@ -248,7 +313,8 @@ TEST(GridCsv, FilesWithAByteOrderMarkReadAsTheTextTheyHold)
         EXPECT_EQ(RowText(*g, 1), "2|\xE2\x84\xA6 \xF0\x9F\x98\x80") << int(mark);
     }
     using namespace std::string_literals;
-    const std::string broken[] = {"\xFF\xFE" "a\0b"s, "\xFF\xFE" "\0\xDC"s, "\xEF\xBB\xBF" "a\0b"s};
+    const std::string broken[] = {"\xFF\xFE" "a\0b"s, "\xFF\xFE" "\0\xDC"s, "\xEF\xBB\xBF" "a\0b"s,
+                                  "\xEF\xBB\xBF" "Zo\xEB,\x80 5\r\n"s};
     for (const std::string& bytes : broken) {
         WriteBytes(Path("bad.csv"), bytes);
         auto g = MakeGrid(1, 1, 0);

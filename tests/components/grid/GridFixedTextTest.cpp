@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "tests/platform/office/XlsxFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -63,6 +64,37 @@ TEST(GridFixedText, LoadFromFixedReadsFieldsByPositionAndGrowsRowsOneByOne)
     }
     EXPECT_EQ(ErrorOf([&] { g->LoadFromFixed(Path("none.txt"), &pos); }),
               "VEvoRaraVedad: File " + Path("none.txt") + " not found");
+}
+
+// Positions in a file with a byte order mark count characters, as the spreadsheet program
+// and Python count them: a file Python wrote with padded columns reads back whole.
+TEST(GridFixedText, PositionsInAMarkedFileCountCharacters)
+{
+    // Arguments: pairs of a file and its encoding.
+    const std::string writer =
+        "import sys\n"
+        "rows = [('\\u540d\\u524d', '-0.25'), ('Zo\\u00eb', '12.5'), ('\\u20ac', '3'), ('\\U0001F600', '7')]\n"
+        "for path, enc in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+        "    with open(path, 'w', encoding=enc, newline='') as f:\n"
+        "        for name, value in rows:\n"
+        "            f.write(f'{name:<5}{value:>6}\\r\\n')\n";
+    const char* const expected[4][2] = {{"\xE5\x90\x8D\xE5\x89\x8D", "-0.25"},
+                                        {"Zo\xC3\xAB", "12.5"},
+                                        {"\xE2\x82\xAC", "3"},
+                                        {"\xF0\x9F\x98\x80", "7"}};
+    const std::string files[] = {Path("utf8.txt"), Path("utf16.txt")};
+    ASSERT_EQ(RunPython(Path("fixed.py"), writer, files[0] + " utf-8-sig " + files[1] + " utf-16"), "");
+    TIntList pos(0, 0);
+    pos.SetStrValue("1,6,12");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto g = MakeGrid(2, 1, 0);
+        g->LoadFromFixed(file, &pos);
+        ASSERT_EQ(g->RowCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(g->Cells(c, r), expected[r][c]) << c << "," << r;
+    }
 }
 
 TEST(GridFixedText, WidthsWrittenArePositionsToReadBack)

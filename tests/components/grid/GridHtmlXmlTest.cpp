@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "platform/core/CodePages.h"
 #include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
 #include "tests/support/TestSupport.h"
@@ -121,6 +122,24 @@ TEST(GridHtml, LinksAndThePlainDocumentsEncoding)
         EXPECT_NE(doc.find("<td nowrap>" + AnsiString(c.Cell) + "</td>"), AnsiString::npos) << doc;
         // The document opens by naming the code page its bytes are in.
         EXPECT_EQ(doc.rfind("<meta charset=\"windows-1252\">\r\n<table ", 0), 0u) << doc;
+    }
+}
+
+// A table appended to a document with a byte order mark goes on in the encoding the mark
+// names, as a browser reads the whole document in it.
+TEST(GridHtml, AppendedToAMarkedDocumentTheTableTakesItsEncoding)
+{
+    auto g = MakeGrid(1, 1, 0);
+    g->SetCellEx(0, 0, "Zo\xC3\xAB 5 \xE2\x84\xA6");
+    for (TTextMark mark : {TTextMark::Utf8, TTextMark::Utf16LE}) {
+        const AnsiString before = EncodeMarkedText("<p>Caf\xC3\xA9</p>\n", mark);
+        WriteBytes(Path("marked.html"), before);
+        g->AppendToHTML(Path("marked.html"));
+        AnsiString text;
+        TTextMark read = TTextMark::None;
+        ASSERT_TRUE(DecodeMarkedText(ReadBytes(Path("marked.html")), text, read)) << int(mark);
+        EXPECT_EQ(text.rfind("<p>Caf\xC3\xA9</p>\n<meta charset=\"windows-1252\">\n<table ", 0), 0u) << text;
+        EXPECT_NE(text.find("<td nowrap>Zo\xC3\xAB 5 \xE2\x84\xA6</td>\n"), AnsiString::npos) << text;
     }
 }
 

@@ -73,6 +73,34 @@ TEST(GridTextFile, AFileWithAByteOrderMarkReadsAsTheSameCells)
     }
 }
 
+// Windows-1252 text behind a UTF-8 mark (as a program that puts the mark in front of 8-bit
+// text writes it) is refused by every loader of text files, the cells and size unchanged.
+TEST(GridTextFile, AUtf8MarkBeforeBytesThatAreNotUtf8IsRefusedByEveryLoader)
+{
+    const AnsiString name = Path("bom8ansi.txt");
+    const AnsiString bytes = AnsiString("\xEF\xBB\xBF") + kSampleFile;
+    ASSERT_NE(bytes.find('\xB5'), AnsiString::npos); // the 8-bit micro sign
+    WriteBytes(name, bytes);
+    TIntList positions(0, 0);
+    positions.SetStrValue("1,4,9");
+    const std::function<void(TRavArodozIdad&)> loaders[] = {
+        [&](TRavArodozIdad& g) { g.LoadFromFile(name); },
+        [&](TRavArodozIdad& g) { g.LoadFromCSV(name); },
+        [&](TRavArodozIdad& g) { g.InsertFromCSV(name); },
+        [&](TRavArodozIdad& g) { g.LoadFromFixed(name, &positions); },
+    };
+    for (const auto& load : loaders) {
+        auto g = MakeGrid(4, 5);
+        g->SetCellEx(3, 4, "kept");
+        EXPECT_EQ(ErrorOf([&] { load(*g); }),
+                  "VEvoRaraVedad: Cannot read file " + name + ": the text does not match its byte order mark");
+        EXPECT_EQ(g->ColCount(), 4);
+        EXPECT_EQ(g->RowCount(), 5);
+        EXPECT_EQ(g->Cells(3, 4), "kept");
+        EXPECT_EQ(g->Cells(0, 1), "");
+    }
+}
+
 TEST(GridTextFile, WithoutFixedCellsTheHeaderCountsDataRowsAndLoadingAddsTheFixedRowBack)
 {
     auto g = SampleGrid();
