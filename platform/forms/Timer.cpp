@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/forms/Busy.h"
 #include "platform/forms/FormsImpl_p.h"
 
 struct TTimer::Impl {
@@ -48,7 +49,8 @@ void TTimer::UpdateTimer()
         FImpl->timer = std::make_unique<QTimer>();
         FImpl->timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(FImpl->timer.get(), &QTimer::timeout, FImpl->timer.get(), [this] {
-            if (FEnabled)
+            // A busy program's thread is held: the tick is missed, as for a blocked thread.
+            if (FEnabled && !ProgramBusy())
                 Tick();
         });
     }
