@@ -1,9 +1,12 @@
 #include "platform/forms/Busy.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/forms/FormsImpl_p.h"
@@ -53,6 +56,16 @@ protected:
 
 TInputDiscard* gFilter = nullptr;
 
+// What waits for the program to be free, each with the object it belongs to.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
+
+void RunAfter()
+{
+    for (auto& [context, call] : std::exchange(gAfter, {}))
+        if (context)
+            QTimer::singleShot(0, context.data(), [call = std::move(call)] { zvforms::Guard(call); });
+}
+
 void Engage(bool On)
 {
     if (!QCoreApplication::instance())
@@ -90,14 +103,18 @@ TBusyScope::~TBusyScope()
 {
     if (gDepth == 1)
         Drain();
-    if (--gDepth == 0)
+    if (--gDepth == 0) {
         Engage(false);
+        RunAfter();
+    }
 }
 
 TBusyPause::TBusyPause() : FDepth(gDepth)
 {
-    if (FDepth > 0)
+    if (FDepth > 0) {
         Engage(false);
+        RunAfter();
+    }
     gDepth = 0;
 }
 
@@ -111,6 +128,13 @@ TBusyPause::~TBusyPause()
 bool ProgramBusy() { return gDepth > 0; }
 
 namespace zvforms {
+
+void AfterBusy(QObject* Context, std::function<void()> Call)
+{
+    gAfter.emplace_back(Context, std::move(Call));
+    if (!ProgramBusy())
+        RunAfter();
+}
 
 void BusyWait(std::uint64_t Milliseconds)
 {

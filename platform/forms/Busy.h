@@ -4,7 +4,8 @@
 // every wait of the main thread (Sleep), the hour-glass shows, and the user's clicks, keys and
 // window closes are discarded: none is carried out when the sequence ends. Timers and calls
 // queued by workers wait as for a blocked thread, so that no tick or serial delivery runs in
-// the middle of the sequence. Every main-thread Sleep of a windowed program is such a scope;
+// the middle of the sequence: the calls run after it, and a timer that came due ticks once
+// then. Every main-thread Sleep of a windowed program is such a scope;
 // a sequence of many waits takes one scope around all of them. Scopes nest; a modal box
 // lifts the busy state while it is up (TBusyPause).
 class TBusyScope {

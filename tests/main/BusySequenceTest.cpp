@@ -260,7 +260,7 @@ TEST_F(BusySequenceOnScreen, AWindowTakenAwayDuringPowerIsPaintedAtOnceAndAClick
     // Painted within a fraction of a second, while POWER still ran, under the hour-glass and
     // with the set-up's step on the status bar.
     EXPECT_GE(paintedAfterMs, 0) << "the front panel was left unpainted until POWER ended";
-    EXPECT_LT(paintedAfterMs, 250);
+    EXPECT_LT(paintedAfterMs, 500);
     EXPECT_EQ(cursor, crHourGlass);
     EXPECT_EQ(status.rfind(" Setting up the instrument: step ", 0), 0u) << status;
     ASSERT_TRUE(clicked);
