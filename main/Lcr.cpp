@@ -18,6 +18,7 @@
 #include "platform/core/IntConvert.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Busy.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/GroupBox.h"
@@ -327,8 +328,14 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         return;
     }
     ComPortPanel->SetVisible(false);
-    if (!IdentifyInstrument())
-        return;
+    {
+        // The window stays painted through the identification's waits, and what the user
+        // does meanwhile is not carried out after it.
+        TBusyScope busy;
+        TSequenceNotice notice("Connecting to the instrument on COM" + std::to_string(LCRCom->PortNum()));
+        if (!IdentifyInstrument())
+            return;
+    }
     Connected = true;
     SetPagesEnabled(true);
 }

@@ -37,6 +37,24 @@ private:
     TConfirmationNotice() = default;
     AnsiString FWaitFor, FFailed, FBefore, FShown;
 };
+// The status bar while a sequence of exchanges holds the window (POWER, Setting Ok): what is
+// being done and, step by step, how far, painted at once. A text the sequence puts there
+// meanwhile (a setting never confirmed, the line lost, the connection) stays; at the end what
+// the bar showed before comes back where the notice still stands.
+class TSequenceNotice {
+public:
+    TSequenceNotice(const AnsiString& What, int Steps = 0);
+    ~TSequenceNotice();
+    TSequenceNotice(const TSequenceNotice&) = delete;
+    TSequenceNotice& operator=(const TSequenceNotice&) = delete;
+    // The next step, about to go out: Name says what it sets.
+    void Step(const AnsiString& Name);
+
+private:
+    void Show(const AnsiString& Text);
+    AnsiString FWhat, FBefore, FShown;
+    int FSteps, FDone = 0;
+};
 // Kind: "Freq", "Level(V)", "Level(mA)" or "Nominal"; any other kind gives "".
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);
 // The instrument's measuring time in ms, and a sleep for it.

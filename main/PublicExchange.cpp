@@ -221,6 +221,45 @@ AnsiString ReadReply()
     return reply;
 }
 
+namespace {
+
+// The status bar's text, on the screen before the next wait of the exchange begins.
+void ShowStatusNow(const AnsiString& Text)
+{
+    TStatusBar* bar = LCRForm->StatusBar;
+    bar->SetSimpleText(Text);
+    bar->Repaint();
+}
+
+} // namespace
+
+TSequenceNotice::TSequenceNotice(const AnsiString& What, int Steps) : FWhat(What), FSteps(Steps)
+{
+    if (!LCRForm->StatusBar)
+        return;
+    FBefore = LCRForm->StatusBar->SimpleText();
+    Show(" " + FWhat + " ");
+}
+
+TSequenceNotice::~TSequenceNotice()
+{
+    if (!FShown.empty() && LCRForm->StatusBar->SimpleText() == FShown)
+        ShowStatusNow(FBefore);
+}
+
+void TSequenceNotice::Step(const AnsiString& Name)
+{
+    ++FDone;
+    if (!FShown.empty() && LCRForm->StatusBar->SimpleText() == FShown)
+        Show(" " + FWhat + ": step " + std::to_string(FDone) + " of " + std::to_string(FSteps) + ", the " + Name + " ");
+}
+
+void TSequenceNotice::Show(const AnsiString& Text)
+{
+    FShown = Text;
+    ShowStatusNow(Text);
+}
+
 TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command)
 {
     const AnsiString what = Setting.empty() ? Command : "the " + Setting + " (" + Command + ")";
@@ -244,9 +283,7 @@ void TConfirmationNotice::Retry(int Try)
     if (FShown.empty())
         FBefore = bar->SimpleText();
     FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of 5 ";
-    bar->SetSimpleText(FShown);
-    // The exchange holds the window's thread through its waits: the text must be on the screen now.
-    bar->Repaint();
+    ShowStatusNow(FShown);
 }
 
 void TConfirmationNotice::End(bool Confirmed)

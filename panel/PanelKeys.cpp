@@ -1,5 +1,8 @@
 // The fixed keys of the panel: POWER, MEAS, SETUP, enlarge/normal and TRIG; the power-on
 // defaults; and the measurement setup kept while the list and sweep pages are used.
+#include <iterator>
+#include <optional>
+
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "main/Public.h"
@@ -8,6 +11,7 @@
 #include "panel/PanelPictures.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/IntConvert.h"
+#include "platform/forms/Busy.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
@@ -25,6 +29,46 @@ void ShowOnly(TPanel* shown)
     for (TPanel* p : {f.MeasDispPan, f.MeasSetupPan, f.EnlargeDispPan, f.BinMeasPan, f.BinSetupPan, f.BinCountPan})
         Show(p, p == shown);
 }
+
+// The power-on defaults in the order they go out, each a step of the set-up.
+const struct {
+    const char* Setting;
+    void (*Send)();
+} DefaultSettings[] = {
+    {"trigger source", [] { SetTriggerSource(4); }},
+    {"frequency", [] { SetFrequency(Form().Frequency); }},
+    {"automatic LCZ", [] { SetLczOrAlc("LCZ", Form().AutoLcz); }},
+    {"ALC", [] { SetLczOrAlc("ALC", Form().AlcOn); }},
+    {"function", [] { SetFunction(Form().MeasFunction); }},
+    {"level", [] { SetLevel(Form().Level, "Send"); }},
+    {"range", [] { SetRange(Form().RangeCode, "Send"); }},
+    {"speed", [] { SetSpeed(Form().Speed); }},
+    {"source resistance", [] { SetSourceResistance(Form().SourceRes, "Send"); }},
+    {"bias", [] { SetBias(Form().Bias); }},
+    {"trigger delay", [] { SetTriggerDelay(Form().TrigDelay); }},
+    {"averaging", [] { SetAverage(Form().AverageCount); }},
+    {"monitor 1", [] { SetMonitor("Mon1", Form().Monitor1); }},
+    {"monitor 2", [] { SetMonitor("Mon2", Form().Monitor2); }},
+    {"nominal value", [] { SetCompValue(Form().NominalValue, Form().NominalUnit, 15, "", "Send"); }},
+    {"comparator",
+        [] {
+            auto& f = Form();
+            f.CompOn = 1;
+            f.CompMode = 1;
+            f.BinNumber = 1;
+            f.AuxOn = 1;
+            f.BeepMode = 0;
+            f.OpenLimit = 0;
+            SetCompSwitch("COMP", f.CompOn);
+        }},
+    {"comparator mode", [] { SetCompMode(Form().CompMode, "Send"); }},
+    {"bins", [] { SetBinNumber(Form().BinNumber); }},
+    {"auxiliary bin", [] { SetCompSwitch("AUX", Form().AuxOn); }},
+    {"beep", [] { SetBeep(Form().BeepMode); }},
+    // The open limit is a default like the others: drawn and sent.
+    {"open limit", [] { SetOpenLimit(Form().OpenLimit); }},
+    {"trigger source", [] { SetTriggerSource(1); }},
+};
 
 void RefuseWhileLogging()
 {
@@ -53,13 +97,20 @@ void ShowEnlargedDisplay()
 
 void TLCRForm::PowerBtnClick(TObject*)
 {
+    // The window stays painted through the sequence's waits, and what the user does
+    // meanwhile is not carried out after it.
+    TBusyScope busy;
     ALCErrorLab->SetVisible(false);
     AlcErrorTicks = 1;
     ALCTimer->SetEnabled(false);
     const bool start = !PowerOn && Connected;
     const char* picture = start ? "Power_Green.bmp" : "Power_White.bmp";
     PowerOn = start;
+    // The page before and after the defaults are steps of the set-up too.
+    std::optional<TSequenceNotice> setUp;
     if (start) {
+        setUp.emplace("Setting up the instrument", static_cast<int>(std::size(DefaultSettings)) + 2);
+        setUp->Step("page");
         SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
         // Results kept up while the line was gone go back behind their soft keys, which set
         // the instrument up for a run again.
@@ -67,7 +118,7 @@ void TLCRForm::PowerBtnClick(TObject*)
         LockCompIma->SetVisible(true);
         EnlargeMode = false;
         ShowOnly(MeasDispPan);
-        PresetDefaults();
+        PresetDefaults(*setUp);
         PageId = 1;
     } else {
         if (Typing()) {
@@ -95,6 +146,8 @@ void TLCRForm::PowerBtnClick(TObject*)
     }
     if (PowerOn) {
         PageId = 1;
+        if (setUp)
+            setUp->Step("page");
         ShowPage("Send");
     }
 }
@@ -179,7 +232,7 @@ void TLCRForm::TrigBtnClick(TObject*)
     ReplyReady = true;
 }
 
-void PresetDefaults()
+void PresetDefaults(TSequenceNotice& Notice)
 {
     auto& f = Form();
     f.LevelIsCurrent = false;
@@ -204,36 +257,10 @@ void PresetDefaults()
     f.FreqStep = 6;
     f.LevelStep = 5;
 
-    SetTriggerSource(4);
-    SetFrequency(f.Frequency);
-    SetLczOrAlc("LCZ", f.AutoLcz);
-    SetLczOrAlc("ALC", f.AlcOn);
-    SetFunction(f.MeasFunction);
-    SetLevel(f.Level, "Send");
-    SetRange(f.RangeCode, "Send");
-    SetSpeed(f.Speed);
-    SetSourceResistance(f.SourceRes, "Send");
-    SetBias(f.Bias);
-    SetTriggerDelay(f.TrigDelay);
-    SetAverage(f.AverageCount);
-    SetMonitor("Mon1", f.Monitor1);
-    SetMonitor("Mon2", f.Monitor2);
-    SetCompValue(f.NominalValue, f.NominalUnit, 15, "", "Send");
-
-    f.CompOn = 1;
-    f.CompMode = 1;
-    f.BinNumber = 1;
-    f.AuxOn = 1;
-    f.BeepMode = 0;
-    f.OpenLimit = 0;
-    SetCompSwitch("COMP", f.CompOn);
-    SetCompMode(f.CompMode, "Send");
-    SetBinNumber(f.BinNumber);
-    SetCompSwitch("AUX", f.AuxOn);
-    SetBeep(f.BeepMode);
-    // The open limit is a default like the others: drawn and sent.
-    SetOpenLimit(f.OpenLimit);
-    SetTriggerSource(1);
+    for (const auto& d : DefaultSettings) {
+        Notice.Step(d.Setting);
+        d.Send();
+    }
 
     SetFontColor(f.BinMeasMessage1, kLime);
     SetFontColor(f.BinMeasMessage3, kLime);

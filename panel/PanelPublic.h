@@ -4,6 +4,8 @@
 // main window (LCRForm), run on the window's thread only.
 #include "platform/core/Types.h"
 
+class TSequenceNotice;
+
 // ---- Field cursor ----
 // 1 Up, 2 Down, 3 Left, 4 Right.
 void MoveCursor(int Direction);
@@ -18,7 +20,8 @@ void KeypadKey(int Key);
 bool CommitEntry();
 
 // ---- Power-on defaults and the measurement setup of the list and sweep pages ----
-void PresetDefaults();
+// The power-on defaults, set and sent, each setting a step of Notice.
+void PresetDefaults(TSequenceNotice& Notice);
 void StoreOrRestoreMeasSetup();
 
 // ---- Soft keys ----

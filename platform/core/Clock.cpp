@@ -13,6 +13,7 @@ struct ClockState {
     double factor = 1.0;
     bool held = false;
     std::function<void(std::uint64_t)> settle;
+    std::function<void(std::uint64_t)> waiter;
     steady::time_point anchorReal = steady::now();
     // Program time at the anchor, in microseconds; starts at the real uptime.
     std::uint64_t anchorProgramUs =
@@ -99,6 +100,29 @@ void SettleClock(std::uint64_t Milliseconds)
     }
     if (hook && IsMainThread())
         hook(Milliseconds);
+}
+
+void SetMainThreadWaiter(std::function<void(std::uint64_t)> Waiter)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.waiter = std::move(Waiter);
+}
+
+bool WaitOnMainThread(std::uint64_t Milliseconds)
+{
+    if (!IsMainThread())
+        return false;
+    std::function<void(std::uint64_t)> waiter;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        waiter = s.waiter;
+    }
+    if (!waiter)
+        return false;
+    waiter(Milliseconds);
+    return true;
 }
 
 steady::duration ClockWaitDuration(std::uint64_t Milliseconds)

@@ -23,5 +23,12 @@ void HoldClock(bool Hold);
 void SetClockSettleHook(std::function<void(std::uint64_t Milliseconds)> Hook);
 // Calls the hook when one is set and this is the main thread.
 void SettleClock(std::uint64_t Milliseconds);
+// The windowed program's own way for its main thread to wait: while set, a timed wait of the
+// main thread (Sleep) is handed to it whole, settle step included, so that the windows stay
+// painted meanwhile. The forms layer sets it.
+void SetMainThreadWaiter(std::function<void(std::uint64_t Milliseconds)> Waiter);
+// Hands a wait of Milliseconds to the waiter when one is set and this is the main thread;
+// false when nobody took it.
+bool WaitOnMainThread(std::uint64_t Milliseconds);
 // The real time to wait for Milliseconds of program time.
 std::chrono::steady_clock::duration ClockWaitDuration(std::uint64_t Milliseconds);

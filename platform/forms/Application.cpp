@@ -10,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Synchronize.h"
@@ -58,6 +59,13 @@ void RemoveLoopWake()
     gWakeFd = -1;
 }
 } // namespace
+
+void zvforms::HoldLoopWake(bool Hold)
+{
+    // The counter keeps what was written meanwhile: the loop runs those calls when let go.
+    if (gWakeNotifier)
+        gWakeNotifier->setEnabled(!Hold);
+}
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -224,10 +232,13 @@ void CreateApplication(int& argc, char** argv)
         Application = new TApplication(nullptr);
     // A worker's Synchronize wakes the loop, which runs the queued calls.
     InstallLoopWake();
+    // The main thread's waits keep the windows painted.
+    SetMainThreadWaiter(zvforms::BusyWait);
 }
 
 void DestroyApplication()
 {
+    SetMainThreadWaiter(nullptr);
     RemoveLoopWake();
     delete Application;
     Application = nullptr;

@@ -62,6 +62,15 @@ struct Access {
 // The Qt side of a windowed control.
 inline TWinControl::Impl* ImplOf(const TWinControl* c) { return Access::ImplOf(c); }
 
+// Calls queued by workers wait while Hold (the program is busy, Busy.h); they run after.
+void HoldLoopWake(bool Hold);
+// Call runs from the loop once the program is no longer busy (at once when it is not),
+// unless Context is gone by then.
+void AfterBusy(QObject* Context, std::function<void()> Call);
+// The main thread's timed wait of a windowed program: busy, painting what the window system
+// asks for until the time is up.
+void BusyWait(std::uint64_t Milliseconds);
+
 // Runs a call into program code; exceptions go to the application's handler.
 bool Guard(const std::function<void()>& f, TObject* Sender = nullptr);
 

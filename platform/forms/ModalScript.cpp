@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "platform/forms/Busy.h"
+
 namespace {
 
 struct State {
@@ -93,6 +95,8 @@ TModalAnswer Given(const TModalRequest& R, TModalAnswer A)
 
 TModalAnswer Run(const TModalRequest& R, const std::function<TModalAnswer()>& Real, const TModalAnswer& CancelAnswer)
 {
+    // A box in the middle of a busy sequence is the user's to answer.
+    TBusyPause pause;
     auto& s = S();
     s.log.push_back(R);
     if (!s.answers.empty()) {

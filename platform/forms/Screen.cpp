@@ -37,7 +37,7 @@ bool TScreen::AddInitialization(void (*Init)(TScreen* S))
 
 TScreen::~TScreen()
 {
-    if (FCursor != crDefault && QGuiApplication::instance())
+    if (FShown != crDefault && QGuiApplication::instance())
         QGuiApplication::restoreOverrideCursor();
 }
 
@@ -59,17 +59,30 @@ void TScreen::SetCursor(TCursor v)
 {
     if (v == FCursor)
         return;
-    const TCursor old = FCursor;
     FCursor = v;
-    if (!QGuiApplication::instance())
+    ShowCursor();
+}
+
+void TScreen::SetBusyCursor(bool Busy)
+{
+    if (Busy == FBusy)
         return;
-    if (v == crDefault) {
+    FBusy = Busy;
+    ShowCursor();
+}
+
+void TScreen::ShowCursor()
+{
+    const TCursor v = FBusy ? crHourGlass : FCursor;
+    if (v == FShown || !QGuiApplication::instance())
+        return;
+    if (v == crDefault)
         QGuiApplication::restoreOverrideCursor();
-    } else if (old == crDefault) {
+    else if (FShown == crDefault)
         QGuiApplication::setOverrideCursor(zvforms::CursorOf(v));
-    } else {
+    else
         QGuiApplication::changeOverrideCursor(zvforms::CursorOf(v));
-    }
+    FShown = v;
 }
 
 void TScreen::SetCursors(int Index, TCursor Shape)

@@ -21,6 +21,11 @@ public:
     // A cursor other than crDefault overrides every control's cursor (crHourGlass while busy).
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor v);
+    // While the program is busy (Busy.h) the hour-glass shows over every other cursor; the
+    // cursor set here comes back when it ends.
+    void SetBusyCursor(bool Busy);
+    // The cursor the window system shows over the program's windows when it overrides theirs.
+    TCursor ShownCursor() const { return FShown; }
     // Own cursor numbers: Index shows as the built-in cursor Shape.
     void SetCursors(int Index, TCursor Shape);
     TCursor Cursors(int Index) const;
@@ -43,7 +48,11 @@ public:
     void SetActiveForm(TCustomForm* F);
 
 private:
+    void ShowCursor();
+
     TCursor FCursor = crDefault;
+    bool FBusy = false;
+    TCursor FShown = crDefault; // the override cursor on the window system's stack
     std::map<int, TCursor> FCursorMap;
     struct TCursorImage {
         std::shared_ptr<TBitmap> Image;

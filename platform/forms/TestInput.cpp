@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/forms/Busy.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
 #include "platform/forms/TestPointer_p.h"
@@ -92,7 +93,8 @@ void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButto
     QPointer<QWidget> w = MouseWidget(Target, X, Y);
     const QPointF local(X, Y);
     const QPointF global = w->mapToGlobal(local);
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // A busy program takes no click, and its focus stays where it is.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !ProgramBusy()) {
         GiveClickFocus(w, local.toPoint());
         if (!w) // the focus change closed the window
             return;
@@ -265,6 +267,9 @@ void Wheel(TWinControl* Target, int Steps, int X, int Y)
 
 TCursor ShownCursor(TWinControl* Target)
 {
+    // The screen's cursor (the hour-glass of a busy program) shows over every window's own.
+    if (Screen && Screen->ShownCursor() != crDefault)
+        return Screen->ShownCursor();
     if (const TCursor own = zvforms::ShownImageCursor(WidgetOf(Target)); own != crDefault)
         return own;
     const Qt::CursorShape shape = WidgetOf(Target)->cursor().shape();

@@ -24,5 +24,9 @@ TNativeWindow WindowOf(TWinControl* Control);
 bool WaitExposed(TWinControl* Control, int Ms = 3000);
 // The whole screen as the display server shows it now (empty when there is none).
 void Grab(TBitmap* Bitmap);
+// Another program's window, all of Colour, shown over R (screen pixels) and taken away again:
+// what lay below is exposed and must be painted anew; until it is, the screen shows Colour
+// there. Returns at once, without running this program's loop; false without a display server.
+bool ExposeUnder(const TRect& R, TColor Colour);
 
 } // namespace TestScreen

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/forms/Busy.h"
 #include "platform/forms/FormsImpl_p.h"
 
 struct TTimer::Impl {
     std::unique_ptr<QTimer> timer;
+    bool owed = false; // a tick came while the program was busy
 };
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FImpl(std::make_unique<Impl>()) { UpdateTimer(); }
@@ -48,8 +50,22 @@ void TTimer::UpdateTimer()
         FImpl->timer = std::make_unique<QTimer>();
         FImpl->timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(FImpl->timer.get(), &QTimer::timeout, FImpl->timer.get(), [this] {
-            if (FEnabled)
-                Tick();
+            if (!FEnabled)
+                return;
+            // A busy program's thread is held: as for a blocked thread, one tick follows when
+            // it is free.
+            if (ProgramBusy()) {
+                if (!FImpl->owed)
+                    zvforms::AfterBusy(FImpl->timer.get(), [this] {
+                        if (FImpl->owed && FEnabled)
+                            Tick();
+                        FImpl->owed = false;
+                    });
+                FImpl->owed = true;
+                return;
+            }
+            FImpl->owed = false;
+            Tick();
         });
     }
     FImpl->timer->start(static_cast<int>(FInterval));

@@ -8,7 +8,7 @@ void Sleep(DWORD Milliseconds)
 {
     if (Milliseconds == 0)
         std::this_thread::yield();
-    else {
+    else if (!WaitOnMainThread(Milliseconds)) {
         SettleClock(Milliseconds);
         std::this_thread::sleep_for(ClockWaitDuration(Milliseconds));
     }
