@@ -92,6 +92,7 @@ void TStringGrid::SetDefaultColWidth(int Value)
     FDefaultColWidth = Value;
     std::fill(FColWidths.begin(), FColWidths.end(), Value);
     ColWidthsChanged();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -102,6 +103,7 @@ void TStringGrid::SetDefaultRowHeight(int Value)
     FDefaultRowHeight = Value;
     FRowHeights.clear();
     RowHeightsChanged();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -113,6 +115,7 @@ void TStringGrid::SetDefaultRowHeightOnly(int Value)
     for (auto it = FRowHeights.begin(); it != FRowHeights.end();)
         it = it->second == Value ? FRowHeights.erase(it) : std::next(it);
     RowHeightsChanged();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -129,6 +132,7 @@ void TStringGrid::SetColWidths(int ACol, int Value)
         return;
     FColWidths[size_t(ACol)] = Value;
     ColWidthsChanged();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -147,6 +151,7 @@ void TStringGrid::SetRowHeights(int ARow, int Value)
     else
         FRowHeights[ARow] = Value;
     RowHeightsChanged();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -173,6 +178,7 @@ void TStringGrid::SetScrollBars(TScrollStyle Value)
     if (Value == FScrollBars)
         return;
     FScrollBars = Value;
+    FitTopLeft();
     Invalidate();
 }
 
@@ -181,6 +187,7 @@ void TStringGrid::SetBorderSingle(bool Value)
     if (Value == FBorderSingle)
         return;
     FBorderSingle = Value;
+    FitTopLeft();
     Invalidate();
 }
 
@@ -189,6 +196,7 @@ void TStringGrid::SetScrollBarSize(int Value)
     if (Value == FScrollBarSize || Value < 0)
         return;
     FScrollBarSize = Value;
+    FitTopLeft();
     Invalidate();
 }
 
@@ -335,6 +343,20 @@ void TStringGrid::ClampCurrent()
     FAnchor.Y = clampTo(FAnchor.Y, FFixedRows, FRowCount - 1);
     FTopLeft.X = clampTo(FTopLeft.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
     FTopLeft.Y = clampTo(FTopLeft.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+    FitTopLeft();
+}
+
+void TStringGrid::FitTopLeft()
+{
+    // At the first scrollable row and column there is nothing above or left to hide.
+    if (FTopLeft.X > FFixedCols || FTopLeft.Y > FFixedRows)
+        DoSetTopLeft(FTopLeft.X, FTopLeft.Y);
+}
+
+void TStringGrid::Resize()
+{
+    FitTopLeft();
+    TCustomControl::Resize();
 }
 
 TGridRect TStringGrid::Selection() const

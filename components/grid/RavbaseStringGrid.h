@@ -207,6 +207,7 @@ protected:
     virtual int ThumbLength(bool Vertical, int Track) const;
 
     void Paint() override;
+    void Resize() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     // The cursor keys and, with goTabs, Tab move the current cell, not the form's focus.
     bool WantsKey(Word Key, TShiftState Shift) const override;
@@ -240,6 +241,10 @@ protected:
 
 private:
     void ClampCurrent();
+    // Fewer rows or columns, smaller ones or a larger window: the view moves back so that
+    // the last page is full, and no row or column stays hidden above (left) with no scroll
+    // bar left to reach it.
+    void FitTopLeft();
     void DoSetTopLeft(int ALeft, int ATop);
     void MoveCurrentTo(int ACol, int ARow, bool MoveAnchor, bool Show, bool FireClick);
     bool ScrollBarMouse(int X, int Y, bool Down);

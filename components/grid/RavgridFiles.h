@@ -64,6 +64,11 @@ inline bool HeaderFits(long long Cols, long long Rows, long long Bytes)
 // A whole file's bytes; false when it cannot be opened.
 bool ReadAll(const AnsiString& FileName, AnsiString& Data);
 
+// The text of a file's (or stream's) bytes: bytes that start with a byte order mark hold
+// UTF-8 or UTF-16 text, decoded to the program's text (Marked); false when the text does
+// not match its mark. Bytes without a mark stay as they are, 8-bit text in the code page.
+bool DecodeText(AnsiString& Data, bool& Marked);
+
 // Lines of a file's bytes: a line ends at LF or CR LF, a CR not followed by LF
 // is dropped; a last line without its end counts, an end of file after a line end adds none.
 // A file that starts with a byte order mark holds UTF-8 or UTF-16 text and is read as such;

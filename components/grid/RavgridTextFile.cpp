@@ -42,16 +42,26 @@ bool ReadAll(const AnsiString& FileName, AnsiString& Data)
     return true;
 }
 
+bool DecodeText(AnsiString& Data, bool& Marked)
+{
+    Marked = false;
+    const TTextMark mark = MarkOf(Data);
+    if (mark == TTextMark::None)
+        return true;
+    AnsiString text;
+    TTextMark decoded;
+    // Bytes after a UTF-8 mark that are no UTF-8 would be shown as replacement characters.
+    if (!DecodeMarkedText(Data, text, decoded) || (mark == TTextMark::Utf8 && !IsValidUtf8(text)))
+        return false;
+    Data = std::move(text);
+    Marked = true;
+    return true;
+}
+
 TLineReader::TLineReader(AnsiString Data, const AnsiString& FileName) : FData(std::move(Data))
 {
-    if (MarkOf(FData) == TTextMark::None)
-        return;
-    AnsiString text;
-    TTextMark mark;
-    if (!DecodeMarkedText(FData, text, mark))
+    if (!DecodeText(FData, FMarked))
         throw VEvoRaraVedad("Cannot read file " + FileName + ": the text does not match its byte order mark");
-    FData = std::move(text);
-    FMarked = true;
 }
 
 bool TLineReader::Next(AnsiString& Line)
@@ -475,77 +485,98 @@ void TRavArodozIdad::SaveToStream(TStream* Stream)
 
 void TRavArodozIdad::LoadFromStream(TStream* Stream)
 {
-    // Lines end at the byte 13; the byte after it is skipped whatever it is.
-    auto readLine = [Stream](AnsiString& s) {
-        s.clear();
-        char ch = 0;
-        while (Stream->Read(&ch, 1) == 1) {
-            if (ch == '\r') {
-                Stream->Read(&ch, 1);
-                return;
-            }
-            s += ch;
-        }
+    // The rest of the stream in large reads: a read per byte costs a call (on a file a
+    // system call) each.
+    AnsiString data;
+    data.resize(size_t(std::max<Int64>(0, Stream->Size() - Stream->Position())));
+    size_t got = 0;
+    while (got < data.size()) {
+        const int n = Stream->Read(data.data() + got, int(std::min<size_t>(data.size() - got, 1 << 26)));
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    data.resize(got);
+    bool marked = false;
+    if (!DecodeText(data, marked))
+        throw EConvertError("The grid stream: the text does not match its byte order mark");
+    const std::string_view all(data);
+    const Int64 bytes = Int64(all.size());
+    // Lines end at the byte 13 (or the stream's end); the byte after it is skipped whatever it is.
+    size_t pos = 0;
+    auto nextLine = [&](std::string_view& Line) {
+        if (pos >= all.size())
+            return false;
+        const size_t end = std::min(all.find('\r', pos), all.size());
+        Line = all.substr(pos, end - pos);
+        pos = end + 2;
+        return true;
     };
-    auto atEnd = [Stream] { return Stream->Position() >= Stream->Size(); };
+    auto field = [](std::string_view Text) { return AnsiString(Text); };
     const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
-    // The whole stream is read and converted before the grid changes: a stream cut short
-    // raises its conversion error with the user's cells as they were.
-    AnsiString line;
+    std::string_view line;
     Int64 number = 0;
     bool sized = false;
     Int64 cols = 0, rows = 0;
-    if (!atEnd()) {
-        readLine(line);
+    if (nextLine(line)) {
         ++number;
         if (!line.empty()) {
             const size_t comma = line.find(',');
-            cols = Int64(StreamInt(line.substr(0, comma), number, "column count")) + c0;
-            rows = Int64(StreamInt(comma == AnsiString::npos ? AnsiString() : line.substr(comma + 1), number,
-                                   "row count")) +
+            cols = Int64(StreamInt(field(line.substr(0, comma)), number, "column count")) + c0;
+            rows = Int64(StreamInt(comma == std::string_view::npos ? AnsiString() : field(line.substr(comma + 1)),
+                                   number, "row count")) +
                    r0;
-            if (cols < 0 || rows < 0 || !HeaderFits(cols - c0, rows - r0, Stream->Size()))
+            if (cols < 0 || rows < 0 || !HeaderFits(cols - c0, rows - r0, bytes))
                 throw EConvertError("Line 1 of the grid stream: a grid of that size does not fit in the stream");
             sized = true;
         }
     }
-    std::vector<std::pair<int, int>> widths;
-    struct TStreamCell {
-        Int64 Col, Row;
-        AnsiString Text;
-    };
-    std::vector<TStreamCell> cells;
-    AnsiString cs, rs, text;
-    while (!atEnd()) {
-        readLine(line);
-        ++number;
-        if (line.empty())
-            continue;
-        if (line.starts_with("cw")) {
-            const AnsiString rest = line.substr(std::min<size_t>(3, line.size()));
-            const size_t comma = rest.find(',');
-            const int c = StreamInt(rest.substr(0, comma), number, "column");
-            const int w = StreamInt(comma == AnsiString::npos ? AnsiString() : rest.substr(comma + 1), number, "width");
-            widths.emplace_back(c, w);
-            continue;
+    const size_t body = pos;
+    const Int64 firstNumber = number;
+    // Two passes over the lines: the first converts every number, so that a stream cut short
+    // raises its conversion error with the user's cells as they were; only the second, which
+    // can fail no more, changes the grid. The texts are converted as they are written, so the
+    // stream's bytes are held once.
+    for (const bool apply : {false, true}) {
+        if (apply) {
+            if (sized) {
+                SetColCountEx(int(cols));
+                SetRowCountEx(int(rows));
+            }
+            pos = body;
+            number = firstNumber;
         }
-        const bool whole = SplitCellLine(line, cs, rs, text);
-        const Int64 c = Int64(c0) + StreamInt(cs, number, "column"), r = Int64(r0) + StreamInt(rs, number, "row");
-        // A line that ends before its text names no cell; written, its empty text would wipe one.
-        if (whole)
-            cells.push_back({c, r, FileToLf(FromFile(text), FMultilinecells)});
+        AnsiString text;
+        while (nextLine(line)) {
+            ++number;
+            if (line.empty())
+                continue;
+            if (line.starts_with("cw")) {
+                const std::string_view rest = line.substr(std::min<size_t>(3, line.size()));
+                const size_t comma = rest.find(',');
+                const int c = StreamInt(field(rest.substr(0, comma)), number, "column");
+                const int w = StreamInt(comma == std::string_view::npos ? AnsiString() : field(rest.substr(comma + 1)),
+                                        number, "width");
+                if (apply && c >= 0 && c < ColCount())
+                    SetColWidths(c, w);
+                continue;
+            }
+            const size_t p1 = line.find(',');
+            const size_t p2 = p1 == std::string_view::npos ? p1 : line.find(',', p1 + 1);
+            const Int64 c = Int64(c0) + StreamInt(field(line.substr(0, p1)), number, "column");
+            const Int64 r = Int64(r0) + StreamInt(p1 == std::string_view::npos ? AnsiString()
+                                                  : field(line.substr(p1 + 1, p2 == std::string_view::npos
+                                                                                     ? std::string_view::npos
+                                                                                     : p2 - p1 - 1)),
+                                                  number, "row");
+            // A line that ends before its text names no cell; written, its empty text would wipe
+            // one. Like the file loader, a cell outside the grid is not written.
+            if (!apply || p2 == std::string_view::npos || c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
+                continue;
+            text.assign(line.substr(p2 + 1));
+            SetCellEx(int(c), int(r), FileToLf(marked ? text : FromFile(text), FMultilinecells));
+        }
     }
-    if (sized) {
-        SetColCountEx(int(cols));
-        SetRowCountEx(int(rows));
-    }
-    for (const auto& [c, w] : widths)
-        if (c >= 0 && c < ColCount())
-            SetColWidths(c, w);
-    // Like the file loader, a cell outside the grid is not written.
-    for (const TStreamCell& cell : cells)
-        if (cell.Col >= 0 && cell.Col < ColCount() && cell.Row >= 0 && cell.Row < RowCount())
-            SetCellEx(int(cell.Col), int(cell.Row), cell.Text);
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
 }

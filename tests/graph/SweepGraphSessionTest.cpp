@@ -35,6 +35,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/report/Report.h"
 #include "platform/win/Paths.h"
+#include "tests/components/grid/GridViewCheck.h"
 #include "tests/support/TestOutput.h"
 #include "tools/instrument-sim/DeviceUnderTest.h"
 #include "platform/graphics/PngData.h"
@@ -715,4 +716,30 @@ TEST_F(SweepGraphSession, AbsMonitorSendsTheNominalAndPlotsInTheNominalsUnit)
         ASSERT_NE(scale, 0) << Cell(6, r);
         EXPECT_NEAR(Screen(2)->YValue(r - 1), parts.Value * scale, 1e-9) << Cell(6, r);
     }
+}
+
+// After the end and the right of a long sweep's table were looked at, a shorter sweep's table
+// shows from its first point and its Step column: nothing is out of view without a scroll
+// bar to reach it.
+TEST_F(SweepGraphSession, AShorterSweepsTableShowsItsFirstPointAndItsStepColumn)
+{
+    TRavArodozIdad* g = Form->SweepResultGrid;
+    Form->SweepGraphResultPage->SetActivePage(Form->SweepResultTab);
+    SetUpSweep(0, "1", "300", "200");
+    TestInput::ProcessEvents();
+    ASSERT_TRUE(g->HScrollShown()); // beside the vertical bar the eight columns do not fit
+    DragThumbToEnd(g, false);
+    DragThumbToEnd(g, true);
+    ASSERT_GT(g->LeftCol(), 0);
+    ASSERT_GT(g->TopRow(), 150);
+
+    SetUpSweep(0, "1", "300", "4");
+    TestInput::ProcessEvents();
+    TBitmap shot;
+    RenderControl(g, &shot);
+    ASSERT_TRUE(SaveControlToPng(g, TestOutputPath("sweep_table_after_long.png")));
+    EXPECT_TRUE(TextShownIn(g, shot, 0, 0)) << "the Step column's title is out of view";
+    EXPECT_TRUE(TextShownIn(g, shot, 0, 1)) << "point 1 is out of view";
+    EXPECT_TRUE(TextShownIn(g, shot, 2, 1)) << "point 1's frequency is out of view";
+    ExpectNothingOutOfReach(g, shot, "sweep table");
 }

@@ -5,7 +5,11 @@
 #include "list/ListButtons.h"
 #include "list/ListPublic.h"
 #include "platform/core/FileUtils.h"
+#include "platform/forms/Render.h"
+#include "tests/components/grid/GridViewCheck.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/TestOutput.h"
 
 namespace {
 
@@ -289,4 +293,57 @@ TEST_F(ListFiles, LongWordsAreReadWhole)
         EXPECT_EQ(Form->StepNominalUnit[1], 2);
         EXPECT_EQ(Row(SetupGrid(), 2, 18), AbsStep);
     }
+}
+
+// After step 1000 of a long list was looked at, a short list opens at its first step: the
+// table shows as it does when that list is opened into an empty table, step 1 on the screen,
+// and no step out of view without a scroll bar to reach it.
+TEST_F(ListFiles, AShortListOpensAtItsFirstStepAfterTheEndOfALongOneWasShown)
+{
+    const AnsiString dir = ListTestFolder("shrink");
+    DeleteFile(dir + "long_ListSetup.txt");
+    DeleteFile(dir + "short_ListSetup.txt");
+    auto step = [](int N) {
+        std::vector<AnsiString> s = DefaultStep;
+        s[0] = std::to_string(N);
+        return s;
+    };
+    std::vector<std::vector<AnsiString>> steps;
+    for (int n = 1; n <= 1000; ++n)
+        steps.push_back(step(n));
+    ShowListTab(true);
+    FillSteps(steps);
+    ModalScript::AnswerFile(dir + "long");
+    Form->ListSetupSaveBtnClick(nullptr);
+    steps.resize(5);
+    Form->ListSetupNewBtnClick(nullptr);
+    FillSteps(steps);
+    ModalScript::AnswerFile(dir + "short");
+    Form->ListSetupSaveBtnClick(nullptr);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+
+    auto open = [&](const char* Name) {
+        ModalScript::AnswerFile(dir + Name + "_ListSetup.txt");
+        Form->ListSetupOpenBtnClick(nullptr);
+        TestInput::ProcessEvents();
+    };
+    TRavArodozIdad* g = SetupGrid();
+    open("long");
+    DragThumbToEnd(g, true);
+    ASSERT_GT(g->TopRow(), 900);
+    open("short");
+    TBitmap shown;
+    RenderControl(g, &shown);
+    ASSERT_TRUE(SaveControlToPng(g, TestOutputPath("list_setup_after_long.png")));
+    ExpectNothingOutOfReach(g, shown, "list setup");
+
+    // The same list opened into a new, empty table.
+    Form->ListSetupNewBtnClick(nullptr);
+    open("short");
+    TBitmap fresh;
+    RenderControl(g, &fresh);
+    EXPECT_TRUE(SamePixels(&shown, &fresh)) << "see list_setup_after_long.png";
+    const TRect one = g->CellRect(0, 1);
+    EXPECT_FALSE(one.IsEmpty()) << "step 1 is out of view";
+    EXPECT_EQ(g->GetCellEx(0, 1), "1");
 }

@@ -9,6 +9,7 @@
 #include "platform/forms/Render.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
+#include "tests/components/grid/GridViewCheck.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestOutput.h"
@@ -214,6 +215,15 @@ TEST_F(ListRun, TheRowUnderWayStaysInViewAsTheTableGrows)
     EXPECT_GT(checked, 60);
     // The last row is shown when the run ends.
     EXPECT_LT(60, g->TopRow() + g->VisibleRowCount());
+
+    // A shorter run after it shows from its first record, nothing out of reach.
+    Form->MeasListSetupLoopEdit->SetText("1");
+    StartAndWait();
+    ASSERT_EQ(g->RowCount(), 4);
+    TBitmap shot;
+    RenderControl(g, &shot);
+    EXPECT_TRUE(TextShownIn(g, shot, 1, 1)) << "record 1 is out of view";
+    ExpectNothingOutOfReach(g, shot, "list meas");
 }
 
 TEST_F(ListRun, AlcRetriggersTheFirstStepTwiceAndTheNominalGoesWithEveryLoop)

@@ -55,21 +55,57 @@ TEST(GridTextFile, LoadsBackTextsWidthsAndLinesAsMultilinecellsSays)
     }
 }
 
-// The file as an editor saves it again, with a byte order mark in UTF-8 or UTF-16: the same cells.
-TEST(GridTextFile, AFileWithAByteOrderMarkReadsAsTheSameCells)
+// The file as an editor saves it again, with a byte order mark in UTF-8 or UTF-16: the same
+// cells, read from the file and from a stream of its bytes.
+TEST(GridTextFile, AFileOrStreamWithAByteOrderMarkReadsAsTheSameCells)
 {
     const AnsiString text = CodePageToUtf8(kSampleFile, TCodePage::Windows1252);
-    for (TTextMark mark : {TTextMark::Utf8, TTextMark::Utf16LE, TTextMark::Utf16BE}) {
-        WriteBytes(Path("marked.txt"), EncodeMarkedText(text, mark));
+    for (TTextMark mark : {TTextMark::Utf8, TTextMark::Utf16LE, TTextMark::Utf16BE})
+        for (bool stream : {false, true}) {
+            const AnsiString bytes = EncodeMarkedText(text, mark);
+            WriteBytes(Path("marked.txt"), bytes);
+            TStringStream ms(bytes);
+            auto g = MakeGrid(2, 2);
+            g->SetMultilinecells(true);
+            ASSERT_EQ(ErrorOf([&] {
+                if (stream)
+                    g->LoadFromStream(&ms);
+                else
+                    g->LoadFromFile(Path("marked.txt"));
+            }),
+                "no error")
+                << int(mark) << stream;
+            EXPECT_EQ(g->ColCount(), 3);
+            EXPECT_EQ(g->RowCount(), 3);
+            EXPECT_EQ(g->ColWidths(1), 80);
+            EXPECT_EQ(g->Cells(0, 0), "Name") << int(mark) << stream;
+            EXPECT_EQ(g->Cells(1, 1), "x\r\ny") << int(mark) << stream;
+            EXPECT_EQ(g->Cells(2, 2), "5 \xC2\xB5" "F") << int(mark) << stream;
+        }
+}
+
+// A UTF-8 mark before bytes that are no UTF-8 (the file's 8-bit text with a mark put before
+// it): refused, from a file and from a stream, with the user's cells as they were.
+TEST(GridTextFile, AUtf8MarkBeforeBytesThatAreNoUtf8IsRefusedBeforeTheGridChanges)
+{
+    const AnsiString bytes = AnsiString("\xEF\xBB\xBF") + kSampleFile;
+    WriteBytes(Path("falsemark.txt"), bytes);
+    for (bool stream : {false, true}) {
+        TStringStream ms(bytes);
         auto g = MakeGrid(2, 2);
-        g->SetMultilinecells(true);
-        ASSERT_EQ(ErrorOf([&] { g->LoadFromFile(Path("marked.txt")); }), "no error") << int(mark);
-        EXPECT_EQ(g->ColCount(), 3);
-        EXPECT_EQ(g->RowCount(), 3);
-        EXPECT_EQ(g->ColWidths(1), 80);
-        EXPECT_EQ(g->Cells(0, 0), "Name") << int(mark);
-        EXPECT_EQ(g->Cells(1, 1), "x\r\ny") << int(mark);
-        EXPECT_EQ(g->Cells(2, 2), "5 \xC2\xB5" "F") << int(mark);
+        g->SetCellEx(1, 1, "mine");
+        const AnsiString err = ErrorOf([&] {
+            if (stream)
+                g->LoadFromStream(&ms);
+            else
+                g->LoadFromFile(Path("falsemark.txt"));
+        });
+        EXPECT_EQ(err, stream ? "EConvertError: The grid stream: the text does not match its byte order mark"
+                              : "VEvoRaraVedad: Cannot read file " + Path("falsemark.txt") +
+                                    ": the text does not match its byte order mark");
+        EXPECT_EQ(g->ColCount(), 2) << stream;
+        EXPECT_EQ(g->Cells(1, 1), "mine") << stream;
+        EXPECT_EQ(g->Cells(2, 2), "") << stream;
     }
 }
 
