@@ -50,8 +50,7 @@ bool DecodeText(AnsiString& Data, bool& Marked)
         return true;
     AnsiString text;
     TTextMark decoded;
-    // Bytes after a UTF-8 mark that are no UTF-8 would be shown as replacement characters.
-    if (!DecodeMarkedText(Data, text, decoded) || (mark == TTextMark::Utf8 && !IsValidUtf8(text)))
+    if (!DecodeMarkedText(Data, text, decoded))
         return false;
     Data = std::move(text);
     Marked = true;
