@@ -21,10 +21,6 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
-const char* const LegacyRefusal =
-    "it is a legacy .xls workbook, which is read but never written into: its other sheets would lose their "
-    "formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)";
-
 // Text for XML content and attributes; characters XML cannot carry are left out.
 AnsiString Escape(const AnsiString& S)
 {
@@ -280,8 +276,7 @@ void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
         WriteXlsx(FileName, TWorkbook{{Sheet}, 0});
         return;
     }
-    // Written anew, a legacy workbook would keep only the values of its other sheets.
-    if (IsLegacyWorkbook(FileName))
-        throw ESpreadsheetError(Fail(FileName, LegacyRefusal));
-    ReplaceXlsxSheet(FileName, Sheet);
+    // Written anew from its values, a legacy workbook would lose its other sheets' formulas and
+    // formats: the spreadsheet program writes it.
+    EditAsXlsx(FileName, [&](const AnsiString& Book) { ReplaceXlsxSheet(Book, Sheet); });
 }

@@ -439,28 +439,6 @@ TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
     EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }), why);
 }
 
-// Another program's legacy workbook with formulas, Booleans and number formats: writing one
-// sheet into it would keep only values, so it is refused before the file is touched.
-TEST(Spreadsheet, ALegacyWorkbookIsRefusedRatherThanWrittenAnewFromItsValues)
-{
-    const std::string file = Path("keep.xls");
-    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
-        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    const std::string before = ReadBytes(file);
-    for (const char* name : {"Run", "Added"})
-        EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }),
-                  LegacyRefusal(file))
-            << name;
-    EXPECT_TRUE(ReadBytes(file) == before);
-    // A workbook the reader library gives up on is refused the same way, unread.
-    const std::string longText = Path("long-text.xls");
-    ASSERT_EQ(WriteXlwtWorkbook(longText, "b.add_sheet('S').write(1, 0, 'x' * 20000)\n"), "");
-    const std::string old = ReadBytes(longText);
-    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(longText, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }),
-              LegacyRefusal(longText));
-    EXPECT_TRUE(ReadBytes(longText) == old);
-}
-
 // The sheet a legacy workbook was left at is the active one, as in an .xlsx workbook.
 TEST(Spreadsheet, LegacyWorkbooksKeepTheirActiveSheet)
 {
