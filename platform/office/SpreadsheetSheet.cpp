@@ -63,7 +63,8 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
     x += "<sheetData>";
     int row = 0;
-    for (const auto& [at, cell] : Sheet.Cells) {
+    for (const auto& [at, kept] : Sheet.Cells) {
+        const TSheetCell cell = WritableCell(kept);
         if (at.first != row) {
             if (row)
                 x += "</row>";
@@ -76,7 +77,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         switch (cell.Kind) {
         case TSheetCell::ckNumber:
         case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
-        case TSheetCell::ckDate: x += "><v>" + Number(cell.Number - DateShift) + "</v></c>"; break;
+        case TSheetCell::ckDate: x += "><v>" + Number(DateToBook(cell.Number, DateShift)) + "</v></c>"; break;
         case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
         case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
         case TSheetCell::ckText:

@@ -395,11 +395,40 @@ TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
                                           "s['B1'] = 1.5\n"
                                           "s['B1'].number_format = '[h]:mm:ss'\n"
                                           "s['C1'] = 36.5\n"
-                                          "s['C1'].number_format = '0.0\\\\h'\n"),
+                                          "s['C1'].number_format = '0.0\\\\h'\n"
+                                          "s['D1'] = datetime.time(8, 30)\n"
+                                          "s['D1'].number_format = 'hh:mm:ss'\n"),
               "");
     auto g = MakeGrid(1, 1, 0, 0);
     g->LoadFromXLS(file);
-    EXPECT_EQ(Cells(*g), "1/2/2024 6:00:00 AM|36:00:00|36.5\n");
+    EXPECT_EQ(Cells(*g), "1/2/2024 6:00:00 AM|36:00:00|36.5|8:30:00 AM\n");
+}
+
+// The largest number there is, as another program (openpyxl) writes it, with too few digits to
+// stay within the range of doubles: it shows as that number, and a sheet saved into the workbook
+// keeps it where the other program reads it back.
+TEST(GridOffice, TheLargestNumberShowsAndSurvivesASaveIntoItsSheet)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("largest.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "s.title = 'Run'\n"
+                                          "s['A1'] = 'old'\n"
+                                          "s['B2'] = sys.float_info.max\n"
+                                          "s['B3'] = -sys.float_info.max\n"),
+              "");
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->LoadFromXLS(file);
+    EXPECT_EQ(Cells(*g), "old|\n|1.79769313486232E308\n|-1.79769313486232E308\n");
+    auto h = MakeGrid(1, 1, 0, 0);
+    h->SetCellEx(0, 0, "new");
+    h->SaveToXLSSheet(file, "Run");
+    EXPECT_EQ(RunPython(Path("read_largest.py"),
+                        "import sys, openpyxl\n"
+                        "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                        "print(s['A1'].value, s['B2'].value == sys.float_info.max, s['B3'].value == -sys.float_info.max)\n",
+                        file),
+              "new True True\n");
 }
 
 // A legacy workbook another program (python3-xlwt) left at its second sheet opens there.
