@@ -11,7 +11,8 @@ PACKAGES=(
   poppler-utils
   python3-serial
   libzip-dev libxlsxwriter-dev libfreexl-dev mdbtools-dev
-  python3-xlwt python3-openpyxl python3-pil
+  python3-xlwt python3-xlrd python3-openpyxl python3-pil
+  libreoffice-calc-nogui
   xvfb xdotool x11-xserver-utils
   locales
 )

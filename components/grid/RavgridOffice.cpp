@@ -149,32 +149,44 @@ void TRavArodozIdad::LoadXLS(const AnsiString& FileName, const AnsiString& Sheet
 void TRavArodozIdad::SaveXLS(const AnsiString& FileName, const AnsiString& SheetName)
 {
     TBusyCursor busy;
-    TSheet sheet{SheetName.empty() ? AnsiString("Sheet1") : SheetName, {}, ""};
-    // Cells of a named sheet outside the written range stay; one that cannot be read is left alone.
-    if (!SheetName.empty() && FileExists(FileName)) {
-        TWorkbook book = ReadWorkbook(FileName);
-        if (TSheet* old = FindSheet(book, SheetName))
-            sheet.Cells = std::move(old->Cells);
-    }
     const int fc = SaveWithFixedCells ? 0 : FixedCols();
     const int fr = SaveWithFixedCells ? 0 : FixedRows();
     const int cols = ColCount() - fc, rows = RowCount() - fr;
-    // The written range replaces what the sheet held there.
-    for (auto it = sheet.Cells.begin(); it != sheet.Cells.end();)
-        it = it->first.first <= rows && it->first.second <= cols ? sheet.Cells.erase(it) : std::next(it);
-    for (int r = fr; r < RowCount(); ++r)
-        for (int c = fc; c < ColCount(); ++c) {
-            const AnsiString s = LineFeedsToXLS(SaveCell(RemapCol(c), r));
-            if (!s.empty())
-                sheet.Cells[{r - fr + 1, c - fc + 1}] = TSheetCell{TSheetCell::ckText, s, 0};
-        }
+    // The grid's cells over the cells Old held, which the written range replaces.
+    auto sheetOf = [&](std::map<std::pair<int, int>, TSheetCell> Old) {
+        TSheet sheet{SheetName.empty() ? AnsiString("Sheet1") : SheetName, std::move(Old), ""};
+        for (auto it = sheet.Cells.begin(); it != sheet.Cells.end();)
+            it = it->first.first <= rows && it->first.second <= cols ? sheet.Cells.erase(it) : std::next(it);
+        for (int r = fr; r < RowCount(); ++r)
+            for (int c = fc; c < ColCount(); ++c) {
+                const AnsiString s = LineFeedsToXLS(SaveCell(RemapCol(c), r));
+                if (!s.empty())
+                    sheet.Cells[{r - fr + 1, c - fc + 1}] = TSheetCell{TSheetCell::ckText, s, 0};
+            }
+        return sheet;
+    };
     if (SheetName.empty()) {
         TWorkbook book;
-        book.Sheets.push_back(std::move(sheet));
+        book.Sheets.push_back(sheetOf({}));
         WriteXlsx(FileName, book);
-    } else
-        // Only this sheet is written: the workbook's other sheets keep their styles and formulas.
-        WriteWorkbookSheet(FileName, sheet);
+        return;
+    }
+    try {
+        // A legacy workbook is edited as an .xlsx copy, so the cells kept keep their formats too.
+        EditAsXlsx(FileName, [&](const AnsiString& Book) {
+            // Cells of the sheet outside the written range stay.
+            std::map<std::pair<int, int>, TSheetCell> old;
+            if (FileExists(Book)) {
+                TWorkbook book = ReadWorkbook(Book);
+                if (TSheet* s = FindSheet(book, SheetName))
+                    old = std::move(s->Cells);
+            }
+            // Only this sheet is written: the workbook's other sheets keep their styles and formulas.
+            WriteWorkbookSheet(Book, sheetOf(std::move(old)));
+        });
+    } catch (const ESpreadsheetProgramMissing& e) {
+        throw VEvoRaraVedad(e.Message());
+    }
 }
 
 void TRavArodozIdad::SaveToDOC(const AnsiString& FileName)

@@ -98,7 +98,7 @@ TShows Classify(const AnsiString& Code)
 
 bool ElapsedText(double Days, const AnsiString& Code, AnsiString& Text)
 {
-    if (!(std::fabs(Days) <= 2958466))
+    if (!(std::fabs(Days) <= MaxDays))
         return false;
     // A section of its own for negative times shows them without a sign.
     bool second = false;

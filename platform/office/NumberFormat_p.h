@@ -12,6 +12,9 @@ enum TShows {
 };
 
 TShows Classify(const AnsiString& Code);
+// Days up to the last day the spreadsheet program shows (9999-12-31); a number beyond it shows
+// no date or time.
+constexpr double MaxDays = 2958466;
 // Days as an elapsed-time Code shows them: 1.5 in "[h]:mm:ss" is "36:00:00". False for a
 // value beyond the last day the spreadsheet program shows (9999-12-31), which stays a number.
 bool ElapsedText(double Days, const AnsiString& Code, AnsiString& Text);

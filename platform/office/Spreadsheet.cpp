@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "platform/core/DateTime.h"
@@ -167,6 +168,30 @@ bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const Ansi
     return true;
 }
 
+double DateFromBook(double Serial, double Shift) { return Serial >= 0 && Serial < 1 ? Serial : Serial + Shift; }
+
+double DateToBook(double Date, double Shift) { return Date >= 0 && Date < 1 ? Date : Date - Shift; }
+
+bool HoldableNumber(double& V)
+{
+    if (std::isnan(V))
+        return false;
+    if (std::isinf(V))
+        V = std::copysign(std::numeric_limits<double>::max(), V);
+    return true;
+}
+
+TSheetCell WritableCell(const TSheetCell& Cell)
+{
+    TSheetCell c = Cell;
+    const bool number = c.Kind == TSheetCell::ckNumber || c.Kind == TSheetCell::ckDate || c.Kind == TSheetCell::ckElapsed;
+    if (number && !HoldableNumber(c.Number)) {
+        c.Kind = TSheetCell::ckError;
+        c.Text = "#NUM!";
+    }
+    return c;
+}
+
 AnsiString MemberPath(const AnsiString& Target)
 {
     if (!Target.empty() && Target[0] == '/')
@@ -302,11 +327,14 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
         cell.Number = PointTextToFloat(C.Value.c_str());
         cell.Kind = TSheetCell::ckNumber;
         const int style = std::atoi(C.Style.c_str());
-        if (style >= 0 && size_t(style) < Formats.Styles.size()) {
+        if (!HoldableNumber(cell.Number)) {
+            cell.Kind = TSheetCell::ckError;
+            cell.Text = "#NUM!";
+        } else if (style >= 0 && size_t(style) < Formats.Styles.size()) {
             const TStyleShows& f = Formats.Styles[size_t(style)];
-            if (f.Shows == NumberFormat::fsDate) {
+            if (f.Shows == NumberFormat::fsDate && std::fabs(cell.Number) <= NumberFormat::MaxDays) {
                 cell.Kind = TSheetCell::ckDate;
-                cell.Number += Formats.DateShift;
+                cell.Number = DateFromBook(cell.Number, Formats.DateShift);
             } else if (f.Shows == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, f.Code, cell.Text))
                 cell.Kind = TSheetCell::ckElapsed;
         }

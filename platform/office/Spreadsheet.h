@@ -2,6 +2,7 @@
 // Spreadsheet workbooks as plain values: read from .xlsx and legacy .xls files,
 // written as .xlsx. Cells keep their kind, so a workbook read and written again
 // keeps its numbers as numbers.
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 
 // A file that cannot be read or written as a workbook.
 ZV_EXCEPTION_CLASS(ESpreadsheetError, Exception)
+// A legacy .xls workbook cannot be written into: the spreadsheet program that does it is not installed.
+ZV_EXCEPTION_CLASS(ESpreadsheetProgramMissing, ESpreadsheetError)
 
 struct TSheetCell {
     enum TKind { ckText, ckNumber, ckBool, ckDate, ckError, ckElapsed };
@@ -63,7 +66,14 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
 // is left out), and every other part keeps its bytes, so the other sheets keep their
 // styles, widths, merged cells and formulas; the calculation chain, which may name the old
 // sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file
-// becomes a workbook of that one sheet. A legacy .xls workbook is refused and left as it
-// was: written anew it would keep only its values. Texts over 32,767 characters are
-// refused here too.
+// becomes a workbook of that one sheet. A legacy .xls workbook is written through EditAsXlsx
+// and stays an .xls workbook. Texts over 32,767 characters are refused here too.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
+// Runs Edit on the workbook FileName as an .xlsx workbook. A legacy .xls workbook is converted
+// by the spreadsheet program (LibreOffice Calc, "soffice" on PATH, run headless with a profile
+// of its own) to an .xlsx copy in a temporary folder; Edit reads and writes the copy, which is
+// then converted back and takes the file's place, whole, only when all of it went well: on any
+// failure (Edit's exception, a conversion that fails, makes nothing or runs over two minutes)
+// the file keeps its bytes. Where no spreadsheet program is installed, ESpreadsheetProgramMissing
+// before anything is done. Any other file, a missing one too, is handed to Edit as it is.
+void EditAsXlsx(const AnsiString& FileName, const std::function<void(const AnsiString& Xlsx)>& Edit);

@@ -21,10 +21,6 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
-const char* const LegacyRefusal =
-    "it is a legacy .xls workbook, which is read but never written into: its other sheets would lose their "
-    "formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)";
-
 // Text for XML content and attributes; characters XML cannot carry are left out.
 AnsiString Escape(const AnsiString& S)
 {
@@ -67,7 +63,8 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
     x += "<sheetData>";
     int row = 0;
-    for (const auto& [at, cell] : Sheet.Cells) {
+    for (const auto& [at, kept] : Sheet.Cells) {
+        const TSheetCell cell = WritableCell(kept);
         if (at.first != row) {
             if (row)
                 x += "</row>";
@@ -80,7 +77,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         switch (cell.Kind) {
         case TSheetCell::ckNumber:
         case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
-        case TSheetCell::ckDate: x += "><v>" + Number(cell.Number - DateShift) + "</v></c>"; break;
+        case TSheetCell::ckDate: x += "><v>" + Number(DateToBook(cell.Number, DateShift)) + "</v></c>"; break;
         case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
         case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
         case TSheetCell::ckText:
@@ -280,8 +277,7 @@ void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
         WriteXlsx(FileName, TWorkbook{{Sheet}, 0});
         return;
     }
-    // Written anew, a legacy workbook would keep only the values of its other sheets.
-    if (IsLegacyWorkbook(FileName))
-        throw ESpreadsheetError(Fail(FileName, LegacyRefusal));
-    ReplaceXlsxSheet(FileName, Sheet);
+    // Written anew from its values, a legacy workbook would lose its other sheets' formulas and
+    // formats: the spreadsheet program writes it.
+    EditAsXlsx(FileName, [&](const AnsiString& Book) { ReplaceXlsxSheet(Book, Sheet); });
 }

@@ -2,6 +2,7 @@
 // replaces the target only when the whole workbook was written.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -38,6 +39,8 @@ namespace {
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
+constexpr double Largest16Digits = 1.797693134862315e308;
+
 } // namespace
 
 void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
@@ -70,7 +73,11 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
         }
         if (int(i) == Book.ActiveSheet)
             worksheet_activate(ws);
-        for (const auto& [at, cell] : s.Cells) {
+        for (const auto& [at, kept] : s.Cells) {
+            TSheetCell cell = XlsxPackage::WritableCell(kept);
+            // The writer prints 16 digits, and the largest double so printed lies beyond the range
+            // of doubles: a reader would take it for infinity.
+            cell.Number = std::clamp(cell.Number, -Largest16Digits, Largest16Digits);
             const lxw_row_t r = lxw_row_t(at.first - 1);
             const lxw_col_t c = lxw_col_t(at.second - 1);
             lxw_error e = LXW_NO_ERROR;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Types.h"
+#include "platform/office/Spreadsheet.h"
 #include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
 
@@ -31,6 +32,17 @@ AnsiString MemberPath(const AnsiString& Target);
 // is 1 Jan 1904, Date1904Shift days after ours.
 bool Date1904(const TXmlElement& Workbook);
 constexpr double Date1904Shift = 1462;
+// A date of a workbook whose system lies Shift days after ours, as ours, and back. A value from
+// 0 to below 1 is a time of day alone in either system and stays as it is.
+double DateFromBook(double Serial, double Shift);
+double DateToBook(double Date, double Shift);
+
+// A number as a workbook can hold it: one beyond the range of doubles (an overflow, or the
+// largest double written with too few digits) is the largest one there is, with its sign. False
+// for NaN, which no workbook holds.
+bool HoldableNumber(double& V);
+// A cell as the writers put it into a workbook: a number it cannot hold becomes the error #NUM!.
+TSheetCell WritableCell(const TSheetCell& Cell);
 
 // Characters (not bytes) of a UTF-8 text; the spreadsheet program takes at most
 // MaxTextLength in a cell.

@@ -4,6 +4,7 @@
 #include "GridTestSupport.h"
 #include "tests/platform/office/XlsxFixture.h"
 #include "platform/office/Database.h"
+#include "platform/core/Process.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -394,11 +395,40 @@ TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
                                           "s['B1'] = 1.5\n"
                                           "s['B1'].number_format = '[h]:mm:ss'\n"
                                           "s['C1'] = 36.5\n"
-                                          "s['C1'].number_format = '0.0\\\\h'\n"),
+                                          "s['C1'].number_format = '0.0\\\\h'\n"
+                                          "s['D1'] = datetime.time(8, 30)\n"
+                                          "s['D1'].number_format = 'hh:mm:ss'\n"),
               "");
     auto g = MakeGrid(1, 1, 0, 0);
     g->LoadFromXLS(file);
-    EXPECT_EQ(Cells(*g), "1/2/2024 6:00:00 AM|36:00:00|36.5\n");
+    EXPECT_EQ(Cells(*g), "1/2/2024 6:00:00 AM|36:00:00|36.5|8:30:00 AM\n");
+}
+
+// The largest number there is, as another program (openpyxl) writes it, with too few digits to
+// stay within the range of doubles: it shows as that number, and a sheet saved into the workbook
+// keeps it where the other program reads it back.
+TEST(GridOffice, TheLargestNumberShowsAndSurvivesASaveIntoItsSheet)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("largest.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "s.title = 'Run'\n"
+                                          "s['A1'] = 'old'\n"
+                                          "s['B2'] = sys.float_info.max\n"
+                                          "s['B3'] = -sys.float_info.max\n"),
+              "");
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->LoadFromXLS(file);
+    EXPECT_EQ(Cells(*g), "old|\n|1.79769313486232E308\n|-1.79769313486232E308\n");
+    auto h = MakeGrid(1, 1, 0, 0);
+    h->SetCellEx(0, 0, "new");
+    h->SaveToXLSSheet(file, "Run");
+    EXPECT_EQ(RunPython(Path("read_largest.py"),
+                        "import sys, openpyxl\n"
+                        "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                        "print(s['A1'].value, s['B2'].value == sys.float_info.max, s['B3'].value == -sys.float_info.max)\n",
+                        file),
+              "new True True\n");
 }
 
 // A legacy workbook another program (python3-xlwt) left at its second sheet opens there.
@@ -419,9 +449,67 @@ TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
     EXPECT_EQ(Cells(*g), "run|\n|4.7\n");
 }
 
-// Written anew from its values, a legacy workbook would lose the other sheets' formulas,
-// merged cells and formats: the save is refused, the file and the grid as they were.
-TEST(GridOffice, SavingASheetIntoALegacyWorkbookIsRefusedAndTheFileKept)
+// A sheet saved into another program's legacy workbook, through the spreadsheet program: the
+// file stays an .xls workbook that another program (python3-xlrd) reads with all its sheets,
+// the other sheet's values and formulas kept and computed anew over the written cells.
+TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllItsSheets)
+{
+    if (!HasPythonModule("xlrd") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string file = Path("legacy.xls");
+    ASSERT_EQ(WriteXlwtWorkbook(file, "s = b.add_sheet('Calc')\n"
+                                      "d = b.add_sheet('Data')\n"
+                                      "s.write(0, 0, 2.5, xlwt.easyxf(num_format_str='0.000'))\n"
+                                      "s.write(0, 1, xlwt.Formula('A1*2'))\n"
+                                      "s.write(1, 0, xlwt.Formula('Data!A1*3'))\n"
+                                      "d.write(0, 0, 7)\n"
+                                      "d.write(0, 3, 'kept')\n"
+                                      "d.write(2, 1, 'kept too')\n"),
+              "");
+    auto g = MakeGrid(2, 2, 0, 0);
+    g->SetCellEx(0, 0, "10");
+    g->SetCellEx(1, 0, "Zo\xC3\xAB");
+    g->SetCellEx(0, 1, "two\r\nlines");
+    g->SaveToXLSSheet(file, "Data");
+    // The formula as the file stores it, in reverse Polish order: A1 2 * is A1*2.
+    EXPECT_EQ(RunPython(Path("read.py"),
+                        "import struct, sys, xlrd\n"
+                        "print(open(sys.argv[1], 'rb').read(4).hex())\n"
+                        "b = xlrd.open_workbook(sys.argv[1], on_demand=True)\n"
+                        "for s in b.sheets():\n"
+                        "    print(s.name, [[c.value for c in s.row(r)] for r in range(s.nrows)])\n"
+                        "mem, at = b.mem, b._sh_abs_posn[0]\n"
+                        "while True:\n"
+                        "    code, size = struct.unpack('<HH', mem[at:at + 4])\n"
+                        "    data, at = mem[at + 4:at + 4 + size], at + 4 + size\n"
+                        "    if code == 0x0A:\n"
+                        "        break\n"
+                        "    if code == 0x06 and struct.unpack('<HH', data[:4]) == (0, 1):\n"
+                        "        rgce, out, i = data[22:22 + struct.unpack('<H', data[20:22])[0]], [], 0\n"
+                        "        while i < len(rgce):\n"
+                        "            t = rgce[i]\n"
+                        "            if t in (0x24, 0x44, 0x64):\n"
+                        "                r, c = struct.unpack('<HH', rgce[i + 1:i + 5])\n"
+                        "                out.append(chr(65 + (c & 0xFF)) + str(r + 1))\n"
+                        "                i += 5\n"
+                        "            elif t == 0x1E:\n"
+                        "                out.append(str(struct.unpack('<H', rgce[i + 1:i + 3])[0]))\n"
+                        "                i += 3\n"
+                        "            else:\n"
+                        "                out.append({0x05: '*'}.get(t, hex(t)))\n"
+                        "                i += 1\n"
+                        "        print('B1 formula', ' '.join(out))\n",
+                        file),
+              "d0cf11e0\n"
+              "Calc [[2.5, 5.0], [30.0, '']]\n"
+              "Data [['10', 'Zo\xC3\xAB', '', 'kept'], ['two\\nlines', '', '', ''], ['', 'kept too', '', '']]\n"
+              "B1 formula A1 2 *\n");
+    EXPECT_EQ(Cells(*g), "10|Zo\xC3\xAB\ntwo\r\nlines|\n");
+}
+
+// Where no spreadsheet program is installed the save is refused before the file is touched,
+// saying what to install; the grid stays as it was.
+TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAndTheFileKept)
 {
     const std::string file = Path("legacy.xls");
     if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
@@ -429,8 +517,12 @@ TEST(GridOffice, SavingASheetIntoALegacyWorkbookIsRefusedAndTheFileKept)
     const std::string before = ReadBytes(file);
     auto g = MakeGrid(2, 1, 0, 0);
     g->SetCellEx(0, 0, "new");
+    const std::string empty = Path("no-programs");
+    std::filesystem::create_directories(empty);
+    const TEnvScope path("PATH", empty);
     for (const char* sheet : {"Run", "Added"})
-        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, sheet); }), LegacyRefusal(file)) << sheet;
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, sheet); }), "VEvoRaraVedad: " + NoSpreadsheetProgram(file))
+            << sheet;
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(Cells(*g), "new|\n");
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include "XlsxFixture.h"
 #include "platform/office/Spreadsheet.h"
@@ -439,28 +440,6 @@ TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
     EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }), why);
 }
 
-// Another program's legacy workbook with formulas, Booleans and number formats: writing one
-// sheet into it would keep only values, so it is refused before the file is touched.
-TEST(Spreadsheet, ALegacyWorkbookIsRefusedRatherThanWrittenAnewFromItsValues)
-{
-    const std::string file = Path("keep.xls");
-    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
-        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    const std::string before = ReadBytes(file);
-    for (const char* name : {"Run", "Added"})
-        EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }),
-                  LegacyRefusal(file))
-            << name;
-    EXPECT_TRUE(ReadBytes(file) == before);
-    // A workbook the reader library gives up on is refused the same way, unread.
-    const std::string longText = Path("long-text.xls");
-    ASSERT_EQ(WriteXlwtWorkbook(longText, "b.add_sheet('S').write(1, 0, 'x' * 20000)\n"), "");
-    const std::string old = ReadBytes(longText);
-    EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(longText, TSheet{"S", {{{1, 1}, Text("new")}}, ""}); }),
-              LegacyRefusal(longText));
-    EXPECT_TRUE(ReadBytes(longText) == old);
-}
-
 // The sheet a legacy workbook was left at is the active one, as in an .xlsx workbook.
 TEST(Spreadsheet, LegacyWorkbooksKeepTheirActiveSheet)
 {
@@ -494,7 +473,9 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
                                           "s['A1'].number_format = 'yyyy-mm-dd'\n"
                                           "s['B1'] = datetime.datetime(2024, 1, 2, 6, 0)\n"
                                           "s['B1'].number_format = 'yyyy-mm-dd hh:mm'\n"
-                                          "s['C1'] = 7\n"),
+                                          "s['C1'] = 7\n"
+                                          "s['D1'] = datetime.time(8, 30)\n"
+                                          "s['D1'].number_format = 'hh:mm:ss'\n"),
               "");
     ASSERT_EQ(WriteXlwtWorkbook(xls, "b.dates_1904 = True\n"
                                      "t = b.add_sheet('Run')\n"
@@ -512,15 +493,68 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
         EXPECT_EQ(s.Cells.at({1, 3}).Kind, TSheetCell::ckNumber);
         EXPECT_EQ(s.Cells.at({1, 3}).Number, 7); // a number is no date
     }
+    // A time of day is no date of 1 Jan 1904: a time alone, as in the 1900 system.
     TSheet run = ReadWorkbook(xlsx).Sheets[0];
+    EXPECT_EQ(run.Cells.at({1, 4}).Kind, TSheetCell::ckDate);
+    EXPECT_NEAR(run.Cells.at({1, 4}).Number, 8.5 / 24, 1e-9);
     run.Cells[{2, 1}] = Text("new");
     WriteWorkbookSheet(xlsx, run);
     EXPECT_EQ(RunPython(Path("read_1904.py"),
                         "import sys, openpyxl\n"
                         "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
-                        "print(repr(s['A1'].value), repr(s['B1'].value), s['C1'].value, s['A2'].value)\n",
+                        "print(repr(s['A1'].value), repr(s['B1'].value), s['C1'].value, repr(s['D1'].value), s['A2'].value)\n",
                         xlsx),
-              "datetime.datetime(2024, 1, 2, 0, 0) datetime.datetime(2024, 1, 2, 6, 0) 7 new\n");
+              "datetime.datetime(2024, 1, 2, 0, 0) datetime.datetime(2024, 1, 2, 6, 0) 7 datetime.time(8, 30) new\n");
+}
+
+// The largest double as another program (openpyxl) writes it, with too few digits to stay within
+// the range of doubles, reads as the largest one; and no writer puts a number into a workbook
+// that the workbook cannot hold, however it came about.
+TEST(Spreadsheet, NumbersBeyondTheRangeOfDoublesReadAsTheLargestAndNoneIsWrittenUnreadable)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("largest.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "s.title = 'Run'\n"
+                                          "s['A1'] = sys.float_info.max\n"
+                                          "s['A2'] = -sys.float_info.max\n"
+                                          "s['A3'] = sys.float_info.max\n"
+                                          "s['A3'].number_format = 'yyyy-mm-dd'\n"),
+              "");
+    ASSERT_NE(Member(file, "xl/worksheets/sheet1.xml").find("<v>1.797693134862316e+308</v>"), std::string::npos);
+    TSheet run = ReadWorkbook(file).Sheets[0];
+    constexpr double max = std::numeric_limits<double>::max();
+    // In a date format too: no date is that late, so it stays a number.
+    for (int row : {1, 2, 3}) {
+        EXPECT_EQ(run.Cells.at({row, 1}).Kind, TSheetCell::ckNumber) << row;
+        EXPECT_EQ(run.Cells.at({row, 1}).Number, row == 2 ? -max : max) << row;
+    }
+    run.Cells.erase({3, 1});
+    // Numbers a workbook cannot hold, as a caller may hand them in.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    run.Cells[{1, 2}] = Num(inf);
+    run.Cells[{2, 2}] = Num(-inf);
+    run.Cells[{3, 2}] = Num(nan);
+    run.Cells[{4, 2}] = Num(nan, TSheetCell::ckDate);
+    const std::string anew = Path("anew.xlsx");
+    WriteXlsx(anew, TWorkbook{{run}, 0});
+    WriteWorkbookSheet(file, run);
+    // A sheet written into the workbook keeps the largest double; a workbook written anew holds
+    // 16 digits, and so the largest number they give.
+    const struct {
+        std::string file;
+        const char* largest;
+    } cases[] = {{file, "1.7976931348623157e+308"}, {anew, "1.797693134862315e+308"}};
+    for (const auto& k : cases) {
+        const std::string l = k.largest;
+        EXPECT_EQ(RunPython(Path("read_largest.py"),
+                            "import sys, openpyxl\n"
+                            "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                            "print(' '.join(repr(s[c].value) for c in ('A1', 'A2', 'B1', 'B2', 'B3', 'B4')))\n",
+                            k.file),
+                  l + " -" + l + " " + l + " -" + l + " '#NUM!' '#NUM!'\n")
+            << k.file;
+    }
 }
 
 // Formats that merely look like dates show numbers; elapsed times show as the spreadsheet

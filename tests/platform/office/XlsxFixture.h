@@ -125,10 +125,37 @@ inline std::string WriteXlwtWorkbookWithFormulas(const std::string& File)
                                    "b.add_sheet('Run').write(0, 0, 'old')\n");
 }
 
-// Why a sheet is not written into the legacy workbook File.
-inline std::string LegacyRefusal(const std::string& File)
+// An environment variable set for the length of a scope (PATH, to choose the spreadsheet
+// program a legacy workbook is written through; TMPDIR, to see what a conversion leaves).
+class TEnvScope {
+public:
+    TEnvScope(const char* Name, const std::string& Value) : FName(Name)
+    {
+        const char* old = std::getenv(Name);
+        FHad = old != nullptr;
+        FOld = old ? old : "";
+        setenv(Name, Value.c_str(), 1);
+    }
+    ~TEnvScope()
+    {
+        if (FHad)
+            setenv(FName, FOld.c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    TEnvScope(const TEnvScope&) = delete;
+    TEnvScope& operator=(const TEnvScope&) = delete;
+
+private:
+    const char* FName;
+    std::string FOld;
+    bool FHad = false;
+};
+
+// Why a sheet is not written into the legacy workbook File where no spreadsheet program is installed.
+inline std::string NoSpreadsheetProgram(const std::string& File)
 {
-    return "ESpreadsheetError: Cannot write workbook " + File +
-        ": it is a legacy .xls workbook, which is read but never written into: its other sheets would lose their "
-        "formulas, merged cells and formats (save the sheet into an .xlsx workbook instead)";
+    return "Cannot write workbook " + File +
+        ": spreadsheet program not found (writing into a legacy .xls workbook needs LibreOffice Calc: install the "
+        "package libreoffice-calc-nogui)";
 }

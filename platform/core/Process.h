@@ -1,0 +1,26 @@
+#pragma once
+// Other programs run to their end, as the platform's automation servers are used: started,
+// waited for within a bound, and never left running behind.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+struct TProcessRun {
+    // False when the program could not be started; Output then says why.
+    bool Started = false;
+    // True when it was still running at the end of the time allowed and was ended.
+    bool TimedOut = false;
+    // Its exit code; -1 when it did not exit by itself.
+    int ExitCode = -1;
+    // What it wrote to its standard output and error (the last 64 kB of it).
+    AnsiString Output;
+};
+
+// Runs Program (a path) with Args, its input empty, and waits for its end, at most TimeoutMs of
+// program time (the platform clock). Every process it starts belongs to it: when it ends, or
+// its time is up, whatever of them still runs is ended too.
+TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs);
+
+// The path of the program Name as the shell finds it on PATH; "" when there is none.
+AnsiString FindProgram(const AnsiString& Name);
