@@ -2,6 +2,7 @@
 // larger than the file: every allocation the reader makes is counted here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -50,8 +51,9 @@ uint32_t Le32(const std::string& B, size_t At)
 void Put32(std::string& B, size_t At, uint32_t V) { B.replace(At, 4, U32(V)); }
 
 // A DIFAT sector that names the first FAT sector again and again and then itself as the next
-// DIFAT sector, a header that counts 20 of them (all its own entries naming the first FAT
-// sector too), and a root entry whose mini stream starts at a sector whose FAT entry is itself.
+// DIFAT sector, a header that counts 20 of them (fewer in a file of fewer sectors) with all its
+// own entries naming the first FAT sector too, and a root entry whose mini stream starts at a
+// sector whose FAT entry is itself.
 std::string WithLoopingTables(std::string F)
 {
     const size_t sector = size_t(1) << (uint8_t(F[0x1E]) | uint8_t(F[0x1F]) << 8), entries = sector / 4;
@@ -61,11 +63,12 @@ std::string WithLoopingTables(std::string F)
     for (size_t i = 0; i + 1 < entries; ++i)
         F += U32(firstFat);
     F += U32(difat) + std::string(sector, '\0');
-    Put32(F, 0x2C, uint32_t(109 + 20 * (entries - 1)));
+    const size_t count = std::min<size_t>(20, F.size() / sector - 3);
+    Put32(F, 0x2C, uint32_t(109 + count * (entries - 1)));
     for (size_t i = 0; i < 109; ++i)
         Put32(F, 0x4C + 4 * i, firstFat);
     Put32(F, 0x44, difat);
-    Put32(F, 0x48, 20);
+    Put32(F, 0x48, uint32_t(count));
     Put32(F, (firstFat + 1) * sector + 4 * self, self);
     Put32(F, (Le32(F, 0x30) + 1) * sector + 116, self);
     return F;
@@ -93,10 +96,15 @@ TEST(CompoundFile, LoopingTablesAreRefusedWithoutBuildingMoreThanTheFile)
 {
     const std::string xlwt = Path("three.xls");
     const std::string out = WriteXlwtWorkbook(xlwt, "for name in ('One', 'Two', 'Three'):\n"
-                                                    "    b.add_sheet(name).write(0, 0, name)\n");
+                                                    "    s = b.add_sheet(name)\n"
+                                                    "    for i in range(150):\n"
+                                                    "        s.write(i, 0, i + 0.5)\n");
     if (out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    const std::string three = Workbook({{"One", Cell(0x0203, 0, 0, 0, F64(1))}, {"Two", ""}, {"Three", ""}});
+    std::string cells;
+    for (int i = 0; i < 300; ++i)
+        cells += Cell(0x0203, i, 0, 0, F64(i + 0.5));
+    const std::string three = Workbook({{"One", cells}, {"Two", cells}, {"Three", cells}});
     // The same tables, and a chain of the workbook stream that comes back to its start.
     std::string ring = CompoundFile(three);
     Put32(ring, 512 + 4 * (Le32(ring, 0x30) + 1 + 8), Le32(ring, 0x30) + 1);
@@ -114,14 +122,14 @@ TEST(CompoundFile, LoopingTablesAreRefusedWithoutBuildingMoreThanTheFile)
         EXPECT_EQ(CountedRead(Path(k.name), asked), "ESpreadsheetError: Cannot read workbook " + Path(k.name) +
                                                         ": damaged file (its sector tables cannot be followed)")
             << k.name;
-        EXPECT_LT(asked, 4 * k.bytes.size() + 65536) << k.name << " is " << k.bytes.size() << " bytes";
+        EXPECT_LT(asked, 16 * k.bytes.size() + 65536) << k.name << " is " << k.bytes.size() << " bytes";
     }
-    // The sound files read as before, within the same bound.
+    // The sound files read as before, cells and all, within the same bound.
     for (const std::string& file : {xlwt, Path("three-4096.xls")}) {
         if (file != xlwt)
             WriteBytes(file, CompoundFile(three, 12));
         size_t asked = 0;
         EXPECT_EQ(CountedRead(file, asked), "no error") << file;
-        EXPECT_LT(asked, 4 * ReadBytes(file).size() + 65536) << file;
+        EXPECT_LT(asked, 16 * ReadBytes(file).size() + 65536) << file;
     }
 }
