@@ -31,11 +31,15 @@ void* operator new(size_t Size)
     throw std::bad_alloc();
 }
 // The replaced operator new takes its memory from malloc, so free gives it back.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete(void* P, size_t) noexcept { std::free(P); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 using namespace XlsFixture;
 
