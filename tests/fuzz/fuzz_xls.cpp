@@ -1,9 +1,9 @@
 // The legacy .xls reader: the compound file's tables and the workbook's records, as a user
-// may open any file into the grid. Seeds are workbooks other programs wrote (python3-xlwt, and the
+// may open any file (the grid's loading of what it reads is fuzzed with the other workbooks). Seeds are workbooks other programs wrote (python3-xlwt, and the
 // spreadsheet program run headless where it is installed).
 #include <filesystem>
 
-#include "tests/fuzz/FuzzGrid.h"
+#include "platform/office/Spreadsheet.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         namespace fs = std::filesystem;
         const fs::path dir = Fuzz::ScratchPath("xls-seeds");
         fs::create_directories(dir);
-        WriteFile((dir / "xlwt.py").string(), XlwtSeeds);
-        std::system(("/usr/bin/python3 " + (dir / "xlwt.py").string() + " " + dir.string()).c_str());
+        WriteFile((dir / "seeds_xlwt.py").string(), XlwtSeeds);
+        std::system(("/usr/bin/python3 " + (dir / "seeds_xlwt.py").string() + " " + dir.string()).c_str());
         WriteFile((dir / "book.py").string(), OpenpyxlBook);
         if (std::system(("/usr/bin/python3 " + (dir / "book.py").string() + " " + (dir / "calc.xlsx").string()).c_str()) == 0 &&
             std::system("command -v soffice >/dev/null") == 0)
@@ -87,13 +87,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, size_t Size)
 {
-    // Loaded into the grid, whose cells show the dates and times read.
-    TRavArodozIdad* grid = &Fuzz::TargetGrid();
     try {
-        grid->LoadFromXLS(Fuzz::AsFile(Data, Size, ".xls"));
+        const TWorkbook book = ReadXls(Fuzz::AsFile(Data, Size, ".xls"));
+        (void)book;
     } catch (const Exception&) {
     }
-    grid->SetRowCount(2);
-    grid->SetColCount(2);
     return 0;
 }
