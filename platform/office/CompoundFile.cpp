@@ -2,6 +2,7 @@
 // directory, and the mini stream that holds the small streams in mini sectors.
 #include "platform/office/CompoundFile_p.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -19,51 +20,60 @@ class TReader {
 public:
     explicit TReader(std::string File) : FFile(std::move(File)) {}
 
-    bool Open()
+    TRead Open()
     {
-        if (FFile.size() < 512 || FFile.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
-            return false;
+        if (FFile.size() < 8 || FFile.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+            return rdNoCompoundFile;
+        if (FFile.size() < 512)
+            return rdDamaged;
         const uint32_t shift = Le16(FFile, 0x1E), miniShift = Le16(FFile, 0x20);
         if ((shift != 9 && shift != 12) || miniShift != 6)
-            return false;
+            return rdDamaged;
         FSector = size_t(1) << shift;
         FMiniCutoff = Le32(FFile, 0x38);
         // The sectors of the FAT: 109 in the header, the rest in the chain of DIFAT sectors.
+        // Each is a sector of the file, named once, so the FAT is never larger than the file.
         std::vector<uint32_t> fatSectors;
         const uint32_t fatCount = Le32(FFile, 0x2C);
+        if (fatCount > SectorCount())
+            return rdDamaged;
         for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(Le32(FFile, 0x4C + 4 * i));
-        uint32_t difat = Le32(FFile, 0x44);
-        for (size_t guard = 0; difat <= LastRegular && fatSectors.size() < fatCount; ++guard) {
-            if (guard > SectorCount())
-                return false;
+        std::vector<bool> seen(SectorCount());
+        for (uint32_t difat = Le32(FFile, 0x44); difat <= LastRegular && fatSectors.size() < fatCount;) {
+            if (difat >= seen.size() || seen[difat])
+                return rdDamaged;
+            seen[difat] = true;
             const size_t at = Offset(difat);
             if (at + FSector > FFile.size())
-                return false;
+                return rdDamaged;
             for (size_t i = 0; i + 1 < FSector / 4 && fatSectors.size() < fatCount; ++i)
                 fatSectors.push_back(Le32(FFile, at + 4 * i));
             difat = Le32(FFile, at + FSector - 4);
         }
+        seen.assign(seen.size(), false);
         for (uint32_t s : fatSectors) {
-            if (s > LastRegular || Offset(s) + FSector > FFile.size())
-                return false;
+            if (s >= seen.size() || seen[s] || Offset(s) + FSector > FFile.size())
+                return rdDamaged;
+            seen[s] = true;
             for (size_t i = 0; i < FSector / 4; ++i)
                 FFat.push_back(Le32(FFile, Offset(s) + 4 * i));
         }
         if (!Chain(FFat, Le32(FFile, 0x30), FSector, [&](uint32_t s) { return Offset(s); }, FDirectory) ||
             FDirectory.size() < 128)
-            return false;
+            return rdDamaged;
         // The root entry holds the mini stream; the mini FAT has a chain of its own.
         std::string miniFat;
         if (Le32(FFile, 0x3C) <= LastRegular &&
             !Chain(FFat, Le32(FFile, 0x3C), FSector, [&](uint32_t s) { return Offset(s); }, miniFat))
-            return false;
+            return rdDamaged;
         for (size_t i = 0; i + 4 <= miniFat.size(); i += 4)
             FMiniFat.push_back(Le32(miniFat, i));
-        return Chain(FFat, Le32(FDirectory, 116), FSector, [&](uint32_t s) { return Offset(s); }, FMini);
+        return Chain(FFat, Le32(FDirectory, 116), FSector, [&](uint32_t s) { return Offset(s); }, FMini) ? rdRead
+                                                                                                        : rdDamaged;
     }
 
-    bool Stream(const char* Name, std::string& Bytes)
+    TRead Stream(const char* Name, std::string& Bytes)
     {
         for (size_t e = 0; e + 128 <= FDirectory.size(); e += 128) {
             if (uint8_t(FDirectory[e + 66]) != 2 || !NameIs(e, Name))
@@ -76,27 +86,30 @@ public:
             else
                 ok = Chain(FFat, start, FSector, [&](uint32_t s) { return Offset(s); }, Bytes);
             if (!ok || Bytes.size() < size)
-                return false;
+                return rdDamaged;
             Bytes.resize(size);
-            return true;
+            return rdRead;
         }
-        return false;
+        return rdNoStream;
     }
 
 private:
     size_t Offset(uint32_t Sector) const { return (size_t(Sector) + 1) * FSector; }
     size_t SectorCount() const { return FFile.size() / FSector + 1; }
 
-    // The sectors of a chain from Start, joined; false on a chain that leaves the file or loops.
+    // The sectors of a chain from Start, joined; false on a chain that leaves the file or comes
+    // back to a sector of its own, so that it holds no more than the source's bytes.
     template <typename F>
     bool Chain(const std::vector<uint32_t>& Table, uint32_t Start, size_t Size, F OffsetOf, std::string& Out,
                const std::string* From = nullptr) const
     {
         const std::string& source = From ? *From : FFile;
         Out.clear();
-        for (uint32_t s = Start, n = 0; s != EndOfChain; ++n) {
-            if (s >= Table.size() || n > Table.size())
+        std::vector<bool> seen(std::min(Table.size(), source.size() / Size + 1));
+        for (uint32_t s = Start; s != EndOfChain;) {
+            if (s >= seen.size() || seen[s])
                 return false;
+            seen[s] = true;
             const size_t at = OffsetOf(s);
             if (at + Size > source.size())
                 return false;
@@ -127,13 +140,14 @@ private:
 
 } // namespace
 
-bool ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes)
+TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes)
 {
     std::ifstream f(FileName, std::ios::binary);
     if (!f)
-        return false;
+        return rdNoFile;
     TReader reader(std::string(std::istreambuf_iterator<char>(f), {}));
-    return reader.Open() && reader.Stream(Name, Bytes);
+    const TRead opened = reader.Open();
+    return opened == rdRead ? reader.Stream(Name, Bytes) : opened;
 }
 
 } // namespace CompoundFile

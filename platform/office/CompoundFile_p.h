@@ -14,9 +14,17 @@ inline uint32_t Le16(const std::string& B, size_t At)
 }
 inline uint32_t Le32(const std::string& B, size_t At) { return Le16(B, At) | Le16(B, At + 2) << 16; }
 
+enum TRead {
+    rdRead,
+    rdNoFile,         // the file cannot be opened
+    rdNoCompoundFile, // it does not start as a compound file does
+    rdDamaged,        // its sector tables or directory cannot be followed (cut, looping, out of the file)
+    rdNoStream,       // it has no stream of that name
+};
+
 // The bytes of the stream Name (ASCII, compared without case) in the root storage of the
-// compound file FileName; false when the file is no compound file that can be read, or has
-// no such stream.
-bool ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes);
+// compound file FileName. The file's tables are bounded by its size: a chain that loops or
+// leaves the file is refused, so nothing larger than the file is built.
+TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes);
 
 } // namespace CompoundFile

@@ -1,164 +1,343 @@
-// Legacy .xls workbooks, read through the FreeXL library.
-#include <freexl.h>
-
+// Legacy .xls workbooks: the BIFF8 records of the compound file's workbook stream, read here
+// with every offset checked, so that no file can make the reader touch memory it does not own.
+// Cells show as the same workbook's .xlsx form shows them: numbers by their formats, formula
+// cells by the values the file keeps for them.
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/core/DateTime.h"
+#include "platform/core/FileUtils.h"
+#include "platform/office/BiffRecords_p.h"
 #include "platform/office/CompoundFile_p.h"
+#include "platform/office/NumberFormat_p.h"
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/XlsxPackage_p.h"
 
 namespace {
 
-struct TXlsCloser {
-    void operator()(const void* h) const { freexl_close(h); }
-};
+constexpr uint16_t FormulaType = 0x0006, DateModeType = 0x0022, FilePassType = 0x002F, Window1Type = 0x003D,
+                   BoundSheetType = 0x0085, MulRkType = 0x00BD, RStringType = 0x00D6, XfType = 0x00E0,
+                   SstType = 0x00FC, LabelSstType = 0x00FD, DimensionsType = 0x0200, NumberType = 0x0203,
+                   LabelType = 0x0204, BoolErrType = 0x0205, StringType = 0x0207, RkType = 0x027E,
+                   FormatType = 0x041E;
+constexpr uint32_t Biff8 = 0x0600;
+const AnsiString OlderFormat = "the workbook is in an older .xls format (BIFF5 or before), which is not read";
 
 AnsiString Fail(const AnsiString& FileName, const AnsiString& Why)
 {
     return "Cannot read workbook " + FileName + ": " + Why;
 }
 
-// What the library's failure code says went wrong.
-AnsiString Fault(int Code)
+// Why the workbook is refused; ReadXls names the file.
+struct TRefusal {
+    AnsiString Why;
+};
+
+void Need(bool Ok, const AnsiString& Why)
+{
+    if (!Ok)
+        throw TRefusal{Why};
+}
+
+struct TSheetEntry {
+    AnsiString Name;
+    uint32_t At = 0; // the stream offset of its first record
+    bool Worksheet = false;
+};
+
+// What the workbook part states for all its sheets.
+struct TGlobals {
+    std::vector<AnsiString> Texts; // the shared string table
+    std::vector<NumberFormat::TShows> Shows; // of each cell format (XF), with its code
+    std::vector<AnsiString> Codes;
+    double DateShift = 0;
+    std::vector<TSheetEntry> Sheets;
+    long Active = -1; // into Sheets
+    size_t End = 0;   // where the workbook part ends
+};
+
+const AnsiString Damaged = "damaged file (a record is shorter than what it holds)";
+
+// The shared strings: each a length, flags, optional counts of formatting runs and of
+// phonetic data, the characters, then those runs and data, which are skipped.
+void ReadSharedStrings(const Biff::TRecord& Record, std::vector<AnsiString>& Texts)
+{
+    const AnsiString why = "its table of texts cannot be read";
+    Biff::TRecordReader r(Record);
+    uint32_t total = 0, unique = 0;
+    Need(r.U32(total) && r.U32(unique), why);
+    for (uint32_t i = 0; i < unique && !r.AtEnd(); ++i) {
+        uint32_t count = 0, flags = 0, runs = 0, extra = 0;
+        Need(r.U16(count) && r.U8(flags), why);
+        Need(!(flags & 0x08) || r.U16(runs), why);
+        Need(!(flags & 0x04) || r.U32(extra), why);
+        AnsiString text;
+        Need(r.Chars(count, flags, text) && r.Skip(size_t(runs) * 4) && r.Skip(extra), why);
+        Texts.push_back(std::move(text));
+    }
+}
+
+TGlobals ReadGlobals(const std::string& Stream)
+{
+    TGlobals g;
+    Biff::TRecordStream records(Stream, 0);
+    Biff::TRecord rec;
+    uint32_t version = 0;
+    Need(records.Next(rec) && rec.Type == Biff::BofType && Biff::TRecordReader(rec).U16(version),
+         "not a spreadsheet file");
+    Need(version == Biff8, OlderFormat);
+    std::map<uint32_t, AnsiString> formats;
+    std::vector<uint32_t> xfFormats;
+    while (records.Next(rec) && rec.Type != Biff::EofType) {
+        Biff::TRecordReader r(rec);
+        uint32_t a = 0, b = 0, c = 0;
+        switch (rec.Type) {
+        case FilePassType: throw TRefusal{"the workbook is protected by a password"};
+        case DateModeType:
+            Need(r.U16(a), Damaged);
+            g.DateShift = a == 1 ? XlsxPackage::Date1904Shift : 0;
+            break;
+        case FormatType: {
+            AnsiString code;
+            Need(r.U16(a) && r.Text(false, code), Damaged);
+            formats[a] = code;
+            break;
+        }
+        case XfType:
+            Need(r.U16(a) && r.U16(b), Damaged);
+            xfFormats.push_back(b);
+            break;
+        case BoundSheetType: {
+            TSheetEntry s;
+            Need(r.U32(s.At) && r.U8(a) && r.U8(b) && r.Text(true, s.Name), Damaged);
+            s.Worksheet = b == 0;
+            g.Sheets.push_back(std::move(s));
+            break;
+        }
+        case Window1Type:
+            if (g.Active < 0) {
+                Need(r.Skip(10) && r.U16(c), Damaged);
+                g.Active = long(c);
+            }
+            break;
+        case SstType: ReadSharedStrings(rec, g.Texts); break;
+        default: break;
+        }
+    }
+    Need(!records.Damaged(), "damaged file (the workbook part is cut short)");
+    g.End = records.At();
+    for (uint32_t id : xfFormats) {
+        const auto it = formats.find(id);
+        g.Codes.push_back(it != formats.end() ? it->second : NumberFormat::BuiltInCode(int(id)));
+        g.Shows.push_back(NumberFormat::Classify(g.Codes.back()));
+    }
+    return g;
+}
+
+// A number as an RK value packs it: 30 bits of an integer or the high bits of a double,
+// either perhaps scaled by 100.
+double RkNumber(uint32_t Rk)
+{
+    double v = 0;
+    if (Rk & 2)
+        v = double(int32_t(Rk) >> 2);
+    else {
+        const uint64_t bits = uint64_t(Rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return Rk & 1 ? v / 100 : v;
+}
+
+AnsiString ErrorText(uint32_t Code)
 {
     switch (Code) {
-    case FREEXL_FILE_NOT_FOUND: return "file not found";
-    case FREEXL_INSUFFICIENT_MEMORY: return "out of memory";
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_BIFF_INVALID_BOF:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "not a spreadsheet file";
-    case FREEXL_BIFF_INVALID_SST:
-    case FREEXL_BIFF_ILLEGAL_SST_INDEX: return "its table of texts cannot be read";
-    case FREEXL_INVALID_CHARACTER:
-    case FREEXL_UNSUPPORTED_CHARSET: return "a text in a character set that cannot be read";
-    default: return "damaged file (reader error " + std::to_string(Code) + ")";
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    default: return "#N/A";
     }
 }
 
-// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as days since 30 Dec 1899.
-bool XlsDate(int Type, const char* Text, double& Value)
+// A number cell as its format shows it: a date, an elapsed time or the number. A number
+// no workbook can hold is its largest one; one that is no number is the error it shows as.
+TSheetCell NumberCell(double Number, uint32_t Xf, const TGlobals& G)
 {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    TDateTime date = 0, time = 0;
-    if (Type == FREEXL_CELL_TIME) {
-        if (std::sscanf(Text, "%d:%d:%d", &h, &mi, &s) != 3)
-            return false;
-    } else if (Type == FREEXL_CELL_DATE) {
-        if (std::sscanf(Text, "%d-%d-%d", &y, &mo, &d) != 3)
-            return false;
-    } else if (std::sscanf(Text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
-        return false;
-    if (Type != FREEXL_CELL_TIME && !TryEncodeDate(Word(y), Word(mo), Word(d), date))
-        return false;
-    if (!TryEncodeTime(Word(h), Word(mi), Word(s), 0, time))
-        return false;
-    Value = date + time;
-    return true;
+    TSheetCell cell;
+    if (std::isnan(Number))
+        return TSheetCell{TSheetCell::ckError, "#NUM!", 0};
+    cell.Kind = TSheetCell::ckNumber;
+    cell.Number = std::isinf(Number) ? std::copysign(DBL_MAX, Number) : Number;
+    if (Xf < G.Shows.size()) {
+        if (G.Shows[Xf] == NumberFormat::fsDate) {
+            cell.Kind = TSheetCell::ckDate;
+            cell.Number += G.DateShift;
+        } else if (G.Shows[Xf] == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, G.Codes[Xf], cell.Text))
+            cell.Kind = TSheetCell::ckElapsed;
+    }
+    return cell;
 }
 
-// The sheet the workbook keeps active, as an index into the Count sheets the library lists;
-// 0 when that cannot be told. The reader library does not report it: the workbook's window
-// record holds it, as an index into all its sheets, charts among them.
-unsigned short ActiveSheetOf(const AnsiString& FileName, unsigned Count)
+// The cells of one sheet, from its first record to its end, within Stream (which ends where
+// the next sheet starts); a chart inside it, with first and end records of its own, is
+// passed over.
+void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& Entry, TSheet& Sheet)
 {
-    using CompoundFile::Le16;
-    std::string s;
-    if (!CompoundFile::ReadStream(FileName, "Workbook", s) && !CompoundFile::ReadStream(FileName, "Book", s))
-        return 0;
-    std::vector<bool> worksheet; // of each sheet record, in order
-    long active = -1;
-    // The records of the workbook part, from its beginning-of-file record to its end-of-file one.
-    for (size_t at = 0; at + 4 <= s.size();) {
-        const uint32_t type = Le16(s, at), size = Le16(s, at + 2);
-        const size_t data = at + 4;
-        if ((at == 0 && type != 0x0809) || data + size > s.size() || type == 0x000A)
+    const AnsiString damaged = "damaged sheet " + Entry.Name;
+    Biff::TRecordStream records(Stream, Entry.At);
+    Biff::TRecord rec;
+    Need(records.Next(rec) && rec.Type == Biff::BofType, damaged);
+    int depth = 1;
+    std::pair<int, int> pendingText{0, 0}; // a formula cell whose text result follows it
+    auto put = [&](uint32_t Row, uint32_t Col, TSheetCell Cell) {
+        Sheet.Cells[{int(Row) + 1, int(Col) + 1}] = std::move(Cell);
+    };
+    while (depth > 0 && records.Next(rec)) {
+        if (rec.Type == Biff::BofType || rec.Type == Biff::EofType) {
+            depth += rec.Type == Biff::BofType ? 1 : -1;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        Biff::TRecordReader r(rec);
+        uint32_t row = 0, col = 0, xf = 0, a = 0, b = 0;
+        const bool cell = rec.Type == LabelSstType || rec.Type == LabelType || rec.Type == RStringType ||
+            rec.Type == NumberType || rec.Type == RkType || rec.Type == MulRkType || rec.Type == FormulaType ||
+            rec.Type == BoolErrType;
+        if (cell) {
+            Need(r.U16(row) && r.U16(col), damaged);
+            pendingText = {0, 0};
+            Need(rec.Type == MulRkType || r.U16(xf), damaged);
+        }
+        switch (rec.Type) {
+        case DimensionsType: {
+            uint32_t firstRow = 0, endRow = 0, firstCol = 0, endCol = 0;
+            Need(r.U32(firstRow) && r.U32(endRow) && r.U16(firstCol) && r.U16(endCol), damaged);
+            if (firstRow < endRow && endRow <= 65536 && firstCol < endCol && endCol <= 256)
+                Sheet.Dimension = ColumnLetters(int(firstCol) + 1) + std::to_string(firstRow + 1) + ":" +
+                    ColumnLetters(int(endCol)) + std::to_string(endRow);
             break;
-        if (type == 0x002F)
-            return 0; // encrypted: the records after this one cannot be read
-        if (type == 0x0085 && size >= 6)
-            worksheet.push_back(s[data + 5] == 0);
-        else if (type == 0x003D && size >= 12 && active < 0)
-            active = long(Le16(s, data + 10));
-        at = data + size;
+        }
+        case LabelSstType:
+            Need(r.U32(a), damaged);
+            Need(a < G.Texts.size(), "its table of texts cannot be read");
+            put(row, col, TSheetCell{TSheetCell::ckText, G.Texts[a], 0});
+            break;
+        case LabelType:
+        case RStringType: {
+            AnsiString text;
+            Need(r.Text(false, text), damaged);
+            put(row, col, TSheetCell{TSheetCell::ckText, text, 0});
+            break;
+        }
+        case NumberType: {
+            double v = 0;
+            Need(r.F64(v), damaged);
+            put(row, col, NumberCell(v, xf, G));
+            break;
+        }
+        case RkType:
+            Need(r.U32(a), damaged);
+            put(row, col, NumberCell(RkNumber(a), xf, G));
+            break;
+        case MulRkType:
+            // Pairs of format and number, one per column, then the last column's number.
+            for (uint32_t c = col; r.U16(xf) && r.U32(a); ++c)
+                put(row, c, NumberCell(RkNumber(a), xf, G));
+            break;
+        case FormulaType: {
+            // The value the formula had when saved: a number, or a marked kind in the low bytes.
+            double v = 0;
+            Need(r.F64(v), damaged);
+            uint64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            if (bits >> 48 != 0xFFFF)
+                put(row, col, NumberCell(v, xf, G));
+            else if ((bits & 0xFF) == 0)
+                pendingText = {int(row) + 1, int(col) + 1};
+            else if ((bits & 0xFF) == 1)
+                put(row, col, TSheetCell{TSheetCell::ckBool, "", (bits >> 16 & 0xFF) ? 1.0 : 0.0});
+            else if ((bits & 0xFF) == 2)
+                put(row, col, TSheetCell{TSheetCell::ckError, ErrorText(uint32_t(bits >> 16 & 0xFF)), 0});
+            else if ((bits & 0xFF) == 3)
+                put(row, col, TSheetCell{TSheetCell::ckText, "", 0});
+            break;
+        }
+        case StringType:
+            if (pendingText.first > 0) {
+                AnsiString text;
+                Need(r.Text(false, text), damaged);
+                Sheet.Cells[pendingText] = TSheetCell{TSheetCell::ckText, text, 0};
+                pendingText = {0, 0};
+            }
+            break;
+        case BoolErrType:
+            Need(r.U8(a) && r.U8(b), damaged);
+            put(row, col, b ? TSheetCell{TSheetCell::ckError, ErrorText(a), 0}
+                            : TSheetCell{TSheetCell::ckBool, "", a ? 1.0 : 0.0});
+            break;
+        default: break;
+        }
     }
-    // A chart left active has no cells to load.
-    if (active < 0 || size_t(active) >= worksheet.size() || !worksheet[size_t(active)])
-        return 0;
-    if (worksheet.size() == Count)
-        return static_cast<unsigned short>(active);
-    // Where the library lists the worksheets only, the active one is counted among them.
-    if (std::count(worksheet.begin(), worksheet.end(), true) != long(Count))
-        return 0;
-    return static_cast<unsigned short>(std::count(worksheet.begin(), worksheet.begin() + active, true));
+    Need(!records.Damaged() && depth == 0, damaged + " (cut short)");
+}
+
+TWorkbook ReadBook(const std::string& Stream)
+{
+    const TGlobals g = ReadGlobals(Stream);
+    // Each sheet lies after the workbook part and ends before the next one starts, so that no
+    // record is read twice however the file places its sheets.
+    std::vector<uint32_t> starts;
+    for (const TSheetEntry& s : g.Sheets)
+        starts.push_back(s.At);
+    std::sort(starts.begin(), starts.end());
+    TWorkbook book;
+    // Chart sheets have no cells to load; the active sheet is counted among the others.
+    for (size_t i = 0; i < g.Sheets.size(); ++i) {
+        if (!g.Sheets[i].Worksheet)
+            continue;
+        if (long(i) == g.Active)
+            book.ActiveSheet = int(book.Sheets.size());
+        TSheet sheet;
+        sheet.Name = g.Sheets[i].Name;
+        const auto [first, next] = std::equal_range(starts.begin(), starts.end(), g.Sheets[i].At);
+        Need(g.Sheets[i].At >= g.End && next - first == 1, "damaged sheet " + sheet.Name);
+        const size_t end = next == starts.end() ? Stream.size() : std::min(size_t(*next), Stream.size());
+        ReadSheet(std::string_view(Stream).substr(0, end), g, g.Sheets[i], sheet);
+        book.Sheets.push_back(std::move(sheet));
+    }
+    Need(!book.Sheets.empty(), "the workbook has no sheets");
+    return book;
 }
 
 } // namespace
 
 TWorkbook ReadXls(const AnsiString& FileName)
 {
-    const void* raw = nullptr;
-    const int rc = freexl_open(FileName.c_str(), &raw);
-    std::unique_ptr<const void, TXlsCloser> h(raw);
-    if (rc != FREEXL_OK)
-        throw ESpreadsheetError(Fail(FileName, Fault(rc)));
-    // The library gives up on some files, such as those with a cell text of more than about
-    // 16,400 characters, by reporting success without a workbook.
-    if (!raw)
-        throw ESpreadsheetError(
-            Fail(FileName, "the .xls reader gave up on the file (it does so on a cell text of more than about "
-                           "16,400 characters)"));
-    unsigned int count = 0;
-    if (const int info = freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count); info != FREEXL_OK)
-        throw ESpreadsheetError(Fail(FileName, Fault(info)));
-    if (count == 0)
-        throw ESpreadsheetError(Fail(FileName, "the workbook has no sheets"));
-    TWorkbook book;
-    for (unsigned short i = 0; i < count; ++i) {
-        TSheet sheet;
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(raw, i, &name) == FREEXL_OK && name)
-            sheet.Name = name;
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(raw, i) != FREEXL_OK ||
-            freexl_worksheet_dimensions(raw, &rows, &cols) != FREEXL_OK)
-            throw ESpreadsheetError(Fail(FileName, "damaged sheet " + sheet.Name));
-        for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(raw, r, c, &v) != FREEXL_OK)
-                    throw ESpreadsheetError(Fail(FileName, "damaged sheet " + sheet.Name));
-                TSheetCell cell;
-                switch (v.type) {
-                case FREEXL_CELL_INT:
-                    cell.Kind = TSheetCell::ckNumber;
-                    cell.Number = v.value.int_value;
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cell.Kind = TSheetCell::ckNumber;
-                    cell.Number = v.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT: cell.Text = v.value.text_value ? v.value.text_value : ""; break;
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (v.value.text_value && XlsDate(v.type, v.value.text_value, cell.Number))
-                        cell.Kind = TSheetCell::ckDate;
-                    else
-                        cell.Text = v.value.text_value ? v.value.text_value : "";
-                    break;
-                default: continue;
-                }
-                sheet.Cells[{int(r) + 1, int(c) + 1}] = std::move(cell);
-            }
-        book.Sheets.push_back(std::move(sheet));
+    if (!FileExists(FileName))
+        throw ESpreadsheetError(Fail(FileName, "file not found"));
+    std::string stream;
+    switch (CompoundFile::ReadStream(FileName, "Workbook", stream)) {
+    case CompoundFile::rdRead: break;
+    case CompoundFile::rdNoFile: throw ESpreadsheetError(Fail(FileName, "the file cannot be opened"));
+    case CompoundFile::rdDamaged:
+        throw ESpreadsheetError(Fail(FileName, "damaged file (its sector tables cannot be followed)"));
+    case CompoundFile::rdNoStream:
+        if (CompoundFile::ReadStream(FileName, "Book", stream) == CompoundFile::rdRead)
+            throw ESpreadsheetError(Fail(FileName, OlderFormat));
+        [[fallthrough]];
+    case CompoundFile::rdNoCompoundFile: throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
     }
-    book.ActiveSheet = ActiveSheetOf(FileName, count);
-    return book;
+    try {
+        return ReadBook(stream);
+    } catch (const TRefusal& r) {
+        throw ESpreadsheetError(Fail(FileName, r.Why));
+    }
 }

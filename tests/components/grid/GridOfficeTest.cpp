@@ -449,6 +449,39 @@ TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
     EXPECT_EQ(Cells(*g), "run|\n|4.7\n");
 }
 
+// The same cells written by another program as a legacy .xls (python3-xlwt) and as an .xlsx
+// (python3-openpyxl) show alike: a number in a format with a unit stays a number, month- and
+// year-only formats are dates, an elapsed time runs past a day. A damaged .xls changes nothing.
+TEST(GridOffice, ALegacyWorkbookShowsAsItsXlsxFormAndADamagedOneChangesNothing)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("xlwt"))
+        GTEST_SKIP() << "python3-openpyxl or python3-xlwt is not installed (scripts/setup.sh installs them)";
+    const std::string cases = R"(cases = [(3.25, '0.00" m/s"'), (45292, 'mmm'), (45292, 'yyyy'), (1.5, '[h]:mm:ss'),
+         (0.25, 'h:mm'), (0.25, '0.00%'), (True, 'General'), ('text', 'General')]
+)";
+    ASSERT_EQ(WriteXlwtWorkbook(Path("same.xls"), cases + "s = b.add_sheet('S')\n"
+                                                        "for i, (v, f) in enumerate(cases):\n"
+                                                        "    s.write(0, i, v, xlwt.easyxf(num_format_str=f))\n"),
+              "");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(Path("same.xlsx"), cases + "for i, (v, f) in enumerate(cases):\n"
+                                                              "    s.cell(row=1, column=i + 1, value=v).number_format = f\n"),
+              "");
+    const std::string shown = "3.25|1/1/2024|1/1/2024|36:00:00|6:00:00 AM|0.25|True|text\n";
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->LoadFromXLS(Path("same.xlsx"));
+    EXPECT_EQ(Cells(*g), shown);
+    g->SetCellEx(0, 0, "mine");
+    g->LoadFromXLS(Path("same.xls"));
+    EXPECT_EQ(Cells(*g), shown);
+    const std::string whole = ReadBytes(Path("same.xls"));
+    WriteBytes(Path("cut.xls"), whole.substr(0, whole.size() - 700));
+    g->SetCellEx(0, 0, "mine");
+    EXPECT_EQ(ErrorOf([&] { g->LoadFromXLS(Path("cut.xls")); }),
+              "ESpreadsheetError: Cannot read workbook " + Path("cut.xls") +
+                  ": damaged file (its sector tables cannot be followed)");
+    EXPECT_EQ(Cells(*g), "mine" + shown.substr(4));
+}
+
 // A sheet saved into another program's legacy workbook, through the spreadsheet program: the
 // file stays an .xls workbook that another program (python3-xlrd) reads with all its sheets,
 // the other sheet's values and formulas kept and computed anew over the written cells.

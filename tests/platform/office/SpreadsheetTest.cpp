@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "XlsFixture.h"
 #include "XlsxFixture.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
@@ -229,23 +230,11 @@ TEST(Spreadsheet, ReadsLegacyWorkbooksAnotherProgramWrote)
     EXPECT_EQ(book.Sheets[0].Name, "Readings");
     EXPECT_EQ(book.Sheets[1].Name, "Notes");
     const TSheet& s = book.Sheets[0];
-    const struct {
-        int row, col;
-        TSheetCell::TKind kind;
-        const char* text;
-        double number;
-    } cases[] = {
+    XlsFixture::ExpectCells(s, {
         {1, 1, TSheetCell::ckText, "Part", 0},      {1, 2, TSheetCell::ckText, "C (\xC2\xB5" "F)", 0},
         {2, 2, TSheetCell::ckNumber, "", 4.7},      {3, 1, TSheetCell::ckText, "R2", 0},
         {3, 2, TSheetCell::ckNumber, "", 10},       {5, 4, TSheetCell::ckDate, "", 45293},
-    };
-    for (const auto& k : cases) {
-        ASSERT_EQ(s.Cells.count({k.row, k.col}), 1u) << k.row << "," << k.col;
-        const TSheetCell& c = s.Cells.at({k.row, k.col});
-        EXPECT_EQ(c.Kind, k.kind) << k.row << "," << k.col;
-        EXPECT_EQ(c.Text, k.text) << k.row << "," << k.col;
-        EXPECT_NEAR(c.Number, k.number, 1e-9) << k.row << "," << k.col;
-    }
+    });
     EXPECT_EQ(s.Cells.count({1, 3}), 0u); // an empty cell holds nothing
     int l = 0, t = 0, r = 0, b = 0;
     ASSERT_TRUE(UsedRange(s, l, t, r, b));
@@ -392,52 +381,6 @@ TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
                   "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
         EXPECT_EQ(ReadBytes(file), before);
     }
-}
-
-// What the .xls reader library gives is all there is: it skips formula cells, cached values
-// included, and gives TRUE and FALSE as the numbers 1 and 0.
-TEST(Spreadsheet, LegacyFormulasAndBooleansAsTheReaderLibraryGivesThem)
-{
-    const std::string file = Path("formulas.xls");
-    const std::string out = RunPython(Path("write_formulas.py"),
-                                      "import sys, xlwt\n"
-                                      "b = xlwt.Workbook()\n"
-                                      "s = b.add_sheet('S')\n"
-                                      "s.write(0, 0, 2.5)\n"
-                                      "s.write(0, 1, xlwt.Formula('A1*2'))\n"
-                                      "s.write(0, 2, True)\n"
-                                      "s.write(0, 3, False)\n"
-                                      "b.save(sys.argv[1])\n",
-                                      file);
-    if (out != "")
-        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    const TSheet s = ReadWorkbook(file).Sheets[0];
-    EXPECT_EQ(s.Cells.count({1, 2}), 0u);
-    for (int col : {3, 4}) {
-        ASSERT_EQ(s.Cells.count({1, col}), 1u) << col;
-        EXPECT_EQ(s.Cells.at({1, col}).Kind, TSheetCell::ckNumber) << col;
-        EXPECT_EQ(s.Cells.at({1, col}).Number, col == 3 ? 1 : 0) << col;
-    }
-}
-
-// The library reports success without a workbook for a file with a text longer than it
-// reads; that is said, not taken for a workbook without sheets.
-TEST(Spreadsheet, ALegacyWorkbookTheReaderGivesUpOnIsRefusedSayingSo)
-{
-    const std::string file = Path("long-text.xls");
-    const std::string out = RunPython(Path("write_long.py"),
-                                      "import sys, xlwt\n"
-                                      "b = xlwt.Workbook()\n"
-                                      "s = b.add_sheet('S')\n"
-                                      "s.write(0, 0, 'short')\n"
-                                      "s.write(1, 0, 'x' * 20000)\n"
-                                      "b.save(sys.argv[1])\n",
-                                      file);
-    if (out != "")
-        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    const AnsiString why = "ESpreadsheetError: Cannot read workbook " + file +
-        ": the .xls reader gave up on the file (it does so on a cell text of more than about 16,400 characters)";
-    EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }), why);
 }
 
 // The sheet a legacy workbook was left at is the active one, as in an .xlsx workbook.

@@ -1,0 +1,65 @@
+#pragma once
+// The records of a legacy .xls workbook stream (BIFF8): each record with the CONTINUE records
+// after it, and the numbers and texts in them. Every read is checked against the record's
+// bytes: a read past them fails instead of touching what lies beyond.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace Biff {
+
+constexpr uint16_t BofType = 0x0809, EofType = 0x000A, ContinueType = 0x003C;
+
+struct TRecord {
+    uint16_t Type = 0;
+    // The record's data, then that of each CONTINUE record after it.
+    std::vector<std::string_view> Pieces;
+};
+
+// The records of Stream from offset At on.
+class TRecordStream {
+public:
+    TRecordStream(std::string_view Stream, size_t At) : FStream(Stream), FAt(At) {}
+    // The next record; false at the end of the stream, or at a record cut short by it
+    // (Damaged() then tells).
+    bool Next(TRecord& Record);
+    bool Damaged() const { return FDamaged; }
+    // Where the next record starts.
+    size_t At() const { return FAt; }
+
+private:
+    bool Header(uint16_t& Type, size_t& Size) const;
+
+    std::string_view FStream;
+    size_t FAt;
+    bool FDamaged = false;
+};
+
+// Reads one record's data in order, across its CONTINUE pieces.
+class TRecordReader {
+public:
+    explicit TRecordReader(const TRecord& Record) : FPieces(Record.Pieces) {}
+    bool U8(uint32_t& Value);
+    bool U16(uint32_t& Value);
+    bool U32(uint32_t& Value);
+    bool F64(double& Value);
+    bool Skip(size_t Bytes);
+    // Whether every byte of the record and its CONTINUE pieces has been read.
+    bool AtEnd();
+    // Count characters after their flags byte Flags (bit 0: two bytes each, else one), as
+    // UTF-8. A text cut by a CONTINUE record goes on after a flags byte of its own.
+    bool Chars(size_t Count, uint32_t Flags, AnsiString& Text);
+    // A text as cell and format records hold it: its length (8 or 16 bits), flags, characters.
+    bool Text(bool ShortLength, AnsiString& Text);
+
+private:
+    bool Byte(uint8_t& B);
+
+    const std::vector<std::string_view>& FPieces;
+    size_t FPiece = 0, FAt = 0;
+};
+
+} // namespace Biff

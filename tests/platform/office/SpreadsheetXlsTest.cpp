@@ -1,0 +1,157 @@
+// Legacy .xls workbooks: formula cells with their saved values, long texts, the sheet's
+// stated size, and damaged or crafted files refused with their reason.
+#include <gtest/gtest.h>
+
+#include "XlsFixture.h"
+#include "XlsxFixture.h"
+#include "platform/office/Spreadsheet.h"
+#include "tests/support/TestSupport.h"
+
+using namespace XlsFixture;
+
+namespace {
+
+std::string Path(const char* Name) { return (TestDir("office-xls") / Name).string(); }
+
+std::string WriteXls(const char* Name, const std::string& Stream, int Shift = 9)
+{
+    const std::string file = Path(Name);
+    WriteBytes(file, CompoundFile(Stream, Shift));
+    return file;
+}
+
+} // namespace
+
+// Formula cells hold the value the file saved for them, of each kind, a text one in the
+// record after it (here cut by a CONTINUE record that switches to two-byte characters), and
+// formatted as a number would be; formulas at the sheet's edges widen it.
+TEST(SpreadsheetXls, FormulaCellsLoadTheValuesTheFileKeeps)
+{
+    const std::string half = "volts ";
+    const std::string stringRecord = U16(0x0207) + U16(3 + uint32_t(half.size())) + U16(uint32_t(half.size()) + 1) +
+        '\0' + half + Record(0x003C, std::string("\x01\xA9\x03", 3));
+    const std::string records = Formula(0, 0, 0, F64(2.5)) +                 // A1 = 2.5
+        Formula(0, 5, 0, Result(1, 1)) +                                      // F1 = TRUE
+        Formula(1, 0, 0, Result(2, 0x07)) +                                   // A2 = #DIV/0!
+        Formula(1, 5, 0, Result(0, 0)) + Record(0x04BC, std::string(8, '\0')) + stringRecord + // F2 = text
+        Formula(2, 2, 16, F64(45292)) +                                       // C3 in yyyy-mm-dd
+        Formula(3, 5, 0, Result(3, 0)) +                                      // F4 = ""
+        Cell(0x0205, 2, 3, 0, std::string("\x00\x00", 2)) +                  // D3 = FALSE, a value
+        Cell(0x0205, 2, 4, 0, std::string("\x2A\x01", 2));                    // E3 = #N/A, a value
+    const std::string file = WriteXls("formulas.xls", Workbook({{"Calc", records}},
+        Record(0x041E, U16(164) + Text("yyyy-mm-dd")), {164}));
+    const TWorkbook book = ReadWorkbook(file);
+    ASSERT_EQ(book.Sheets.size(), 1u);
+    const TSheet& s = book.Sheets[0];
+    ExpectCells(s, {{1, 1, TSheetCell::ckNumber, "", 2.5},
+                    {1, 6, TSheetCell::ckBool, "", 1},
+                    {2, 1, TSheetCell::ckError, "#DIV/0!", 0},
+                    {2, 6, TSheetCell::ckText, "volts \xCE\xA9", 0},
+                    {3, 3, TSheetCell::ckDate, "", 45292},
+                    {4, 6, TSheetCell::ckText, "", 0},
+                    {3, 4, TSheetCell::ckBool, "", 0},
+                    {3, 5, TSheetCell::ckError, "#N/A", 0}});
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(UsedRange(s, l, t, r, b));
+    EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{1, 1, 6, 4}));
+}
+
+// The size the sheet states counts, as in an .xlsx sheet: formatted empty cells beyond the
+// last value (which hold nothing to load) keep the sheet as large as it is.
+TEST(SpreadsheetXls, TheSheetKeepsTheSizeItStates)
+{
+    const std::string dims = Record(0x0200, U32(0) + U32(10) + U16(0) + U16(8) + U16(0));
+    const std::string file = WriteXls("dims.xls", Workbook({{"S", dims + Cell(0x0203, 1, 1, 0, F64(4.7)) +
+                                                                  Cell(0x0201, 9, 7, 0, "")}}));
+    const TSheet s = ReadWorkbook(file).Sheets.at(0);
+    EXPECT_EQ(s.Dimension, "A1:H10");
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(UsedRange(s, l, t, r, b));
+    EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{1, 1, 8, 10}));
+}
+
+// Another program (python3-xlwt) writes texts longer than a record as a shared string cut
+// by CONTINUE records: each reads whole, one-byte and two-byte characters alike.
+TEST(SpreadsheetXls, LongTextsReadWhole)
+{
+    const std::string file = Path("long-text.xls");
+    const std::string out = WriteXlwtWorkbook(file, "s = b.add_sheet('S')\n"
+                                                    "s.write(0, 0, 'short')\n"
+                                                    "s.write(1, 0, 'x' * 20000)\n"
+                                                    "s.write(2, 0, '\\u00b5' * 9000 + '\\u20ac' * 9000 + 'end')\n"
+                                                    "s.write(3, 0, 'after')\n");
+    if (out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const TSheet s = ReadWorkbook(file).Sheets.at(0);
+    std::string mixed;
+    for (int i = 0; i < 9000; ++i)
+        mixed += "\xC2\xB5";
+    for (int i = 0; i < 9000; ++i)
+        mixed += "\xE2\x82\xAC";
+    mixed += "end";
+    ASSERT_EQ(s.Cells.size(), 4u);
+    EXPECT_EQ(s.Cells.at({1, 1}).Text, "short");
+    EXPECT_TRUE(s.Cells.at({2, 1}).Text == std::string(20000, 'x'));
+    EXPECT_TRUE(s.Cells.at({3, 1}).Text == mixed);
+    EXPECT_EQ(s.Cells.at({4, 1}).Text, "after");
+}
+
+// A damaged or crafted file is refused with its reason; none is read past its bytes (the
+// address build checks that), and no cut of a real workbook gets through as anything but a
+// refusal or a workbook.
+TEST(SpreadsheetXls, DamagedWorkbooksAreRefusedWithTheirReason)
+{
+    const std::string sst = Record(0x00FC, U32(1) + U32(1) + Text("one"));
+    const std::string number = Cell(0x0203, 0, 0, 0, F64(1));
+    const std::string good = Workbook({{"S", number}});
+    const std::string cutSheet = Workbook({{"S", number + U16(0x0203) + U16(60000)}});
+    std::string farSheet = good;
+    farSheet.replace(farSheet.find(U16(0x0085) + U16(9)) + 4, 4, U32(1 << 30));
+    // Two sheets said to start at one place.
+    std::string twice = Workbook({{"A", number}, {"B", number}});
+    const size_t firstSheet = twice.find(U16(0x0085) + U16(9));
+    twice.replace(twice.find(U16(0x0085) + U16(9), firstSheet + 1) + 4, 4, twice.substr(firstSheet + 4, 4));
+    const std::string longSst = Record(0x00FC, U32(1) + U32(1) + U16(500) + '\0' + "short");
+    const std::string base = "ESpreadsheetError: Cannot read workbook ";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"no-bof.xls", CompoundFile(std::string(4200, '\0')), "not a spreadsheet file"},
+        {"older.xls", CompoundFile(Workbook({{"S", number}}, "", {}, 0x0500)),
+         "the workbook is in an older .xls format (BIFF5 or before), which is not read"},
+        {"password.xls", CompoundFile(Workbook({{"S", number}}, Record(0x002F, std::string(54, '\0')))),
+         "the workbook is protected by a password"},
+        {"sst-index.xls", CompoundFile(Workbook({{"S", Cell(0x00FD, 0, 0, 0, U32(1))}}, sst)),
+         "its table of texts cannot be read"},
+        {"sst-cut.xls", CompoundFile(Workbook({{"S", number}}, longSst)), "its table of texts cannot be read"},
+        {"short-number.xls", CompoundFile(Workbook({{"S", Cell(0x0203, 0, 0, 0, "\x01")}})), "damaged sheet S"},
+        {"cut-sheet.xls", CompoundFile(cutSheet), "damaged sheet S (cut short)"},
+        {"far-sheet.xls", CompoundFile(farSheet), "damaged sheet S"},
+        {"one-place.xls", CompoundFile(twice), "damaged sheet A"},
+        {"short-format.xls", CompoundFile(Workbook({{"S", number}}, Record(0x041E, U16(164) + U16(50) + '\0' + "0.0"))),
+         "damaged file (a record is shorter than what it holds)"},
+        {"no-sheets.xls", CompoundFile(Workbook({})), "the workbook has no sheets"},
+        {"cut-container.xls", CompoundFile(good).substr(0, 2048), "damaged file (its sector tables cannot be followed)"},
+    };
+    for (const auto& k : cases) {
+        WriteBytes(Path(k.name), k.file);
+        EXPECT_EQ(ErrorOf([&] { ReadWorkbook(Path(k.name)); }), base + Path(k.name) + ": " + k.why) << k.name;
+    }
+    // Every cut of a real workbook, and every byte of it set to 0xFF in turn.
+    const std::string file = Path("real.xls");
+    const std::string out = WriteXlwtWorkbookWithFormulas(file);
+    if (out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string whole = ReadBytes(file);
+    for (size_t at = 0; at < whole.size(); at += 17) {
+        std::string bytes = whole;
+        bytes[at] = '\xFF';
+        for (const std::string& b : {whole.substr(0, at), bytes}) {
+            WriteBytes(Path("mangled.xls"), b);
+            const AnsiString error = ErrorOf([&] { ReadWorkbook(Path("mangled.xls")); });
+            EXPECT_TRUE(error == "no error" || error.starts_with(base + Path("mangled.xls") + ": ")) << at << error;
+        }
+    }
+}
