@@ -181,6 +181,21 @@ bool HoldableNumber(double& V)
     return true;
 }
 
+TSheetCell ShownNumberCell(double Number, NumberFormat::TShows Shows, const AnsiString& Code, double Shift)
+{
+    TSheetCell cell;
+    cell.Number = Number;
+    if (!HoldableNumber(cell.Number))
+        return TSheetCell{TSheetCell::ckError, "#NUM!", 0};
+    cell.Kind = TSheetCell::ckNumber;
+    if (Shows == NumberFormat::fsDate && std::fabs(cell.Number) <= NumberFormat::MaxDays) {
+        cell.Kind = TSheetCell::ckDate;
+        cell.Number = DateFromBook(cell.Number, Shift);
+    } else if (Shows == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, Code, cell.Text))
+        cell.Kind = TSheetCell::ckElapsed;
+    return cell;
+}
+
 TSheetCell WritableCell(const TSheetCell& Cell)
 {
     TSheetCell c = Cell;
@@ -324,20 +339,10 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
     } else {
         if (!C.HasValue || C.Value.empty())
             return; // a formatted empty cell
-        cell.Number = PointTextToFloat(C.Value.c_str());
-        cell.Kind = TSheetCell::ckNumber;
         const int style = std::atoi(C.Style.c_str());
-        if (!HoldableNumber(cell.Number)) {
-            cell.Kind = TSheetCell::ckError;
-            cell.Text = "#NUM!";
-        } else if (style >= 0 && size_t(style) < Formats.Styles.size()) {
-            const TStyleShows& f = Formats.Styles[size_t(style)];
-            if (f.Shows == NumberFormat::fsDate && std::fabs(cell.Number) <= NumberFormat::MaxDays) {
-                cell.Kind = TSheetCell::ckDate;
-                cell.Number = DateFromBook(cell.Number, Formats.DateShift);
-            } else if (f.Shows == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, f.Code, cell.Text))
-                cell.Kind = TSheetCell::ckElapsed;
-        }
+        const TStyleShows f = style >= 0 && size_t(style) < Formats.Styles.size() ? Formats.Styles[size_t(style)]
+                                                                                  : TStyleShows{};
+        cell = ShownNumberCell(PointTextToFloat(C.Value.c_str()), f.Shows, f.Code, Formats.DateShift);
     }
     if (!C.Style.empty())
         cell.Style = std::atoi(C.Style.c_str());

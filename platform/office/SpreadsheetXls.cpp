@@ -166,23 +166,12 @@ AnsiString ErrorText(uint32_t Code)
     }
 }
 
-// A number cell as its format shows it: a date, an elapsed time or the number. A number
-// no workbook can hold is its largest one; one that is no number is the error it shows as.
+// A number cell as its format shows it, as in an .xlsx workbook.
 TSheetCell NumberCell(double Number, uint32_t Xf, const TGlobals& G)
 {
-    TSheetCell cell;
-    if (std::isnan(Number))
-        return TSheetCell{TSheetCell::ckError, "#NUM!", 0};
-    cell.Kind = TSheetCell::ckNumber;
-    cell.Number = std::isinf(Number) ? std::copysign(DBL_MAX, Number) : Number;
-    if (Xf < G.Shows.size()) {
-        if (G.Shows[Xf] == NumberFormat::fsDate) {
-            cell.Kind = TSheetCell::ckDate;
-            cell.Number += G.DateShift;
-        } else if (G.Shows[Xf] == NumberFormat::fsElapsed && NumberFormat::ElapsedText(cell.Number, G.Codes[Xf], cell.Text))
-            cell.Kind = TSheetCell::ckElapsed;
-    }
-    return cell;
+    const bool known = Xf < G.Shows.size();
+    return XlsxPackage::ShownNumberCell(Number, known ? G.Shows[Xf] : NumberFormat::fsNumber,
+                                        known ? G.Codes[Xf] : AnsiString(), G.DateShift);
 }
 
 // The cells of one sheet, from its first record to its end, within Stream (which ends where

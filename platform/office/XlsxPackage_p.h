@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Types.h"
+#include "platform/office/NumberFormat_p.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
@@ -41,6 +42,9 @@ double DateToBook(double Date, double Shift);
 // largest double written with too few digits) is the largest one there is, with its sign. False
 // for NaN, which no workbook holds.
 bool HoldableNumber(double& V);
+// A number cell as its format (Shows, with its Code) shows it: a date (Shift as for
+// DateFromBook), an elapsed time or the number; a NaN is the error #NUM! it shows as.
+TSheetCell ShownNumberCell(double Number, NumberFormat::TShows Shows, const AnsiString& Code, double Shift);
 // A cell as the writers put it into a workbook: a number it cannot hold becomes the error #NUM!.
 TSheetCell WritableCell(const TSheetCell& Cell);
 

@@ -425,7 +425,8 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
                                      "t.write(0, 0, datetime.date(2024, 1, 2), xlwt.easyxf(num_format_str='yyyy-mm-dd'))\n"
                                      "t.write(0, 1, datetime.datetime(2024, 1, 2, 6, 0), "
                                      "xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))\n"
-                                     "t.write(0, 2, 7)\n"),
+                                     "t.write(0, 2, 7)\n"
+                                     "t.write(0, 3, datetime.time(8, 30), xlwt.easyxf(num_format_str='hh:mm:ss'))\n"),
               "");
     for (const std::string& file : {xlsx, xls}) {
         SCOPED_TRACE(file);
@@ -435,11 +436,11 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
         EXPECT_NEAR(s.Cells.at({1, 2}).Number, 45293.25, 1e-9);
         EXPECT_EQ(s.Cells.at({1, 3}).Kind, TSheetCell::ckNumber);
         EXPECT_EQ(s.Cells.at({1, 3}).Number, 7); // a number is no date
+        // A time of day is no date of 1 Jan 1904: a time alone, as in the 1900 system.
+        EXPECT_EQ(s.Cells.at({1, 4}).Kind, TSheetCell::ckDate);
+        EXPECT_NEAR(s.Cells.at({1, 4}).Number, 8.5 / 24, 1e-9);
     }
-    // A time of day is no date of 1 Jan 1904: a time alone, as in the 1900 system.
     TSheet run = ReadWorkbook(xlsx).Sheets[0];
-    EXPECT_EQ(run.Cells.at({1, 4}).Kind, TSheetCell::ckDate);
-    EXPECT_NEAR(run.Cells.at({1, 4}).Number, 8.5 / 24, 1e-9);
     run.Cells[{2, 1}] = Text("new");
     WriteWorkbookSheet(xlsx, run);
     EXPECT_EQ(RunPython(Path("read_1904.py"),
