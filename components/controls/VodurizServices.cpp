@@ -98,6 +98,8 @@ void TVodUriz::DoneLookup()
 {
     if (!FLookupWindow)
         return;
+    // The edit's window takes the keys again: the list may have had them.
+    SetForegroundWindow(GetParentForm(this));
     if (CanFocus() && !Focused())
         SetFocus();
     HideLookup();

@@ -344,6 +344,17 @@ QWidget* ShownWindow(TCustomForm* Form)
 
 } // namespace
 
+void ActivateWindow(TWinControl* Control)
+{
+    QWidget* w = WidgetOf(Control)->window();
+    w->activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (QGuiApplication::focusWindow() != w->windowHandle() && t.elapsed() < 3000)
+        RunFor(10);
+    ProcessEvents();
+}
+
 void DragWindowFrame(TCustomForm* Form, int DX, int DY)
 {
     QWidget* w = ShownWindow(Form);

@@ -52,6 +52,10 @@ int DropFromOutside(TWinControl* Target, int X, int Y, const TDragData& Data, TS
 // The cursor the window system shows over Target's window now (crDefault for the arrow).
 TCursor ShownCursor(TWinControl* Target);
 
+// The window system makes the window of Control (a form or another window of its own) the
+// active one, as when the user switches to it; the loop runs until it is.
+void ActivateWindow(TWinControl* Control);
+
 // The frame of a shown form's window, worked as a user works it through the window system.
 // Drags the frame's bottom-right corner by (DX, DY) pixels; the window system keeps the
 // window within the size limits the window gives it.

@@ -29,6 +29,8 @@ struct TEditAtTheCorner {
         Edit->Lookup()->DisplayList()->SetCommaText("aptitude,Banana,apricot,apex,Apple,apron");
         Form.Show();
         EXPECT_TRUE(TestScreen::WaitExposed(&Form));
+        // The user works in the form: its window has the keys.
+        TestInput::ActivateWindow(&Form);
         Edit->SetFocus();
     }
     TListHintWindow* List() const { return Edit->LookupWindow(); }
@@ -114,6 +116,7 @@ TEST(LookupOnScreen, TheWholeListShowsPastTheFormTakesClicksAndIsSizedByItsCorne
     EXPECT_EQ(s.Edit->Text(), "apron");
     EXPECT_FALSE(TestScreen::WindowOf(list).Visible);
     EXPECT_EQ(s.Form.ActiveControl(), s.Edit);
+    EXPECT_TRUE(TestScreen::WindowOf(s.Edit).Focused);
 
     // The value is selected: typing replaces it and opens the list again.
     TestInput::TypeText(s.Edit, "ap");
@@ -158,4 +161,33 @@ TEST(LookupOnScreen, TheListGoesWithItsFormAndItsEdit)
     delete s.Edit;
     TestInput::ProcessEvents();
     EXPECT_FALSE(TestInput::ClickAt(last)) << "a click there still reaches a window";
+}
+
+// Shown, the list leaves the keys with the edit; made the active window by the window
+// system, its list takes them, and Enter there chooses and gives them back to the edit;
+// left for the form, it goes.
+TEST(LookupOnScreen, ActivatedTheListTakesTheKeysAndLeftItGoes)
+{
+    ON_VIRTUAL_X();
+    TEditAtTheCorner s;
+    TestInput::TypeText(s.Edit, "ap");
+    ASSERT_TRUE(TestScreen::WaitExposed(s.List()));
+    EXPECT_TRUE(TestScreen::WindowOf(s.Edit).Focused);
+    TListBox* list = s.List()->ListBox();
+    TestInput::ActivateWindow(s.List());
+    ASSERT_TRUE(TestScreen::WindowOf(list).Focused);
+    TestInput::PressKey(list, VK_DOWN);
+    TestInput::PressKey(list, VK_RETURN);
+    TestInput::RunFor(100);
+    EXPECT_EQ(s.Edit->Text(), "Apple");
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
+    EXPECT_TRUE(TestScreen::WindowOf(s.Edit).Focused);
+
+    TestInput::TypeText(s.Edit, "ap");
+    ASSERT_TRUE(TestScreen::WaitExposed(s.List()));
+    TestInput::ActivateWindow(s.List());
+    ASSERT_TRUE(TestScreen::WindowOf(list).Focused);
+    TestInput::ActivateWindow(&s.Form);
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
+    EXPECT_EQ(s.Edit->Text(), "ap");
 }
