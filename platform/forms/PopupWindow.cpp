@@ -14,7 +14,7 @@ using namespace zvforms;
 // The pop-up's window: tells the control when the window system activates it.
 class PopupWidget : public WindowWidget {
 public:
-    PopupWidget(TPopupWindow* c) : WindowWidget(c, nullptr), popup(c) {}
+    explicit PopupWidget(TPopupWindow* c) : WindowWidget(c, nullptr), popup(c) {}
 
 protected:
     bool event(QEvent* e) override
