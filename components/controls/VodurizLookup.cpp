@@ -167,8 +167,15 @@ AnsiString AddressToOpen(const AnsiString& Value)
 
 // ---------------------------------------------------------------- pop-up
 
-TListHintWindow::TListHintWindow(TComponent* AOwner) : TCustomControl(AOwner), FListBox(new TListBox(this))
+namespace {
+// The last pixels of the width and the height that size the pop-up.
+constexpr int kSizingCorner = 10;
+} // namespace
+
+TListHintWindow::TListHintWindow(TComponent* AOwner)
+    : TPopupWindow(AOwner, pkTakesMouse), FListBox(new TListBox(this))
 {
+    SetSizingCorner(kSizingCorner);
     SetColor(clWindow);
     SetVisible(false);
     FListBox->SetParent(this);
@@ -178,3 +185,11 @@ TListHintWindow::TListHintWindow(TComponent* AOwner) : TCustomControl(AOwner), F
     FListBox->Font()->SetSize(8);
     FListBox->SetCtl3D(false);
 }
+
+void TListHintWindow::Activated()
+{
+    if (FListBox->CanFocus())
+        FListBox->SetFocus();
+}
+
+void TListHintWindow::Deactivated() { SetVisible(false); }

@@ -7,6 +7,7 @@
 #include "components/controls/VodurizTypes.h"
 #include "platform/core/Strings.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/PopupWindow.h"
 #include "platform/graphics/Color.h"
 
 class TCustomIniFile;
@@ -83,14 +84,18 @@ std::unique_ptr<TCustomIniFile> OpenStore(const TPersistence& P, AnsiString& Sec
 AnsiString AddressToOpen(const AnsiString& Value);
 } // namespace VodurizLookup
 
-// The pop-up that shows the matches under the edit.
-class TListHintWindow : public TCustomControl {
+// The pop-up that shows the matches under the edit: a bordered window of its own above
+// everything, which takes the clicks on its list and is sized by its bottom-right corner.
+class TListHintWindow : public TPopupWindow {
 public:
     explicit TListHintWindow(TComponent* AOwner);
     TListBox* ListBox() const { return FListBox; }
 
 protected:
     int NonClientWidth() const override { return 1; }
+    // Made the active window, its list takes the keys; left, it goes.
+    void Activated() override;
+    void Deactivated() override;
 
 private:
     TListBox* FListBox;

@@ -46,12 +46,9 @@ void TVodUriz::UpdateLookup()
         HideLookup();
         return;
     }
-    TCustomForm* form = GetParentForm(this);
-    if (!form)
-        return;
     if (!FLookupWindow) {
+        // A window of its own: the matches reach past the form's edges, above everything.
         FLookupWindow = new TListHintWindow(this);
-        FLookupWindow->SetParent(form);
         TListBox* list = FLookupWindow->ListBox();
         list->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
             if (Button != mbLeft)
@@ -69,8 +66,8 @@ void TVodUriz::UpdateLookup()
     }
     TListHintWindow* w = FLookupWindow;
     TListBox* list = w->ListBox();
-    // Under the current word, in the form's coordinates.
-    const TPoint origin = form->ScreenToClient(ClientOrigin());
+    // Under the current word, on the screen.
+    const TPoint origin = ClientOrigin();
     const int x = PosFromChar(static_cast<int>(Prefix().size()) + offset).x;
     // Rows of at least 12 pixels, as tall as the list's own rows so that DisplayCount show.
     const int row = std::max(12, list->ItemHeight());
@@ -94,7 +91,6 @@ void TVodUriz::UpdateLookup()
         width = widest + (n > FLookup->DisplayCount ? 16 : 0) + 10;
     }
     w->SetBounds(origin.x + x + 8, origin.y + Height() - 6, width, height);
-    w->BringToFront();
     w->SetVisible(n > 0);
 }
 
@@ -102,6 +98,8 @@ void TVodUriz::DoneLookup()
 {
     if (!FLookupWindow)
         return;
+    // The edit's window takes the keys again: the list may have had them.
+    SetForegroundWindow(GetParentForm(this));
     if (CanFocus() && !Focused())
         SetFocus();
     HideLookup();
@@ -165,10 +163,6 @@ bool TVodUriz::LookupKeyDown(Word& Key)
 void TVodUriz::LookupLostFocus()
 {
     VodurizLookup::AddHistory(*FLookup, GetText());
-    // A click in the list takes the focus there for a moment: the list stays for the release.
-    TCustomForm* f = GetParentForm(this);
-    if (FLookupWindow && f && f->ActiveControl() == FLookupWindow->ListBox())
-        return;
     HideLookup();
 }
 

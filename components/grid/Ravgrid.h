@@ -1247,6 +1247,7 @@ private:
     void LeftDoubleClick(TShiftState Shift, int X, int Y);
     void MiddleButtonDown(int X, int Y);
     void ZoneMouseMove(TShiftState Shift, int X, int Y);
+    void ShowSizingHint(const TRect& Cell, const AnsiString& Text);
     // What a press at (X, Y) would do: 0 none, 1 select the column, 2 the row, 3 all,
     // 5 fill from the selection's corner.
     int ZoneAt(int X, int Y);

@@ -72,20 +72,26 @@ bool TRavArodozIdad::LinkMouseMove(int X, int Y)
     return hand;
 }
 
+// The sizing hint: Text (markup) with its top-left at Cell's, until the button's release.
+void TRavArodozIdad::ShowSizingHint(const TRect& Cell, const AnsiString& Text)
+{
+    if (!FSizingHint)
+        FSizingHint = new THTMLHintWindow(this);
+    FSizingHint->SetColor(FHintColor);
+    const TRect hr = FSizingHint->CalcHintRect(200, Text);
+    const TPoint at = ClientToScreen(TPoint(Cell.Left, Cell.Top));
+    FSizingHint->ActivateHint(TRect(at.x, at.y, at.x + hr.Width(), at.y + hr.Height()), Text);
+}
+
 void TRavArodozIdad::ZoneMouseMove(TShiftState, int X, int Y)
 {
     FLastMouseScreen = ClientToScreen(TPoint(X, Y));
-    if (SizingLine() >= 0 && (FHintShowSizing || ComponentStateHas(csDesigning))) {
+    const bool sizingHint = FHintShowSizing || ComponentStateHas(csDesigning);
+    if (SizingLine() >= 0 && sizingHint) {
         const int n = SizingLine();
         const AnsiString text = SizingCols() ? "cw=<b>" + IntToStr(ColWidths(n)) + "</b>"
                                              : "rh=<b>" + IntToStr(RowHeights(n)) + "</b>";
-        const TRect cell = SizingCols() ? CellRect(n, 0) : CellRect(0, n);
-        if (!FSizingHint)
-            FSizingHint = new THTMLHintWindow(this);
-        FSizingHint->SetColor(FHintColor);
-        const TRect hr = FSizingHint->CalcHintRect(200, text);
-        const TPoint at = ClientToScreen(TPoint(cell.Left, cell.Top));
-        FSizingHint->ActivateHint(TRect(at.x, at.y, at.x + hr.Width(), at.y + hr.Height()), text);
+        ShowSizingHint(SizingCols() ? CellRect(n, 0) : CellRect(0, n), text);
         return;
     }
     if (!ComponentStateHas(csDesigning)) {
@@ -97,6 +103,9 @@ void TRavArodozIdad::ZoneMouseMove(TShiftState, int X, int Y)
     if (FFixedColSizing) {
         FFixedColLine = X;
         Invalidate();
+        // The width the release gives the fixed column: the line's position.
+        if (sizingHint)
+            ShowSizingHint(CellRect(0, 0), "cw=<b>" + IntToStr(FFixedColLine) + "</b>");
     }
     if (!FPanning && !ComponentStateHas(csDesigning)) {
         FMouseZone = ZoneAt(X, Y);

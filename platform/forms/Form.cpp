@@ -28,6 +28,15 @@ TCustomForm* GetParentForm(TControl* Control)
     return dynamic_cast<TCustomForm*>(c);
 }
 
+void SetForegroundWindow(TCustomForm* Form)
+{
+    if (!Form || !Form->HandleAllocated() || !zvforms::ImplOf(Form)->widget->isVisible())
+        return;
+    QWidget* w = zvforms::ImplOf(Form)->widget;
+    w->raise();
+    w->activateWindow();
+}
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>())
 {
     FVisible = false;

@@ -135,3 +135,6 @@ public:
 
 // The form a control lies on.
 TCustomForm* GetParentForm(TControl* Control);
+// Brings the shown window of Form to the front and makes it the active one, the window
+// the keys go to (from a pop-up of its own that had them, say).
+void SetForegroundWindow(TCustomForm* Form);

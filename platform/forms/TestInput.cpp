@@ -86,12 +86,9 @@ void GiveClickFocus(QWidget* w, QPoint local)
     }
 }
 
-void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
+// The press, move or release at local point of w, as the window system hands it on.
+void Deliver(QPointer<QWidget> w, const QPointF& local, QEvent::Type type, Qt::MouseButton button, TShiftState Shift)
 {
-    // The pointer is where the user's mouse acts.
-    zvforms::SetTestPointer(Target->ClientToScreen(TPoint(X, Y)));
-    QPointer<QWidget> w = MouseWidget(Target, X, Y);
-    const QPointF local(X, Y);
     const QPointF global = w->mapToGlobal(local);
     // A busy program takes no click, and its focus stays where it is.
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !ProgramBusy()) {
@@ -111,6 +108,42 @@ void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButto
     }
     QMouseEvent e(type, at, at, global, button, gButtons, Mods(Shift));
     QApplication::sendEvent(to, &e);
+}
+
+void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
+{
+    // The pointer is where the user's mouse acts.
+    zvforms::SetTestPointer(Target->ClientToScreen(TPoint(X, Y)));
+    QPointer<QWidget> w = MouseWidget(Target, X, Y);
+    Deliver(w, QPointF(X, Y), type, button, Shift);
+}
+
+// The widget that took the press of the screen mouse, until the last button is released.
+QPointer<QWidget> gScreenGrab;
+
+bool SendMouseAt(const TPoint& Screen, QEvent::Type type, Qt::MouseButton button, TShiftState Shift)
+{
+    const QPoint global(Screen.x, Screen.y);
+    QPointer<QWidget> w = gButtons && gScreenGrab ? gScreenGrab.data() : QApplication::widgetAt(global);
+    if (!w) {
+        if (type == QEvent::MouseButtonRelease)
+            gButtons &= ~button;
+        return false;
+    }
+    const QPoint local = w->mapFromGlobal(global);
+    // The pointer, in the coordinates ClientToScreen gives, from the control the widget shows.
+    for (QWidget* f = w; f; f = f->parentWidget())
+        if (auto* l = dynamic_cast<ControlLink*>(f); l && l->ctl) {
+            QPoint p = w->mapTo(f, local);
+            if (!zvforms::ImplOf(l->ctl)->native)
+                p -= zvforms::ImplOf(l->ctl)->ClientOffset();
+            zvforms::SetTestPointer(l->ctl->ClientToScreen(TPoint(p.x(), p.y())));
+            break;
+        }
+    if (type == QEvent::MouseButtonPress)
+        gScreenGrab = w;
+    Deliver(w, QPointF(local), type, button, Shift);
+    return true;
 }
 
 } // namespace
@@ -217,6 +250,27 @@ void MouseMove(TControl* Target, int X, int Y, TShiftState Shift)
     SendMouse(Target, QEvent::MouseMove, X, Y, Qt::NoButton, Shift);
 }
 
+bool MouseDownAt(const TPoint& Screen, TMouseButton Button, TShiftState Shift)
+{
+    return SendMouseAt(Screen, QEvent::MouseButtonPress, QtButton(Button), Shift);
+}
+
+bool MouseUpAt(const TPoint& Screen, TMouseButton Button, TShiftState Shift)
+{
+    return SendMouseAt(Screen, QEvent::MouseButtonRelease, QtButton(Button), Shift);
+}
+
+bool MouseMoveAt(const TPoint& Screen, TShiftState Shift)
+{
+    return SendMouseAt(Screen, QEvent::MouseMove, Qt::NoButton, Shift);
+}
+
+bool ClickAt(const TPoint& Screen, TMouseButton Button)
+{
+    const bool down = MouseDownAt(Screen, Button);
+    return MouseUpAt(Screen, Button) && down;
+}
+
 void RestMouse(TControl* Target, int X, int Y)
 {
     SendMouse(Target, QEvent::MouseMove, X, Y, Qt::NoButton, 0);
@@ -294,6 +348,17 @@ QWidget* ShownWindow(TCustomForm* Form)
 }
 
 } // namespace
+
+void ActivateWindow(TWinControl* Control)
+{
+    QWidget* w = WidgetOf(Control)->window();
+    w->activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (QGuiApplication::focusWindow() != w->windowHandle() && t.elapsed() < 3000)
+        RunFor(10);
+    ProcessEvents();
+}
 
 void DragWindowFrame(TCustomForm* Form, int DX, int DY)
 {

@@ -26,6 +26,14 @@ void MouseMove(TControl* Target, int X, int Y, TShiftState Shift = 0);
 // Down and up at (X, Y); X < 0 means the centre of the control.
 void Click(TControl* Target, int X = -1, int Y = -1, TMouseButton Button = mbLeft);
 void DblClick(TControl* Target, int X = -1, int Y = -1);
+// The mouse at a point of the screen (as ShownScreenPoint gives them), as the window system
+// hands it on: to the window that shows there (the topmost) and in it to the part under the
+// point; from a press to the last release to the part that took the press. Where no window
+// of the program shows, the desktop gets it: false.
+bool MouseDownAt(const TPoint& Screen, TMouseButton Button = mbLeft, TShiftState Shift = 0);
+bool MouseUpAt(const TPoint& Screen, TMouseButton Button = mbLeft, TShiftState Shift = 0);
+bool MouseMoveAt(const TPoint& Screen, TShiftState Shift = 0);
+bool ClickAt(const TPoint& Screen, TMouseButton Button = mbLeft);
 // The mouse rests at (X, Y) until the window system asks for the hint there.
 void RestMouse(TControl* Target, int X, int Y);
 // Wheel turned by Steps notches (negative: towards the user, "down").
@@ -43,6 +51,10 @@ void CancelNextDrag(TWinControl* Target = nullptr);
 int DropFromOutside(TWinControl* Target, int X, int Y, const TDragData& Data, TShiftState Shift = 0);
 // The cursor the window system shows over Target's window now (crDefault for the arrow).
 TCursor ShownCursor(TWinControl* Target);
+
+// The window system makes the window of Control (a form or another window of its own) the
+// active one, as when the user switches to it; the loop runs until it is.
+void ActivateWindow(TWinControl* Control);
 
 // The frame of a shown form's window, worked as a user works it through the window system.
 // Drags the frame's bottom-right corner by (DX, DY) pixels; the window system keeps the

@@ -24,6 +24,7 @@ TNativeWindow WindowOf(TWinControl* Control)
     r.Visible = w->isVisible();
     r.Exposed = native && native->isExposed();
     r.Active = native && QGuiApplication::focusWindow() == native;
+    r.Focused = r.Active && QApplication::focusWidget() == w;
     r.Bounds = TestInput::ShownWindowRect(Control);
     return r;
 }

@@ -13,6 +13,7 @@ struct TNativeWindow {
     bool Visible = false;  // shown
     bool Exposed = false;  // the display server shows it on the screen now
     bool Active = false;   // it has the keyboard focus of the display
+    bool Focused = false;  // and within its window it is the part the keys go to
     TRect Bounds;          // where it is on the screen (TestInput::ShownWindowRect)
 };
 

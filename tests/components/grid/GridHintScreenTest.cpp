@@ -117,8 +117,8 @@ TEST(GridHintOnScreen, CellHintsShowBelowTheirCellAndStayOnTheScreen)
                "grid_hint_corner.png");
 }
 
-// Sizing a column shows its new width at the column's top-left; a dragged thumb shows the
-// row it brings, right of the pointer. Both go with the release.
+// Sizing a column, the fixed one too, shows its new width at the column's top-left; a
+// dragged thumb shows the row it brings, right of the pointer. Each goes with the release.
 TEST(GridHintOnScreen, SizingAndScrollHintsFollowTheMouse)
 {
     ON_VIRTUAL_X();
@@ -134,6 +134,20 @@ TEST(GridHintOnScreen, SizingAndScrollHintsFollowTheMouse)
     TestInput::MouseUp(g, h.Right + 19, h.Top + 5);
     TestInput::ProcessEvents();
     EXPECT_FALSE(TestScreen::WindowOf(g->SizingHintWindow()).Visible);
+
+    // The fixed column sized by its right edge from a data row: the line's position, which
+    // the release makes its width, at the top-left corner cell.
+    g->MouseActions()->SetSizeFixedCol(true);
+    const int edge = g->ColWidths(0), rowY = g->CellRect(0, 3).Top + 5;
+    TestInput::MouseMove(g, edge - 1, rowY);
+    TestInput::MouseDown(g, edge - 1, rowY);
+    TestInput::MouseMove(g, edge + 31, rowY, ssLeft);
+    ExpectHint(g->SizingHintWindow(), OnTheScreen(g, g->CellRect(0, 0).Left, g->CellRect(0, 0).Top),
+               "cw=<b>" + std::to_string(edge + 31) + "</b>", g, "grid_hint_sizing_fixed.png");
+    TestInput::MouseUp(g, edge + 31, rowY);
+    TestInput::ProcessEvents();
+    EXPECT_FALSE(TestScreen::WindowOf(g->SizingHintWindow()).Visible);
+    EXPECT_EQ(g->ColWidths(0), edge + 31);
 
     g->SetScrollBars(ssVertical);
     g->SetScrollHints(shVertical);
