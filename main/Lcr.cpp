@@ -331,6 +331,7 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         return;
     Connected = true;
     SetPagesEnabled(true);
+    ShowStartHints();
 }
 
 void TLCRForm::ComCancelBtnClick(TObject*)
@@ -741,9 +742,10 @@ void TLCRForm::InstrumentOffLine()
     VerifyBusy = false;
     LCRTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
-    // A run in progress ends as its Terminate ends it, with no reading left to wait for.
+    // A run in progress ends as its Terminate ends it, with no reading left to wait for; so
+    // does a step-by-step run waiting for its next Start, so that its steps can be saved.
     TriggeredReadingAwaited = false;
-    if (TestRunning) {
+    if (TestRunning || !TestIdle) {
         if (SweepIsActiveTest)
             SweepGraphTerminateBtnClick(nullptr);
         else

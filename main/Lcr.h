@@ -196,6 +196,7 @@ public:
     TVodUriz *MeasListSetupLoopEdit = nullptr;
     TOwShadowButton *MeasDispBtn = nullptr, *ListMeasStartBtn = nullptr, *ListMeasTerminateBtn = nullptr,
         *ListMeasResultSaveBtn = nullptr, *ListMeasResultRemoveBtn = nullptr;
+    TLabel* ListMeasStartHintLab = nullptr;
 
     // List Setup tab
     TPanel *ListSetupPan = nullptr, *ListSweepPan = nullptr, *SetNominalPan = nullptr, *CopyStepPanel = nullptr;
@@ -222,6 +223,7 @@ public:
     TOwShadowButton *SweepParaBtn = nullptr, *GraphParaBtn = nullptr, *SweepGraphStartBtn = nullptr,
         *SweepGraphTerminateBtn = nullptr, *SweepGraphSaveBtn = nullptr, *SweepGraphPreviewBtn = nullptr,
         *SweepGraphRemoveBtn = nullptr, *SweepGraphSaveGraphBtn = nullptr, *SweepGraphMeasDispBtn = nullptr;
+    TLabel* SweepGraphStartHintLab = nullptr;
     TPageControl *SweepGraphResultPage = nullptr, *SweepGraphParaPage = nullptr;
     TTabSheet *SweepGraphChartTab = nullptr, *SweepResultTab = nullptr, *SweepParaTab = nullptr,
         *GraphParaTab = nullptr;
