@@ -457,6 +457,10 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     if (piece.empty() || piece.back() != '\n')
         return;
     RunFetchUnanswered = false;
+    // What came since the last fetch is this reply; anything before it was left of a reply
+    // cut short, and the notice names what this one held.
+    const size_t replyFrom = RxBufferAtFetch < RxBuffer.size() ? RxBufferAtFetch : 0;
+    const size_t replyLength = LineEndsAsLf(RxBuffer.substr(replyFrom)).size();
     RxBuffer = LineEndsAsLf(RxBuffer);
     const int L = static_cast<int>(RxBuffer.size());
     mReceive->SetText(RxBuffer);
@@ -479,7 +483,8 @@ void TLCRForm::LCRComRxChar(TObject*, int)
         ProcessReply(RxBuffer.substr(0, static_cast<size_t>(expected)));
     else {
         DiscardReply = true;
-        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(L) + " received";
+        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(replyLength) +
+            " received";
     }
 
     if (DiscardReply) {
@@ -499,7 +504,7 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     }
     RxBuffer.clear();
     TicksWithoutReply = 0;
-    NoteUsableReply();
+    ClearUnusableRepliesNotice();
     if (runReply) {
         AdvanceRun();
         return;
@@ -573,7 +578,7 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
         StatusBar->SetSimpleText(UnusableRepliesNotice);
 }
 
-void TLCRForm::NoteUsableReply()
+void TLCRForm::ClearUnusableRepliesNotice()
 {
     RepliesUnusable = false;
     if (UnusableRepliesNotice.empty())

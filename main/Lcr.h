@@ -406,6 +406,8 @@ public:
     bool OpenComPort(int Port);
     void SetComBaudRate(int Index);
     void ShowConnectionStatus();
+    // Takes the notice of unusable replies away: a usable reply came, or no reading is awaited.
+    void ClearUnusableRepliesNotice();
     void LoadPanelBitmaps();    // front panel module
     void InitGraphParameters(); // sweep graph module
 
@@ -591,7 +593,6 @@ private:
     // A fetch reply dropped as unusable (What: how, with what was expected and what came), or
     // one taken.
     void NoteUnusableReply(const AnsiString& What);
-    void NoteUsableReply();
     // The fetch last asked got no complete reply: cut short, or none at all.
     void NoteLostReply();
     // Empties the value fields and the reply box: what they showed was another connection's.

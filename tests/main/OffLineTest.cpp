@@ -523,6 +523,62 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
     }
 }
 
+// In a run the rest of a reply cut short (no line end) still waits when the next reply comes;
+// the notice names what that reply held, not the two together.
+TEST_F(OffLine, TheNoticeOfAReplyAfterACutOneNamesWhatThatReplyHeld)
+{
+    const struct { const char* Case; int LengthChange; const char* Notice; } cases[] = {
+        {"a cut reply, then a short one", -27, " Replies to FETC:IMP? dropped: 67 characters expected, 40 received "},
+        {"a cut reply, then one too long", 1, " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_EQ(Form->CompOn, 1);
+    OpenRunTab(false);
+    const AnsiString dropped = " Replies to FETC:IMP? dropped: ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        // Every other reply cut to 26 characters; each reply first made shorter or longer.
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        settings.TruncateTo = 26;
+        settings.CutEvery = 2;
+        settings.LengthChange = c.LengthChange;
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(TSimFault::Truncate);
+        Sim->SetFault(TSimFault::WrongLength);
+        Click(StartButton(false));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(dropped, 0) == 0; }, 8000));
+        EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
+        Sim->ClearFaults();
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 8000));
+    }
+}
+
+// MEAS SETUP asks for no reading: a notice up when the user goes there is taken away, not left
+// standing for good.
+TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
+{
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    TSimFaultSettings settings;
+    settings.OnlyFor = "FETC";
+    Sim->SetFaultSettings(settings);
+    Sim->SetFault(TSimFault::Garbage);
+    ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+    ASSERT_EQ(Form->StatusBar->SimpleText(),
+        " Replies to FETC:IMP? dropped: numbers expected, other characters received ");
+    SoftKey(1); // MEAS SETUP
+    ASSERT_EQ(Form->PageId, 2);
+    RunFor(1000);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+    TestInput::ProcessEvents();
+    EXPECT_TRUE(StatusBarPainted());
+    Sim->ClearFaults();
+    EXPECT_TRUE(ModalScript::Log().empty());
+}
+
 TEST_F(OffLine, AfterAReconnectOnlyTheNewInstrumentsReadingsAreShown)
 {
     // The instrument that comes back gives no usable reading: replies of the wrong length, or none.
