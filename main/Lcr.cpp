@@ -432,10 +432,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
     // A terminated run whose reading never came waits no longer.
     if (!TestRunning && TriggeredReadingAwaited && PageId >= 7 && PageId <= 9 &&
         ++TicksWithoutReply >= LostReplyTicks) {
-        TriggeredReadingAwaited = false;
-        TicksWithoutReply = 0;
-        ReplyReady = true;
-        LCRTimer->SetEnabled(false);
+        StopAwaitingReadings();
         return;
     }
     // The list and sweep pages ask on every tick, without the handshake; a reply may still be
@@ -586,6 +583,17 @@ void TLCRForm::ClearUnusableRepliesNotice()
     if (StatusBar->SimpleText() == UnusableRepliesNotice)
         ShowConnectionStatus();
     UnusableRepliesNotice.clear();
+}
+
+void TLCRForm::StopAwaitingReadings()
+{
+    TriggeredReadingAwaited = false;
+    TicksWithoutReply = 0;
+    FetchStage = 1;
+    ReplyReady = true;
+    LCRTimer->SetEnabled(false);
+    StepTimer->SetEnabled(false);
+    ClearUnusableRepliesNotice();
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)

@@ -408,6 +408,8 @@ public:
     void ShowConnectionStatus();
     // Takes the notice of unusable replies away: a usable reply came, or no reading is awaited.
     void ClearUnusableRepliesNotice();
+    // A run's triggered reading is given up: nothing more is asked, and the notice goes too.
+    void StopAwaitingReadings();
     void LoadPanelBitmaps();    // front panel module
     void InitGraphParameters(); // sweep graph module
 

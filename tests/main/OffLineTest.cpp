@@ -579,6 +579,52 @@ TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
     EXPECT_TRUE(ModalScript::Log().empty());
 }
 
+// A run stopped while its replies are unusable gives up the reading it waited for and asks no
+// more: the notice goes with it and the status bar shows the connection again.
+TEST_F(OffLine, TheNoticeGoesWhenARunStopsAwaitingItsReading)
+{
+    const struct { const char* Case; bool Sweep; TSimFault Fault; int CutEvery; } cases[] = {
+        {"list run terminated, replies with other characters", false, TSimFault::Garbage, 1},
+        {"list run terminated, replies cut short", false, TSimFault::Truncate, 1},
+        {"list run terminated, every other reply cut, the rest too short", false, TSimFault::Truncate, 2},
+        {"sweep terminated, no replies", true, TSimFault::Silence, 1},
+        {"sweep terminated, replies cut short", true, TSimFault::Truncate, 1}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        OpenRunTab(c.Sweep, 50);
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        settings.CutEvery = c.CutEvery;
+        if (c.CutEvery > 1) {
+            settings.TruncateTo = 26;
+            settings.LengthChange = -27;
+            Sim->SetFault(TSimFault::WrongLength);
+        }
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(c.Fault);
+        Click(StartButton(c.Sweep));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(" Replies to ", 0) == 0; }, 8000));
+        Click(c.Sweep ? Form->SweepGraphTerminateBtn : Form->ListMeasTerminateBtn);
+        ASSERT_FALSE(Form->TestRunning);
+        EXPECT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 3000));
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(StatusBarPainted());
+        // Nothing is asked any more, so nothing would put the notice right again.
+        const size_t asked = Sim->LineCount();
+        RunFor(1000);
+        EXPECT_EQ(Sim->LineCount(), asked);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+
+        Sim->ClearFaults();
+        Click(c.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        ASSERT_EQ(Form->PageId, 1);
+        EXPECT_TRUE(ModalScript::Log().empty());
+    }
+}
+
 TEST_F(OffLine, AfterAReconnectOnlyTheNewInstrumentsReadingsAreShown)
 {
     // The instrument that comes back gives no usable reading: replies of the wrong length, or none.
