@@ -408,7 +408,8 @@ public:
     void ShowConnectionStatus();
     // Takes the notice of unusable replies away: a usable reply came, or no reading is awaited.
     void ClearUnusableRepliesNotice();
-    // A run's triggered reading is given up: nothing more is asked, and the notice goes too.
+    // No reading is awaited any more (a run gave up the one it triggered, or POWER handed the
+    // instrument back): nothing more is asked, and the notice goes too.
     void StopAwaitingReadings();
     void LoadPanelBitmaps();    // front panel module
     void InitGraphParameters(); // sweep graph module

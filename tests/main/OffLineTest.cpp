@@ -579,6 +579,26 @@ TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
     EXPECT_TRUE(ModalScript::Log().empty());
 }
 
+// POWER hands the instrument back and stops the asking: a notice up then goes as on MEAS SETUP.
+TEST_F(OffLine, TheNoticeGoesWhenPowerHandsTheInstrumentBack)
+{
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    TSimFaultSettings settings;
+    settings.OnlyFor = "FETC";
+    Sim->SetFaultSettings(settings);
+    Sim->SetFault(TSimFault::Garbage);
+    ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+    Power();
+    ASSERT_FALSE(Form->PowerOn);
+    RunFor(1000);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+    TestInput::ProcessEvents();
+    EXPECT_TRUE(StatusBarPainted());
+    Sim->ClearFaults();
+    EXPECT_TRUE(ModalScript::Log().empty());
+}
+
 // A run stopped while its replies are unusable gives up the reading it waited for and asks no
 // more: the notice goes with it and the status bar shows the connection again.
 TEST_F(OffLine, TheNoticeGoesWhenARunStopsAwaitingItsReading)
