@@ -556,47 +556,40 @@ TEST_F(OffLine, TheNoticeOfAReplyAfterACutOneNamesWhatThatReplyHeld)
     }
 }
 
-// MEAS SETUP asks for no reading: a notice up when the user goes there is taken away, not left
-// standing for good.
+// MEAS SETUP asks for no reading, nor does the program once POWER has handed the instrument
+// back: a notice up when the user goes there is taken away, not left standing for good.
 TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
 {
-    Power();
-    ASSERT_TRUE(Form->PowerOn);
+    const struct { const char* Case; bool Power; } cases[] = {{"MEAS SETUP", false}, {"POWER pressed again", true}};
     TSimFaultSettings settings;
     settings.OnlyFor = "FETC";
-    Sim->SetFaultSettings(settings);
-    Sim->SetFault(TSimFault::Garbage);
-    ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
-    ASSERT_EQ(Form->StatusBar->SimpleText(),
-        " Replies to FETC:IMP? dropped: numbers expected, other characters received ");
-    SoftKey(1); // MEAS SETUP
-    ASSERT_EQ(Form->PageId, 2);
-    RunFor(1000);
-    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
-    TestInput::ProcessEvents();
-    EXPECT_TRUE(StatusBarPainted());
-    Sim->ClearFaults();
-    EXPECT_TRUE(ModalScript::Log().empty());
-}
-
-// POWER hands the instrument back and stops the asking: a notice up then goes as on MEAS SETUP.
-TEST_F(OffLine, TheNoticeGoesWhenPowerHandsTheInstrumentBack)
-{
-    Power();
-    ASSERT_TRUE(Form->PowerOn);
-    TSimFaultSettings settings;
-    settings.OnlyFor = "FETC";
-    Sim->SetFaultSettings(settings);
-    Sim->SetFault(TSimFault::Garbage);
-    ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
-    Power();
-    ASSERT_FALSE(Form->PowerOn);
-    RunFor(1000);
-    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
-    TestInput::ProcessEvents();
-    EXPECT_TRUE(StatusBarPainted());
-    Sim->ClearFaults();
-    EXPECT_TRUE(ModalScript::Log().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(TSimFault::Garbage);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+        ASSERT_EQ(Form->StatusBar->SimpleText(),
+            " Replies to FETC:IMP? dropped: numbers expected, other characters received ");
+        if (c.Power)
+            Power();
+        else
+            SoftKey(1); // MEAS SETUP
+        ASSERT_EQ(Form->PageId, c.Power ? 0 : 2);
+        RunFor(1000);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(StatusBarPainted());
+        Sim->ClearFaults();
+        EXPECT_TRUE(ModalScript::Log().empty());
+        if (!c.Power) {
+            SoftKey(1); // MEAS DISPLAY
+            ASSERT_EQ(Form->PageId, 1);
+            Power();
+        }
+        ASSERT_FALSE(Form->PowerOn);
+    }
 }
 
 // A run stopped while its replies are unusable gives up the reading it waited for and asks no
