@@ -9,6 +9,7 @@
 #include "main/FormBuilder.h"
 #include "main/FormCaptions.h"
 #include "main/Lcr.h"
+#include "main/RunTabs.h"
 #include "platform/chart/Chart.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -112,6 +113,8 @@ void TLCRForm::CreateSweepGraphTabs()
         SweepButton(*b.Field, this, SweepGraphPan, b.Name, 890, by, 180, b.Caption);
         by += 42;
     }
+    MakeStartHint(SweepGraphStartHintLab, this, SweepGraphPan, "SweepGraphStartHintLab", 890, 390, 180, 16,
+        "Start: POWER, SWEEP GRAPH");
 
     // The parameter panel floats over the page, clear of the buttons on its right.
     Make(SweepGraphParaPanel, this, SweepGraphPan, "SweepGraphParaPanel", 150, 10, 700, 392);

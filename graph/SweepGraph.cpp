@@ -87,6 +87,10 @@ double PlotValue(int Trace, int Row, const AnsiString& Mode, const AnsiString& T
     return StrToFloat(abs ? ConvertPrimaryToGraphUnit(Text) : ConvertToGraphUnit(Trace, Row, Mode, Text));
 }
 
+// Every reading puts its primary value into the point's row; a point without one was never
+// reached (a run ended early), and is not a zero reading.
+bool PointMeasured(const AnsiString& PrimaryText) { return !Trim(PrimaryText).empty(); }
+
 void AddPoint(int Series, double X, double Y, int Trace)
 {
     for (TCustomChart* c : Charts())
@@ -145,12 +149,9 @@ void ReplotStoredPass(int Pass)
         const int s = Pass == 1 ? t : t + 4;
         for (TCustomChart* c : Charts())
             c->Series(s)->Clear();
-        for (int p = 1; p <= f->SweepPointCount && p <= 1000; ++p) {
-            const AnsiString& text = f->SweepValueText[Pass - 1][t][p];
-            if (text.empty())
-                continue;
-            AddPoint(s, RowX(p), PlotValue(t, p, "Grph", text), s + 1);
-        }
+        for (int p = 1; p <= f->SweepPointCount && p <= 1000; ++p)
+            if (PointMeasured(f->SweepValueText[Pass - 1][0][p]))
+                AddPoint(s, RowX(p), PlotValue(t, p, "Grph", f->SweepValueText[Pass - 1][t][p]), s + 1);
     }
 }
 
@@ -678,13 +679,15 @@ void ScaleSweepGraph()
     for (int j = first; j <= last; ++j) {
         const double x = RowX(j);
         const int point = two ? j - n : j;
+        const auto& stored = f->SweepValueText[two ? 0 : 1];
+        const bool ownMeasured = PointMeasured(GridCell(4, j));
+        const bool otherMeasured = compare && point >= 1 && point <= 1000 && PointMeasured(stored[0][point]);
         for (int t = 0; t < 4; ++t) {
             const int own = two ? t + 4 : t, other = two ? t : t + 4;
-            AddPoint(own, x, PlotValue(t, j, "Grph", GridCell(4 + t, j)), own + 1);
-            if (compare && point >= 1 && point <= 1000) {
-                const AnsiString& text = f->SweepValueText[two ? 0 : 1][t][point];
-                AddPoint(other, x, PlotValue(t, j, "Grph", text), other + 1);
-            }
+            if (ownMeasured)
+                AddPoint(own, x, PlotValue(t, j, "Grph", GridCell(4 + t, j)), own + 1);
+            if (otherMeasured)
+                AddPoint(other, x, PlotValue(t, j, "Grph", stored[t][point]), other + 1);
         }
     }
     const int yLeft = f->SetYAxisLeftGraphRadio->ItemIndex();

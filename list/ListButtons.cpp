@@ -4,6 +4,7 @@
 #include "components/controls/Owbuttons.h"
 #include "main/Lcr.h"
 #include "platform/forms/GroupBox.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/Panel.h"
 
 namespace {
@@ -52,6 +53,8 @@ void CreateListButtons(TLCRForm* F)
         b->SetBounds(left, top, width, b->Height());
         top += 38;
     }
+    F->ListMeasStartHintLab->SetParent(F->ListMeasPan);
+    F->ListMeasStartHintLab->SetBounds(left, top + 4, width, F->ListMeasStartHintLab->Height());
     F->MeasDispBtn->SetParent(F->ListMeasPan);
     F->MeasDispBtn->SetBounds(left, loop->Top() + 360, width, F->MeasDispBtn->Height());
 

@@ -279,10 +279,7 @@ void ListReplyTimerTimer()
     f->ListReplyTimer->SetEnabled(false);
     if (!f->TestIdle || !f->TriggeredReadingAwaited)
         return;
-    f->TriggeredReadingAwaited = false;
-    f->LCRTimer->SetEnabled(false);
-    f->StepTimer->SetEnabled(false);
-    f->FetchStage = 1;
+    f->StopAwaitingReadings();
 }
 
 void TLCRForm::ListMeasGridGridHint(TObject*, int ARow, int ACol, AnsiString& HintStr)

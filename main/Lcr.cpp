@@ -338,6 +338,7 @@ void TLCRForm::ComtOkBtnClick(TObject*)
     }
     Connected = true;
     SetPagesEnabled(true);
+    ShowStartHints();
 }
 
 void TLCRForm::ComCancelBtnClick(TObject*)
@@ -438,10 +439,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
     // A terminated run whose reading never came waits no longer.
     if (!TestRunning && TriggeredReadingAwaited && PageId >= 7 && PageId <= 9 &&
         ++TicksWithoutReply >= LostReplyTicks) {
-        TriggeredReadingAwaited = false;
-        TicksWithoutReply = 0;
-        ReplyReady = true;
-        LCRTimer->SetEnabled(false);
+        StopAwaitingReadings();
         return;
     }
     // The list and sweep pages ask on every tick, without the handshake; a reply may still be
@@ -463,6 +461,10 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     if (piece.empty() || piece.back() != '\n')
         return;
     RunFetchUnanswered = false;
+    // What came since the last fetch is this reply; anything before it was left of a reply
+    // cut short, and the notice names what this one held.
+    const size_t replyFrom = RxBufferAtFetch < RxBuffer.size() ? RxBufferAtFetch : 0;
+    const size_t replyLength = LineEndsAsLf(RxBuffer.substr(replyFrom)).size();
     RxBuffer = LineEndsAsLf(RxBuffer);
     const int L = static_cast<int>(RxBuffer.size());
     mReceive->SetText(RxBuffer);
@@ -485,7 +487,8 @@ void TLCRForm::LCRComRxChar(TObject*, int)
         ProcessReply(RxBuffer.substr(0, static_cast<size_t>(expected)));
     else {
         DiscardReply = true;
-        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(L) + " received";
+        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(replyLength) +
+            " received";
     }
 
     if (DiscardReply) {
@@ -505,7 +508,7 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     }
     RxBuffer.clear();
     TicksWithoutReply = 0;
-    NoteUsableReply();
+    ClearUnusableRepliesNotice();
     if (runReply) {
         AdvanceRun();
         return;
@@ -579,7 +582,7 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
         StatusBar->SetSimpleText(UnusableRepliesNotice);
 }
 
-void TLCRForm::NoteUsableReply()
+void TLCRForm::ClearUnusableRepliesNotice()
 {
     RepliesUnusable = false;
     if (UnusableRepliesNotice.empty())
@@ -587,6 +590,17 @@ void TLCRForm::NoteUsableReply()
     if (StatusBar->SimpleText() == UnusableRepliesNotice)
         ShowConnectionStatus();
     UnusableRepliesNotice.clear();
+}
+
+void TLCRForm::StopAwaitingReadings()
+{
+    TriggeredReadingAwaited = false;
+    TicksWithoutReply = 0;
+    FetchStage = 1;
+    ReplyReady = true;
+    LCRTimer->SetEnabled(false);
+    StepTimer->SetEnabled(false);
+    ClearUnusableRepliesNotice();
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
@@ -748,9 +762,10 @@ void TLCRForm::InstrumentOffLine()
     VerifyBusy = false;
     LCRTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
-    // A run in progress ends as its Terminate ends it, with no reading left to wait for.
+    // A run in progress ends as its Terminate ends it, with no reading left to wait for; so
+    // does a step-by-step run waiting for its next Start, so that its steps can be saved.
     TriggeredReadingAwaited = false;
-    if (TestRunning) {
+    if (TestRunning || !TestIdle) {
         if (SweepIsActiveTest)
             SweepGraphTerminateBtnClick(nullptr);
         else

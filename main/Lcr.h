@@ -196,6 +196,7 @@ public:
     TVodUriz *MeasListSetupLoopEdit = nullptr;
     TOwShadowButton *MeasDispBtn = nullptr, *ListMeasStartBtn = nullptr, *ListMeasTerminateBtn = nullptr,
         *ListMeasResultSaveBtn = nullptr, *ListMeasResultRemoveBtn = nullptr;
+    TLabel* ListMeasStartHintLab = nullptr;
 
     // List Setup tab
     TPanel *ListSetupPan = nullptr, *ListSweepPan = nullptr, *SetNominalPan = nullptr, *CopyStepPanel = nullptr;
@@ -222,6 +223,7 @@ public:
     TOwShadowButton *SweepParaBtn = nullptr, *GraphParaBtn = nullptr, *SweepGraphStartBtn = nullptr,
         *SweepGraphTerminateBtn = nullptr, *SweepGraphSaveBtn = nullptr, *SweepGraphPreviewBtn = nullptr,
         *SweepGraphRemoveBtn = nullptr, *SweepGraphSaveGraphBtn = nullptr, *SweepGraphMeasDispBtn = nullptr;
+    TLabel* SweepGraphStartHintLab = nullptr;
     TPageControl *SweepGraphResultPage = nullptr, *SweepGraphParaPage = nullptr;
     TTabSheet *SweepGraphChartTab = nullptr, *SweepResultTab = nullptr, *SweepParaTab = nullptr,
         *GraphParaTab = nullptr;
@@ -404,6 +406,11 @@ public:
     bool OpenComPort(int Port);
     void SetComBaudRate(int Index);
     void ShowConnectionStatus();
+    // Takes the notice of unusable replies away: a usable reply came, or no reading is awaited.
+    void ClearUnusableRepliesNotice();
+    // No reading is awaited any more (a run gave up the one it triggered, or POWER handed the
+    // instrument back): nothing more is asked, and the notice goes too.
+    void StopAwaitingReadings();
     void LoadPanelBitmaps();    // front panel module
     void InitGraphParameters(); // sweep graph module
 
@@ -589,7 +596,6 @@ private:
     // A fetch reply dropped as unusable (What: how, with what was expected and what came), or
     // one taken.
     void NoteUnusableReply(const AnsiString& What);
-    void NoteUsableReply();
     // The fetch last asked got no complete reply: cut short, or none at all.
     void NoteLostReply();
     // Empties the value fields and the reply box: what they showed was another connection's.

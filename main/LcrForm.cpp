@@ -8,6 +8,7 @@
 #include "panel/PanelPictures.h"
 #include "main/Lcr.h"
 #include "main/FormBuilder.h"
+#include "main/RunTabs.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -538,6 +539,8 @@ void TLCRForm::CreateListTabs()
         clRed);
     ShadowButton(ListMeasResultSaveBtn, this, MeasLoopGroup, "ListMeasResultSaveBtn", 8, 196, 184, 30, "Save");
     ShadowButton(ListMeasResultRemoveBtn, this, MeasLoopGroup, "ListMeasResultRemoveBtn", 8, 234, 184, 30, "Clear");
+    MakeStartHint(ListMeasStartHintLab, this, MeasLoopGroup, "ListMeasStartHintLab", 8, 276, 184, 48,
+        "To start: press POWER, then LIST MEAS");
     ShadowButton(MeasDispBtn, this, MeasLoopGroup, "MeasDispBtn", 8, 356, 184, 30, "Main View ");
 
     // List Setup: the step table, its buttons and the three input panels.

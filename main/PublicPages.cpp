@@ -78,6 +78,9 @@ void ShowPage(const AnsiString& Mode)
                 }
             }
         }
+        // A page that asks for no reading: what the notice said of the replies no longer holds.
+        if (!f->LCRTimer->Enabled())
+            f->ClearUnusableRepliesNotice();
     }
 
     // Pages 0 and 3 have no soft-key set of their own here; the tabs keep the MEAS DISPLAY keys.

@@ -3,6 +3,8 @@
 #include "components/grid/Ravgrid.h"
 #include "list/ListButtons.h"
 #include "main/Lcr.h"
+#include "main/FormBuilder.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/PageControl.h"
 
 namespace {
@@ -49,4 +51,25 @@ void KeepMeasuredTabs()
     f->SweepGraphTab->SetTabVisible(sweep);
     ButtonControl(f->ListMeasStartBtn)->SetEnabled(false);
     ButtonControl(f->SweepGraphStartBtn)->SetEnabled(false);
+    ShowStartHints();
+}
+
+void ShowStartHints()
+{
+    TLCRForm* f = LCRForm;
+    // Off line the status bar says what is wrong; POWER can do nothing yet.
+    const bool waiting = f->Connected && f->RunSetupLost;
+    for (TLabel* l : {f->ListMeasStartHintLab, f->SweepGraphStartHintLab})
+        l->SetVisible(waiting);
+}
+
+void MakeStartHint(TLabel*& Hint, TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left,
+    int Top, int Width, int Height, const AnsiString& Caption)
+{
+    Make(Hint, Owner, Parent, Name, Left, Top, Width, Height);
+    Hint->SetAutoSize(false);
+    Hint->SetWordWrap(true);
+    Hint->SetBounds(Left, Top, Width, Height); // as placed, not as fitted to no text
+    Hint->SetCaption(Caption);
+    Hint->SetVisible(false);
 }

@@ -136,7 +136,7 @@ void TLCRForm::PowerBtnClick(TObject*)
         // The page command drains a fetch still under way before polling stops, so that its
         // reply is not taken for the page's read-back.
         SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
-        LCRTimer->SetEnabled(false);
+        StopAwaitingReadings();
         SendCommand("SYST:KEYLOCK OFF");
     }
     LoadPanelGlyph(PowerBtn, picture);

@@ -7,6 +7,7 @@
 
 #include "list/ListPublic.h"
 #include "main/Public.h"
+#include "main/RunTabs.h"
 #include "panel/PanelForm.h"
 #include "panel/PanelPictures.h"
 #include "panel/PanelPublic.h"
@@ -91,6 +92,7 @@ void OpenTab(int tab)
     f.PageId = tab;
     StoreOrRestoreMeasSetup();
     f.RunSetupLost = false;
+    ShowStartHints();
     SetListMeasState("Default");
     ShowPage("Send");
 }

@@ -36,6 +36,7 @@
 #include "platform/report/Report.h"
 #include "platform/win/Paths.h"
 #include "tests/components/grid/GridViewCheck.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tools/instrument-sim/DeviceUnderTest.h"
 #include "platform/graphics/PngData.h"
@@ -688,6 +689,91 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     Click(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }, 10000));
     Sim->ClearFault(TSimFault::Silence);
+}
+
+TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasuredPointsOnly)
+{
+    // A 100 nF capacitor over 1-100 kHz, ten points, ended after a few: by Terminate (its last
+    // point read with the leads open: OVERLOAD), then by the line lost. Graph Parameter, Ok
+    // draws what the run drew, on the screen, in the saved bitmap and on the printed page: the
+    // points never measured stay off the chart instead of a Primary trace that drops to zero
+    // and runs along it; the OVERLOAD reading stays at zero.
+    const TColor primary = TColorOf(0xFF0000);
+    SetUpSweep(0, "1", "100", "10"); // Cs-Rs
+    const AnsiString bmp = TestOutputPath("sweep_graph_ended_early.bmp");
+    // The Primary trace's ink on the screen, in the saved bitmap and on the printed page.
+    auto traceInk = [&](const char* when) {
+        std::array<TRect, 3> ink;
+        TBitmap screen, saved, page;
+        TestInput::ProcessEvents();
+        ScreenPicture(Form->SweepGraphChart, &screen);
+        EXPECT_GT(screen.Width(), 0) << when;
+        ink[0] = InkOf(&screen, primary);
+        DeleteFile(bmp);
+        ModalScript::AnswerFile(bmp);
+        Click(Form->SweepGraphSaveGraphBtn);
+        saved.LoadFromFile(bmp);
+        ink[1] = InkOf(&saved, primary);
+        Form->SweepGraphReport->RenderPage(&page, 96);
+        ink[2] = InkOf(&page, primary);
+        const std::string name = std::string("sweep_graph_ended_early_") + when;
+        SaveControlToPng(Form->SweepGraphChart, TestOutputPath(name + ".png"));
+        const std::vector<Byte> png = GraphicToPng(&page);
+        std::ofstream(TestOutputPath(name + "_report.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        for (const TRect& r : ink)
+            EXPECT_GT(r.Right, r.Left) << when; // the trace is drawn
+        return ink;
+    };
+    for (const bool lineLost : {false, true}) {
+        SCOPED_TRACE(lineLost ? "line lost" : "Terminate");
+        PutOnLeads(TDutKind::Capacitor, 100e-9);
+        Click(Form->SweepGraphStartBtn);
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return !Cell(4, 2).empty(); }));
+        if (lineLost) {
+            ModalScript::AnswerButton(IDOK);
+            Sim->HangUp();
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected; }, 5000));
+        } else {
+            Sim->Modify([](TInstrumentModel& m) {
+                m.Dut() = TDeviceUnderTest::Make(TDutKind::Open);
+                m.Dut().Capacitance = 1e-15;
+            });
+            ASSERT_TRUE(RunUntil([&] { return !Cell(4, 3).empty(); }));
+            Click(Form->SweepGraphTerminateBtn);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }, 5000));
+        ASSERT_FALSE(Form->TestRunning);
+        int measured = 0;
+        while (measured < 10 && !Cell(4, measured + 1).empty())
+            ++measured;
+        ASSERT_GE(measured, 2);
+        ASSERT_LT(measured, 10);
+        EXPECT_EQ(Cell(4, measured + 1), "");
+        const std::array<TRect, 3> live = traceInk(lineLost ? "lost_live" : "terminated_live");
+
+        GraphParameters([] {});
+        ASSERT_FALSE(Form->SweepGraphParaPanel->Visible());
+        const std::array<TRect, 3> replot = traceInk(lineLost ? "lost_replot" : "terminated_replot");
+        const char* const where[3] = {"screen", "bitmap", "report"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(where[i]);
+            EXPECT_EQ(replot[i].Left, live[i].Left);
+            EXPECT_EQ(replot[i].Top, live[i].Top);
+            EXPECT_EQ(replot[i].Right, live[i].Right);
+            EXPECT_EQ(replot[i].Bottom, live[i].Bottom);
+        }
+        for (TCustomChart* c : Charts()) {
+            ASSERT_EQ(c->Series(0)->Count(), measured);
+            EXPECT_EQ(c->Series(0)->XValue(measured - 1), StrToFloat(Cell(2, measured)));
+        }
+        if (!lineLost) {
+            ASSERT_EQ(Trim(Cell(4, measured)).rfind("OVERLOA", 0), 0u) << Cell(4, measured);
+            EXPECT_EQ(Screen(0)->YValue(measured - 1), 0);
+            EXPECT_GT(Screen(0)->YValue(0), 0);
+        }
+    }
 }
 
 TEST_F(SweepGraphSession, AbsMonitorSendsTheNominalAndPlotsInTheNominalsUnit)

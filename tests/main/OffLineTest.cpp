@@ -21,6 +21,7 @@
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/main/MainTestSupport.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 
 namespace {
@@ -160,6 +161,18 @@ protected:
         Click(Pages, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     int PrimaryColumn(bool Sweep) const { return Sweep ? 4 : 7; }
+    TLabel* StartHint(bool Sweep) const { return Sweep ? Form->SweepGraphStartHintLab : Form->ListMeasStartHintLab; }
+    // The hint beside the grey Start on the screen: a line of dark text painted where it stands.
+    bool StartHintPainted(bool Sweep)
+    {
+        TestInput::ProcessEvents();
+        TBitmap shown;
+        ScreenPicture(StartHint(Sweep), &shown);
+        if (shown.Empty())
+            return false;
+        const TRect ink = InkWhere(&shown, [](TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 200; });
+        return ink.Right - ink.Left > StartHint(Sweep)->Width() / 2;
+    }
 
     AnsiString ConnectedStatus;
 };
@@ -248,7 +261,14 @@ TEST_F(OffLine, AfterAReconnectARunStartsOnlyThroughPowerAndTheTabsSoftKey)
         OpenRunTab(r.Sweep);
         // The cable goes while the tab is in front; a fresh instrument (comparator off) comes back.
         PullCable();
+        EXPECT_FALSE(StartHint(r.Sweep)->Showing()); // off line the status bar says so
         RestartInstrument();
+        // Beside the grey Start, what brings it back.
+        EXPECT_TRUE(StartHint(r.Sweep)->Showing());
+        EXPECT_EQ(StartHint(r.Sweep)->Caption(),
+            r.Sweep ? "Start: POWER, SWEEP GRAPH" : "To start: press POWER, then LIST MEAS");
+        EXPECT_TRUE(StartHintPainted(r.Sweep));
+        SaveControlToPng(RunTab(r.Sweep), TestOutputPath(std::string("start_hint_") + r.Run + ".png"));
 
         // The tab stays in front beside the front panel's, its Start refused.
         EXPECT_EQ(Form->LCRPag->ActivePage(), RunTab(r.Sweep));
@@ -276,6 +296,7 @@ TEST_F(OffLine, AfterAReconnectARunStartsOnlyThroughPowerAndTheTabsSoftKey)
         OpenRunTab(r.Sweep);
         ASSERT_TRUE(StartButton(r.Sweep)->Showing());
         EXPECT_TRUE(StartButton(r.Sweep)->Enabled());
+        EXPECT_FALSE(StartHint(r.Sweep)->Showing());
         Results(r.Sweep)->SetCellEx(PrimaryColumn(r.Sweep), 2, "");
         Click(StartButton(r.Sweep));
         ASSERT_TRUE(Form->TestRunning);
@@ -291,6 +312,48 @@ TEST_F(OffLine, AfterAReconnectARunStartsOnlyThroughPowerAndTheTabsSoftKey)
         ASSERT_FALSE(Form->PowerOn);
         ModalScript::ClearLog();
     }
+}
+
+// A step-by-step list run waiting for its next Start when the line goes ends there, as a
+// continuous run ends: its steps can be saved at once, without Terminate.
+TEST_F(OffLine, AStepByStepListRunWaitingForItsNextStartEndsWhenTheLineGoes)
+{
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    OpenRunTab(false);
+    Click(Form->TestModeGroup->Buttons(1)); // Step
+    ASSERT_EQ(Form->TestModeGroup->ItemIndex(), 1);
+    Click(StartButton(false));
+    ASSERT_TRUE(RunUntil([&] { return !Form->TestRunning; }, 8000));
+    ASSERT_NE(Form->ListMeasGrid->GetCellEx(7, 1), "");
+    ASSERT_TRUE(Form->ListMeasTerminateBtn->Enabled()); // waiting for Start
+    ASSERT_FALSE(Form->ListMeasResultSaveBtn->Enabled());
+    PullCable();
+
+    // Ended: the row no longer red, Terminate grey, Save and Main View live.
+    TestInput::ProcessEvents();
+    TBitmap table;
+    RunFor(300);
+    ScreenPicture(Form->ListMeasGrid, &table);
+    ASSERT_FALSE(table.Empty());
+    SaveControlToPng(Form->ListMeasTab, TestOutputPath("offline_step_run.png"));
+    // No cell painted red (the focus rectangle's dots on aqua read red, a few pixels).
+    const std::vector<TColor> pixels = PixelsOf(&table);
+    EXPECT_LT(std::count(pixels.begin(), pixels.end(), TColorOf(0x0000FF)), 400);
+    EXPECT_FALSE(Form->ListMeasTerminateBtn->Enabled());
+    EXPECT_TRUE(Form->MeasDispBtn->Enabled());
+    ASSERT_TRUE(Form->ListMeasResultSaveBtn->Enabled());
+    const AnsiString chosen = TestOutputPath("offline_step_run");
+    const AnsiString saved = chosen + "_ListMeasResult.txt";
+    DeleteFile(saved);
+    ModalScript::AnswerFile(chosen);
+    Click(Form->ListMeasResultSaveBtn);
+    const AnsiString reading = Trim(Form->ListMeasGrid->GetCellEx(7, 1));
+    const AnsiString number = reading.substr(0, reading.find(' '));
+    const std::vector<AnsiString> lines = FileLines(saved);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                  [&](const AnsiString& l) { return l.find(number) != AnsiString::npos; }),
+        lines.end());
 }
 
 // What a run measured before the line went can be seen, saved and printed while the
@@ -456,6 +519,121 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             Click(Form->MeasDispBtn);
             ASSERT_EQ(Form->PageId, 1);
         }
+        EXPECT_TRUE(ModalScript::Log().empty());
+    }
+}
+
+// In a run the rest of a reply cut short (no line end) still waits when the next reply comes;
+// the notice names what that reply held, not the two together.
+TEST_F(OffLine, TheNoticeOfAReplyAfterACutOneNamesWhatThatReplyHeld)
+{
+    const struct { const char* Case; int LengthChange; const char* Notice; } cases[] = {
+        {"a cut reply, then a short one", -27, " Replies to FETC:IMP? dropped: 67 characters expected, 40 received "},
+        {"a cut reply, then one too long", 1, " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_EQ(Form->CompOn, 1);
+    OpenRunTab(false);
+    const AnsiString dropped = " Replies to FETC:IMP? dropped: ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        // Every other reply cut to 26 characters; each reply first made shorter or longer.
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        settings.TruncateTo = 26;
+        settings.CutEvery = 2;
+        settings.LengthChange = c.LengthChange;
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(TSimFault::Truncate);
+        Sim->SetFault(TSimFault::WrongLength);
+        Click(StartButton(false));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(dropped, 0) == 0; }, 8000));
+        EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
+        Sim->ClearFaults();
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 8000));
+    }
+}
+
+// MEAS SETUP asks for no reading, nor does the program once POWER has handed the instrument
+// back: a notice up when the user goes there is taken away, not left standing for good.
+TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
+{
+    const struct { const char* Case; bool Power; } cases[] = {{"MEAS SETUP", false}, {"POWER pressed again", true}};
+    TSimFaultSettings settings;
+    settings.OnlyFor = "FETC";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(TSimFault::Garbage);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+        ASSERT_EQ(Form->StatusBar->SimpleText(),
+            " Replies to FETC:IMP? dropped: numbers expected, other characters received ");
+        if (c.Power)
+            Power();
+        else
+            SoftKey(1); // MEAS SETUP
+        ASSERT_EQ(Form->PageId, c.Power ? 0 : 2);
+        RunFor(1000);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(StatusBarPainted());
+        Sim->ClearFaults();
+        EXPECT_TRUE(ModalScript::Log().empty());
+        if (!c.Power) {
+            SoftKey(1); // MEAS DISPLAY
+            ASSERT_EQ(Form->PageId, 1);
+            Power();
+        }
+        ASSERT_FALSE(Form->PowerOn);
+    }
+}
+
+// A run stopped while its replies are unusable gives up the reading it waited for and asks no
+// more: the notice goes with it and the status bar shows the connection again.
+TEST_F(OffLine, TheNoticeGoesWhenARunStopsAwaitingItsReading)
+{
+    const struct { const char* Case; bool Sweep; TSimFault Fault; int CutEvery; } cases[] = {
+        {"list run terminated, replies with other characters", false, TSimFault::Garbage, 1},
+        {"list run terminated, replies cut short", false, TSimFault::Truncate, 1},
+        {"list run terminated, every other reply cut, the rest too short", false, TSimFault::Truncate, 2},
+        {"sweep terminated, no replies", true, TSimFault::Silence, 1},
+        {"sweep terminated, replies cut short", true, TSimFault::Truncate, 1}};
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        OpenRunTab(c.Sweep, 50);
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        settings.CutEvery = c.CutEvery;
+        if (c.CutEvery > 1) {
+            settings.TruncateTo = 26;
+            settings.LengthChange = -27;
+            Sim->SetFault(TSimFault::WrongLength);
+        }
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(c.Fault);
+        Click(StartButton(c.Sweep));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(" Replies to ", 0) == 0; }, 8000));
+        Click(c.Sweep ? Form->SweepGraphTerminateBtn : Form->ListMeasTerminateBtn);
+        ASSERT_FALSE(Form->TestRunning);
+        EXPECT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 3000));
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(StatusBarPainted());
+        // Nothing is asked any more, so nothing would put the notice right again.
+        const size_t asked = Sim->LineCount();
+        RunFor(1000);
+        EXPECT_EQ(Sim->LineCount(), asked);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+
+        Sim->ClearFaults();
+        Click(c.Sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        ASSERT_EQ(Form->PageId, 1);
         EXPECT_TRUE(ModalScript::Log().empty());
     }
 }

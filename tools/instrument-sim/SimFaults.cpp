@@ -51,7 +51,7 @@ std::vector<TSimChunk> ShapeReply(const AnsiString& query, const AnsiString& rep
             text.resize(text.size() - std::min(text.size(), static_cast<size_t>(-settings.LengthChange)));
     }
     text += is(TSimFault::CrLf) ? "\r\n" : "\n";
-    if (is(TSimFault::Truncate)) {
+    if (is(TSimFault::Truncate) && switches.TruncateTurn++ % std::max(1, settings.CutEvery) == 0) {
         size_t keep = settings.TruncateTo >= 0 ? static_cast<size_t>(settings.TruncateTo) : reply.size() / 2;
         text.resize(std::min(keep, text.size() - 1));
     }

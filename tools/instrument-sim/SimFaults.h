@@ -21,6 +21,7 @@ constexpr int kSimFaultCount = 9;
 struct TSimFaultSettings {
     AnsiString OnlyFor{};           // faults hit only replies to queries starting with this (any case); empty: all
     int TruncateTo = -1;            // characters kept of a cut reply; -1: half of it
+    int CutEvery = 1;               // of the replies Truncate hits, every Nth is cut (the first of them included)
     int SplitPieces = 3;
     int SplitPauseMs = 30;
     AnsiString GarbageText = "#?";
@@ -33,6 +34,7 @@ struct TSimFaultSettings {
 // that OnlyFor lets through, 0 off.
 struct TSimFaultSwitches {
     std::array<int, kSimFaultCount> Remaining{};
+    int TruncateTurn = 0; // replies Truncate has hit so far, for CutEvery
     int& operator[](TSimFault f) { return Remaining[static_cast<int>(f)]; }
     int operator[](TSimFault f) const { return Remaining[static_cast<int>(f)]; }
     bool Any() const;

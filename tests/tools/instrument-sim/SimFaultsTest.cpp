@@ -72,3 +72,13 @@ TEST(SimFaults, CountedFaultsRunOutAndOnlyForSelectsQueries)
     EXPECT_FALSE(ShapeReply("FETC?", kReply, "", sw, only).empty());
     EXPECT_FALSE(sw.Any());
 }
+
+TEST(SimFaults, CutEveryCutsEveryNthReplyTruncateHits)
+{
+    TSimFaultSwitches sw;
+    sw[TSimFault::Truncate] = -1;
+    const TSimFaultSettings settings{.TruncateTo = 5, .CutEvery = 2};
+    EXPECT_EQ(Joined(ShapeReply("FETC?", kReply, "", sw, settings)), "+1.00");
+    EXPECT_EQ(Joined(ShapeReply("FETC?", kReply, "", sw, settings)), kReply + "\n");
+    EXPECT_EQ(Joined(ShapeReply("FETC?", kReply, "", sw, settings)), "+1.00");
+}
