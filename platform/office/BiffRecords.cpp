@@ -1,4 +1,4 @@
-// BIFF8 records read with every offset checked against the record's own bytes.
+// BIFF8 and BIFF5 records read with every offset checked against the record's own bytes.
 #include "platform/office/BiffRecords_p.h"
 
 #include <cstring>
@@ -134,6 +134,21 @@ bool TRecordReader::Text(bool ShortLength, AnsiString& Text)
     if (!(ShortLength ? U8(count) : U16(count)) || !U8(flags))
         return false;
     return Chars(count, flags, Text);
+}
+
+bool TRecordReader::ByteText(bool ShortLength, TCodePage CodePage, AnsiString& Text)
+{
+    uint32_t count = 0;
+    if (!(ShortLength ? U8(count) : U16(count)))
+        return false;
+    AnsiString bytes;
+    for (uint32_t i = 0, c = 0; i < count; ++i) {
+        if (!U8(c))
+            return false;
+        bytes += char(c);
+    }
+    Text = CodePageToUtf8(bytes, CodePage);
+    return true;
 }
 
 } // namespace Biff

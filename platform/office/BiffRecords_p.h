@@ -1,12 +1,13 @@
 #pragma once
-// The records of a legacy .xls workbook stream (BIFF8): each record with the CONTINUE records
-// after it, and the numbers and texts in them. Every read is checked against the record's
+// The records of a legacy .xls workbook stream (BIFF8, and the older BIFF5): each record with
+// the CONTINUE records after it, and the numbers and texts in them. Every read is checked against the record's
 // bytes: a read past them fails instead of touching what lies beyond.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/Types.h"
 
 namespace Biff {
@@ -54,6 +55,9 @@ public:
     bool Chars(size_t Count, uint32_t Flags, AnsiString& Text);
     // A text as cell and format records hold it: its length (8 or 16 bits), flags, characters.
     bool Text(bool ShortLength, AnsiString& Text);
+    // The same in a BIFF5 workbook: its length, then one byte a character in the workbook's
+    // code page, no flags.
+    bool ByteText(bool ShortLength, TCodePage CodePage, AnsiString& Text);
 
 private:
     bool Byte(uint8_t& B);

@@ -1,5 +1,6 @@
-// Legacy .xls workbooks: the BIFF8 records of the compound file's workbook stream, read here
-// with every offset checked, so that no file can make the reader touch memory it does not own.
+// Legacy .xls workbooks: the BIFF8 records of the compound file's workbook stream (or those of
+// the older BIFF5, whose texts are 8-bit in the workbook's code page), read here with every
+// offset checked, so that no file can make the reader touch memory it does not own.
 // Cells show as the same workbook's .xlsx form shows them: numbers by their formats, formula
 // cells by the values the file keeps for them.
 #include <algorithm>
@@ -21,12 +22,13 @@
 namespace {
 
 constexpr uint16_t FormulaType = 0x0006, DateModeType = 0x0022, FilePassType = 0x002F, Window1Type = 0x003D,
+                   CodePageType = 0x0042,
                    BoundSheetType = 0x0085, MulRkType = 0x00BD, RStringType = 0x00D6, XfType = 0x00E0,
                    SstType = 0x00FC, LabelSstType = 0x00FD, DimensionsType = 0x0200, NumberType = 0x0203,
                    LabelType = 0x0204, BoolErrType = 0x0205, StringType = 0x0207, RkType = 0x027E,
                    FormatType = 0x041E;
-constexpr uint32_t Biff8 = 0x0600;
-const AnsiString OlderFormat = "the workbook is in an older .xls format (BIFF5 or before), which is not read";
+constexpr uint32_t Biff8 = 0x0600, Biff5 = 0x0500;
+const AnsiString OlderFormat = "the workbook is in an older .xls format (BIFF4 or before), which is not read";
 
 AnsiString Fail(const AnsiString& FileName, const AnsiString& Why)
 {
@@ -52,6 +54,8 @@ struct TSheetEntry {
 
 // What the workbook part states for all its sheets.
 struct TGlobals {
+    bool Biff5 = false;
+    TCodePage CodePage = TCodePage::Windows1252; // of a BIFF5 workbook's texts
     std::vector<AnsiString> Texts; // the shared string table
     std::vector<NumberFormat::TShows> Shows; // of each cell format (XF), with its code
     std::vector<AnsiString> Codes;
@@ -62,6 +66,35 @@ struct TGlobals {
 };
 
 const AnsiString Damaged = "damaged file (a record is shorter than what it holds)";
+
+// A text of a cell, format or sheet record, as the workbook's version keeps it.
+bool ReadText(Biff::TRecordReader& R, bool ShortLength, const TGlobals& G, AnsiString& Text)
+{
+    return G.Biff5 ? R.ByteText(ShortLength, G.CodePage, Text) : R.Text(ShortLength, Text);
+}
+
+// The code page a BIFF5 workbook states for its texts (Windows-1252 when it states none),
+// read before the texts that need it.
+TCodePage CodePageOf(const std::string& Stream)
+{
+    Biff::TRecordStream records(Stream, 0);
+    Biff::TRecord rec;
+    while (records.Next(rec) && rec.Type != Biff::EofType) {
+        uint32_t id = 0;
+        if (rec.Type != CodePageType)
+            continue;
+        Need(Biff::TRecordReader(rec).U16(id), Damaged);
+        switch (id) {
+        case 367:   // ASCII
+        case 1252:
+        case 32769: return TCodePage::Windows1252;
+        case 850: return TCodePage::Oem850;
+        case 28591: return TCodePage::Latin1;
+        default: throw TRefusal{"its texts are in code page " + std::to_string(id) + ", which is not read"};
+        }
+    }
+    return TCodePage::Windows1252;
+}
 
 // The shared strings: each a length, flags, optional counts of formatting runs and of
 // phonetic data, the characters, then those runs and data, which are skipped.
@@ -90,7 +123,10 @@ TGlobals ReadGlobals(const std::string& Stream)
     uint32_t version = 0;
     Need(records.Next(rec) && rec.Type == Biff::BofType && Biff::TRecordReader(rec).U16(version),
          "not a spreadsheet file");
-    Need(version == Biff8, OlderFormat);
+    Need(version == Biff8 || version == Biff5, OlderFormat);
+    g.Biff5 = version == Biff5;
+    if (g.Biff5)
+        g.CodePage = CodePageOf(Stream);
     std::map<uint32_t, AnsiString> formats;
     std::vector<uint32_t> xfFormats;
     while (records.Next(rec) && rec.Type != Biff::EofType) {
@@ -104,7 +140,7 @@ TGlobals ReadGlobals(const std::string& Stream)
             break;
         case FormatType: {
             AnsiString code;
-            Need(r.U16(a) && r.Text(false, code), Damaged);
+            Need(r.U16(a) && ReadText(r, g.Biff5, g, code), Damaged);
             formats[a] = code;
             break;
         }
@@ -114,7 +150,7 @@ TGlobals ReadGlobals(const std::string& Stream)
             break;
         case BoundSheetType: {
             TSheetEntry s;
-            Need(r.U32(s.At) && r.U8(a) && r.U8(b) && r.Text(true, s.Name), Damaged);
+            Need(r.U32(s.At) && r.U8(a) && r.U8(b) && ReadText(r, true, g, s.Name), Damaged);
             s.Worksheet = b == 0;
             g.Sheets.push_back(std::move(s));
             break;
@@ -207,8 +243,10 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
         }
         switch (rec.Type) {
         case DimensionsType: {
+            // Rows are counted in 16 bits in BIFF5, in 32 in BIFF8.
             uint32_t firstRow = 0, endRow = 0, firstCol = 0, endCol = 0;
-            Need(r.U32(firstRow) && r.U32(endRow) && r.U16(firstCol) && r.U16(endCol), damaged);
+            Need(G.Biff5 ? r.U16(firstRow) && r.U16(endRow) : r.U32(firstRow) && r.U32(endRow), damaged);
+            Need(r.U16(firstCol) && r.U16(endCol), damaged);
             if (firstRow < endRow && endRow <= 65536 && firstCol < endCol && endCol <= 256)
                 Sheet.Dimension = ColumnLetters(int(firstCol) + 1) + std::to_string(firstRow + 1) + ":" +
                     ColumnLetters(int(endCol)) + std::to_string(endRow);
@@ -222,7 +260,7 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
         case LabelType:
         case RStringType: {
             AnsiString text;
-            Need(r.Text(false, text), damaged);
+            Need(ReadText(r, false, G, text), damaged);
             put(row, col, TSheetCell{TSheetCell::ckText, text, 0});
             break;
         }
@@ -262,7 +300,7 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
         case StringType:
             if (pendingText.first > 0) {
                 AnsiString text;
-                Need(r.Text(false, text), damaged);
+                Need(ReadText(r, false, G, text), damaged);
                 Sheet.Cells[pendingText] = TSheetCell{TSheetCell::ckText, text, 0};
                 pendingText = {0, 0};
             }
@@ -312,16 +350,17 @@ TWorkbook ReadXls(const AnsiString& FileName)
 {
     if (!FileExists(FileName))
         throw ESpreadsheetError(Fail(FileName, "file not found"));
+    // BIFF8 workbooks keep their records in the stream "Workbook", BIFF5 ones in "Book".
     std::string stream;
-    switch (CompoundFile::ReadStream(FileName, "Workbook", stream)) {
+    CompoundFile::TRead read = CompoundFile::ReadStream(FileName, "Workbook", stream);
+    if (read == CompoundFile::rdNoStream)
+        read = CompoundFile::ReadStream(FileName, "Book", stream);
+    switch (read) {
     case CompoundFile::rdRead: break;
     case CompoundFile::rdNoFile: throw ESpreadsheetError(Fail(FileName, "the file cannot be opened"));
     case CompoundFile::rdDamaged:
         throw ESpreadsheetError(Fail(FileName, "damaged file (its sector tables cannot be followed)"));
     case CompoundFile::rdNoStream:
-        if (CompoundFile::ReadStream(FileName, "Book", stream) == CompoundFile::rdRead)
-            throw ESpreadsheetError(Fail(FileName, OlderFormat));
-        [[fallthrough]];
     case CompoundFile::rdNoCompoundFile: throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
     }
     try {

@@ -1,6 +1,6 @@
 // The legacy .xls reader: the compound file's tables and the workbook's records, as a user
 // may open any file (the grid's loading of what it reads is fuzzed with the other workbooks). Seeds are workbooks other programs wrote (python3-xlwt, and the
-// spreadsheet program run headless where it is installed).
+// spreadsheet program run headless and Gnumeric's ssconvert, for a BIFF5 one, where they are installed).
 #include <filesystem>
 
 #include "platform/office/Spreadsheet.h"
@@ -39,7 +39,7 @@ b.save(out + '/long.xls')
 )";
 
 // A workbook with formulas of each result kind, by python3-openpyxl, converted to .xls by the
-// spreadsheet program (which saves each formula's value).
+// spreadsheet program and to BIFF5 by ssconvert (both save each formula's value).
 const char* OpenpyxlBook = R"(import sys, datetime, openpyxl
 b = openpyxl.Workbook()
 s = b.active
@@ -52,6 +52,9 @@ s['F1'] = datetime.date(2024, 1, 2)
 s['G1'] = 1.5
 s['G1'].number_format = '[h]:mm:ss'
 s['A3'] = 'text'
+s['B3'] = 'Zo\u00eb \u20ac 5'
+s['C3'] = 3.25
+s['C3'].number_format = '0.00" m/s"'
 b.create_sheet('Second')['B2'] = '=Sheet!A1+1'
 b.save(sys.argv[1])
 )";
@@ -77,6 +80,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             std::system(("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
                          " --headless --convert-to xls --outdir " + dir.string() + " " + (dir / "calc.xlsx").string() +
                          " >/dev/null 2>&1")
+                            .c_str());
+        if (std::system("command -v ssconvert >/dev/null") == 0)
+            std::system(("ssconvert -T Gnumeric_Excel:excel_biff7 " + (dir / "calc.xlsx").string() + " " +
+                         (dir / "calc-biff5.xls").string() + " >/dev/null 2>&1")
                             .c_str());
         for (const fs::directory_entry& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".xls")

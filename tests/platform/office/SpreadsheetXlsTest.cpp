@@ -1,5 +1,5 @@
 // Legacy .xls workbooks: formula cells with their saved values, long texts, the sheet's
-// stated size, and damaged or crafted files refused with their reason.
+// stated size, the older BIFF5 format, and damaged or crafted files refused with their reason.
 #include <gtest/gtest.h>
 
 #include "XlsFixture.h"
@@ -96,6 +96,93 @@ TEST(SpreadsheetXls, LongTextsReadWhole)
     EXPECT_EQ(s.Cells.at({4, 1}).Text, "after");
 }
 
+// A BIFF5 workbook another program (Gnumeric's ssconvert) wrote from an .xlsx shows the cells
+// that .xlsx shows: sheet names and texts in its code page, a number with a unit format, a
+// date, and formula cells with their saved values.
+TEST(SpreadsheetXls, Biff5WorkbooksShowTheCellsOfTheirXlsxForm)
+{
+    const std::string xlsx = Path("biff5.xlsx"), xls = Path("biff5.xls");
+    const std::string note = "Zo\xC3\xAB paid \xE2\x82\xAC 5 for the calibration of the bridge, twice";
+    const std::string out = WriteOpenpyxlWorkbook(xlsx, "s.title = 'Messung \u00eb'\n"
+                                                        "s['A1'] = 3.25\n"
+                                                        "s['A1'].number_format = '0.00\" m/s\"'\n"
+                                                        "s['B1'] = datetime.date(2024, 1, 2)\n"
+                                                        "s['B1'].number_format = 'yyyy-mm-dd'\n"
+                                                        "s['C1'] = '" + note + "'\n"
+                                                        "s['A2'] = 7\n"
+                                                        "s['B2'] = '=A1*2'\n"
+                                                        "s['C2'] = '=\"vol\"&\"ts\"'\n"
+                                                        "t = b.create_sheet('Zweite')\n"
+                                                        "t['A1'] = '\u00eb\u20ac'\n"
+                                                        "t['B3'] = 42\n");
+    ASSERT_EQ(out, "");
+    if (std::system("command -v ssconvert >/dev/null") != 0)
+        GTEST_SKIP() << "Gnumeric's ssconvert is not installed (scripts/setup.sh installs it)";
+    ASSERT_EQ(std::system(("ssconvert -T Gnumeric_Excel:excel_biff7 " + xlsx + " " + xls + " 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(ReadBytes(xls).find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16)), std::string::npos) << "not BIFF5";
+    const TWorkbook fromXlsx = ReadWorkbook(xlsx), fromXls = ReadWorkbook(xls);
+    ASSERT_EQ(fromXls.Sheets.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromXls.Sheets[i].Name, fromXlsx.Sheets[i].Name);
+        // The .xlsx has no saved values for its formulas (openpyxl computes none).
+        for (const auto& [at, cell] : fromXlsx.Sheets[i].Cells) {
+            if (i == 0 && at.first == 2 && at.second > 1)
+                continue;
+            ASSERT_EQ(fromXls.Sheets[i].Cells.count(at), 1u) << at.first << "," << at.second;
+            const TSheetCell& c = fromXls.Sheets[i].Cells.at(at);
+            EXPECT_EQ(c.Kind, cell.Kind) << at.first << "," << at.second;
+            EXPECT_EQ(c.Text, cell.Text) << at.first << "," << at.second;
+            EXPECT_EQ(c.Number, cell.Number) << at.first << "," << at.second;
+        }
+    }
+    EXPECT_EQ(fromXls.Sheets[0].Name, "Messung \xC3\xAB");
+    ExpectCells(fromXls.Sheets[0], {{1, 1, TSheetCell::ckNumber, "", 3.25},
+                                    {1, 2, TSheetCell::ckDate, "", 45293},
+                                    {1, 3, TSheetCell::ckText, note.c_str(), 0},
+                                    {2, 2, TSheetCell::ckNumber, "", 6.5},
+                                    {2, 3, TSheetCell::ckText, "volts", 0}});
+    ExpectCells(fromXls.Sheets[1], {{1, 1, TSheetCell::ckText, "\xC3\xAB\xE2\x82\xAC", 0}});
+    EXPECT_EQ(fromXls.Sheets[0].Cells.size(), 6u);
+    EXPECT_EQ(fromXls.Sheets[1].Cells.size(), 2u);
+}
+
+// The 8-bit texts of a BIFF5 workbook read in the code page it states, Windows-1252 where it
+// states none: sheet names, format codes, the texts of cells and of a formula's result; its
+// 16-bit sheet size counts too.
+TEST(SpreadsheetXls, Biff5TextsReadInTheWorkbooksCodePage)
+{
+    // "ë" and "µ" are 0x89 and 0xE6 in code page 850, 0xEB and 0xB5 in Windows-1252.
+    const struct {
+        const char* name;
+        std::string codePage;
+        std::string e, mu;
+    } cases[] = {{"cp850.xls", Record(0x0042, U16(850)), "\x89", "\xE6"}, {"cp1252.xls", "", "\xEB", "\xB5"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string sheet = "Zo" + k.e;
+        const std::string records = Record(0x0200, U16(0) + U16(5) + U16(0) + U16(3) + U16(0)) +
+            Cell(0x0204, 0, 0, 0, U16(4) + k.mu + "F " + k.e) +                                // A1 label
+            Cell(0x00D6, 0, 1, 0, U16(2) + k.e + k.e + char(1) + U16(0)) +                     // B1 rich text
+            Cell(0x0203, 1, 0, 16, F64(2.5)) +                                                  // A2 in "0.0 µF"
+            Formula(2, 2, 0, Result(0, 0)) + Record(0x0207, U16(3) + "V" + k.mu + k.e) +        // C3 = text
+            Formula(3, 0, 0, F64(-1));
+        const std::string globals = k.codePage + Record(0x041E, U16(164) + char(7) + "0.0 " + k.mu + "F" + k.e);
+        WriteBytes(Path(k.name),
+                   CompoundFile(Workbook({{sheet, records}}, globals, {164}, 0x0500), 9, "Book"));
+        const TWorkbook book = ReadWorkbook(Path(k.name));
+        ASSERT_EQ(book.Sheets.size(), 1u);
+        const TSheet& s = book.Sheets[0];
+        EXPECT_EQ(s.Name, "Zo\xC3\xAB");
+        EXPECT_EQ(s.Dimension, "A1:C5");
+        ExpectCells(s, {{1, 1, TSheetCell::ckText, "\xC2\xB5" "F \xC3\xAB", 0},
+                        {1, 2, TSheetCell::ckText, "\xC3\xAB\xC3\xAB", 0},
+                        {2, 1, TSheetCell::ckNumber, "", 2.5},
+                        {3, 3, TSheetCell::ckText, "V\xC2\xB5\xC3\xAB", 0},
+                        {4, 1, TSheetCell::ckNumber, "", -1}});
+        EXPECT_EQ(s.Cells.size(), 5u);
+    }
+}
+
 // A damaged or crafted file is refused with its reason; none is read past its bytes (the
 // address build checks that), and no cut of a real workbook gets through as anything but a
 // refusal or a workbook.
@@ -112,6 +199,12 @@ TEST(SpreadsheetXls, DamagedWorkbooksAreRefusedWithTheirReason)
     const size_t firstSheet = twice.find(U16(0x0085) + U16(9));
     twice.replace(twice.find(U16(0x0085) + U16(9), firstSheet + 1) + 4, 4, twice.substr(firstSheet + 4, 4));
     const std::string longSst = Record(0x00FC, U32(1) + U32(1) + U16(500) + '\0' + "short");
+    auto biff5 = [](const std::string& Records, const std::string& Globals = "") {
+        return CompoundFile(Workbook({{"S", Records}}, Globals, {}, 0x0500), 9, "Book");
+    };
+    // A BIFF5 sheet name said to be longer than its record.
+    std::string longName = Workbook({{"S", number}}, "", {}, 0x0500);
+    longName[longName.find(U16(0x0085) + U16(8)) + 10] = char(50);
     const std::string base = "ESpreadsheetError: Cannot read workbook ";
     const struct {
         const char* name;
@@ -119,8 +212,16 @@ TEST(SpreadsheetXls, DamagedWorkbooksAreRefusedWithTheirReason)
         const char* why;
     } cases[] = {
         {"no-bof.xls", CompoundFile(std::string(4200, '\0')), "not a spreadsheet file"},
-        {"older.xls", CompoundFile(Workbook({{"S", number}}, "", {}, 0x0500)),
-         "the workbook is in an older .xls format (BIFF5 or before), which is not read"},
+        {"older.xls", CompoundFile(Workbook({{"S", number}}, "", {}, 0x0400)),
+         "the workbook is in an older .xls format (BIFF4 or before), which is not read"},
+        {"biff5-cut-label.xls", biff5(Cell(0x0204, 0, 0, 0, U16(10) + "abc")), "damaged sheet S"},
+        {"biff5-cut-string.xls", biff5(Formula(0, 0, 0, Result(0, 0)) + Record(0x0207, U16(20) + "ab")),
+         "damaged sheet S"},
+        {"biff5-long-name.xls", CompoundFile(longName, 9, "Book"), "damaged file (a record is shorter than what it holds)"},
+        {"biff5-cut-format.xls", biff5(number, Record(0x041E, U16(164) + char(50) + "0.0")),
+         "damaged file (a record is shorter than what it holds)"},
+        {"biff5-code-page.xls", biff5(number, Record(0x0042, U16(932))),
+         "its texts are in code page 932, which is not read"},
         {"password.xls", CompoundFile(Workbook({{"S", number}}, Record(0x002F, std::string(54, '\0')))),
          "the workbook is protected by a password"},
         {"sst-index.xls", CompoundFile(Workbook({{"S", Cell(0x00FD, 0, 0, 0, U32(1))}}, sst)),

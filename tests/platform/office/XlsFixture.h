@@ -44,7 +44,7 @@ struct TSheetRecords {
 // A workbook stream: the workbook part (Globals holds its extra records: formats, the
 // shared strings, a date mode) with 16 style formats and then one cell format per entry of
 // Formats (format ids), and the sheets; padded past 4096 bytes so that it lies in sectors
-// of its own.
+// of its own. A BIFF5 one (Version 0x0500) names its sheets without a flags byte.
 inline std::string Workbook(const std::vector<TSheetRecords>& Sheets, const std::string& Globals = "",
                             const std::vector<int>& Formats = {}, uint32_t Version = 0x0600)
 {
@@ -54,14 +54,17 @@ inline std::string Workbook(const std::vector<TSheetRecords>& Sheets, const std:
         head += xf(0);
     for (int id : Formats)
         head += xf(id);
+    auto name = [&](const std::string& Name) {
+        return char(Name.size()) + (Version == 0x0500 ? "" : std::string(1, '\0')) + Name;
+    };
     // Each sheet record holds the offset of its sheet, known once the part is laid out.
     size_t part = head.size() + Record(0x000A, "").size();
     for (const TSheetRecords& s : Sheets)
-        part += Record(0x0085, U32(0) + U16(0) + char(s.Name.size()) + '\0' + s.Name).size();
+        part += Record(0x0085, U32(0) + U16(0) + name(s.Name)).size();
     std::string sheets, list;
     for (const TSheetRecords& s : Sheets) {
-        list += Record(0x0085, U32(uint32_t(part + sheets.size())) + U16(0) + char(s.Name.size()) + '\0' + s.Name);
-        sheets += Record(0x0809, U16(0x0600) + U16(0x0010) + U32(0) + U32(0)) + s.Records + Record(0x000A, "");
+        list += Record(0x0085, U32(uint32_t(part + sheets.size())) + U16(0) + name(s.Name));
+        sheets += Record(0x0809, U16(Version) + U16(0x0010) + U32(0) + U32(0)) + s.Records + Record(0x000A, "");
     }
     std::string out = head + list + Record(0x000A, "") + sheets;
     if (out.size() < 4200)
@@ -70,8 +73,8 @@ inline std::string Workbook(const std::vector<TSheetRecords>& Sheets, const std:
 }
 
 // A compound file of sectors of 1 << Shift bytes (9 or 12) whose root holds the stream
-// "Workbook" (at least 4096 bytes): the header, the FAT, the directory, the stream.
-inline std::string CompoundFile(const std::string& Stream, int Shift = 9)
+// Name (at least 4096 bytes): the header, the FAT, the directory, the stream.
+inline std::string CompoundFile(const std::string& Stream, int Shift = 9, const std::string& Name = "Workbook")
 {
     const size_t sector = size_t(1) << Shift, perFat = sector / 4;
     const size_t data = (Stream.size() + sector - 1) / sector;
@@ -102,7 +105,7 @@ inline std::string CompoundFile(const std::string& Stream, int Shift = 9)
         return e;
     };
     std::string dir = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
-        entry("Workbook", 2, 0xFFFFFFFF, uint32_t(fats + 1), uint32_t(Stream.size()));
+        entry(Name, 2, 0xFFFFFFFF, uint32_t(fats + 1), uint32_t(Stream.size()));
     dir.resize(sector, '\0');
     std::string body = Stream;
     body.resize(data * sector, '\0');
