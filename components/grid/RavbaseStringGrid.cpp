@@ -40,6 +40,7 @@ void TStringGrid::SetColCount(int Value)
         FFixedCols = FColCount - 1;
     ClampCurrent();
     SizeChanged(old, FRowCount);
+    FitTopLeft();
     Invalidate();
 }
 
@@ -57,6 +58,7 @@ void TStringGrid::SetRowCount(int Value)
         FFixedRows = FRowCount - 1;
     ClampCurrent();
     SizeChanged(FColCount, old);
+    FitTopLeft();
     Invalidate();
 }
 
@@ -70,6 +72,7 @@ void TStringGrid::SetFixedCols(int Value)
     // The view and the current cell start again at the first scrollable column.
     FTopLeft.X = FCurrent.X = FAnchor.X = FFixedCols;
     ClampCurrent();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -82,6 +85,7 @@ void TStringGrid::SetFixedRows(int Value)
     FFixedRows = Value;
     FTopLeft.Y = FCurrent.Y = FAnchor.Y = FFixedRows;
     ClampCurrent();
+    FitTopLeft();
     Invalidate();
 }
 
@@ -343,7 +347,6 @@ void TStringGrid::ClampCurrent()
     FAnchor.Y = clampTo(FAnchor.Y, FFixedRows, FRowCount - 1);
     FTopLeft.X = clampTo(FTopLeft.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
     FTopLeft.Y = clampTo(FTopLeft.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
-    FitTopLeft();
 }
 
 void TStringGrid::FitTopLeft()

@@ -73,9 +73,11 @@ bool HasEnded(pid_t Pid)
 int Reap(pid_t Pid)
 {
     int status = 0;
-    while (::waitpid(Pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got;
+    while ((got = ::waitpid(Pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A status never collected is no success.
+    return got == Pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace

@@ -63,7 +63,13 @@ void RunAfter()
 {
     for (auto& [context, call] : std::exchange(gAfter, {}))
         if (context)
-            QTimer::singleShot(0, context.data(), [call = std::move(call)] { zvforms::Guard(call); });
+            QTimer::singleShot(0, context.data(), [context, call = std::move(call)]() mutable {
+                // Come round inside the next wait of the same exchange: it waits on for that one.
+                if (ProgramBusy())
+                    gAfter.emplace_back(context, std::move(call));
+                else
+                    zvforms::Guard(call);
+            });
 }
 
 void Engage(bool On)

@@ -115,3 +115,19 @@ TEST_F(BusyForm, TheHourGlassShowsWhileBusyButNotUnderABox)
     Screen->SetCursor(crDefault);
     EXPECT_EQ(TestInput::ShownCursor(&form), crDefault);
 }
+
+// An exchange without a scope of its own is a run of single waits: a tick owed at the end of
+// one must not come in the next, between a command and its read-back.
+TEST_F(BusyForm, ATickOwedByOneWaitComesAfterTheExchangeNotInItsNextWait)
+{
+    TTimer timer(nullptr);
+    timer.SetInterval(5);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    for (int i = 0; i < 4; ++i)
+        Sleep(10);
+    EXPECT_EQ(ticks, 0);
+    timer.SetInterval(1000);
+    TestInput::RunFor(20);
+    EXPECT_EQ(ticks, 1);
+}
