@@ -136,6 +136,12 @@ TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>&
             run.TimedOut = true;
             break;
         }
+        // The window's thread keeps its windows painted meanwhile, as in every wait of its own.
+        if (WaitOnMainThread(std::uint64_t(std::min<long long>(left, 20)))) {
+            if (open)
+                open = ReadSome(readEnd.Get(), run.Output);
+            continue;
+        }
         // Short steps: the output may close long before the program ends, or stay open after.
         pollfd p{readEnd.Get(), POLLIN, 0};
         const int ready = ::poll(&p, open ? 1 : 0, int(std::min<long long>(left, 20)));

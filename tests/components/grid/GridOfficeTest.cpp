@@ -4,7 +4,11 @@
 #include "GridTestSupport.h"
 #include "tests/platform/office/XlsxFixture.h"
 #include "platform/office/Database.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Process.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TestInput.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -558,6 +562,40 @@ TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAnd
             << sheet;
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(Cells(*g), "new|\n");
+}
+
+// While the spreadsheet program runs the window is busy as in any wait of the program: a
+// click made meanwhile is not carried out, then or after.
+TEST(GridOffice, AClickWhileTheSpreadsheetProgramRunsIsNotCarriedOut)
+{
+    const std::string file = Path("busy.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string bin = Path("slow-programs");
+    std::filesystem::create_directories(bin);
+    WriteBytes(bin + "/soffice", "#!/bin/sh\nsleep 0.3\nexit 1\n");
+    std::filesystem::permissions(bin + "/soffice", std::filesystem::perms::owner_all);
+    const TEnvScope path("PATH", bin + ":/usr/bin:/bin");
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 80, 25);
+    int clicks = 0, tries = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    form.Show();
+    TestInput::ProcessEvents();
+    SetClockSettleHook([&](std::uint64_t) {
+        if (tries++ == 0)
+            TestInput::Click(button);
+    });
+    auto g = MakeGrid(2, 1, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    EXPECT_NE(ErrorOf([&] { g->SaveToXLSSheet(file, "Run"); }), "");
+    SetClockSettleHook({});
+    TestInput::ProcessEvents();
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(GridOffice, AOneCellSheetStillLeavesTheFixedCellsAndOneMore)
