@@ -295,25 +295,14 @@ int LenientInt(const AnsiString& S)
 
 // "col,row,text": the text keeps any further commas. False when the line ends before its
 // text (a missing field is empty).
-bool SplitCellLine(const AnsiString& Line, AnsiString& C, AnsiString& R, AnsiString& Text)
+bool SplitCellLine(std::string_view Line, std::string_view& C, std::string_view& R, std::string_view& Text)
 {
     const size_t p1 = Line.find(',');
-    if (p1 == AnsiString::npos) {
-        C = Line;
-        R.clear();
-        Text.clear();
-        return false;
-    }
+    const size_t p2 = p1 == std::string_view::npos ? p1 : Line.find(',', p1 + 1);
     C = Line.substr(0, p1);
-    const size_t p2 = Line.find(',', p1 + 1);
-    if (p2 == AnsiString::npos) {
-        R = Line.substr(p1 + 1);
-        Text.clear();
-        return false;
-    }
-    R = Line.substr(p1 + 1, p2 - p1 - 1);
-    Text = Line.substr(p2 + 1);
-    return true;
+    R = p1 == std::string_view::npos ? std::string_view() : Line.substr(p1 + 1, p2 - p1 - 1); // to the end without p2
+    Text = p2 == std::string_view::npos ? std::string_view() : Line.substr(p2 + 1);
+    return p2 != std::string_view::npos;
 }
 
 // "cw col,width" of the text file: the column from the 4th character up to the comma, the
@@ -438,7 +427,7 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
     SetColCountEx(int(cols));
     SetRowCountEx(int(rows));
     TProgress progress(this);
-    AnsiString cs, rs, text;
+    std::string_view cs, rs, text;
     while (in.Next(line)) {
         if (line.empty())
             continue;
@@ -451,9 +440,9 @@ void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
         // A line that ends before its text names no cell; written, its empty text would wipe one.
         if (!SplitCellLine(line, cs, rs, text))
             continue;
-        const int c = LenientInt(cs), r = LenientInt(rs);
+        const int c = LenientInt(AnsiString(cs)), r = LenientInt(AnsiString(rs));
         if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-            SetGridCell(c, r, FileToLf(in.Text(text), FMultilinecells));
+            SetGridCell(c, r, FileToLf(in.Text(AnsiString(text)), FMultilinecells));
         // No window messages are handled here: nothing else may run against a half-loaded grid.
         progress.Report(r, RowCount() - 1);
     }
@@ -560,19 +549,15 @@ void TRavArodozIdad::LoadFromStream(TStream* Stream)
                     SetColWidths(c, w);
                 continue;
             }
-            const size_t p1 = line.find(',');
-            const size_t p2 = p1 == std::string_view::npos ? p1 : line.find(',', p1 + 1);
-            const Int64 c = Int64(c0) + StreamInt(field(line.substr(0, p1)), number, "column");
-            const Int64 r = Int64(r0) + StreamInt(p1 == std::string_view::npos ? AnsiString()
-                                                  : field(line.substr(p1 + 1, p2 == std::string_view::npos
-                                                                                     ? std::string_view::npos
-                                                                                     : p2 - p1 - 1)),
-                                                  number, "row");
+            std::string_view cs, rs, rest;
+            const bool whole = SplitCellLine(line, cs, rs, rest);
+            const Int64 c = Int64(c0) + StreamInt(field(cs), number, "column");
+            const Int64 r = Int64(r0) + StreamInt(field(rs), number, "row");
             // A line that ends before its text names no cell; written, its empty text would wipe
             // one. Like the file loader, a cell outside the grid is not written.
-            if (!apply || p2 == std::string_view::npos || c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
+            if (!apply || !whole || c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
                 continue;
-            text.assign(line.substr(p2 + 1));
+            text.assign(rest);
             SetCellEx(int(c), int(r), FileToLf(marked ? text : FromFile(text), FMultilinecells));
         }
     }

@@ -321,18 +321,21 @@ void Wheel(TWinControl* Target, int Steps, int X, int Y)
 
 TCursor ShownCursor(TWinControl* Target)
 {
-    // The screen's cursor (the hour-glass of a busy program) shows over every window's own.
-    if (Screen && Screen->ShownCursor() != crDefault)
-        return Screen->ShownCursor();
-    if (const TCursor own = zvforms::ShownImageCursor(WidgetOf(Target)); own != crDefault)
-        return own;
-    const Qt::CursorShape shape = WidgetOf(Target)->cursor().shape();
     // The class library's numbers run from crDefault down to crSizeAll; the first that
     // shows this shape names it.
-    for (TCursor c = crDefault; c >= crSizeAll; --c)
-        if (zvforms::CursorShapeOf(c) == shape)
-            return c;
-    return crDefault;
+    auto named = [](Qt::CursorShape Shape) {
+        for (TCursor c = crDefault; c >= crSizeAll; --c)
+            if (zvforms::CursorShapeOf(c) == Shape)
+                return c;
+        return crDefault;
+    };
+    // The application's cursor (the hour-glass of a busy program) shows over every window's
+    // own: what the toolkit shows, not what the screen object holds.
+    if (const QCursor* over = QGuiApplication::overrideCursor())
+        return over->shape() == Qt::BitmapCursor && Screen ? Screen->ShownCursor() : named(over->shape());
+    if (const TCursor own = zvforms::ShownImageCursor(WidgetOf(Target)); own != crDefault)
+        return own;
+    return named(WidgetOf(Target)->cursor().shape());
 }
 
 // ---------------------------------------------------------------- the window's frame
