@@ -1,9 +1,13 @@
 #include "platform/forms/Busy.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <deque>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,24 +18,38 @@
 
 namespace {
 
+// Waits and scopes alive: the thread is held.
 int gDepth = 0;
+// Of them, the sequences the user is told about: input is discarded.
+int gSequences = 0;
 
-// The user's input to the program's windows, thrown away while busy.
+// The user's input to the program's windows, thrown away during a sequence. A release is kept
+// when its press came before the sequence, so that no key stays drawn pressed.
 class TInputDiscard : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
         case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
+            FPressed |= static_cast<QMouseEvent*>(e)->button();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonRelease: {
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            const bool drop = FPressed & b;
+            FPressed &= ~b;
+            return drop;
+        }
         case QEvent::KeyPress:
+            FKeys.insert(static_cast<QKeyEvent*>(e)->key());
+            return true;
         case QEvent::KeyRelease:
+            return FKeys.erase(static_cast<QKeyEvent*>(e)->key()) > 0;
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::InputMethod:
@@ -52,27 +70,47 @@ protected:
             return false;
         }
     }
+
+private:
+    Qt::MouseButtons FPressed;
+    std::set<int> FKeys;
 };
 
 TInputDiscard* gFilter = nullptr;
 
-// What waits for the program to be free, each with the object it belongs to.
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
+// What waits for the program to be free, in its order, each with the object it belongs to.
+std::deque<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
+bool gFreePosted = false;
 
+// Once the program is free: first the window system's input kept during the waits, then the
+// calls owed, one by one while it stays free. Coming round inside the next wait of the same
+// exchange, the calls wait on for that one.
 void RunAfter()
 {
-    for (auto& [context, call] : std::exchange(gAfter, {}))
-        if (context)
-            QTimer::singleShot(0, context.data(), [context, call = std::move(call)]() mutable {
-                // Come round inside the next wait of the same exchange: it waits on for that one.
-                if (ProgramBusy())
-                    gAfter.emplace_back(context, std::move(call));
-                else
-                    zvforms::Guard(call);
-            });
+    if (gFreePosted || !QCoreApplication::instance())
+        return;
+    gFreePosted = true;
+    QTimer::singleShot(0, qApp, [] {
+        gFreePosted = false;
+        if (ProgramBusy())
+            return;
+        QCoreApplication::processEvents();
+        while (!ProgramBusy() && !gAfter.empty()) {
+            auto after = std::move(gAfter.front());
+            gAfter.pop_front();
+            if (after.first)
+                zvforms::Guard(after.second);
+        }
+    });
 }
 
-void Engage(bool On)
+void HoldThread(bool On)
+{
+    if (QCoreApplication::instance())
+        zvforms::HoldLoopWake(On);
+}
+
+void Discard(bool On)
 {
     if (!QCoreApplication::instance())
         return;
@@ -83,57 +121,95 @@ void Engage(bool On)
         delete gFilter;
         gFilter = nullptr;
     }
-    zvforms::HoldLoopWake(On);
     if (Screen)
         Screen->SetBusyCursor(On);
 }
 
-// What the window system sent meanwhile: paints are made, input is thrown away.
+// During a wait the window system's input stays queued; a sequence takes it in to discard it.
+QEventLoop::ProcessEventsFlags WaitFlags()
+{
+    return gSequences > 0 ? QEventLoop::AllEvents : QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents;
+}
+
+// What the window system sent meanwhile: paints are made.
 void Drain()
 {
     if (!QCoreApplication::instance())
         return;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(WaitFlags());
 }
+
+void Hold()
+{
+    if (gDepth++ == 0)
+        HoldThread(true);
+}
+
+void Release()
+{
+    if (gDepth == 1)
+        Drain();
+    if (--gDepth == 0) {
+        HoldThread(false);
+        RunAfter();
+    }
+}
+
+// One wait of the main thread.
+class THeldThread {
+public:
+    THeldThread() { Hold(); }
+    ~THeldThread() { Release(); }
+    THeldThread(const THeldThread&) = delete;
+    THeldThread& operator=(const THeldThread&) = delete;
+};
 
 } // namespace
 
 TBusyScope::TBusyScope()
 {
-    if (gDepth++ == 0)
-        Engage(true);
+    Hold();
+    if (gSequences++ == 0)
+        Discard(true);
 }
 
 TBusyScope::~TBusyScope()
 {
     if (gDepth == 1)
         Drain();
-    if (--gDepth == 0) {
-        Engage(false);
-        RunAfter();
-    }
+    if (--gSequences == 0)
+        Discard(false);
+    Release();
 }
 
-TBusyPause::TBusyPause() : FDepth(gDepth)
+TBusyPause::TBusyPause() : FDepth(gDepth), FSequences(gSequences)
 {
+    if (FSequences > 0)
+        Discard(false);
     if (FDepth > 0) {
-        Engage(false);
+        HoldThread(false);
         RunAfter();
     }
     gDepth = 0;
+    gSequences = 0;
 }
 
 TBusyPause::~TBusyPause()
 {
     gDepth = FDepth;
+    gSequences = FSequences;
     if (FDepth > 0)
-        Engage(true);
+        HoldThread(true);
+    if (FSequences > 0)
+        Discard(true);
 }
 
 bool ProgramBusy() { return gDepth > 0; }
 
 namespace zvforms {
+
+bool InputHeld() { return gDepth > 0 && gSequences == 0; }
 
 void AfterBusy(QObject* Context, std::function<void()> Call)
 {
@@ -144,7 +220,7 @@ void AfterBusy(QObject* Context, std::function<void()> Call)
 
 void BusyWait(std::uint64_t Milliseconds)
 {
-    TBusyScope busy;
+    THeldThread held;
     SettleClock(Milliseconds);
     const auto until = std::chrono::steady_clock::now() + ClockWaitDuration(Milliseconds);
     if (!QCoreApplication::instance()) {
@@ -158,7 +234,7 @@ void BusyWait(std::uint64_t Milliseconds)
     for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
         wake.start(static_cast<int>(left.count()));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(WaitFlags() | QEventLoop::WaitForMoreEvents);
     }
 }
 

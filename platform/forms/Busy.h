@@ -1,13 +1,14 @@
 #pragma once
-// The program busy with a sequence that holds the window's thread (an exchange with an
-// instrument and its fixed waits). While a TBusyScope lives, the windows stay painted through
-// every wait of the main thread (Sleep), the hour-glass shows, and the user's clicks, keys and
-// window closes are discarded: none is carried out when the sequence ends. Timers and calls
-// queued by workers wait as for a blocked thread, so that no tick or serial delivery runs in
-// the middle of the sequence: the calls run after it, and a timer that came due ticks once
-// then. Every main-thread Sleep of a windowed program is such a scope;
-// a sequence of many waits takes one scope around all of them. Scopes nest; a modal box
-// lifts the busy state while it is up (TBusyPause).
+// The window's thread held by the program. Every main-thread wait of a windowed program (Sleep)
+// holds it: the windows stay painted, timers and calls queued by workers wait as for a blocked
+// thread (the calls run after it, and a timer that came due ticks once then), and the user's
+// clicks, keys and window closes stay queued: they are carried out, in their order, once the
+// program is free again.
+//
+// A TBusyScope is more: a long sequence that the user started and is told about (setting up the
+// instrument). While it lives the hour-glass shows, and the user's input is discarded: none of
+// it is carried out when the sequence ends. A sequence of many waits takes one scope around all
+// of them. Scopes nest; a modal box lifts both states while it is up (TBusyPause).
 class TBusyScope {
 public:
     TBusyScope();
@@ -26,7 +27,8 @@ public:
 
 private:
     int FDepth;
+    int FSequences;
 };
 
-// Whether a sequence holds the program now (a scope lives and no box lifted it).
+// Whether the program holds its thread now (a wait or a scope, and no box lifted it).
 bool ProgramBusy();

@@ -67,8 +67,11 @@ void HoldLoopWake(bool Hold);
 // Call runs from the loop once the program is no longer busy (at once when it is not),
 // unless Context is gone by then.
 void AfterBusy(QObject* Context, std::function<void()> Call);
-// The main thread's timed wait of a windowed program: busy, painting what the window system
-// asks for until the time is up.
+// Whether the user's input waits in the queue now: the thread is held by a wait, not by a
+// sequence that discards it.
+bool InputHeld();
+// The main thread's timed wait of a windowed program: the thread held, painting what the
+// window system asks for until the time is up.
 void BusyWait(std::uint64_t Milliseconds);
 
 // Runs a call into program code; exceptions go to the application's handler.

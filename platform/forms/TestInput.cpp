@@ -68,6 +68,16 @@ Qt::KeyboardModifiers Mods(TShiftState s)
 
 Qt::MouseButtons gButtons;
 
+// Input made while the program holds its thread in a wait stays queued, as the window system
+// keeps a user's: it is carried out once the program is free, in its order.
+bool Queued(QObject* Context, std::function<void()> Input)
+{
+    if (!zvforms::InputHeld())
+        return false;
+    zvforms::AfterBusy(Context ? Context : qApp, std::move(Input));
+    return true;
+}
+
 // Qt gives click focus only for the window system's own presses; a user's press moves the
 // focus to the first widget up from the one under the mouse that takes focus by click.
 void GiveClickFocus(QWidget* w, QPoint local)
@@ -112,6 +122,9 @@ void Deliver(QPointer<QWidget> w, const QPointF& local, QEvent::Type type, Qt::M
 
 void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
 {
+    int x = X, y = Y;
+    if (Queued(MouseWidget(Target, x, y), [=] { SendMouse(Target, type, X, Y, button, Shift); }))
+        return;
     // The pointer is where the user's mouse acts.
     zvforms::SetTestPointer(Target->ClientToScreen(TPoint(X, Y)));
     QPointer<QWidget> w = MouseWidget(Target, X, Y);
@@ -123,6 +136,8 @@ QPointer<QWidget> gScreenGrab;
 
 bool SendMouseAt(const TPoint& Screen, QEvent::Type type, Qt::MouseButton button, TShiftState Shift)
 {
+    if (Queued(nullptr, [=] { SendMouseAt(Screen, type, button, Shift); }))
+        return true;
     const QPoint global(Screen.x, Screen.y);
     QPointer<QWidget> w = gButtons && gScreenGrab ? gScreenGrab.data() : QApplication::widgetAt(global);
     if (!w) {
@@ -159,6 +174,8 @@ void CheckFocused(TWinControl* Target)
 
 void KeyDown(TWinControl* Target, Word Key, TShiftState Shift)
 {
+    if (Queued(WidgetOf(Target), [=] { KeyDown(Target, Key, Shift); }))
+        return;
     CheckFocused(Target);
     std::unique_ptr<QKeyEvent> e(MakeKeyEvent(QEvent::KeyPress, Key, Shift));
     QApplication::sendEvent(WidgetOf(Target), e.get());
@@ -166,6 +183,8 @@ void KeyDown(TWinControl* Target, Word Key, TShiftState Shift)
 
 void KeyUp(TWinControl* Target, Word Key, TShiftState Shift)
 {
+    if (Queued(WidgetOf(Target), [=] { KeyUp(Target, Key, Shift); }))
+        return;
     CheckFocused(Target);
     std::unique_ptr<QKeyEvent> e(MakeKeyEvent(QEvent::KeyRelease, Key, Shift));
     QApplication::sendEvent(WidgetOf(Target), e.get());
@@ -173,6 +192,8 @@ void KeyUp(TWinControl* Target, Word Key, TShiftState Shift)
 
 void PressKey(TWinControl* Target, Word Key, TShiftState Shift)
 {
+    if (Queued(WidgetOf(Target), [=] { PressKey(Target, Key, Shift); }))
+        return;
     KeyDown(Target, Key, Shift);
     // The release goes where the focus is now (after a Tab: the next control).
     TWinControl* up = Target;
@@ -184,6 +205,9 @@ void PressKey(TWinControl* Target, Word Key, TShiftState Shift)
 
 void PressKeyOnForm(TWinControl* Form, Word Key, TShiftState Shift)
 {
+    // The key goes where the focus is when it is carried out.
+    if (Queued(WidgetOf(Form), [=] { PressKeyOnForm(Form, Key, Shift); }))
+        return;
     TWinControl* target = Form;
     if (auto* f = dynamic_cast<TCustomForm*>(Form); f && f->ActiveControl())
         target = f->ActiveControl();
@@ -226,6 +250,8 @@ void TypeText(TWinControl* Target, const AnsiString& Text)
         }
         if (key == 0) {
             // Characters without a key of their own arrive as a bare character.
+            if (Queued(WidgetOf(Target), [=] { TypeText(Target, AnsiString(1, ch)); }))
+                continue;
             CheckFocused(Target);
             QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(&ch, 1));
             QApplication::sendEvent(WidgetOf(Target), &e);
@@ -273,6 +299,9 @@ bool ClickAt(const TPoint& Screen, TMouseButton Button)
 
 void RestMouse(TControl* Target, int X, int Y)
 {
+    int x = X, y = Y;
+    if (Queued(MouseWidget(Target, x, y), [=] { RestMouse(Target, X, Y); }))
+        return;
     SendMouse(Target, QEvent::MouseMove, X, Y, Qt::NoButton, 0);
     QPointer<QWidget> w = MouseWidget(Target, X, Y);
     if (!w)
@@ -307,6 +336,8 @@ void DblClick(TControl* Target, int X, int Y)
 
 void Wheel(TWinControl* Target, int Steps, int X, int Y)
 {
+    if (Queued(WidgetOf(Target), [=] { Wheel(Target, Steps, X, Y); }))
+        return;
     if (X < 0 || Y < 0) {
         const TRect r = Target->ClientRect();
         X = r.Width() / 2;

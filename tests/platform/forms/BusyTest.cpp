@@ -1,10 +1,15 @@
-// A busy program (a sequence of waits on the main thread): the user's input made meanwhile is
-// not carried out, then or after; timers and queued calls wait as for a blocked thread; the
-// hour-glass shows, except under a box the user must answer.
+// The program holding its thread. During a wait the user's input stays queued and is carried
+// out after the exchange, in its order; during a sequence the user is told about it is not
+// carried out, then or after, and the hour-glass shows, except under a box the user must answer.
+// Timers and queued calls wait as for a blocked thread either way.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Clock.h"
 
 #include "platform/core/Synchronize.h"
 #include "platform/forms/Busy.h"
@@ -17,7 +22,10 @@
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/win/Timing.h"
+#include "tests/support/TestOutput.h"
+#include "tests/support/VirtualX.h"
 
 namespace {
 
@@ -32,11 +40,23 @@ protected:
         edit->SetBounds(10, 50, 120, 22);
         button->OnClick = [this](TObject*) { done.push_back("click"); };
         edit->OnKeyDown = [this](TObject*, Word& k, TShiftState) { done.push_back("key " + std::to_string(k)); };
+        if (OnVirtualX())
+            form.SetBounds(100, 100, 300, 200);
         form.Show();
         edit->SetFocus();
         TestInput::ProcessEvents();
     }
-    void TearDown() override { ModalScript::ClearAnswers(); }
+    void TearDown() override
+    {
+        SetClockSettleHook(nullptr);
+        ModalScript::ClearAnswers();
+    }
+    // An exchange of the program: a command's wait and its read-back's waits.
+    void Exchange()
+    {
+        for (int i = 0; i < 3; ++i)
+            Sleep(10);
+    }
 
     TForm form{nullptr};
     TButton* button = new TButton(&form);
@@ -130,4 +150,64 @@ TEST_F(BusyForm, ATickOwedByOneWaitComesAfterTheExchangeNotInItsNextWait)
     timer.SetInterval(1000);
     TestInput::RunFor(20);
     EXPECT_EQ(ticks, 1);
+}
+
+// As a blocked thread's queue keeps them: what the user does while the program waits is
+// carried out once the exchange is done, each exactly once, in the order made; the cursor
+// stays the arrow.
+TEST_F(BusyForm, ClicksAndKeysMadeDuringAWaitAreCarriedOutAfterTheExchangeInTheirOrder)
+{
+    button->OnKeyDown = edit->OnKeyDown;
+    std::vector<TCursor> cursors;
+    int waits = 0;
+    SetClockSettleHook([&](std::uint64_t) {
+        cursors.push_back(TestInput::ShownCursor(&form));
+        TestInput::PressKeyOnForm(&form, static_cast<Word>('A' + waits++));
+        TestInput::Click(button);
+    });
+    Exchange();
+    SetClockSettleHook(nullptr);
+    EXPECT_EQ(done, std::vector<std::string>{}) << "carried out in the middle of the exchange";
+    TestInput::ProcessEvents();
+    EXPECT_EQ(done, (std::vector<std::string>{"key 65", "click", "key 66", "click", "key 67", "click"}));
+    EXPECT_EQ(cursors, std::vector<TCursor>(3, crDefault));
+    // The clicks took the focus to the button, as they would have at once.
+    EXPECT_EQ(form.ActiveControl(), button);
+    TestInput::ProcessEvents();
+    EXPECT_EQ(done.size(), 6u);
+}
+
+// The same with the display server's own keys and clicks, made while an exchange runs its
+// waits: the text arrives whole, and every click counts.
+TEST_F(BusyForm, TheDisplayServersInputMadeDuringWaitsIsCarriedOutWhole)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    ASSERT_TRUE(TestScreen::WaitExposed(&form));
+    TestInput::ActivateWindow(&form);
+    edit->SetFocus();
+    TestInput::ProcessEvents();
+    std::string typed;
+    edit->OnKeyPress = [&](TObject*, char& c) { typed += c; };
+    const TPoint inEdit = TestInput::ShownScreenPoint(edit, TPoint(5, 5));
+    const TPoint onButton = TestInput::ShownScreenPoint(button, TPoint(40, 12));
+    const std::string text = "SYST:K1ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?";
+    const pid_t user = Spawn({"sh", "-c", "xdotool mousemove " + std::to_string(inEdit.x) + " " +
+        std::to_string(inEdit.y) + " type --delay 15 '" + text + "' && xdotool mousemove " +
+        std::to_string(onButton.x) + " " + std::to_string(onButton.y) + " click --repeat 5 --delay 40 1"},
+        {}, TestOutputPath("xdotool.txt"));
+    ASSERT_GT(user, 0);
+    // Exchanges one after the other until the user is done.
+    int status = 0;
+    while (waitpid(user, &status, WNOHANG) == 0)
+        Exchange();
+    Exchange();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(typed, "");
+    // Free again: the window system's queue is read.
+    for (int i = 0; i < 50 && std::count(done.begin(), done.end(), "click") < 5; ++i)
+        TestInput::RunFor(20);
+    TestInput::RunFor(100);
+    EXPECT_EQ(typed, text);
+    EXPECT_EQ(edit->Text(), text);
+    EXPECT_EQ(std::count(done.begin(), done.end(), "click"), 5);
 }
