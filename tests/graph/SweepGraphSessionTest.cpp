@@ -8,8 +8,10 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "../panel/PanelTestSupport.h"
+#include "components/comm/Sercomm.h"
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
@@ -17,6 +19,7 @@
 #include "list/DataFile.h"
 #include "list/ListUnits.h"
 #include "main/Public.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/chart/Chart.h"
 #include "platform/core/FileUtils.h"
@@ -29,6 +32,7 @@
 #include "platform/forms/PageControl.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/Render.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
@@ -38,6 +42,8 @@
 #include "tests/components/grid/GridViewCheck.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/VirtualX.h"
 #include "tools/instrument-sim/DeviceUnderTest.h"
 #include "platform/graphics/PngData.h"
 
@@ -828,4 +834,95 @@ TEST_F(SweepGraphSession, AShorterSweepsTableShowsItsFirstPointAndItsStepColumn)
     EXPECT_TRUE(TextShownIn(g, shot, 0, 1)) << "point 1 is out of view";
     EXPECT_TRUE(TextShownIn(g, shot, 2, 1)) << "point 1's frequency is out of view";
     ExpectNothingOutOfReach(g, shot, "sweep table");
+}
+
+// On a display server, the window worked with the display server's own mouse.
+class SweepGraphSessionOnScreen : public SweepGraphSession {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        SweepGraphSession::SetUp();
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        TestInput::RunFor(200);
+    }
+    void TearDown() override
+    {
+        if (!OnVirtualX())
+            return;
+        SetClockSettleHook(nullptr);
+        SweepGraphSession::TearDown();
+    }
+};
+
+// Terminate clicked once while a point's waits run at real time: the point under way is
+// measured and plotted, no later point is triggered, and the tab shows Start again.
+TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheSweep)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    // A level sweep: every point's level is sent and read back before its measuring time.
+    SetUpSweep(1, "0.1", "2", "10");
+    TControl* start = Form->SweepGraphStartBtn;
+    TControl* terminate = Form->SweepGraphTerminateBtn;
+    TBitmap startIdle, startRunning, terminateRunning;
+    ScreenPicture(start, &startIdle);
+    ASSERT_FALSE(startIdle.Empty());
+    const auto clickOn = [](TControl* c) {
+        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        return std::vector<std::string>{"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"};
+    };
+    const std::string out = TestOutputPath("xdotool.txt");
+    const auto triggers = [&] {
+        const auto lines = Sim->Lines();
+        return std::count(lines.begin(), lines.end(), "TRIG");
+    };
+
+    // The program's waits at real time, the instrument settled before each as usual; the user
+    // clicks Terminate at the first wait of the third point, and that point's next wait comes
+    // after the click.
+    SetClockSpeed(1);
+    pid_t user = -1;
+    int userExit = -1;
+    long triggeredBefore = -1;
+    SetClockSettleHook([&](std::uint64_t Ms) {
+        HoldClock(true);
+        for (int i = 0; i < 20000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        if (Form->SweepPoint == 3 && userExit < 0) {
+            if (user < 0) {
+                ScreenPicture(start, &startRunning);
+                ScreenPicture(terminate, &terminateRunning);
+                triggeredBefore = triggers();
+                user = Spawn(clickOn(terminate), {}, out);
+            } else {
+                userExit = WaitExit(user);
+            }
+        }
+        HoldClock(false);
+    });
+    NewLines();
+    ASSERT_EQ(WaitExit(Spawn(clickOn(start), {}, out)), 0);
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third point never came";
+    ASSERT_EQ(userExit, 0) << ReadBytes(out);
+    EXPECT_EQ(triggeredBefore, 2);
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+        << "the sweep goes on after Terminate";
+    TestInput::RunFor(300);
+    SetClockSettleHook(nullptr);
+
+    // The point under way was triggered, measured and plotted; none after it.
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_NE(Cell(4, 3), "");
+    EXPECT_EQ(Cell(4, 4), "");
+    EXPECT_EQ(Screen(0)->Count(), 3);
+    // Start is shown as before the sweep, Terminate no longer as while it ran.
+    TBitmap startAfter, terminateAfter;
+    ScreenPicture(start, &startAfter);
+    ScreenPicture(terminate, &terminateAfter);
+    EXPECT_FALSE(SamePixels(&startRunning, &startIdle)) << "Start looks the same while running";
+    EXPECT_TRUE(SamePixels(&startAfter, &startIdle));
+    EXPECT_FALSE(SamePixels(&terminateAfter, &terminateRunning));
+    EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
 }

@@ -193,6 +193,74 @@ TEST_F(ListRun, TerminateStopsAfterTheStepUnderWay)
     EXPECT_EQ(Meas()->GetCellEx(11, 1), "");
 }
 
+// Terminate clicked once with the display server's own mouse while a step's waits run at real
+// time: the step under way is finished and read, no later step is triggered, and the page shows
+// Start again.
+TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    // The first step of every loop sets the instrument up again: read-backs before its measuring time.
+    FillSteps({Step("1", "Cs-Rs", "OFF", "", "", ""), Step("2", "Cs-D", "OFF", "", "", "")});
+    Form->MeasListSetupLoopEdit->SetText("20");
+    TControl* start = ButtonControl(Form->ListMeasStartBtn);
+    TControl* terminate = ButtonControl(Form->ListMeasTerminateBtn);
+    TBitmap startIdle, terminateIdle, startRunning, terminateRunning;
+    ScreenPicture(start, &startIdle);
+    ScreenPicture(terminate, &terminateIdle);
+    ASSERT_FALSE(startIdle.Empty());
+    const auto centre = [](TControl* c) {
+        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        return std::vector<std::string>{"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"};
+    };
+    const std::string out = TestOutputPath("xdotool.txt");
+    auto triggers = [&] {
+        const auto sent = Sent();
+        return std::count(sent.begin(), sent.end(), "TRIG");
+    };
+
+    // The program's waits at real time; the user clicks Terminate at the first wait of the
+    // third step, and that step's next wait comes after the click.
+    SetClockSpeed(1);
+    pid_t user = -1;
+    int userExit = -1;
+    long triggeredBefore = -1;
+    RecordProgramWaits([&] {
+        if (Form->ListRecordNo != 3 || userExit >= 0)
+            return;
+        if (user < 0) {
+            ScreenPicture(start, &startRunning);
+            ScreenPicture(terminate, &terminateRunning);
+            triggeredBefore = triggers();
+            user = Spawn(centre(terminate), {}, out);
+        } else {
+            userExit = WaitExit(user);
+        }
+    });
+    Sim->ClearTranscript();
+    ASSERT_EQ(WaitExit(Spawn(centre(start), {}, out)), 0);
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third step never came";
+    ASSERT_EQ(userExit, 0) << ReadBytes(out);
+    EXPECT_EQ(triggeredBefore, 2);
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+        << "the run goes on after Terminate";
+    RunFor(300);
+    SetClockSettleHook(nullptr);
+
+    // The step under way was triggered and read; none after it.
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_EQ(Meas()->GetRowCountEx(), 4);
+    EXPECT_EQ(Meas()->GetCellEx(1, 3), "1");
+    EXPECT_NE(Meas()->GetCellEx(7, 3), "");
+    // Start is shown as before the run, Terminate greyed again.
+    TBitmap startAfter, terminateAfter;
+    ScreenPicture(start, &startAfter);
+    ScreenPicture(terminate, &terminateAfter);
+    EXPECT_FALSE(SamePixels(&startRunning, &startIdle)) << "Start looks the same while running";
+    EXPECT_TRUE(SamePixels(&startAfter, &startIdle));
+    EXPECT_TRUE(SamePixels(&terminateAfter, &terminateIdle));
+    EXPECT_TRUE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
+}
+
 TEST_F(ListRun, TheRowUnderWayStaysInViewAsTheTableGrows)
 {
     FillSteps({Step("1", "Cs-Rs", "OFF", "", "", ""), Step("2", "Cs-D", "OFF", "", "", ""),

@@ -6,20 +6,25 @@
 
 #include "components/controls/Voduriz.h"
 #include "components/controls/Owbuttons.h"
+#include "components/controls/Owdesign.h"
 #include "components/grid/Ravgrid.h"
 #include "graph/GraphPublic.h"
 #include "platform/forms/PageControl.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/StringUtils.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
 #include "tests/main/MainTestSupport.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/VirtualX.h"
 #include "platform/forms/Render.h"
 
 namespace {
@@ -731,4 +736,107 @@ TEST_F(Polling, TheBinCountPageIsPolledWhileCountingIsOn)
     Form->BinCounts[0] = 0;
     ShowPage("Send");
     EXPECT_FALSE(Form->LCRTimer->Enabled());
+}
+
+// On a display server: the window worked with the display server's own mouse, at real time.
+class PollingOnScreen : public Polling {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        MainWindowFixture::SetUp();
+        // The window on the screen before the user works it.
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+        StartSim();
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+    }
+    void TearDown() override
+    {
+        if (OnVirtualX())
+            Polling::TearDown();
+    }
+    void Click(TControl* Key)
+    {
+        TestInput::Click(Key);
+        TestInput::ProcessEvents();
+    }
+    void Arrow(TControl* Key, int Times)
+    {
+        for (int i = 0; i < Times; ++i)
+            Click(Key);
+    }
+};
+
+// STOP LOG clicked once while the measurement display polls in automatic range at FAST, the
+// click made during the range read-back's wait: the log ends at that click, its file closed
+// with the end line and no reading after it, and the key offers START LOG again.
+TEST_F(PollingOnScreen, StopLogClickedOnceDuringTheRangeReadBackEndsTheLog)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    Form->LiveLogFolder += "\\StopLog";
+    // POWER; the speed field, FAST; back up to the LOG field.
+    Click(Form->PowerBtn);
+    ASSERT_TRUE(Form->PowerOn);
+    Click(Form->RightBtn);
+    Arrow(Form->DownBtn, 3);
+    ASSERT_EQ(Form->CursorField, 7);
+    Click(Form->View3Btn);
+    ASSERT_EQ(Form->Speed, 3);
+    Arrow(Form->UpBtn, 3);
+    ASSERT_EQ(Form->CursorField, 4);
+    ASSERT_TRUE(Form->RangeCode >= 10 && Form->RangeCode <= 18) << "not in automatic range";
+    TBitmap startLogKey;
+    ScreenPicture(Form->View1Btn, &startLogKey);
+    ASSERT_FALSE(startLogKey.Empty());
+    Click(Form->View1Btn);
+    ASSERT_EQ(Form->LogRunning, 1);
+    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+
+    // At real time, a few readings logged; then the user clicks STOP LOG with the display
+    // server's mouse while the program waits for the range of a reading it has just logged.
+    SetClockSpeed(1);
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 3; }));
+    const TPoint key = TestInput::ShownScreenPoint(Form->View1Btn,
+        TPoint(Form->View1Btn->Width() / 2, Form->View1Btn->Height() / 2));
+    const std::string out = TestOutputPath("xdotool.txt");
+    int userExit = -1;
+    int loggedAtClick = -1;
+    RecordProgramWaits([&] {
+        const auto lines = Sim->Lines();
+        if (userExit >= 0 || lines.empty() || lines.back() != "FUNC:IMP:RANG?")
+            return;
+        loggedAtClick = Form->LiveLogRecordCount;
+        // The wait holds the program until the user's click is made: it lands in the wait.
+        userExit = WaitExit(Spawn({"xdotool", "mousemove", std::to_string(key.x), std::to_string(key.y), "click", "1"},
+            {}, out));
+    });
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 3000)) << "no range read-back";
+    ASSERT_EQ(userExit, 0) << ReadBytes(out);
+    EXPECT_TRUE(RunUntil([&] { return Form->LogRunning == 0; }, 2000)) << "the log goes on after STOP LOG";
+    SetClockSettleHook(nullptr);
+    // Readings go on coming to the screen; none goes into the ended file.
+    const std::string ended = ReadBytes(path.c_str());
+    Form->MeasDispFunc1ValueSta->SetCaption("");
+    EXPECT_TRUE(RunUntil([&] { return !Trim(Form->MeasDispFunc1ValueSta->Caption()).empty(); }));
+    RunFor(300);
+    EXPECT_TRUE(ReadBytes(path.c_str()) == ended) << "readings went into the ended log";
+
+    bool crlf = false;
+    const auto lines = ReadLines(path, crlf);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "**********END**********");
+    const auto header = std::find_if(lines.begin(), lines.end(),
+        [](const AnsiString& l) { return l.find("Record_No") != AnsiString::npos; });
+    ASSERT_NE(header, lines.end());
+    // The readings up to the click, the last the one whose range was being read.
+    EXPECT_EQ(lines.end() - header - 2, loggedAtClick);
+    EXPECT_EQ(Form->LiveLogRecordCount, loggedAtClick);
+    // The key offers START LOG again, and the log label says it is off.
+    TBitmap keyAfter;
+    ScreenPicture(Form->View1Btn, &keyAfter);
+    EXPECT_TRUE(SamePixels(&keyAfter, &startLogKey));
+    EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
 }
