@@ -245,7 +245,7 @@ void RouteMouse(TWinControl* c, QMouseEvent* e)
         TControl* t = impl->native ? nullptr : c->ControlAtPos(TPoint(p.x(), p.y()), false, false);
         TControl* target = t ? t : c;
         // A press anywhere on a form ends the mode its focused control is in (a list it
-        // dropped), before the pressed control acts.
+        // dropped), before the pressed control's handlers see the press.
         if (TCustomForm* f = GetParentForm(target)) {
             Guard([&] { f->SendCancelMode(target); }, f);
             if (!Alive(w))

@@ -350,3 +350,20 @@ TEST(LookupOnScreen, APressElsewhereOnTheFormTakesTheListAway)
         EXPECT_EQ(form.ActiveControl(), edit);
     }
 }
+
+// The keyboard focus goes to no window of the program (the desktop's own): the list goes too,
+// and a click where it was chooses nothing.
+TEST(LookupOnScreen, TheDesktopMadeActiveTakesTheListAway)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TEditAtTheCorner s;
+    TypeOnScreen(s.Edit, "ap");
+    const TPoint apricot = s.Match(2);
+    ASSERT_TRUE(Xdo({"search", "--maxdepth", "0", "--name", "", "windowfocus", "--sync"}));
+    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible; }, 2000);
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Exposed);
+    ASSERT_TRUE(ClickOnScreen(apricot));
+    TestInput::RunFor(200);
+    EXPECT_EQ(s.Edit->Text(), "ap");
+}
