@@ -262,7 +262,7 @@ TEST(LookupOnScreen, AnotherWindowMadeActiveTakesTheListAwayAndItsClickChoosesNo
     TForm other(nullptr);
     other.SetCaption("Zorvane other window");
     other.SetColor(otherColour);
-    other.SetBounds(0, s.Form.Top() + s.Form.Height() + 10, 600, 300);
+    other.SetBounds(0, s.Form.Top() + s.Form.Height(), 600, 300);
     TPoint pressed(-1, -1);
     other.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { pressed = TPoint(X, Y); };
     other.Show();
@@ -270,7 +270,8 @@ TEST(LookupOnScreen, AnotherWindowMadeActiveTakesTheListAwayAndItsClickChoosesNo
     // Its top on the form's bottom, as the window system placed both.
     const int gap = TestInput::ShownWindowRect(&other).Top - TestInput::ShownWindowRect(&s.Form).Bottom;
     other.SetBounds(other.Left(), other.Top() - gap, other.Width(), other.Height());
-    ASSERT_TRUE(RunUntil([&] { return TestInput::ShownWindowRect(&other).Top == TestInput::ShownWindowRect(&s.Form).Bottom; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return TestInput::ShownWindowRect(&other).Top == TestInput::ShownWindowRect(&s.Form).Bottom; }));
     TestInput::ActivateWindow(&s.Form);
     s.Edit->SetFocus();
     TypeOnScreen(s.Edit, "ap");

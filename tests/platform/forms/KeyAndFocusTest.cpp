@@ -437,7 +437,8 @@ TEST(Focus, APressOnTheFormOrAnotherWindowMadeActiveSendsTheCancelMode)
     TestInput::Click(label, 2, 2);
     TestInput::ActivateWindow(&other);
     TestInput::ActivateWindow(&form);
-    EXPECT_EQ(seq, (std::vector<std::string>{"cancel by form", "press form", "cancel by label", "press label",
-                                             "cancel by other", "deactivate form", "activate form"}));
+    EXPECT_EQ(seq,
+              (std::vector<std::string>{"cancel by form", "press form", "cancel by label", "press label",
+                                        "cancel by other", "deactivate form", "activate form"}));
     EXPECT_EQ(form.ActiveControl(), edit);
 }
