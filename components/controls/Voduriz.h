@@ -213,6 +213,7 @@ public:
     void CMColorChanged() override;
     void CMMouseEnter() override;
     void CMMouseLeave() override;
+    void CMCancelMode(TControl* Sender) override;
     void CMParentFontChanged() override;
     void CMHintShow(AnsiString& HintStr, const TPoint& CursorPos, bool& CanShow) override;
 

@@ -186,10 +186,10 @@ TListHintWindow::TListHintWindow(TComponent* AOwner)
     FListBox->SetCtl3D(false);
 }
 
-void TListHintWindow::Activated()
+void TListHintWindow::WindowActivated()
 {
     if (FListBox->CanFocus())
         FListBox->SetFocus();
 }
 
-void TListHintWindow::Deactivated() { SetVisible(false); }
+void TListHintWindow::WindowDeactivated(TWinControl*) { SetVisible(false); }

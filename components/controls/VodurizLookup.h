@@ -94,8 +94,8 @@ public:
 protected:
     int NonClientWidth() const override { return 1; }
     // Made the active window, its list takes the keys; left, it goes.
-    void Activated() override;
-    void Deactivated() override;
+    void WindowActivated() override;
+    void WindowDeactivated(TWinControl* NowActive) override;
 
 private:
     TListBox* FListBox;

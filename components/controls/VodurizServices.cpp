@@ -166,6 +166,15 @@ void TVodUriz::LookupLostFocus()
     HideLookup();
 }
 
+// A press elsewhere on the form, or another window made the active one: the list goes,
+// unless it is itself the window the user turned to (its list then takes the keys).
+void TVodUriz::CMCancelMode(TControl* Sender)
+{
+    TCustomEdit::CMCancelMode(Sender);
+    if (Sender != FLookupWindow)
+        HideLookup();
+}
+
 // ---------------------------------------------------------------- persistence
 
 void TVodUriz::LoadPersist()

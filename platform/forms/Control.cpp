@@ -385,6 +385,8 @@ void TControl::CMParentFontChanged()
     }
 }
 
+void TControl::CMCancelMode(TControl*) {}
+
 void TControl::CMHintShow(AnsiString& HintStr, const TPoint&, bool& CanShow)
 {
     HintStr = FHint;

@@ -270,6 +270,10 @@ public:
     // Alt plus a character offered to the controls of a form (accelerators, "&Apply");
     // true when one took it. Nothing by default; windowed controls pass it to their children.
     virtual bool CMDialogChar(char Key);
+    // The form was pressed elsewhere, or its window lost the activation: a mode the control
+    // is in (a list it dropped) ends. Sender: the control pressed, or the window made the
+    // active one (nullptr: another program's, or none). Nothing by default.
+    virtual void CMCancelMode(TControl* Sender);
 
     virtual void Click();
     virtual void DblClick();
@@ -440,6 +444,11 @@ protected:
     void RemoveFocus();
     // The window has just come onto the screen (its own show or a parent's); nothing by default.
     virtual void WindowShown() {}
+    // A window of its own (a form, a pop-up) made the active one by the window system, or
+    // another made the active one instead (NowActive: the control whose window that is;
+    // nullptr: another program's window, or none). Nothing by default.
+    virtual void WindowActivated() {}
+    virtual void WindowDeactivated(TWinControl* /*NowActive*/) {}
     // Kind of native widget; the default is a plain painted window.
     virtual void CreateWidget();
     // Copies state (text, colours, ...) into the native widget after creation or change.

@@ -368,6 +368,21 @@ void TCustomForm::SetVisible(bool v)
 
 bool TCustomForm::Active() const { return Screen && Screen->ActiveForm() == this; }
 
+void TCustomForm::WindowActivated() { FireEvent(OnActivate, this); }
+
+void TCustomForm::WindowDeactivated(TWinControl* NowActive)
+{
+    // The user turned to another window: a list left dropped would lie over it.
+    SendCancelMode(NowActive);
+    FireEvent(OnDeactivate, this);
+}
+
+void TCustomForm::SendCancelMode(TControl* Sender)
+{
+    if (FActiveControl)
+        FActiveControl->CMCancelMode(Sender);
+}
+
 // ---------------------------------------------------------------- focus
 
 void TCustomForm::SetActiveControl(TWinControl* Control)

@@ -48,6 +48,9 @@ public:
     void SetActiveControl(TWinControl* Control);
     // Moves the focus to Control (firing OnExit on the old and OnEnter on the new).
     void FocusControl(TWinControl* Control);
+    // The form was pressed at Sender, or lost the activation: its focused control ends the
+    // mode it is in (CMCancelMode).
+    void SendCancelMode(TControl* Sender);
 
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult v) { FModalResult = v; }
@@ -107,6 +110,9 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CreateWidget() override;
     void SyncWidget() override;
+    // OnActivate; the cancel-mode, then OnDeactivate.
+    void WindowActivated() override;
+    void WindowDeactivated(TWinControl* NowActive) override;
     void ApplyWindowSize();
     // Answered null: every scripted answer shows the form (ShowModal).
     TModalResult RunModal(TModalRequest Request, const std::function<void(const TModalAnswer&)>& Answered);

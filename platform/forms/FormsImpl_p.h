@@ -50,6 +50,8 @@ struct Access {
     static void CreateWidget(TWinControl* c) { c->CreateWidget(); }
     static void SyncWidget(TWinControl* c) { c->SyncWidget(); }
     static void WindowShown(TWinControl* c) { c->WindowShown(); }
+    static void WindowActivated(TWinControl* c) { c->WindowActivated(); }
+    static void WindowDeactivated(TWinControl* c, TWinControl* Now) { c->WindowDeactivated(Now); }
     static bool WantsKey(const TWinControl* c, Word k, TShiftState s) { return c->WantsKey(k, s); }
     static TControl*& Hover(TWinControl* c) { return c->ImplPtr()->hover; }
     static bool HoldsNativeMouse(const TWinControl* c, int Kind, TMouseButton b, int x, int y)

@@ -11,25 +11,6 @@
 
 using namespace zvforms;
 
-// The pop-up's window: tells the control when the window system activates it.
-class PopupWidget : public WindowWidget {
-public:
-    explicit PopupWidget(TPopupWindow* c) : WindowWidget(c, nullptr), popup(c) {}
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (ctl && e->type() == QEvent::WindowActivate)
-            Guard([&] { popup->Activated(); }, popup);
-        else if (ctl && e->type() == QEvent::WindowDeactivate)
-            Guard([&] { popup->Deactivated(); }, popup);
-        return WindowWidget::event(e);
-    }
-
-private:
-    TPopupWindow* popup;
-};
-
 namespace {
 
 // The pop-up a helper of its window serves; nullptr once the window is left behind by its
@@ -107,7 +88,7 @@ TPopupWindow::TPopupWindow(TComponent* AOwner, TPopupKind Kind) : TCustomControl
 
 void TPopupWindow::CreateWidget()
 {
-    auto* w = new PopupWidget(this);
+    auto* w = new WindowWidget(this, nullptr);
     // Placed exactly where asked, over everything, and not the window that is typed into.
     Qt::WindowFlags flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     // Marks never take the mouse: it goes on to what lies under them.

@@ -37,9 +37,6 @@ public:
 protected:
     void CreateWidget() override;
     void BoundsChanged() override;
-    // The window system made the window the active one, or took that from it.
-    virtual void Activated() {}
-    virtual void Deactivated() {}
 
 private:
     // Where the window system put the owner's form, against where its Left and Top and the
@@ -55,6 +52,4 @@ private:
     TPopupKind FKind;
     int FSizingCorner = 0;
     std::vector<TPoint> FRegion;
-
-    friend class PopupWidget;
 };

@@ -243,8 +243,15 @@ void RouteMouse(TWinControl* c, QMouseEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         TControl* t = impl->native ? nullptr : c->ControlAtPos(TPoint(p.x(), p.y()), false, false);
-        impl->pressed = t;
         TControl* target = t ? t : c;
+        // A press anywhere on a form ends the mode its focused control is in (a list it
+        // dropped), before the pressed control's handlers see the press.
+        if (TCustomForm* f = GetParentForm(target)) {
+            Guard([&] { f->SendCancelMode(target); }, f);
+            if (!Alive(w))
+                return;
+        }
+        impl->pressed = t;
         const QPoint lp = local(target);
         target->HandleMouseDown(ButtonOf(e->button()), shift, lp.x(), lp.y(), e->type() == QEvent::MouseButtonDblClick);
         break;
@@ -442,6 +449,14 @@ bool WindowWidget::event(QEvent* e)
     }
     if (ctl && e->type() == QEvent::Show)
         Guard([&] { Access::WindowShown(ctl); }, ctl);
+    // Qt hands the activation on to the children too: the window of its own takes it.
+    if (ctl && isWindow() && e->type() == QEvent::WindowActivate)
+        Guard([&] { Access::WindowActivated(ctl); }, ctl);
+    if (ctl && isWindow() && e->type() == QEvent::WindowDeactivate) {
+        // Qt has already made the new window the active one.
+        auto* now = dynamic_cast<ControlLink*>(QApplication::activeWindow());
+        Guard([&] { Access::WindowDeactivated(ctl, now ? now->ctl : nullptr); }, ctl);
+    }
     if (ctl && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

@@ -4,8 +4,14 @@
 // its corner and goes with its form and its edit.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "components/controls/Voduriz.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/TestInput.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/VirtualX.h"
@@ -41,6 +47,59 @@ struct TEditAtTheCorner {
         return TestInput::ShownScreenPoint(List()->ListBox(), TPoint(20, I * Row() + Row() / 2));
     }
 };
+
+// Runs the loop until Done holds, at most Ms ms.
+bool RunUntil(const std::function<bool()>& Done, int Ms = 3000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        TestInput::RunFor(10);
+    }
+    return true;
+}
+
+// The display server's own pointer and keys: xdotool with Args, waited for.
+bool Xdo(const std::vector<std::string>& Args)
+{
+    std::vector<std::string> a{"xdotool"};
+    a.insert(a.end(), Args.begin(), Args.end());
+    return WaitExit(Spawn(a, {}, TestOutputPath("xdotool.txt"))) == 0;
+}
+
+bool ClickOnScreen(const TPoint& P)
+{
+    return Xdo({"mousemove", "--sync", std::to_string(P.x), std::to_string(P.y), "click", "1"});
+}
+
+// The user types Text into the window that has the display's keyboard focus; the edit's
+// list opens.
+void TypeOnScreen(TVodUriz* Edit, const std::string& Text)
+{
+    ASSERT_TRUE(Xdo({"type", "--delay", "30", Text}));
+    ASSERT_TRUE(RunUntil([&] { return Edit->Text() == Text; })) << Edit->Text();
+    ASSERT_TRUE(TestScreen::WaitExposed(Edit->LookupWindow()));
+}
+
+// The screen shows nothing but Colour over R (screen pixels) once the program has painted
+// what lay below the list; the screen is saved as Png.
+void ExpectScreenShowsOnly(const TRect& R, TColor Colour, const std::string& Png)
+{
+    TBitmap screen, part;
+    const TColor rgb = ColorToRGB(Colour);
+    auto plain = [&] {
+        TestScreen::Grab(&screen);
+        if (screen.Empty())
+            return false;
+        CopyPart(&screen, R, &part);
+        return InkWhere(&part, [rgb](TColor c) { return c != rgb; }).IsEmpty();
+    };
+    const bool shown = RunUntil(plain, 2000);
+    const std::vector<Byte> png = GraphicToPng(&screen);
+    WriteBytes(TestOutputPath(Png), std::string(png.begin(), png.end()));
+    EXPECT_TRUE(shown) << "the list still shows on the screen";
+}
 
 int TextWidthIn(TListHintWindow* List, const AnsiString& Text)
 {
@@ -189,5 +248,123 @@ TEST(LookupOnScreen, ActivatedTheListTakesTheKeysAndLeftItGoes)
     ASSERT_TRUE(TestScreen::WindowOf(list).Focused);
     TestInput::ActivateWindow(&s.Form);
     EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
+    EXPECT_EQ(s.Edit->Text(), "ap");
+}
+
+// The user turns to another window while the list is up: the list goes from the screen, and
+// the user's click where it was is the other window's, choosing nothing in the edit left.
+TEST(LookupOnScreen, AnotherWindowMadeActiveTakesTheListAwayAndItsClickChoosesNothing)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TEditAtTheCorner s;
+    const TColor otherColour = RGB(40, 160, 200);
+    // Below the form, where the list drops.
+    TForm other(nullptr);
+    other.SetCaption("Zorvane other window");
+    other.SetColor(otherColour);
+    other.SetBounds(0, s.Form.Top() + s.Form.Height(), 600, 300);
+    TPoint pressed(-1, -1);
+    other.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { pressed = TPoint(X, Y); };
+    other.Show();
+    ASSERT_TRUE(TestScreen::WaitExposed(&other));
+    // Its top on the form's bottom, as the window system placed both.
+    const int gap = TestInput::ShownWindowRect(&other).Top - TestInput::ShownWindowRect(&s.Form).Bottom;
+    other.SetBounds(other.Left(), other.Top() - gap, other.Width(), other.Height());
+    ASSERT_TRUE(
+        RunUntil([&] { return TestInput::ShownWindowRect(&other).Top == TestInput::ShownWindowRect(&s.Form).Bottom; }));
+    TestInput::ActivateWindow(&s.Form);
+    s.Edit->SetFocus();
+    TypeOnScreen(s.Edit, "ap");
+    TListHintWindow* list = s.List();
+    ASSERT_EQ(list->ListBox()->Items()->CommaText(), "apex,Apple,apricot,apron,aptitude");
+    const TRect shown = TestScreen::WindowOf(list).Bounds;
+    const TRect otherRect = TestInput::ShownWindowRect(&other);
+    const TPoint apricot = s.Match(2);
+    ASSERT_TRUE(otherRect.Contains(apricot)) << "the other window does not lie under the list";
+    const TRect below(shown.Left, std::max(shown.Top, otherRect.Top), shown.Right, shown.Bottom);
+    ASSERT_FALSE(below.IsEmpty());
+
+    ASSERT_TRUE(Xdo({"search", "--name", "^Zorvane other window$", "windowfocus", "--sync"}));
+    ASSERT_TRUE(RunUntil([&] { return TestScreen::WindowOf(&other).Active; }));
+    RunUntil([&] { return !TestScreen::WindowOf(list).Visible; }, 1000);
+    EXPECT_FALSE(TestScreen::WindowOf(list).Visible);
+    EXPECT_FALSE(TestScreen::WindowOf(list).Exposed);
+    ExpectScreenShowsOnly(below, otherColour, "lookup_list_gone_for_another_window.png");
+
+    ASSERT_TRUE(ClickOnScreen(apricot));
+    EXPECT_TRUE(RunUntil([&] { return pressed.x >= 0; }, 2000)) << "the click did not reach the other window";
+    const TPoint origin = TestInput::ShownScreenPoint(&other, TPoint(0, 0));
+    EXPECT_EQ(pressed.x, apricot.x - origin.x);
+    EXPECT_EQ(pressed.y, apricot.y - origin.y);
+    TestInput::RunFor(100);
+    EXPECT_EQ(s.Edit->Text(), "ap");
+    EXPECT_TRUE(TestScreen::WindowOf(&other).Active);
+}
+
+// A press on the form away from the list (its empty area, a label that takes no focus) takes
+// the list away; the edit keeps its text and the focus.
+TEST(LookupOnScreen, APressElsewhereOnTheFormTakesTheListAway)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const TColor formColour = RGB(230, 200, 120);
+    struct TCase {
+        const char* Where;
+        std::function<TPoint(TForm&, TLabel*)> At;
+        const char* Png;
+    };
+    const TCase cases[] = {
+        {"the form's empty area", [](TForm& f, TLabel*) { return TestInput::ShownScreenPoint(&f, TPoint(300, 40)); },
+         "lookup_list_gone_after_a_press_on_the_form.png"},
+        {"a label", [](TForm&, TLabel* l) { return TestInput::ShownScreenPoint(l, TPoint(5, 5)); },
+         "lookup_list_gone_after_a_press_on_a_label.png"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        TForm form(nullptr);
+        form.SetBounds(60, 80, 380, 260);
+        form.SetColor(formColour);
+        auto* edit = new TVodUriz(&form);
+        edit->SetParent(&form);
+        edit->SetBounds(20, 20, 140, 24);
+        edit->Lookup()->Enabled = true;
+        edit->Lookup()->DisplayList()->SetCommaText("aptitude,Banana,apricot,apex,Apple,apron");
+        auto* label = new TLabel(&form);
+        label->SetParent(&form);
+        label->SetBounds(240, 200, 80, 16);
+        label->SetCaption("Label");
+        form.Show();
+        ASSERT_TRUE(TestScreen::WaitExposed(&form));
+        TestInput::ActivateWindow(&form);
+        edit->SetFocus();
+        TypeOnScreen(edit, "ap");
+        const TRect list = TestScreen::WindowOf(edit->LookupWindow()).Bounds;
+        ASSERT_TRUE(TestInput::ShownWindowRect(&form).Contains(TPoint(list.Right - 1, list.Bottom - 1)));
+        // The list's top lies over the edit.
+        const TRect shown(list.Left, TestInput::ShownScreenPoint(edit, TPoint(0, edit->Height())).y, list.Right,
+                          list.Bottom);
+
+        ASSERT_TRUE(ClickOnScreen(c.At(form, label)));
+        RunUntil([&] { return !TestScreen::WindowOf(edit->LookupWindow()).Visible; }, 1000);
+        EXPECT_FALSE(TestScreen::WindowOf(edit->LookupWindow()).Visible);
+        ExpectScreenShowsOnly(shown, formColour, c.Png);
+        EXPECT_EQ(edit->Text(), "ap");
+        EXPECT_EQ(form.ActiveControl(), edit);
+    }
+}
+
+// The keyboard focus goes to no window of the program (the desktop's own): the list goes too,
+// and a click where it was chooses nothing.
+TEST(LookupOnScreen, TheDesktopMadeActiveTakesTheListAway)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TEditAtTheCorner s;
+    TypeOnScreen(s.Edit, "ap");
+    const TPoint apricot = s.Match(2);
+    ASSERT_TRUE(Xdo({"search", "--maxdepth", "0", "--name", "", "windowfocus", "--sync"}));
+    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible; }, 2000);
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
+    EXPECT_FALSE(TestScreen::WindowOf(s.List()).Exposed);
+    ASSERT_TRUE(ClickOnScreen(apricot));
+    TestInput::RunFor(200);
     EXPECT_EQ(s.Edit->Text(), "ap");
 }

@@ -38,6 +38,17 @@ struct KeyForm : ::testing::Test {
     }
 };
 
+// An edit that records the cancel-mode it is sent, as a control with a dropped list would
+// end it.
+class TCancelEdit : public TEdit {
+public:
+    explicit TCancelEdit(TComponent* AOwner, std::vector<std::string>& Seq) : TEdit(AOwner), FSeq(Seq) {}
+    void CMCancelMode(TControl* Sender) override { FSeq.push_back("cancel by " + (Sender ? Sender->Name() : "none")); }
+
+private:
+    std::vector<std::string>& FSeq;
+};
+
 } // namespace
 
 TEST_F(KeyForm, KeysArriveAsWindowsCodesInOrder)
@@ -388,4 +399,46 @@ TEST(Focus, ATestClickMovesTheFocusAsAUsersClickDoes)
         EXPECT_EQ(form.ActiveControl()->Name(), c.active) << c.target;
         EXPECT_EQ(seq, c.seq) << c.target;
     }
+}
+
+// A press anywhere on a form, and another window made the active one, end the mode of the
+// form's focused control (the cancel-mode: before the press acts, before OnDeactivate); the
+// form's OnActivate and OnDeactivate follow its window's activation.
+TEST(Focus, APressOnTheFormOrAnotherWindowMadeActiveSendsTheCancelMode)
+{
+    std::vector<std::string> seq;
+    auto note = [&seq](const char* What) { return [&seq, What](TObject*) { seq.push_back(What); }; };
+    auto pressed = [&seq](const char* What) {
+        return [&seq, What](TObject*, TMouseButton, TShiftState, int, int) { seq.push_back(What); };
+    };
+    TForm form(nullptr);
+    form.SetName("form");
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TCancelEdit(&form, seq);
+    edit->SetParent(&form);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetName("label");
+    label->SetBounds(10, 60, 60, 16);
+    form.OnMouseDown = pressed("press form");
+    label->OnMouseDown = pressed("press label");
+    form.OnActivate = note("activate form");
+    form.OnDeactivate = note("deactivate form");
+    TForm other(nullptr);
+    other.SetName("other");
+    other.SetBounds(400, 0, 200, 100);
+    form.Show();
+    other.Show();
+    TestInput::ActivateWindow(&form);
+    edit->SetFocus();
+    seq.clear();
+
+    TestInput::Click(&form, 150, 150);
+    TestInput::Click(label, 2, 2);
+    TestInput::ActivateWindow(&other);
+    TestInput::ActivateWindow(&form);
+    EXPECT_EQ(seq,
+              (std::vector<std::string>{"cancel by form", "press form", "cancel by label", "press label",
+                                        "cancel by other", "deactivate form", "activate form"}));
+    EXPECT_EQ(form.ActiveControl(), edit);
 }
