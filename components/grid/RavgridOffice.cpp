@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
+#include "platform/forms/Busy.h"
 #include "platform/forms/Screen.h"
 #include "platform/office/Database.h"
 #include "platform/office/Spreadsheet.h"
@@ -172,6 +173,9 @@ void TRavArodozIdad::SaveXLS(const AnsiString& FileName, const AnsiString& Sheet
         return;
     }
     try {
+        // The spreadsheet program may take seconds: the user is shown the hour-glass, and what
+        // is clicked meanwhile is not carried out.
+        TBusyScope sequence;
         // A legacy workbook is edited as an .xlsx copy, so the cells kept keep their formats too.
         EditAsXlsx(FileName, [&](const AnsiString& Book) {
             // Cells of the sheet outside the written range stay.

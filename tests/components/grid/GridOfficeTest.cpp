@@ -564,7 +564,7 @@ TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAnd
     EXPECT_EQ(Cells(*g), "new|\n");
 }
 
-// While the spreadsheet program runs the window is busy as in any wait of the program: a
+// While the spreadsheet program runs the window is busy with a sequence the user is shown: a
 // click made meanwhile is not carried out, then or after.
 TEST(GridOffice, AClickWhileTheSpreadsheetProgramRunsIsNotCarriedOut)
 {
