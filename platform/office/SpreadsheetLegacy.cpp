@@ -48,7 +48,8 @@ public:
     explicit TWorkFolder(const AnsiString& FileName)
     {
         for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
-            AnsiString pattern = TempRoot() + "/" + FolderPrefix + "XXXXXX";
+            // Made as the folder listing names it, so that a left one's processes are found by it.
+            AnsiString pattern = (std::filesystem::path(TempRoot()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
             if (!::mkdtemp(pattern.data()))
                 break;
             FPath = pattern;
