@@ -48,9 +48,9 @@ TEST(Process, NothingTheProgramStartedOutlivesTheRun)
                                    "( /bin/sh -c 'echo $$ > " + daemon + "; exec /bin/sleep 600' & ) \n"
                                    "while [ ! -s " + own + " ] || [ ! -s " + daemon + " ]; do /bin/sleep 0.01; done\n" +
             (waits ? "/bin/sleep 600\n" : "exit 0\n");
-        // Its three seconds pass in a fifth of that.
-        SetClockSpeed(waits ? 5 : 1);
-        const TProcessRun run = RunProcess("/bin/sh", {"-c", script}, waits ? 3000 : 60000);
+        // Its six seconds pass in a second and a half: time enough to start both.
+        SetClockSpeed(waits ? 4 : 1);
+        const TProcessRun run = RunProcess("/bin/sh", {"-c", script}, waits ? 6000 : 60000);
         SetClockSpeed(1);
         EXPECT_TRUE(run.Started);
         EXPECT_EQ(run.TimedOut, waits);
