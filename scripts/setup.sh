@@ -12,7 +12,7 @@ PACKAGES=(
   python3-serial
   libzip-dev libxlsxwriter-dev mdbtools-dev
   python3-xlwt python3-xlrd python3-openpyxl python3-pil
-  libreoffice-calc-nogui gnumeric
+  libreoffice-calc-nogui python3-uno gnumeric
   xvfb xdotool x11-xserver-utils
   locales
 )

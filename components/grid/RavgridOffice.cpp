@@ -46,14 +46,11 @@ AnsiString CellText(const TSheetCell& C)
     }
 }
 
-// The sheet of that name (a later one of the same name wins); nullptr when none.
+// The sheet of that name, whatever its case, as the spreadsheet programs find it; nullptr when none.
 TSheet* FindSheet(TWorkbook& Book, const AnsiString& Name)
 {
-    TSheet* found = nullptr;
-    for (TSheet& s : Book.Sheets)
-        if (s.Name == Name)
-            found = &s;
-    return found;
+    const int i = SheetIndex(Book, Name);
+    return i >= 0 ? &Book.Sheets[size_t(i)] : nullptr;
 }
 
 // Rich text of a cell: the special characters escaped, line breaks as line
@@ -153,41 +150,25 @@ void TRavArodozIdad::SaveXLS(const AnsiString& FileName, const AnsiString& Sheet
     const int fc = SaveWithFixedCells ? 0 : FixedCols();
     const int fr = SaveWithFixedCells ? 0 : FixedRows();
     const int cols = ColCount() - fc, rows = RowCount() - fr;
-    // The grid's cells over the cells Old held, which the written range replaces.
-    auto sheetOf = [&](std::map<std::pair<int, int>, TSheetCell> Old) {
-        TSheet sheet{SheetName.empty() ? AnsiString("Sheet1") : SheetName, std::move(Old), ""};
-        for (auto it = sheet.Cells.begin(); it != sheet.Cells.end();)
-            it = it->first.first <= rows && it->first.second <= cols ? sheet.Cells.erase(it) : std::next(it);
-        for (int r = fr; r < RowCount(); ++r)
-            for (int c = fc; c < ColCount(); ++c) {
-                const AnsiString s = LineFeedsToXLS(SaveCell(RemapCol(c), r));
-                if (!s.empty())
-                    sheet.Cells[{r - fr + 1, c - fc + 1}] = TSheetCell{TSheetCell::ckText, s, 0};
-            }
-        return sheet;
-    };
+    TTextRange texts(size_t(std::max(rows, 0)));
+    for (int r = fr; r < RowCount(); ++r)
+        for (int c = fc; c < ColCount(); ++c)
+            texts[size_t(r - fr)].push_back(LineFeedsToXLS(SaveCell(RemapCol(c), r)));
     if (SheetName.empty()) {
-        TWorkbook book;
-        book.Sheets.push_back(sheetOf({}));
-        WriteXlsx(FileName, book);
+        TSheet sheet{"Sheet1", {}, ""};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (!texts[size_t(r)][size_t(c)].empty())
+                    sheet.Cells[{r + 1, c + 1}] = TSheetCell{TSheetCell::ckText, texts[size_t(r)][size_t(c)], 0};
+        WriteXlsx(FileName, TWorkbook{{sheet}, 0});
         return;
     }
     try {
         // The spreadsheet program may take seconds: the user is shown the hour-glass, and what
         // is clicked meanwhile is not carried out.
         TBusyScope sequence;
-        // A legacy workbook is edited as an .xlsx copy, so the cells kept keep their formats too.
-        EditAsXlsx(FileName, [&](const AnsiString& Book) {
-            // Cells of the sheet outside the written range stay.
-            std::map<std::pair<int, int>, TSheetCell> old;
-            if (FileExists(Book)) {
-                TWorkbook book = ReadWorkbook(Book);
-                if (TSheet* s = FindSheet(book, SheetName))
-                    old = std::move(s->Cells);
-            }
-            // Only this sheet is written: the workbook's other sheets keep their styles and formulas.
-            WriteWorkbookSheet(Book, sheetOf(std::move(old)));
-        });
+        // Only this sheet's range is written: the workbook's other sheets and cells stay.
+        WriteWorkbookRange(FileName, SheetName, texts);
     } catch (const ESpreadsheetProgramMissing& e) {
         throw VEvoRaraVedad(e.Message());
     }

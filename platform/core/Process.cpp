@@ -1,16 +1,22 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/core/Clock.h"
@@ -43,22 +49,73 @@ private:
     int FFd;
 };
 
-// Reads what is there now; false at the end of the output (every writer gone).
-bool ReadSome(int Fd, AnsiString& Output)
+// The variable that marks every process a run starts, and whatever they start in turn.
+const char* const kTagVariable = "ZORVANE_PROCESS_TAG";
+
+void Keep(AnsiString& Output, const char* Data, size_t Size)
 {
-    char buf[4096];
+    Output.append(Data, Size);
+    if (Output.size() > 2 * kKeptOutput)
+        Output.erase(0, Output.size() - kKeptOutput);
+}
+
+// Reads the program's output as it comes, so that it never waits on a full pipe, until its
+// end or until Stop is signalled; then it takes what is there without waiting.
+void Drain(int Fd, int Stop, AnsiString& Output)
+{
+    char buf[64 << 10];
     for (;;) {
-        const ssize_t n = ::read(Fd, buf, sizeof buf);
-        if (n > 0) {
-            Output.append(buf, size_t(n));
-            if (Output.size() > 2 * kKeptOutput)
-                Output.erase(0, Output.size() - kKeptOutput);
-            continue;
+        pollfd p[2] = {{Fd, POLLIN, 0}, {Stop, POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 && errno == EAGAIN;
+        const bool stop = p[1].revents != 0;
+        for (;;) {
+            const ssize_t n = ::read(Fd, buf, sizeof buf);
+            if (n > 0) {
+                Keep(Output, buf, size_t(n));
+                if (!stop)
+                    break; // back to the wait, which also hears Stop
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN && !stop)
+                break;
+            return; // the end of the output, or all there was after Stop
+        }
     }
+}
+
+AnsiString NewTag()
+{
+    static std::atomic<unsigned> runs{0};
+    return std::to_string(::getpid()) + "-" + std::to_string(++runs) + "-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The environment of this program with Tag in place of any tag it carries itself.
+std::vector<AnsiString> TaggedEnvironment(const AnsiString& Tag)
+{
+    const AnsiString prefix = AnsiString(kTagVariable) + "=";
+    std::vector<AnsiString> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+            env.emplace_back(*e);
+    env.push_back(prefix + Tag);
+    return env;
+}
+
+// Waits up to Ms for Pid's end, or for that long where the system cannot tell sooner.
+void WaitForEnd(int PidFd, long long Ms)
+{
+    if (PidFd >= 0) {
+        pollfd p{PidFd, POLLIN, 0};
+        ::poll(&p, 1, int(Ms));
+    } else
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
 // Whether the program has ended, leaving it unreaped: while it is, no other process can take
@@ -82,7 +139,8 @@ int Reap(pid_t Pid)
 
 } // namespace
 
-TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs)
+TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs,
+                       const AnsiString& Tag)
 {
     TProcessRun run;
     int fds[2];
@@ -91,11 +149,22 @@ TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>&
         return run;
     }
     TFd readEnd(fds[0]), writeEnd(fds[1]);
+    const TFd stop(::eventfd(0, EFD_CLOEXEC));
+    if (stop.Get() < 0) {
+        run.Output = std::strerror(errno);
+        return run;
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(Program.c_str()));
     for (const AnsiString& a : Args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const AnsiString tag = Tag.empty() ? NewTag() : Tag;
+    std::vector<AnsiString> env = TaggedEnvironment(tag);
+    std::vector<char*> envp;
+    for (AnsiString& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -104,17 +173,17 @@ TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>&
     posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // A group of its own, so that what it starts can be ended with it.
-    posix_spawnattr_setpgroup(&attr, 0);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A session of its own (its group too), so that what it starts can be ended with it and
+    // no terminal's signals reach it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), environ);
+    const int err = ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (err != 0) {
@@ -124,39 +193,68 @@ TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>&
     run.Started = true;
     writeEnd.Close();
     ::fcntl(readEnd.Get(), F_SETFL, ::fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);
+    AnsiString output;
+    std::thread reader(Drain, readEnd.Get(), stop.Get(), std::ref(output));
+    const TFd pidFd(int(::syscall(SYS_pidfd_open, pid, 0)));
 
     using steady = std::chrono::steady_clock;
     const steady::time_point deadline = steady::now() + ClockWaitDuration(TimeoutMs);
-    bool open = true;
-    for (;;) {
-        if (HasEnded(pid))
-            break;
+    while (!HasEnded(pid)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
         if (left <= 0) {
             run.TimedOut = true;
             break;
         }
         // The window's thread keeps its windows painted meanwhile, as in every wait of its own.
-        if (WaitOnMainThread(std::uint64_t(std::min<long long>(left, 20)))) {
-            if (open)
-                open = ReadSome(readEnd.Get(), run.Output);
-            continue;
-        }
-        // Short steps: the output may close long before the program ends, or stay open after.
-        pollfd p{readEnd.Get(), POLLIN, 0};
-        const int ready = ::poll(&p, open ? 1 : 0, int(std::min<long long>(left, 20)));
-        if (ready > 0 && open)
-            open = ReadSome(readEnd.Get(), run.Output);
+        if (!WaitOnMainThread(std::uint64_t(std::min<long long>(left, 20))))
+            WaitForEnd(pidFd.Get(), std::min<long long>(left, 20));
     }
+    // Its group goes at once (its number is not free before it is reaped), then whatever
+    // left the group or the session.
     ::kill(-pid, SIGKILL);
+    EndTaggedProcesses(tag);
     const int code = Reap(pid);
     if (!run.TimedOut)
         run.ExitCode = code;
-    if (open)
-        ReadSome(readEnd.Get(), run.Output);
+    const std::uint64_t one = 1;
+    if (::write(stop.Get(), &one, sizeof one) < 0) {
+    }
+    reader.join();
+    run.Output = std::move(output);
     if (run.Output.size() > kKeptOutput)
         run.Output.erase(0, run.Output.size() - kKeptOutput);
     return run;
+}
+
+void EndTaggedProcesses(const AnsiString& Tag)
+{
+    const AnsiString entry = AnsiString(kTagVariable) + "=" + Tag;
+    // A process may start another while the first is ended: look again until none is left.
+    for (int round = 0; round < 500; ++round) {
+        bool found = false;
+        DIR* proc = ::opendir("/proc");
+        if (!proc)
+            return;
+        while (const dirent* e = ::readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(e->d_name, &end, 10);
+            if (pid <= 0 || *end || pid == ::getpid())
+                continue;
+            // An ended process that waits to be reaped has no environment any more.
+            std::ifstream f(std::string("/proc/") + e->d_name + "/environ", std::ios::binary);
+            std::string var;
+            while (std::getline(f, var, '\0'))
+                if (var == entry) {
+                    ::kill(pid_t(pid), SIGKILL);
+                    found = true;
+                    break;
+                }
+        }
+        ::closedir(proc);
+        if (!found)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 AnsiString FindProgram(const AnsiString& Name)

@@ -18,9 +18,15 @@ struct TProcessRun {
 };
 
 // Runs Program (a path) with Args, its input empty, and waits for its end, at most TimeoutMs of
-// program time (the platform clock). Every process it starts belongs to it: when it ends, or
-// its time is up, whatever of them still runs is ended too.
-TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs);
+// program time (the platform clock); its output is read as it comes. Every process it starts
+// belongs to it, one that left for a session of its own too: when it ends, or its time is up,
+// whatever of them still runs is ended. They carry Tag (one made up when empty) in their
+// environment, so that EndTaggedProcesses finds them even after this program was killed.
+TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs,
+                       const AnsiString& Tag = "");
+
+// Ends every process of this user that carries Tag from a RunProcess.
+void EndTaggedProcesses(const AnsiString& Tag);
 
 // The path of the program Name as the shell finds it on PATH; "" when there is none.
 AnsiString FindProgram(const AnsiString& Name);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/FileUtils.h"
@@ -38,6 +39,13 @@ TSafeSave::TSafeSave(const AnsiString& Path) : FPath(Path)
     if (::access(Path.c_str(), W_OK) != 0 && errno != ENOENT)
         return;
     FFile = ::open(SavingPath(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The new file takes the old one's permissions: a file only its owner may read stays so.
+    struct stat old;
+    if (FFile >= 0 && ::stat(Path.c_str(), &old) == 0 && ::fchmod(FFile, old.st_mode & 07777) != 0) {
+        ::close(FFile);
+        FFile = -1;
+        std::remove(SavingPath(Path).c_str());
+    }
     FBuffer.swap(tSpareBuffer);
     FBuffer.clear();
 }

@@ -60,20 +60,39 @@ bool IsLegacyWorkbook(const AnsiString& FileName);
 TWorkbook ReadWorkbook(const AnsiString& FileName);
 // Texts of more than 32,767 characters are refused, as the spreadsheet program takes none longer.
 void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
-// Writes Sheet into the workbook FileName under its name. In an .xlsx workbook only that
-// sheet's part is written anew (a sheet not there yet is added and made the active one),
-// its cells with the cell formats their Style names in that workbook (one it does not have
-// is left out), and every other part keeps its bytes, so the other sheets keep their
+// The sheet Name among Names (of a workbook's sheets): the one of that very name, else one whose
+// name differs from it only in case, as the spreadsheet programs take sheet names; a later one
+// wins. -1 when none.
+int SheetIndex(const std::vector<AnsiString>& Names, const AnsiString& Name);
+int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
+
+// Writes Sheet into the .xlsx workbook FileName under its name (matched as SheetIndex does).
+// Only that sheet's part is written anew (a sheet not there yet is added and made the active
+// one), its cells with the cell formats their Style names in that workbook (one it does not
+// have is left out), and every other part keeps its bytes, so the other sheets keep their
 // styles, widths, merged cells and formulas; the calculation chain, which may name the old
-// sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file
-// becomes a workbook of that one sheet. A legacy .xls workbook is written through EditAsXlsx
-// and stays an .xls workbook. Texts over 32,767 characters are refused here too.
+// sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file becomes a
+// workbook of that one sheet. Texts over 32,767 characters are refused. A legacy .xls workbook
+// is refused: it takes texts through WriteWorkbookRange. The save is refused as
+// WriteWorkbookRange's is while the workbook is in use.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
-// Runs Edit on the workbook FileName as an .xlsx workbook. A legacy .xls workbook is converted
-// by the spreadsheet program (LibreOffice Calc, "soffice" on PATH, run headless with a profile
-// of its own) to an .xlsx copy in a temporary folder; Edit reads and writes the copy, which is
-// then converted back and takes the file's place, whole, only when all of it went well: on any
-// failure (Edit's exception, a conversion that fails, makes nothing or runs over two minutes)
-// the file keeps its bytes. Where no spreadsheet program is installed, ESpreadsheetProgramMissing
-// before anything is done. Any other file, a missing one too, is handed to Edit as it is.
-void EditAsXlsx(const AnsiString& FileName, const std::function<void(const AnsiString& Xlsx)>& Edit);
+
+// Texts for the cells from A1: row r, column c of the range is [r - 1][c - 1]; "" is an empty cell.
+using TTextRange = std::vector<std::vector<AnsiString>>;
+
+// Writes Texts as text cells into the range from A1 of the sheet SheetName (matched as
+// SheetIndex does) of the workbook FileName; the sheet's other cells, the other sheets and
+// everything else of the workbook stay. A sheet not there is added after the others (in an
+// .xlsx workbook it is made the active one; a legacy one keeps its active sheet, as the
+// spreadsheet program stores a workbook it has open unseen). A missing file becomes an .xlsx
+// workbook of that one sheet. An .xlsx workbook is written as WriteWorkbookSheet writes it.
+// A legacy .xls workbook is written by the spreadsheet program (LibreOffice Calc, "soffice" on
+// PATH, run headless with a profile of its own and driven through its Python bridge): it opens
+// a copy, writes the texts into the sheet and stores the copy as .xls; the copy, read back, must
+// hold every sheet the workbook had and the texts in their cells, and only then takes the file's
+// place, whole, with the file's permissions. On any failure (one of the program, a copy that does
+// not read back so, a run over two minutes) the file keeps its bytes. Where the program or its
+// bridge is not installed, ESpreadsheetProgramMissing before anything is done.
+// Refused, the file untouched: a workbook the spreadsheet program has open (its lock file beside
+// it; the message names who holds it), and one another save is writing at the same time.
+void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts);

@@ -1,50 +1,109 @@
 // Legacy .xls workbooks written into through the spreadsheet program of this platform
-// (LibreOffice Calc, run headless): it converts the workbook to an .xlsx copy, the copy is
-// edited as any .xlsx workbook is, and it converts the copy back.
+// (LibreOffice Calc, run headless and driven through its Python bridge): it opens a copy of the
+// workbook, writes the texts into the sheet and stores the copy as .xls, so that everything else
+// of the workbook stays as that program keeps it. The copy takes the file's place only once the
+// program's own reader here finds in it what was written.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/core/SafeSave.h"
-#include "platform/office/Spreadsheet.h"
+#include "platform/office/SpreadsheetLegacy_p.h"
+#include "platform/office/XlsWriteRange.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace {
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
-// A conversion of a large workbook on a busy machine takes seconds; one still running after this
-// is not going to end.
-constexpr std::uint64_t ConversionMs = 120000;
+// Opening, writing and storing a large workbook on a busy machine takes seconds; a program still
+// running after this is not going to end.
+constexpr std::uint64_t RunMs = 120000;
 
-// A folder of its own for one edit: the copies and the spreadsheet program's profile, so that
-// neither the user's running spreadsheet program nor the workbook's folder takes part.
+// What a legacy .xls sheet holds.
+constexpr size_t MaxRows = 65536, MaxCols = 256;
+
+const char* const FolderPrefix = "zorvane-xls-";
+
+AnsiString TempRoot()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// A folder of its own for one save: the copies, the script and the spreadsheet program's
+// profile, so that neither the user's running spreadsheet program nor the workbook's folder
+// takes part. The save holds a lock on it for its length: a folder nobody holds was left by a
+// save that was killed.
 class TWorkFolder {
 public:
     explicit TWorkFolder(const AnsiString& FileName)
     {
-        const char* tmp = std::getenv("TMPDIR");
-        AnsiString pattern = AnsiString(tmp && *tmp ? tmp : "/tmp") + "/zorvane-xls-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the conversion"));
-        FPath = pattern;
+        for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
+            // Made as the folder listing names it, so that a left one's processes are found by it.
+            AnsiString pattern = (std::filesystem::path(TempRoot()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
+            if (!::mkdtemp(pattern.data()))
+                break;
+            FPath = pattern;
+            FLock = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            // Another save may have taken it for a left one before the lock was taken.
+            struct stat st;
+            if (FLock >= 0 && (::flock(FLock, LOCK_EX) != 0 || ::fstat(FLock, &st) != 0 || st.st_nlink == 0)) {
+                ::close(FLock);
+                FLock = -1;
+            }
+        }
+        if (FLock < 0)
+            throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program"));
     }
     ~TWorkFolder()
     {
         std::error_code ec;
         std::filesystem::remove_all(FPath, ec);
+        ::close(FLock);
     }
     TWorkFolder(const TWorkFolder&) = delete;
     TWorkFolder& operator=(const TWorkFolder&) = delete;
+    const AnsiString& Path() const { return FPath; }
     AnsiString operator/(const AnsiString& Name) const { return FPath + "/" + Name; }
 
 private:
     AnsiString FPath;
+    int FLock = -1;
 };
+
+// Removes the folders of saves that were killed, and ends what their spreadsheet program left
+// running (it carries the folder as its tag).
+void RemoveLeftWorkFolders()
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(TempRoot(), ec)) {
+        const AnsiString name = e.path().filename().string();
+        if (name.rfind(FolderPrefix, 0) != 0)
+            continue;
+        const AnsiString path = e.path().string();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            EndTaggedProcesses(path);
+            std::error_code rm;
+            std::filesystem::remove_all(path, rm);
+        }
+        ::close(fd);
+    }
+}
 
 // A file URL of an absolute path, every byte but the plain ones escaped.
 AnsiString FileUrl(const AnsiString& Path)
@@ -64,22 +123,59 @@ AnsiString FileUrl(const AnsiString& Path)
     return url;
 }
 
-// The profile's one setting: formulas are computed anew when the edited copy is loaded, so
-// that the other sheets' formulas over the written sheet show the values they now give.
-void WriteProfile(const TWorkFolder& Work, const AnsiString& FileName)
+bool Runnable(const AnsiString& Path) { return ::access(Path.c_str(), X_OK) == 0; }
+
+// The Python that has the spreadsheet program's bridge: one the program's installation brings
+// along, else the system's, for which Debian's python3-uno installs it.
+AnsiString BridgePython(const AnsiString& Soffice)
 {
     std::error_code ec;
-    std::filesystem::create_directories(Work / "profile/user", ec);
-    std::ofstream f(Work / "profile/user/registrymodifications.xcu", std::ios::binary);
-    f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
-         "</oor:items>\n";
+    const std::filesystem::path real = std::filesystem::canonical(Soffice.c_str(), ec);
+    if (!ec && Runnable((real.parent_path() / "python").string()))
+        return (real.parent_path() / "python").string();
+    return Runnable("/usr/bin/python3") ? AnsiString("/usr/bin/python3") : AnsiString();
+}
+
+ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName)
+{
+    return ESpreadsheetProgramMissing(
+        Fail(FileName, "the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook "
+                       "needs it: install the package python3-uno)"));
+}
+
+AnsiString Escaped(const AnsiString& Text)
+{
+    AnsiString r;
+    for (char c : Text)
+        switch (c) {
+        case '\\': r += "\\\\"; break;
+        case '\t': r += "\\t"; break;
+        case '\n': r += "\\n"; break;
+        case '\r': r += "\\r"; break;
+        default: r += c;
+        }
+    return r;
+}
+
+void WriteFile(const AnsiString& Path, const AnsiString& Bytes, const AnsiString& FileName)
+{
+    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
+    f.write(Bytes.data(), std::streamsize(Bytes.size()));
     f.close();
-    if (ec || !f)
-        throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the conversion"));
+    if (!f)
+        throw ESpreadsheetError(Fail(FileName, "the temporary folder cannot be written"));
+}
+
+// The script's job: the sheet's name, whether it is to be added, and the texts row by row.
+AnsiString Job(const AnsiString& Sheet, bool Add, const TTextRange& Texts)
+{
+    AnsiString job = Escaped(Sheet) + "\n" + (Add ? "new" : "old") + "\n";
+    for (const auto& row : Texts) {
+        for (size_t c = 0; c < row.size(); ++c)
+            job += (c ? "\t" : "") + Escaped(row[c]);
+        job += "\n";
+    }
+    return job;
 }
 
 // The last line the program wrote, to say why it failed.
@@ -92,37 +188,51 @@ AnsiString LastLine(const AnsiString& Output)
     return Output.substr(start == AnsiString::npos ? 0 : start + 1, end - (start == AnsiString::npos ? 0 : start + 1) + 1);
 }
 
-// Converts Source (a file in the work folder) by Filter into the folder Into; the converted file.
-AnsiString Convert(const AnsiString& Program, const TWorkFolder& Work, const AnsiString& Source, const AnsiString& Into,
-                   const AnsiString& Filter, const AnsiString& Extension, const AnsiString& FileName)
+// The stored copy, read back as any .xls is read here: every sheet the workbook had, and the
+// texts in the sheet's cells.
+void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const AnsiString& Sheet, const TTextRange& Texts,
+                  const AnsiString& FileName)
 {
-    const TProcessRun run =
-        RunProcess(Program,
-                   {"--headless", "--norestore", "--nolockcheck", "-env:UserInstallation=" + FileUrl(Work / "profile"),
-                    "--convert-to", Filter, "--outdir", Work / Into, Work / Source},
-                   ConversionMs);
-    auto failed = [&](const AnsiString& Why) {
-        const AnsiString said = LastLine(run.Output);
-        return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + Program + " " + Why +
-                                                    (said.empty() ? AnsiString() : " (it said: " + said + ")")));
+    TWorkbook after;
+    try {
+        after = ReadXls(Written);
+    } catch (const ESpreadsheetError& e) {
+        AnsiString why = e.Message();
+        const size_t colon = why.find(Written + ": ");
+        if (colon != AnsiString::npos)
+            why = why.substr(colon + Written.size() + 2);
+        throw ESpreadsheetError(Fail(FileName, "the spreadsheet program wrote a workbook that cannot be read back: " + why));
+    }
+    auto find = [&](const AnsiString& Name) -> const TSheet* {
+        for (const TSheet& s : after.Sheets)
+            if (s.Name == Name)
+                return &s;
+        return nullptr;
     };
-    if (!run.Started)
-        throw failed("cannot be started");
-    if (run.TimedOut)
-        throw failed("did not finish converting the workbook within " + std::to_string(ConversionMs / 1000) +
-                     " seconds and was stopped");
-    if (run.ExitCode != 0)
-        throw failed("failed to convert the workbook (exit code " + std::to_string(run.ExitCode) + ")");
-    const AnsiString out = Work / (Into + "/" + ChangeFileExt(ExtractFileName(Source), Extension));
-    if (FileSizeOf(out) <= 0)
-        throw failed("made no converted workbook");
-    return out;
+    for (const TSheet& s : Before.Sheets)
+        if (!find(s.Name))
+            throw ESpreadsheetError(Fail(FileName, "the spreadsheet program wrote a workbook without the sheet " + s.Name));
+    const TSheet* sheet = find(Sheet);
+    if (!sheet)
+        throw ESpreadsheetError(Fail(FileName, "the spreadsheet program wrote a workbook without the sheet " + Sheet));
+    for (size_t r = 0; r < Texts.size(); ++r)
+        for (size_t c = 0; c < Texts[r].size(); ++c) {
+            const auto it = sheet->Cells.find({int(r) + 1, int(c) + 1});
+            const bool empty = it == sheet->Cells.end() || (it->second.Kind == TSheetCell::ckText && it->second.Text.empty());
+            const bool same = Texts[r][c].empty()
+                ? empty
+                : !empty && it->second.Kind == TSheetCell::ckText && it->second.Text == Texts[r][c];
+            if (!same)
+                throw ESpreadsheetError(Fail(FileName, "the spreadsheet program did not write cell " +
+                                                           ColumnLetters(int(c) + 1) + std::to_string(r + 1) +
+                                                           " as it was given"));
+        }
 }
 
-// The converted workbook takes the file's place whole, or the file stays as it was.
-void Replace(const AnsiString& Converted, const AnsiString& FileName)
+// The stored copy takes the file's place whole, or the file stays as it was.
+void Replace(const AnsiString& Written, const AnsiString& FileName)
 {
-    std::ifstream in(Converted, std::ios::binary);
+    std::ifstream in(Written, std::ios::binary);
     TSafeSave save(FileName);
     bool ok = in && save.IsOpen();
     char buf[1 << 16];
@@ -137,40 +247,64 @@ void Replace(const AnsiString& Converted, const AnsiString& FileName)
 
 } // namespace
 
-void EditAsXlsx(const AnsiString& FileName, const std::function<void(const AnsiString& Xlsx)>& Edit)
+void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts)
 {
-    if (!IsLegacyWorkbook(FileName)) {
-        Edit(FileName);
-        return;
-    }
-    const AnsiString program = FindProgram("soffice");
-    if (program.empty())
+    const AnsiString soffice = FindProgram("soffice");
+    if (soffice.empty())
         throw ESpreadsheetProgramMissing(
             Fail(FileName, "spreadsheet program not found (writing into a legacy .xls workbook needs LibreOffice "
                            "Calc: install the package libreoffice-calc-nogui)"));
+    const AnsiString python = BridgePython(soffice);
+    if (python.empty())
+        throw BridgeMissing(FileName);
     if (::access(FileName.c_str(), W_OK) != 0)
         throw ESpreadsheetError(Fail(FileName, "the file may not be written"));
-    TWorkFolder work(FileName);
-    WriteProfile(work, FileName);
-    std::error_code ec;
-    for (const char* folder : {"xlsx", "xls"})
-        std::filesystem::create_directories(work / folder, ec);
-    // The program works on a copy: it leaves lock files beside what it opens.
-    if (ec || !std::filesystem::copy_file(FileName, work / "book.xls", ec))
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    const AnsiString xlsx = Convert(program, work, "book.xls", "xlsx", "xlsx:Calc MS Excel 2007 XML", ".xlsx", FileName);
-    try {
-        Edit(xlsx);
-    } catch (ESpreadsheetError& e) {
-        // The user knows the workbook, not its copy.
-        AnsiString m = e.Message();
-        for (size_t at = m.find(xlsx); at != AnsiString::npos; at = m.find(xlsx, at + FileName.size()))
-            m.replace(at, xlsx.size(), FileName);
-        e.SetMessage(m);
-        throw;
+    size_t cols = 0;
+    for (size_t r = 0; r < Texts.size(); ++r) {
+        cols = std::max(cols, Texts[r].size());
+        for (size_t c = 0; c < Texts[r].size(); ++c)
+            if (XlsxPackage::TextLength(Texts[r][c]) > XlsxPackage::MaxTextLength)
+                throw ESpreadsheetError(Fail(FileName, XlsxPackage::TooLong(int(r) + 1, int(c) + 1)));
     }
-    const AnsiString xls = Convert(program, work, "xlsx/book.xlsx", "xls", "xls:MS Excel 97", ".xls", FileName);
-    if (!IsLegacyWorkbook(xls))
-        throw ESpreadsheetError(Fail(FileName, "the spreadsheet program did not write a legacy .xls workbook"));
-    Replace(xls, FileName);
+    if (Texts.size() > MaxRows || cols > MaxCols)
+        throw ESpreadsheetError(Fail(FileName, "a legacy .xls sheet holds at most 65,536 rows and 256 columns"));
+    // What the workbook holds now: its sheets, to find the one meant and to check the copy by.
+    const TWorkbook before = ReadXls(FileName);
+    const int found = SheetIndex(before, SheetName);
+    const AnsiString sheet = found >= 0 ? before.Sheets[size_t(found)].Name : SheetName;
+    if (found < 0 && !XlsxPackage::UsableSheetName(sheet))
+        throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + sheet + "\" cannot be used"));
+
+    RemoveLeftWorkFolders();
+    const TWorkFolder work(FileName);
+    std::error_code ec;
+    // The program works on a copy: it leaves lock files beside what it opens.
+    if (!std::filesystem::copy_file(FileName, work / "book.xls", ec) || ec)
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    WriteFile(work / "job.txt", Job(sheet, found < 0, Texts), FileName);
+    WriteFile(work / "write.py", kXlsWriteRangeScript, FileName);
+    const AnsiString written = work / "written.xls";
+    const TProcessRun run =
+        RunProcess(python,
+                   {work / "write.py", soffice, FileUrl(work / "profile"), "zorvane-" + ExtractFileName(work.Path()),
+                    work / "book.xls", written, work / "job.txt"},
+                   RunMs, work.Path());
+    auto failed = [&](const AnsiString& Why) {
+        const AnsiString said = LastLine(run.Output);
+        return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + soffice + " " + Why +
+                                                    (said.empty() ? AnsiString() : " (it said: " + said + ")")));
+    };
+    if (!run.Started)
+        throw failed("cannot be started");
+    if (run.TimedOut)
+        throw failed("did not finish writing the workbook within " + std::to_string(RunMs / 1000) +
+                     " seconds and was stopped");
+    if (run.ExitCode == 3)
+        throw BridgeMissing(FileName);
+    if (run.ExitCode != 0)
+        throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
+    if (!FileExists(written))
+        throw failed("wrote no workbook");
+    CheckWritten(written, before, sheet, Texts, FileName);
+    Replace(written, FileName);
 }

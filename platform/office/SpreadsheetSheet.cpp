@@ -10,6 +10,8 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/SpreadsheetLegacy_p.h"
+#include "platform/office/SpreadsheetLock_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XmlReader.h"
 
@@ -127,15 +129,6 @@ bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::funct
     return true;
 }
 
-// The names a spreadsheet program takes for a sheet: 1 to 31 characters, none of []:*?/\,
-// no apostrophe at either end.
-bool UsableSheetName(const AnsiString& Name)
-{
-    const size_t chars = XlsxPackage::TextLength(Name);
-    return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
-           Name.back() != '\'';
-}
-
 void RemoveElements(std::string& Xml, const std::string& Pattern) { Xml = std::regex_replace(Xml, std::regex(Pattern), ""); }
 
 struct TPackageEdit {
@@ -201,20 +194,24 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
     std::map<AnsiString, AnsiString> targets;
     for (const TXmlElement& r : rl.Children)
         targets[r.Attr("Id")] = r.Attr("Target");
-    // The sheet of that name (a later one of the same name wins, as the readers take it).
+    // The sheet of that name, whatever its case: the spreadsheet program takes no second one.
     AnsiString part;
     int sheets = 0, maxId = 0;
+    std::vector<const TXmlElement*> entries;
+    std::vector<AnsiString> names;
     if (const TXmlElement* list = wb.Child("sheets"))
         for (const TXmlElement& s : list->Children) {
             ++sheets;
             maxId = std::max(maxId, std::atoi(s.Attr("sheetId").c_str()));
-            if (s.Attr("name") == Sheet.Name) {
-                const auto it = targets.find(s.Attr("id"));
-                if (it == targets.end())
-                    throw ESpreadsheetError(Fail(FileName, "sheet " + Sheet.Name + " has no part"));
-                part = MemberPath(it->second);
-            }
+            entries.push_back(&s);
+            names.push_back(s.Attr("name"));
         }
+    if (const int i = SheetIndex(names, Sheet.Name); i >= 0) {
+        const auto it = targets.find(entries[size_t(i)]->Attr("id"));
+        if (it == targets.end())
+            throw ESpreadsheetError(Fail(FileName, "sheet " + names[size_t(i)] + " has no part"));
+        part = MemberPath(it->second);
+    }
     const size_t formats = CellFormats(z.get(), rl, FileName);
     const double shift = Date1904(wb) ? Date1904Shift : 0;
     TPackageEdit edit;
@@ -273,11 +270,43 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
 
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
 {
+    const TWorkbookLock lock(FileName);
     if (!FileExists(FileName)) {
         WriteXlsx(FileName, TWorkbook{{Sheet}, 0});
         return;
     }
-    // Written anew from its values, a legacy workbook would lose its other sheets' formulas and
-    // formats: the spreadsheet program writes it.
-    EditAsXlsx(FileName, [&](const AnsiString& Book) { ReplaceXlsxSheet(Book, Sheet); });
+    if (IsLegacyWorkbook(FileName))
+        throw ESpreadsheetError(Fail(FileName, "a legacy .xls workbook takes a sheet's texts only"));
+    ReplaceXlsxSheet(FileName, Sheet);
+}
+
+void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts)
+{
+    const TWorkbookLock lock(FileName);
+    TSheet sheet{SheetName, {}, ""};
+    const bool exists = FileExists(FileName);
+    if (exists && IsLegacyWorkbook(FileName)) {
+        WriteXlsRange(FileName, SheetName, Texts);
+        return;
+    }
+    if (exists) {
+        // The sheet's cells outside the range stay.
+        TWorkbook book = ReadXlsx(FileName);
+        if (const int i = SheetIndex(book, SheetName); i >= 0)
+            sheet = std::move(book.Sheets[size_t(i)]);
+    }
+    int cols = 0;
+    for (const auto& row : Texts)
+        cols = std::max(cols, int(row.size()));
+    const int rows = int(Texts.size());
+    for (auto it = sheet.Cells.begin(); it != sheet.Cells.end();)
+        it = it->first.first <= rows && it->first.second <= cols ? sheet.Cells.erase(it) : std::next(it);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < int(Texts[size_t(r)].size()); ++c)
+            if (!Texts[size_t(r)][size_t(c)].empty())
+                sheet.Cells[{r + 1, c + 1}] = TSheetCell{TSheetCell::ckText, Texts[size_t(r)][size_t(c)], 0};
+    if (exists)
+        ReplaceXlsxSheet(FileName, sheet);
+    else
+        WriteXlsx(FileName, TWorkbook{{sheet}, 0});
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/FloatConvert.h"
@@ -27,7 +28,10 @@ AnsiString TemporaryPath(const AnsiString& FileName) { return FileName + ".part"
 
 void ReplaceWithTemporary(const AnsiString& Temp, const AnsiString& FileName)
 {
-    if (std::rename(Temp.c_str(), FileName.c_str()) != 0) {
+    // The new file takes the old one's permissions: a workbook only its owner may read stays so.
+    struct stat old;
+    const bool kept = ::stat(FileName.c_str(), &old) != 0 || ::chmod(Temp.c_str(), old.st_mode & 07777) == 0;
+    if (!kept || std::rename(Temp.c_str(), FileName.c_str()) != 0) {
         std::remove(Temp.c_str());
         throw ESpreadsheetError(WriteFailure(FileName, "the file cannot be replaced"));
     }

@@ -55,6 +55,10 @@ constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);
 
+// The names a spreadsheet program takes for a sheet: 1 to 31 characters, none of []:*?/\,
+// no apostrophe at either end.
+bool UsableSheetName(const AnsiString& Name);
+
 // A workbook is written into a temporary file beside FileName that takes its place only
 // when whole.
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);

@@ -1,6 +1,8 @@
 // The grid's cells exchanged with workbooks, rich-text documents and database files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "GridTestSupport.h"
 #include "tests/platform/office/XlsxFixture.h"
 #include "platform/office/Database.h"
@@ -348,6 +350,46 @@ TEST(GridOffice, HostileSheetAndTableNamesArePassedAsTheyAre)
     EXPECT_EQ(Cells(*g), "mine|\n|\n");
 }
 
+// Sheet names are found whatever their case, as the spreadsheet programs take them: a save never
+// adds a second sheet whose name differs only in case; a load finds the sheet too. Another
+// program (python3-openpyxl) reads the workbook with its two sheets.
+TEST(GridOffice, ASheetIsFoundWhateverTheCaseOfItsName)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string file = Path("case.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(file, "s.title = 'First'\n"
+                                          "s['A1'] = 1\n"
+                                          "t = b.create_sheet('Second')\n"
+                                          "t['A1'] = 'old'\n"
+                                          "t['C3'] = 'kept'\n"
+                                          "u = b.create_sheet('\u00c4rger')\n"),
+              "");
+    const struct {
+        const char* saveAs;
+        const char* sheet;
+    } cases[] = {{"second", "Second"}, {"SECOND", "Second"}, {"\xC3\xA4RGER", "\xC3\x84rger"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.saveAs);
+        auto g = MakeGrid(1, 1, 0, 0);
+        g->SetCellEx(0, 0, k.saveAs);
+        g->SaveToXLSSheet(file, k.saveAs);
+        EXPECT_EQ(RunPython(Path("case.py"),
+                            "import sys, openpyxl\n"
+                            "b = openpyxl.load_workbook(sys.argv[1])\n"
+                            "print(b.sheetnames)\n"
+                            "print(b[sys.argv[2]]['A1'].value)\n",
+                            file + " '" + k.sheet + "'"),
+                  std::string("['First', 'Second', '\xC3\x84rger']\n") + k.saveAs + "\n");
+        auto h = MakeGrid(1, 1, 0, 0);
+        h->LoadFromXLSSheet(file, k.saveAs);
+        EXPECT_EQ(Cells(*h).substr(0, std::string(k.saveAs).size()), k.saveAs);
+    }
+    auto h = MakeGrid(1, 1, 0, 0);
+    h->LoadFromXLSSheet(file, "second");
+    EXPECT_EQ(Cells(*h), "SECOND||\n||\n||kept\n");
+}
+
 TEST(GridOffice, TheDocumentIsARichTextTableOfTheWholeGrid)
 {
     auto g = MakeGrid(2, 2, 1, 0);
@@ -488,26 +530,39 @@ TEST(GridOffice, ALegacyWorkbookShowsAsItsXlsxFormAndADamagedOneChangesNothing)
 
 // A sheet saved into another program's legacy workbook, through the spreadsheet program: the
 // file stays an .xls workbook that another program (python3-xlrd) reads with all its sheets,
-// the other sheet's values and formulas kept and computed anew over the written cells.
+// every number of every sheet to the last bit, the other sheet's values and formulas kept and
+// computed anew over the written cells. A sheet is found whatever the case of its name; one not
+// there is added after the others. The file keeps its permissions, and nothing the save started
+// or made is left.
 TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllItsSheets)
 {
-    if (!HasPythonModule("xlrd") || FindProgram("soffice").empty())
-        GTEST_SKIP() << "python3-xlrd or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
-    const std::string file = Path("legacy.xls");
+    if (!HasPythonModule("xlrd") || !HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string file = Path("legacy.xls"), tmp = Path("tmp");
     ASSERT_EQ(WriteXlwtWorkbook(file, "s = b.add_sheet('Calc')\n"
                                       "d = b.add_sheet('Data')\n"
                                       "s.write(0, 0, 2.5, xlwt.easyxf(num_format_str='0.000'))\n"
                                       "s.write(0, 1, xlwt.Formula('A1*2'))\n"
                                       "s.write(1, 0, xlwt.Formula('Data!A1*3'))\n"
+                                      "s.write(2, 0, 1 / 3)\n"
+                                      "s.write(2, 1, 2 ** 53 + 2)\n"
                                       "d.write(0, 0, 7)\n"
                                       "d.write(0, 3, 'kept')\n"
-                                      "d.write(2, 1, 'kept too')\n"),
+                                      "d.write(2, 1, 'kept too')\n"
+                                      "d.write(1, 4, 1 / 3)\n"
+                                      "d.write(3, 0, 2 ** 53 + 2)\n"),
               "");
+    ::chmod(file.c_str(), 0600);
+    std::filesystem::create_directories(tmp);
+    const TEnvScope temp("TMPDIR", tmp);
     auto g = MakeGrid(2, 2, 0, 0);
     g->SetCellEx(0, 0, "10");
     g->SetCellEx(1, 0, "Zo\xC3\xAB");
     g->SetCellEx(0, 1, "two\r\nlines");
-    g->SaveToXLSSheet(file, "Data");
+    g->SaveToXLSSheet(file, "data");
+    auto added = MakeGrid(1, 1, 0, 0);
+    added->SetCellEx(0, 0, "added");
+    added->SaveToXLSSheet(file, "Added");
     // The formula as the file stores it, in reverse Polish order: A1 2 * is A1*2.
     EXPECT_EQ(RunPython(Path("read.py"),
                         "import struct, sys, xlrd\n"
@@ -535,13 +590,27 @@ TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllIts
                         "            else:\n"
                         "                out.append({0x05: '*'}.get(t, hex(t)))\n"
                         "                i += 1\n"
-                        "        print('B1 formula', ' '.join(out))\n",
+                        "        print('B1 formula', ' '.join(out))\n"
+                        "print('bits', struct.pack('<dd', b.sheet_by_name('Calc').cell_value(2, 0),\n"
+                        "                          b.sheet_by_name('Data').cell_value(3, 0)).hex())\n",
                         file),
               "d0cf11e0\n"
-              "Calc [[2.5, 5.0], [30.0, '']]\n"
-              "Data [['10', 'Zo\xC3\xAB', '', 'kept'], ['two\\nlines', '', '', ''], ['', 'kept too', '', '']]\n"
-              "B1 formula A1 2 *\n");
+              "Calc [[2.5, 5.0], [30.0, ''], [0.3333333333333333, 9007199254740994.0]]\n"
+              "Data [['10', 'Zo\xC3\xAB', '', 'kept', ''], ['two\\nlines', '', '', '', 0.3333333333333333], "
+              "['', 'kept too', '', '', ''], [9007199254740994.0, '', '', '', '']]\n"
+              "Added [['added']]\n"
+              "B1 formula A1 2 *\n"
+              "bits 555555555555d53f0100000000004043\n");
     EXPECT_EQ(Cells(*g), "10|Zo\xC3\xAB\ntwo\r\nlines|\n");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    // No process of the spreadsheet program's runs is left: each had a profile in the folder.
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string cmd = ReadBytes(e.path() / "cmdline");
+        EXPECT_EQ(cmd.find(tmp), std::string::npos) << e.path() << ": " << cmd;
+    }
 }
 
 // Where no spreadsheet program is installed the save is refused before the file is touched,

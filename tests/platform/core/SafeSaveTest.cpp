@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,4 +113,22 @@ TEST(SafeSave, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 0); // a write and the commit failed
     EXPECT_EQ(ReadBytes(path), "the old file");
     EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+}
+
+// A saved file keeps who may read and write it: one only its owner reads stays so.
+TEST(SafeSave, TheFileKeepsItsPermissions)
+{
+    const std::string path = (TestDir("safesave") / "mode.txt").string();
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755), mode_t(0604)}) {
+        std::filesystem::remove(path);
+        WriteBytes(path, "old");
+        ::chmod(path.c_str(), mode);
+        TSafeSave save(path);
+        ASSERT_TRUE(save.Write("new"));
+        ASSERT_TRUE(save.Commit());
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(ReadBytes(path), "new");
+    }
 }

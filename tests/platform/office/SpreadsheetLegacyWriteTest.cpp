@@ -1,9 +1,13 @@
-// A sheet written into a legacy .xls workbook through the spreadsheet program, where that
-// program is missing or fails: the workbook keeps its bytes and the user is told why. Stand-in
-// programs play the spreadsheet program here; the grid's tests run the real one.
+// Texts written into a legacy .xls workbook through the spreadsheet program, where that program
+// is missing, fails or writes something else than asked, where the workbook is in use, and where
+// an earlier save was killed: the workbook keeps its bytes and the user is told why. Stand-in
+// programs play the spreadsheet program's Python here; the grid's tests run the real one.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +16,7 @@
 
 #include "XlsxFixture.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Process.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,29 +26,23 @@ namespace fs = std::filesystem;
 
 std::string Path(const std::string& Name) { return (TestDir("office-legacy-write") / Name).string(); }
 
-// A stand-in "soffice" in Folder (made anew), running Body under /bin/sh with the arguments
-// the real one gets: the filter, the output folder and the source are in $filter, $out and $src.
+// A stand-in "soffice" in Folder (made anew) and, beside it, the "python" of its installation,
+// which runs Body under /bin/sh with the arguments the real one gets: the workbook's copy and
+// the file to store it as are in $src and $out.
 void WriteProgram(const std::string& Folder, const std::string& Body)
 {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    const std::string file = Folder + "/soffice";
-    WriteBytes(file, "#!/bin/sh\n"
-                     "while [ $# -gt 1 ]; do\n"
-                     "  case \"$1\" in --convert-to) filter=$2;; --outdir) out=$2;; esac\n"
-                     "  shift\n"
-                     "done\n"
-                     "src=$1\n"
-                     "name=${src##*/}\n"
-                     "name=${name%.*}\n" +
-                         Body);
-    ::chmod(file.c_str(), 0755);
+    WriteBytes(Folder + "/soffice", "#!/bin/sh\nexit 1\n");
+    WriteBytes(Folder + "/python", "#!/bin/sh\nsrc=$5\nout=$6\n" + Body);
+    ::chmod((Folder + "/soffice").c_str(), 0755);
+    ::chmod((Folder + "/python").c_str(), 0755);
 }
 
-// Whether the process Pid is gone (or only waits to be reaped), within a second.
+// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
 bool Ended(const std::string& Pid)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         std::ifstream stat("/proc/" + Pid + "/stat");
         std::string pid, name, state;
         if (!(stat >> pid >> name >> state) || state == "Z")
@@ -53,21 +52,33 @@ bool Ended(const std::string& Pid)
     return false;
 }
 
+std::string FirstLine(const std::string& File)
+{
+    const std::string s = ReadBytes(File);
+    return s.substr(0, s.find('\n'));
+}
+
+// Waits until File exists, up to a minute.
+bool Appears(const std::string& File)
+{
+    for (int i = 0; i < 6000 && !fs::exists(File); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(File);
+}
+
+const TTextRange kNew = {{"new"}};
+
 } // namespace
 
-TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramCannotWriteKeepsItsBytes)
+TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKeepsItsBytes)
 {
     const std::string file = Path("run.xls");
     if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     const std::string before = ReadBytes(file);
-    // What a conversion to .xlsx gives: the workbook's two sheets.
-    const std::string asXlsx = Path("as.xlsx");
-    WriteXlsx(asXlsx, TWorkbook{{TSheet{"Calc", {}, ""}, TSheet{"Run", {}, ""}}, 0});
-    const std::string converts = "case \"$filter\" in\n"
-                                 "  xlsx*) /bin/cp " + asXlsx + " \"$out/$name.xlsx\";;\n"
-                                 "  *) /bin/cp \"$src\" \"$out/$name.xls\";;\n"
-                                 "esac\n";
+    // What a run could store: a workbook without the sheet Calc, but with the text written.
+    const std::string runOnly = Path("run-only.xls");
+    ASSERT_EQ(WriteXlwtWorkbook(runOnly, "b.add_sheet('Run').write(0, 0, 'new')\n"), "");
     const std::string bin = Path("bin"), tmp = Path("tmp"), pidFile = Path("pid");
     const std::string program = bin + "/soffice";
     const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
@@ -78,16 +89,27 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramCannotWriteKeepsItsBy
         std::string error;
     } cases[] = {
         {"none installed", "", "Run", "ESpreadsheetProgramMissing: " + NoSpreadsheetProgram(file)},
-        {"it fails", "echo 'Error: source file could not be loaded' >&2\nexit 1\n", "Run",
+        {"no bridge", "exec /usr/bin/python3 -S \"$@\"\n", "Run",
+         "ESpreadsheetProgramMissing: Cannot write workbook " + file +
+             ": the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook needs it: "
+             "install the package python3-uno)"},
+        {"it fails", "echo 'Error: source file could not be loaded' >&2\nexit 2\n", "Run",
          prefix + "the spreadsheet program " + program +
-             " failed to convert the workbook (exit code 1) (it said: Error: source file could not be loaded)"},
-        {"it makes nothing", "exit 0\n", "Run", prefix + "the spreadsheet program " + program + " made no converted workbook"},
-        {"it never ends", "/bin/sleep 600 &\necho $! > " + pidFile + "\nwait\n", "Run",
+             " failed to write the workbook (exit code 2) (it said: Error: source file could not be loaded)"},
+        {"it writes nothing", "exit 0\n", "Run", prefix + "the spreadsheet program " + program + " wrote no workbook"},
+        {"it never ends", "/usr/bin/setsid /bin/sleep 600 &\necho $! > " + pidFile + "\nwait\n", "Run",
          prefix + "the spreadsheet program " + program +
-             " did not finish converting the workbook within 120 seconds and was stopped"},
-        {"it writes back no .xls", converts, "Run",
-         prefix + "the spreadsheet program did not write a legacy .xls workbook"},
-        {"the sheet is refused", converts, "a/b", prefix + "the sheet name \"a/b\" cannot be used"},
+             " did not finish writing the workbook within 120 seconds and was stopped"},
+        {"a compound file's first bytes, then noise",
+         "printf '\\320\\317\\021\\340\\241\\261\\032\\341' > \"$out\"\n/usr/bin/head -c 4096 /dev/zero | /usr/bin/tr '\\0' x >> \"$out\"\n",
+         "Run",
+         prefix + "the spreadsheet program wrote a workbook that cannot be read back: damaged file (its sector "
+                  "tables cannot be followed)"},
+        {"a sheet lost", "/bin/cp " + runOnly + " \"$out\"\n", "Run",
+         prefix + "the spreadsheet program wrote a workbook without the sheet Calc"},
+        {"the texts not written", "/bin/cp \"$src\" \"$out\"\n", "Run",
+         prefix + "the spreadsheet program did not write cell A1 as it was given"},
+        {"the sheet is refused", "exit 0\n", "a/b", prefix + "the sheet name \"a/b\" cannot be used"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -101,21 +123,147 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramCannotWriteKeepsItsBy
         SetClockSpeed(waits ? 1000 : 1);
         {
             const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
-            EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{k.sheet, {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); }),
-                      k.error);
+            EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, k.sheet, kNew); }), k.error);
         }
         SetClockSpeed(1);
         EXPECT_TRUE(ReadBytes(file) == before);
         // Nothing is left beside the workbook or in the temporary folder.
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
-            if (e.path().extension() != ".py" && e.path().filename() != "bin" && e.path().filename() != "tmp" &&
-                e.path().filename() != "pid")
+            if (e.path().extension() == ".xls" || e.path().filename().string()[0] == '.')
                 left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"as.xlsx", "run.xls"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"run-only.xls", "run.xls"}));
         EXPECT_TRUE(fs::is_empty(tmp));
     }
-    // What the program started is ended with it.
-    EXPECT_TRUE(Ended(ReadBytes(pidFile).substr(0, ReadBytes(pidFile).find('\n'))));
+    // What the program started in a session of its own is ended with it.
+    EXPECT_TRUE(Ended(FirstLine(pidFile)));
+}
+
+// A workbook the spreadsheet program has open (its lock file beside it) is not written: that
+// program would save over the change. The user learns who has it open.
+TEST(SpreadsheetLegacyWrite, AWorkbookOpenInTheSpreadsheetProgramIsRefusedNamingWhoHasIt)
+{
+    const std::string xls = Path("open.xls"), xlsx = Path("open.xlsx");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(xls); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    WriteXlsx(xlsx, TWorkbook{{TSheet{"Run", {}, ""}}, 0});
+    const struct {
+        const char* lock;
+        const char* who;
+    } holders[] = {
+        {",ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;", "ann on bench-pc since 12.12.2026 16:27"},
+        {"Ann Smith,ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;",
+         "Ann Smith on bench-pc since 12.12.2026 16:27"},
+    };
+    for (const std::string& file : {xls, xlsx})
+        for (const auto& h : holders) {
+            SCOPED_TRACE(file + " " + h.lock);
+            const std::string lock = Path(".~lock." + fs::path(file).filename().string() + "#");
+            WriteBytes(lock, h.lock);
+            const std::string before = ReadBytes(file);
+            for (const bool range : {true, false})
+                EXPECT_EQ(ErrorOf([&] {
+                              if (range)
+                                  WriteWorkbookRange(file, "Run", kNew);
+                              else
+                                  WriteWorkbookSheet(file, TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""});
+                          }),
+                          "ESpreadsheetError: Cannot write workbook " + file +
+                              ": the workbook is open in the spreadsheet program, by " + h.who + " (its lock file " +
+                              fs::path(lock).filename().string() + " is beside it): close it there first");
+            EXPECT_TRUE(ReadBytes(file) == before);
+            EXPECT_EQ(ReadBytes(lock), h.lock);
+            fs::remove(lock);
+        }
+}
+
+// Two saves into one workbook at the same time, from two threads or two processes: the one that
+// comes second is refused, the first one's workbook stands.
+TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
+{
+    const std::string file = Path("both.xls"), result = Path("result.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    const std::string original = ReadBytes(file);
+    const std::string bin = Path("bin-both"), started = Path("started"), go = Path("go");
+    // The first save's program waits for the word before it stores the workbook.
+    WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
+                          " \"$out\"\n");
+    const TEnvScope path("PATH", bin);
+    for (const bool process : {false, true}) {
+        SCOPED_TRACE(process ? "two processes" : "two threads");
+        WriteBytes(file, original);
+        fs::remove(started);
+        fs::remove(go);
+        std::string first = "no error";
+        std::thread thread;
+        pid_t child = -1;
+        if (process) {
+            child = ::fork();
+            if (child == 0) {
+                try {
+                    WriteWorkbookRange(file, "Run", kNew);
+                    ::_exit(0);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+        } else
+            thread = std::thread([&] { first = ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }); });
+        const bool up = Appears(started);
+        EXPECT_TRUE(up);
+        if (up) {
+            EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "run", {{"second"}}); }),
+                      "ESpreadsheetError: Cannot write workbook " + file + ": another save into the workbook is under way");
+            EXPECT_TRUE(ReadBytes(file) == original);
+        }
+        WriteBytes(go, "");
+        if (process) {
+            int status = -1;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        } else {
+            thread.join();
+            EXPECT_EQ(first, "no error");
+        }
+        EXPECT_TRUE(ReadBytes(file) == ReadBytes(result));
+    }
+}
+
+// A save that was killed leaves its temporary folder and its spreadsheet program behind; the
+// next save removes the one and ends the other.
+TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
+{
+    const std::string file = Path("killed.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string before = ReadBytes(file);
+    const std::string bin = Path("bin-killed"), tmp = Path("tmp-killed"), pidFile = Path("left-pid");
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    WriteProgram(bin, "/usr/bin/setsid /bin/sh -c 'echo $$ > " + pidFile + "; exec /bin/sleep 600' &\n"
+                      "/usr/bin/head -c 1048576 /dev/zero > \"$out\"\nwait\n");
+    const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            WriteWorkbookRange(file, "Run", kNew);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_TRUE(Appears(pidFile));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(fs::is_empty(tmp));
+    const std::string left = FirstLine(pidFile);
+    ASSERT_NE(left, "");
+    // The next save, which fails at once, clears them.
+    WriteProgram(bin, "exit 2\n");
+    EXPECT_NE(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }), "no error");
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_TRUE(Ended(left));
+    EXPECT_TRUE(ReadBytes(file) == before);
 }

@@ -1,6 +1,8 @@
 // Workbooks written as .xlsx and read back, cell addresses, and unreadable files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -546,4 +548,25 @@ TEST(Spreadsheet, ElapsedTimesAndEscapedLettersAreNoDates)
         EXPECT_EQ(c.Text, cases[i].text) << cases[i].format;
         EXPECT_NEAR(c.Number, cases[i].value, 1e-6) << cases[i].format;
     }
+}
+
+// A workbook written anew or into one of its sheets keeps who may read and write the file.
+TEST(Spreadsheet, AWrittenWorkbookKeepsTheFilesPermissions)
+{
+    const std::string file = (TestDir("office-modes") / "private.xlsx").string();
+    const TSheet sheet{"S", {{{1, 1}, {TSheetCell::ckText, "x", 0}}}, ""};
+    for (const bool whole : {true, false})
+        for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+            SCOPED_TRACE(whole ? "the whole workbook" : "one sheet");
+            WriteXlsx(file, TWorkbook{{sheet}, 0});
+            ::chmod(file.c_str(), mode);
+            if (whole)
+                WriteXlsx(file, TWorkbook{{sheet}, 0});
+            else
+                WriteWorkbookRange(file, "s", {{"y"}});
+            struct stat st;
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+            EXPECT_EQ(ReadWorkbook(file).Sheets.size(), 1u);
+        }
 }

@@ -1,0 +1,44 @@
+// Sheet names as the spreadsheet programs take them: without regard to case, and only those
+// they accept.
+#include <QString>
+
+#include "platform/office/Spreadsheet.h"
+#include "platform/office/XlsxPackage_p.h"
+
+namespace {
+
+QString Folded(const AnsiString& Name) { return QString::fromUtf8(Name.data(), qsizetype(Name.size())).toCaseFolded(); }
+
+} // namespace
+
+int SheetIndex(const std::vector<AnsiString>& Names, const AnsiString& Name)
+{
+    int exact = -1, folded = -1;
+    const QString key = Folded(Name);
+    for (size_t i = 0; i < Names.size(); ++i) {
+        if (Names[i] == Name)
+            exact = int(i);
+        else if (Folded(Names[i]) == key)
+            folded = int(i);
+    }
+    return exact >= 0 ? exact : folded;
+}
+
+int SheetIndex(const TWorkbook& Book, const AnsiString& Name)
+{
+    std::vector<AnsiString> names;
+    for (const TSheet& s : Book.Sheets)
+        names.push_back(s.Name);
+    return SheetIndex(names, Name);
+}
+
+namespace XlsxPackage {
+
+bool UsableSheetName(const AnsiString& Name)
+{
+    const size_t chars = TextLength(Name);
+    return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
+           Name.back() != '\'';
+}
+
+} // namespace XlsxPackage

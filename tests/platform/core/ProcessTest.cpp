@@ -1,0 +1,80 @@
+// Another program run to its end: nothing it started outlives the run, and its output is
+// taken as it comes while the window's thread waits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Process.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
+bool Ended(const std::string& Pid)
+{
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream stat("/proc/" + Pid + "/stat");
+        std::string pid, name, state;
+        if (!(stat >> pid >> name >> state) || state == "Z")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string FirstLine(const std::string& File)
+{
+    const std::string s = ReadBytes(File);
+    return s.substr(0, s.find('\n'));
+}
+
+} // namespace
+
+// A program that leaves processes behind, one in a session of its own and one that left its
+// parent as a daemon does: both are ended with the run, whether it ends or runs out of time.
+TEST(Process, NothingTheProgramStartedOutlivesTheRun)
+{
+    const std::string dir = TestDir("process").string();
+    const std::string own = dir + "/own", daemon = dir + "/daemon";
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "its time runs out" : "it ends");
+        std::filesystem::remove(own);
+        std::filesystem::remove(daemon);
+        const std::string script = "setsid /bin/sh -c 'echo $$ > " + own + "; exec /bin/sleep 600' &\n"
+                                   "( /bin/sh -c 'echo $$ > " + daemon + "; exec /bin/sleep 600' & ) \n"
+                                   "while [ ! -s " + own + " ] || [ ! -s " + daemon + " ]; do /bin/sleep 0.01; done\n" +
+            (waits ? "/bin/sleep 600\n" : "exit 0\n");
+        // Its six seconds pass in a second and a half: time enough to start both.
+        SetClockSpeed(waits ? 4 : 1);
+        const TProcessRun run = RunProcess("/bin/sh", {"-c", script}, waits ? 6000 : 60000);
+        SetClockSpeed(1);
+        EXPECT_TRUE(run.Started);
+        EXPECT_EQ(run.TimedOut, waits);
+        EXPECT_EQ(run.ExitCode, waits ? -1 : 0);
+        ASSERT_NE(FirstLine(own), "");
+        EXPECT_TRUE(Ended(FirstLine(own)));
+        EXPECT_TRUE(Ended(FirstLine(daemon)));
+    }
+}
+
+// While the window's thread waits, the program's output is read as it is written, not one
+// pipe's worth per turn of the window's wait.
+TEST(Process, OutputIsTakenAsItComesWhileTheWindowWaits)
+{
+    int turns = 0;
+    SetMainThreadWaiter([&](std::uint64_t Ms) {
+        ++turns;
+        std::this_thread::sleep_for(ClockWaitDuration(Ms));
+    });
+    const TProcessRun run = RunProcess("/bin/sh", {"-c", "/usr/bin/head -c 16777216 /dev/zero; echo end"}, 120000);
+    SetMainThreadWaiter(nullptr);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output.size(), size_t(64 << 10));
+    EXPECT_EQ(run.Output.substr(run.Output.size() - 4), "end\n");
+    // 16 MB at one pipe's worth (64 kB) a turn would take 256 turns.
+    EXPECT_LT(turns, 32);
+}
