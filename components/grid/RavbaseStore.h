@@ -82,7 +82,12 @@ public:
 private:
     void Release(); // frees what the row holds
     void ReplaceAll(const std::vector<std::string_view>& texts);
-    unsigned char* FText = nullptr; // varint count, then per cell varint length and bytes
+    // The first cell's bytes, with the count of cells and their bytes; nullptr when none.
+    const unsigned char* Cells(size_t& Count, size_t& Bytes) const;
+    // Adds s as cell col (at or past the last held, in a row that holds some) in place; false
+    // when the row has to be built anew for it.
+    bool Append(size_t col, std::string_view s);
+    unsigned char* FText = nullptr; // varint count, varint bytes, then per cell varint length and bytes
     std::vector<TCellPropsPtr>* FProps = nullptr;
 };
 
