@@ -79,7 +79,9 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
         case TSheetCell::ckDate: x += "><v>" + Number(DateToBook(cell.Number, DateShift)) + "</v></c>"; break;
         case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
-        case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
+        case TSheetCell::ckError:
+            x += " t=\"e\"><v>" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</v></c>";
+            break;
         case TSheetCell::ckText:
             if (TextLength(cell.Text) > MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));
@@ -128,12 +130,12 @@ bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::funct
 }
 
 // The names a spreadsheet program takes for a sheet: 1 to 31 characters, none of []:*?/\,
-// no apostrophe at either end.
+// no apostrophe at either end, none XML cannot carry.
 bool UsableSheetName(const AnsiString& Name)
 {
     const size_t chars = XlsxPackage::TextLength(Name);
     return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
-           Name.back() != '\'';
+           Name.back() != '\'' && XlsxPackage::XmlCarries(Name);
 }
 
 void RemoveElements(std::string& Xml, const std::string& Pattern) { Xml = std::regex_replace(Xml, std::regex(Pattern), ""); }

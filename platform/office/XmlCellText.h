@@ -16,5 +16,8 @@ enum class TEscapeControls {
 // "_xHHHH_" read as the character it names, and back.
 AnsiString UnescapeText(const AnsiString& S);
 AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls);
+// Whether an XML attribute carries S as it is: no control character (an attribute's tab and
+// line ends read back as blanks), no U+FFFE or U+FFFF. Sheet names, which have no escapes.
+bool XmlCarries(const AnsiString& S);
 
 } // namespace XlsxPackage

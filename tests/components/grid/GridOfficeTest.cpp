@@ -266,10 +266,11 @@ TEST(GridOffice, ControlCharactersSurviveTheWorkbookRoundTrip)
     const std::string file = Path("controls.xlsx");
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named sheet" : "new workbook");
-        auto g = MakeGrid(3, 1, 0, 0);
+        auto g = MakeGrid(4, 1, 0, 0);
         g->SetCellEx(0, 0, "a\x01" "b\x1F");
         g->SetCellEx(1, 0, "_x0041_");
         g->SetCellEx(2, 0, "_x005F_");
+        g->SetCellEx(3, 0, std::string("nul\0" "fffe\xEF\xBF\xBE" "ffff\xEF\xBF\xBF", 18));
         WriteSheet(file, {{{1, 1}, T("old")}}, "Run");
         if (named)
             g->SaveToXLSSheet(file, "Run");
@@ -277,7 +278,7 @@ TEST(GridOffice, ControlCharactersSurviveTheWorkbookRoundTrip)
             g->SaveToXLS(file);
         auto h = MakeGrid(1, 1, 0, 0);
         h->LoadFromXLS(file);
-        EXPECT_EQ(Cells(*h), "a\x01" "b\x1F|_x0041_|_x005F_\n");
+        EXPECT_EQ(Cells(*h), std::string("a\x01" "b\x1F|_x0041_|_x005F_|nul\0" "fffe\xEF\xBF\xBE" "ffff\xEF\xBF\xBF\n", 40));
     }
 }
 

@@ -312,7 +312,8 @@ TEST(Spreadsheet, EscapedCharactersAreReadAsTheCharactersTheyName)
         {"_x005f_", "_"},
         {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},
         {"caf_x00E9_", "caf\xC3\xA9"},
-        {"_x0000_ _xD83D_ _x00G1_ _x0041 x0041_", "_x0000_ _xD83D_ _x00G1_ _x0041 x0041_"},
+        {"a_x0000_b", std::string("a\0b", 3)},
+        {"_xD83D_ _x00G1_ _x0041 x0041_", "_xD83D_ _x00G1_ _x0041 x0041_"},
     };
     const std::string file = Path("escapes.xlsx");
     for (const auto& k : cases) {
@@ -351,6 +352,66 @@ TEST(Spreadsheet, ControlCharactersAndEscapeLookalikesComeBackAsWritten)
         const TSheet back = ReadXlsx(file).Sheets[0];
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, texts[i]) << i;
+    }
+}
+
+// NUL, the other controls, U+FFFE and U+FFFF go into the file as the escapes that name them:
+// another program (openpyxl, which shows the escapes as they stand) reads the file, and ours
+// reads every text back as it was. Both writers.
+TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const struct {
+        std::string text, escaped; // as written, as openpyxl shows it
+    } cases[] = {
+        {std::string("nul\0inside", 10), "nul_x0000_inside"},
+        {std::string("\0", 1), "_x0000_"},
+        {"\xEF\xBF\xBE" "fffe", "_xFFFE_fffe"},
+        {"ffff\xEF\xBF\xBF", "ffff_xFFFF_"},
+        {"vt\x0B" "ff\x0C" "esc\x1B", "vt_x000B_ff_x000C_esc_x001B_"},
+        {"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+    };
+    TSheet sheet{"Texts", {}, ""};
+    std::string shown;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        sheet.Cells[{int(i) + 1, 1}] = Text(cases[i].text);
+        shown += cases[i].escaped + "\n";
+    }
+    const std::string file = Path("forbidden.xlsx");
+    for (bool oneSheet : {false, true}) {
+        SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+        WriteXlsx(file, TWorkbook{{TSheet{"Texts", {{{1, 1}, Text("before")}}, ""}}, 0});
+        if (oneSheet)
+            WriteWorkbookSheet(file, sheet);
+        else
+            WriteXlsx(file, TWorkbook{{sheet}, 0});
+        EXPECT_EQ(RunPython(Path("forbidden.py"),
+                            "import sys, openpyxl\n"
+                            "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "for r in range(1, s.max_row + 1):\n"
+                            "    sys.stdout.buffer.write(s.cell(r, 1).value.encode('utf-8') + b'\\n')\n",
+                            file),
+                  shown);
+        const TSheet back = ReadXlsx(file).Sheets[0];
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, cases[i].text) << i;
+    }
+}
+
+// A sheet name is an attribute, which has no escapes: one with a character XML cannot carry
+// as it is (a control character, U+FFFE, U+FFFF) is refused and the file kept.
+TEST(Spreadsheet, SheetNamesXmlCannotCarryAreRefusedByBothWriters)
+{
+    const std::string file = Path("names.xlsx");
+    for (const std::string& name : {std::string("a\0b", 3), std::string("tab\there"), std::string("x\xEF\xBF\xBF")}) {
+        WriteXlsx(file, TWorkbook{{TSheet{"Kept", {{{1, 1}, Text("before")}}, ""}}, 0});
+        const std::string before = ReadBytes(file);
+        const std::string why = "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + name +
+            "\" cannot be used";
+        EXPECT_EQ(ErrorOf([&] { WriteXlsx(file, TWorkbook{{TSheet{name, {{{1, 1}, Text("new")}}, ""}}, 0}); }), why);
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }), why);
+        EXPECT_EQ(ReadBytes(file), before);
     }
 }
 
