@@ -128,6 +128,38 @@ TEST(Spreadsheet, UnreadableFilesSayWhatIsWrong)
               "ESpreadsheetError: Cannot read workbook " + Path("missing.xls") + ": file not found");
 }
 
+// A sheet has 1,048,576 rows and 16,384 columns (A1:XFD1048576): a cell past them, however it
+// is addressed, makes the file damaged. The last cell itself is read.
+TEST(Spreadsheet, CellsPastTheLastRowOrColumnMakeTheFileDamaged)
+{
+    const std::string file = Path("far.xlsx");
+    auto cell = [](const std::string& Ref) { return "<c r=\"" + Ref + "\"><v>2</v></c>"; };
+    WriteXlsxParts(file, "<row r=\"1\">" + cell("A1") + "</row><row r=\"1048576\">" + cell("XFD1048576") + "</row>");
+    const TSheet last = ReadXlsx(file).Sheets[0];
+    EXPECT_EQ(last.Cells.size(), 2u);
+    EXPECT_EQ(last.Cells.count({1048576, 16384}), 1u);
+    // Cells without an address follow the one before them.
+    std::string unaddressed = "<row r=\"1\">" + cell("XFC1") + "<c><v>1</v></c><c><v>2</v></c></row>";
+    const struct {
+        std::string data, cell;
+    } cases[] = {
+        {"<row r=\"1\">" + cell("A1") + "</row><row r=\"2147483646\">" + cell("A2147483646") + "</row>",
+         "A2147483646"},
+        {"<row r=\"1\">" + cell("A1") + cell("A99999999999999999999") + "</row>", "A99999999999999999999"},
+        {"<row r=\"1\">" + cell("XFE1") + "</row>", "XFE1"},
+        {"<row r=\"1\">" + cell("AAAAA1") + "</row>", "AAAAA1"},
+        {"<row r=\"1048577\"><c><v>1</v></c></row>", "A1048577"},
+        {unaddressed, "XFE1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cell);
+        WriteXlsxParts(file, k.data);
+        EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }),
+                  "ESpreadsheetError: Cannot read workbook " + file + ": damaged file (sheet Only: cell " + k.cell +
+                      " lies past the last row or column a sheet has)");
+    }
+}
+
 TEST(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWas)
 {
     const std::string file = Path("keep.xlsx");
