@@ -210,6 +210,19 @@ void TStoreRow::SetText(int col, std::string_view s)
     ReplaceAll(texts);
 }
 
+TStoreRow TStoreRow::CopyTexts() const
+{
+    TStoreRow r;
+    size_t n, bytes;
+    const unsigned char* cells = Cells(n, bytes);
+    if (cells) {
+        const size_t size = size_t(cells - FText) + bytes;
+        r.FText = static_cast<unsigned char*>(Alloc(size));
+        std::memcpy(r.FText, FText, size);
+    }
+    return r;
+}
+
 void TStoreRow::ClearTexts()
 {
     std::free(FText);
@@ -430,7 +443,44 @@ void TCellStore::SetText(int col, int row, std::string_view s)
         return;
     if (s.empty() && size_t(row) >= FRows.size())
         return;
+    if (FJournal)
+        Keep(size_t(row));
     RowFor(row)->SetText(col, s);
+}
+
+void TCellStore::BeginJournal()
+{
+    auto j = std::make_unique<TJournal>();
+    j->Rows = FRows.size();
+    j->Kept.assign(j->Rows, 0);
+    FJournal = std::move(j);
+}
+
+void TCellStore::Keep(size_t row)
+{
+    // Rows added since the journal began go again as a whole.
+    if (row >= FJournal->Rows || FJournal->Kept[row])
+        return;
+    if (FRows[row].TextCount() > 0) {
+        FJournal->Texts.emplace_back(row, FRows[row].CopyTexts());
+        FJournal->Kept[row] = 2;
+    } else
+        FJournal->Kept[row] = 1;
+}
+
+void TCellStore::RollBack() noexcept
+{
+    if (!FJournal)
+        return;
+    for (size_t row = 0; row < FJournal->Rows && row < FRows.size(); ++row)
+        if (FJournal->Kept[row] == 1)
+            FRows[row].ClearTexts();
+    for (auto& [row, texts] : FJournal->Texts)
+        if (row < FRows.size())
+            FRows[row].SwapTexts(texts); // the loaded texts go with the journal
+    if (FRows.size() > FJournal->Rows)
+        FRows.resize(FJournal->Rows);
+    FJournal.reset();
 }
 
 TCellProperties* TCellStore::Props(int col, int row) const

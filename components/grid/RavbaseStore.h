@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -72,6 +73,10 @@ public:
     void ClearTexts(int from, int to);
     // Frees the properties objects of columns from..to.
     void ClearProps(int from, int to);
+
+    // A row of the same texts (no properties); its texts traded with this row's, in place.
+    TStoreRow CopyTexts() const;
+    void SwapTexts(TStoreRow& o) noexcept { std::swap(FText, o.FText); }
 
     // Every text of the row, 0..TextCount()-1.
     std::vector<std::string_view> Texts() const;
@@ -175,10 +180,27 @@ public:
 
     void Clear() { FRows.clear(); }
 
+    // While a journal is kept, the first text written into a row keeps the row's texts as they
+    // were, so that a load that fails part-way (out of memory too) can put every text back:
+    // RollBack does, and ends the journal; EndJournal keeps what was written. Between them only
+    // texts are written (no rows or columns move). BeginJournal may fail before anything changes.
+    void BeginJournal();
+    void RollBack() noexcept;
+    void EndJournal() noexcept { FJournal.reset(); }
+
     // Bytes held by texts and row slots; for capacity checks.
     size_t MemoryUsed() const;
 
 private:
     TStoreRow* RowFor(int row); // grows the store on demand
+    void Keep(size_t row);      // the row's texts into the journal, the first time
     TRowRing FRows;
+    struct TJournal {
+        size_t Rows = 0; // stored rows when it began
+        // Of those rows: 0 not written yet, 1 written and without texts before, 2 with
+        // texts before, which Texts holds.
+        std::vector<unsigned char> Kept;
+        std::vector<std::pair<size_t, TStoreRow>> Texts;
+    };
+    std::unique_ptr<TJournal> FJournal;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "tests/platform/office/XlsFixture.h"
 #include "tests/platform/office/XlsxFixture.h"
 #include "platform/office/Database.h"
 #include "platform/core/Clock.h"
@@ -607,6 +608,34 @@ TEST(GridOffice, AOneCellSheetStillLeavesTheFixedCellsAndOneMore)
     EXPECT_EQ(g->ColCount(), 2);
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(g->Cells(0, 0), "v");
+}
+
+// A workbook with a cell past a sheet's last row or column (XFD1048576 in an .xlsx, IV65536 in
+// an .xls) is damaged: the grid keeps its cells and size.
+TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
+{
+    auto cell = [](const std::string& Ref) { return "<c r=\"" + Ref + "\" t=\"inlineStr\"><is><t>x</t></is></c>"; };
+    WriteXlsxParts(Path("past-rows.xlsx"), "<row r=\"1\">" + cell("A1") + "</row><row r=\"1048577\">" +
+                                               cell("A1048577") + "</row>");
+    WriteXlsxParts(Path("past-xfd.xlsx"), "<row r=\"1\">" + cell("A1") + cell("XFE1") + "</row>");
+    WriteBytes(Path("past-iv.xls"),
+               XlsFixture::CompoundFile(XlsFixture::Workbook(
+                   {{"S", XlsFixture::Cell(0x0203, 0, 0, 0, XlsFixture::F64(1)) +
+                              XlsFixture::Cell(0x0203, 0, 256, 0, XlsFixture::F64(2))}})));
+    const struct {
+        const char *file, *sheet, *cell;
+    } cases[] = {{"past-rows.xlsx", "Only", "A1048577"}, {"past-xfd.xlsx", "Only", "XFE1"}, {"past-iv.xls", "S", "IW1"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        auto g = MakeGrid(3, 3, 1, 1);
+        FillCoords(*g);
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromXLS(Path(k.file)); }),
+                  "ESpreadsheetError: Cannot read workbook " + Path(k.file) + ": damaged file (sheet " + k.sheet +
+                      ": cell " + k.cell + " lies past the last row or column a sheet has)");
+        ASSERT_EQ(g->ColCount(), 3);
+        ASSERT_EQ(g->RowCount(), 3);
+        EXPECT_EQ(Cells(*g), "0,0|1,0|2,0\n0,1|1,1|2,1\n0,2|1,2|2,2\n");
+    }
 }
 
 namespace {
