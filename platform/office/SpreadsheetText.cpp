@@ -66,8 +66,10 @@ AnsiString UnescapeText(const AnsiString& S)
     return out;
 }
 
-AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls)
+AnsiString EscapeText(const AnsiString& Text, TEscapeControls Controls)
 {
+    // Bytes that are not UTF-8 would leave the document not well-formed.
+    const AnsiString S = Controls == TEscapeControls::None ? Text : WellFormedUtf8(Text);
     AnsiString out;
     out.reserve(S.size());
     for (size_t i = 0; i < S.size(); ++i) {

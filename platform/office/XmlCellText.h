@@ -10,6 +10,7 @@ namespace XlsxPackage {
 enum class TEscapeControls {
     None,      // no others: the writer escapes them itself
     Forbidden, // those XML 1.0 does not allow: the controls but tab, LF and CR, U+FFFE, U+FFFF
+               // (and bytes that are not UTF-8 are taken as Windows-1252 characters)
     ForbiddenAndCr, // those and CR, which a reader would join with its LF into one LF
 };
 

@@ -395,14 +395,17 @@ TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
     if (!HasPythonModule("openpyxl"))
         GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
     const struct {
-        std::string text, escaped; // as written, as openpyxl shows it
+        std::string text, escaped, read; // as written, as openpyxl shows it, as ours reads it
     } cases[] = {
-        {std::string("nul\0inside", 10), "nul_x0000_inside"},
-        {std::string("\0", 1), "_x0000_"},
-        {"\xEF\xBF\xBE" "fffe", "_xFFFE_fffe"},
-        {"ffff\xEF\xBF\xBF", "ffff_xFFFF_"},
-        {"vt\x0B" "ff\x0C" "esc\x1B", "vt_x000B_ff_x000C_esc_x001B_"},
-        {"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+        {std::string("nul\0inside", 10), "nul_x0000_inside", std::string("nul\0inside", 10)},
+        {std::string("\0", 1), "_x0000_", std::string("\0", 1)},
+        {"\xEF\xBF\xBE" "fffe", "_xFFFE_fffe", "\xEF\xBF\xBE" "fffe"},
+        {"ffff\xEF\xBF\xBF", "ffff_xFFFF_", "ffff\xEF\xBF\xBF"},
+        {"vt\x0B" "ff\x0C" "esc\x1B", "vt_x000B_ff_x000C_esc_x001B_", "vt\x0B" "ff\x0C" "esc\x1B"},
+        {"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+        // Bytes that are not UTF-8 are the Windows-1252 characters the 8-bit files take them for.
+        {"caf\xE9 \x80 \xED\xA0\x80", "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC",
+         "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
     };
     TSheet sheet{"Texts", {}, ""};
     std::string shown;
@@ -427,7 +430,7 @@ TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
                   shown);
         const TSheet back = ReadXlsx(file).Sheets[0];
         for (size_t i = 0; i < std::size(cases); ++i)
-            EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, cases[i].text) << i;
+            EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, cases[i].read) << i;
     }
 }
 
