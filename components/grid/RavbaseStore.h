@@ -187,6 +187,7 @@ public:
     void BeginJournal();
     void RollBack() noexcept;
     void EndJournal() noexcept { FJournal.reset(); }
+    bool Journaling() const { return FJournal != nullptr; }
 
     // Bytes held by texts and row slots; for capacity checks.
     size_t MemoryUsed() const;

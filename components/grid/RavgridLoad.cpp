@@ -5,6 +5,10 @@
 
 void TRavArodozIdad::LoadWhole(const AnsiString& What, const std::function<void()>& Load)
 {
+    if (Store().Journaling()) {
+        Load(); // within another load, which undoes both
+        return;
+    }
     const AnsiString noMemory = "Not enough memory to load " + What;
     TShape shape;
     try {

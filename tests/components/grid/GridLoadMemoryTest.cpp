@@ -81,11 +81,12 @@ std::string Seen(TRavArodozIdad& g)
 TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
 {
     const std::string book = Path("corners.xlsx");
-    WriteXlsx(book, TWorkbook{{TSheet{"S",
-                                      {{{1, 1}, TSheetCell{TSheetCell::ckText, "first", 0}},
-                                       {{1048576, 16384}, TSheetCell{TSheetCell::ckText, "last", 0}}},
-                                      ""}},
-                              0});
+    WriteXlsx(book,
+              TWorkbook{{TSheet{"S",
+                                {{{1, 1}, TSheetCell{TSheetCell::ckText, "first", 0}},
+                                 {{1048576, 16384}, TSheetCell{TSheetCell::ckText, "last", 0}}},
+                                ""}},
+                        0});
     const std::string csv = Path("rows.csv"), text = Path("rows.txt");
     {
         std::ofstream c(csv, std::ios::binary), t(text, std::ios::binary);
