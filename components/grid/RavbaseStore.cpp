@@ -1,8 +1,10 @@
 #include "components/grid/RavbaseStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -55,22 +57,29 @@ void TStoreRow::Release()
     delete FProps;
 }
 
+// The block: varint count of cells, varint bytes of the cells that follow, then per cell a
+// varint length and the bytes. The stated size finds the end at once, so that a row is filled
+// cell by cell in time linear in its cells.
+const unsigned char* TStoreRow::Cells(size_t& Count, size_t& Bytes) const
+{
+    Count = Bytes = 0;
+    if (!FText)
+        return nullptr;
+    return GetVar(GetVar(FText, Count), Bytes);
+}
+
 int TStoreRow::TextCount() const
 {
-    if (!FText)
-        return 0;
-    size_t n;
-    GetVar(FText, n);
+    size_t n, bytes;
+    Cells(n, bytes);
     return int(n);
 }
 
 std::string_view TStoreRow::Text(int col) const
 {
-    if (!FText || col < 0)
-        return {};
-    size_t n;
-    const unsigned char* p = GetVar(FText, n);
-    if (size_t(col) >= n)
+    size_t n, bytes;
+    const unsigned char* p = Cells(n, bytes);
+    if (col < 0 || size_t(col) >= n)
         return {};
     size_t len;
     for (int c = 0; c < col; ++c) {
@@ -84,10 +93,8 @@ std::string_view TStoreRow::Text(int col) const
 std::vector<std::string_view> TStoreRow::Texts() const
 {
     std::vector<std::string_view> r;
-    if (!FText)
-        return r;
-    size_t n, len;
-    const unsigned char* p = GetVar(FText, n);
+    size_t n, bytes, len;
+    const unsigned char* p = Cells(n, bytes);
     r.reserve(n);
     for (size_t c = 0; c < n; ++c) {
         p = GetVar(p, len);
@@ -99,8 +106,8 @@ std::vector<std::string_view> TStoreRow::Texts() const
 
 void TStoreRow::Texts(std::span<std::string_view> Out) const
 {
-    size_t n = 0, len;
-    const unsigned char* p = FText ? GetVar(FText, n) : nullptr;
+    size_t n, bytes, len;
+    const unsigned char* p = Cells(n, bytes);
     for (size_t c = 0; c < Out.size(); ++c) {
         if (c < n) {
             p = GetVar(p, len);
@@ -119,11 +126,11 @@ void TStoreRow::ReplaceAll(const std::vector<std::string_view>& texts)
         --n; // trailing empty cells need no room
     unsigned char* block = nullptr;
     if (n > 0) {
-        size_t size = VarSize(n);
+        size_t bytes = 0;
         for (size_t i = 0; i < n; ++i)
-            size += VarSize(texts[i].size()) + texts[i].size();
-        block = static_cast<unsigned char*>(Alloc(size));
-        unsigned char* p = PutVar(block, n);
+            bytes += VarSize(texts[i].size()) + texts[i].size();
+        block = static_cast<unsigned char*>(Alloc(VarSize(n) + VarSize(bytes) + bytes));
+        unsigned char* p = PutVar(PutVar(block, n), bytes);
         for (size_t i = 0; i < n; ++i) {
             p = PutVar(p, texts[i].size());
             if (!texts[i].empty())
@@ -137,34 +144,50 @@ void TStoreRow::ReplaceAll(const std::vector<std::string_view>& texts)
 
 void TStoreRow::SetTexts(const std::vector<std::string_view>& texts) { ReplaceAll(texts); }
 
+bool TStoreRow::Append(size_t col, std::string_view s)
+{
+    size_t n, bytes;
+    const unsigned char* cells = Cells(n, bytes);
+    const size_t gap = col - n; // empty cells before the new one, one byte each
+    const size_t grow = gap + VarSize(s.size()) + s.size();
+    const size_t head = size_t(cells - FText);
+    // The counts are rewritten in place: when one needs another byte, the row is built anew
+    // (a few times in a row's life).
+    if (VarSize(col + 1) != VarSize(n) || VarSize(bytes + grow) != VarSize(bytes))
+        return false;
+    const size_t need = head + bytes + grow;
+    const size_t room = malloc_usable_size(FText);
+    if (need > room) {
+        // A text that views into this row would move with the block.
+        const auto data = reinterpret_cast<uintptr_t>(s.data()), at = reinterpret_cast<uintptr_t>(FText);
+        if (data >= at && data < at + room)
+            return false;
+        // Room for half as much again, so that a row filled cell by cell is copied a few times only.
+        const size_t want = need < 256 ? need : need + need / 2;
+        auto* block = static_cast<unsigned char*>(std::realloc(FText, want));
+        if (!block)
+            throw std::bad_alloc();
+        FText = block;
+    }
+    unsigned char* p = PutVar(PutVar(FText, col + 1), bytes + grow);
+    p += bytes;
+    std::memset(p, 0, gap);
+    p = PutVar(p + gap, s.size());
+    std::memmove(p, s.data(), s.size());
+    return true;
+}
+
 void TStoreRow::SetText(int col, std::string_view s)
 {
     if (col < 0)
         return;
-    size_t n = 0;
-    const unsigned char* start = FText ? GetVar(FText, n) : nullptr;
+    size_t n, bytes;
+    const unsigned char* start = Cells(n, bytes);
     if (size_t(col) >= n) {
         if (s.empty())
             return; // beyond the stored cells everything reads empty already
-        if (size_t(col) == n && FText && VarSize(n) == VarSize(n + 1)) {
-            // Appending the next cell: grow the block in place.
-            size_t len;
-            const unsigned char* p = start;
-            for (size_t c = 0; c < n; ++c) {
-                p = GetVar(p, len);
-                p += len;
-            }
-            const size_t used = size_t(p - FText);
-            const size_t grow = VarSize(s.size()) + s.size();
-            auto* block = static_cast<unsigned char*>(std::realloc(FText, used + grow));
-            if (!block)
-                throw std::bad_alloc();
-            FText = block;
-            PutVar(FText, n + 1);
-            unsigned char* q = PutVar(FText + used, s.size());
-            std::memcpy(q, s.data(), s.size());
+        if (FText && Append(size_t(col), s))
             return;
-        }
     } else {
         // Same length: overwrite in place.
         size_t len;
@@ -175,7 +198,7 @@ void TStoreRow::SetText(int col, std::string_view s)
         }
         const unsigned char* data = GetVar(p, len);
         if (len == s.size() && !s.empty()) {
-            std::memcpy(const_cast<unsigned char*>(data), s.data(), len);
+            std::memmove(const_cast<unsigned char*>(data), s.data(), len);
             return;
         }
     }
@@ -185,6 +208,19 @@ void TStoreRow::SetText(int col, std::string_view s)
         texts.resize(size_t(col) + 1);
     texts[size_t(col)] = keep;
     ReplaceAll(texts);
+}
+
+TStoreRow TStoreRow::CopyTexts() const
+{
+    TStoreRow r;
+    size_t n, bytes;
+    const unsigned char* cells = Cells(n, bytes);
+    if (cells) {
+        const size_t size = size_t(cells - FText) + bytes;
+        r.FText = static_cast<unsigned char*>(Alloc(size));
+        std::memcpy(r.FText, FText, size);
+    }
+    return r;
 }
 
 void TStoreRow::ClearTexts()
@@ -407,7 +443,44 @@ void TCellStore::SetText(int col, int row, std::string_view s)
         return;
     if (s.empty() && size_t(row) >= FRows.size())
         return;
+    if (FJournal)
+        Keep(size_t(row));
     RowFor(row)->SetText(col, s);
+}
+
+void TCellStore::BeginJournal()
+{
+    auto j = std::make_unique<TJournal>();
+    j->Rows = FRows.size();
+    j->Kept.assign(j->Rows, 0);
+    FJournal = std::move(j);
+}
+
+void TCellStore::Keep(size_t row)
+{
+    // Rows added since the journal began go again as a whole.
+    if (row >= FJournal->Rows || FJournal->Kept[row])
+        return;
+    if (FRows[row].TextCount() > 0) {
+        FJournal->Texts.emplace_back(row, FRows[row].CopyTexts());
+        FJournal->Kept[row] = 2;
+    } else
+        FJournal->Kept[row] = 1;
+}
+
+void TCellStore::RollBack() noexcept
+{
+    if (!FJournal)
+        return;
+    for (size_t row = 0; row < FJournal->Rows && row < FRows.size(); ++row)
+        if (FJournal->Kept[row] == 1)
+            FRows[row].ClearTexts();
+    for (auto& [row, texts] : FJournal->Texts)
+        if (row < FRows.size())
+            FRows[row].SwapTexts(texts); // the loaded texts go with the journal
+    if (FRows.size() > FJournal->Rows)
+        FRows.resize(FJournal->Rows);
+    FJournal.reset();
 }
 
 TCellProperties* TCellStore::Props(int col, int row) const

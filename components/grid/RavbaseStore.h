@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -73,6 +74,10 @@ public:
     // Frees the properties objects of columns from..to.
     void ClearProps(int from, int to);
 
+    // A row of the same texts (no properties); its texts traded with this row's, in place.
+    TStoreRow CopyTexts() const;
+    void SwapTexts(TStoreRow& o) noexcept { std::swap(FText, o.FText); }
+
     // Every text of the row, 0..TextCount()-1.
     std::vector<std::string_view> Texts() const;
     // The texts of columns 0..Out.size()-1 in one pass (empty past the last held).
@@ -82,7 +87,12 @@ public:
 private:
     void Release(); // frees what the row holds
     void ReplaceAll(const std::vector<std::string_view>& texts);
-    unsigned char* FText = nullptr; // varint count, then per cell varint length and bytes
+    // The first cell's bytes, with the count of cells and their bytes; nullptr when none.
+    const unsigned char* Cells(size_t& Count, size_t& Bytes) const;
+    // Adds s as cell col (at or past the last held, in a row that holds some) in place; false
+    // when the row has to be built anew for it.
+    bool Append(size_t col, std::string_view s);
+    unsigned char* FText = nullptr; // varint count, varint bytes, then per cell varint length and bytes
     std::vector<TCellPropsPtr>* FProps = nullptr;
 };
 
@@ -170,10 +180,28 @@ public:
 
     void Clear() { FRows.clear(); }
 
+    // While a journal is kept, the first text written into a row keeps the row's texts as they
+    // were, so that a load that fails part-way (out of memory too) can put every text back:
+    // RollBack does, and ends the journal; EndJournal keeps what was written. Between them only
+    // texts are written (no rows or columns move). BeginJournal may fail before anything changes.
+    void BeginJournal();
+    void RollBack() noexcept;
+    void EndJournal() noexcept { FJournal.reset(); }
+    bool Journaling() const { return FJournal != nullptr; }
+
     // Bytes held by texts and row slots; for capacity checks.
     size_t MemoryUsed() const;
 
 private:
     TStoreRow* RowFor(int row); // grows the store on demand
+    void Keep(size_t row);      // the row's texts into the journal, the first time
     TRowRing FRows;
+    struct TJournal {
+        size_t Rows = 0; // stored rows when it began
+        // Of those rows: 0 not written yet, 1 written and without texts before, 2 with
+        // texts before, which Texts holds.
+        std::vector<unsigned char> Kept;
+        std::vector<std::pair<size_t, TStoreRow>> Texts;
+    };
+    std::unique_ptr<TJournal> FJournal;
 };

@@ -62,6 +62,27 @@ void TStringGrid::SetRowCount(int Value)
     Invalidate();
 }
 
+TStringGrid::TShape TStringGrid::Shape() const
+{
+    return TShape{FColCount, FRowCount, FFixedCols, FFixedRows, FColWidths, FRowHeights, FCurrent, FAnchor, FTopLeft};
+}
+
+void TStringGrid::RestoreShape(TShape& Shape)
+{
+    const int oldCols = FColCount, oldRows = FRowCount;
+    FColCount = Shape.ColCount;
+    FRowCount = Shape.RowCount;
+    FFixedCols = Shape.FixedCols;
+    FFixedRows = Shape.FixedRows;
+    FColWidths.swap(Shape.ColWidths);
+    FRowHeights.swap(Shape.RowHeights);
+    FCurrent = Shape.Current;
+    FAnchor = Shape.Anchor;
+    FTopLeft = Shape.TopLeft;
+    SizeChanged(oldCols, oldRows);
+    Invalidate();
+}
+
 void TStringGrid::SetFixedCols(int Value)
 {
     if (Value < 0 || Value >= FColCount)

@@ -239,6 +239,18 @@ protected:
     TGridCoord FAnchor;
     TGridCoord FTopLeft;
 
+    // What a load changes besides the cells: the counts, fixed cells, sizes and the view.
+    struct TShape {
+        int ColCount = 0, RowCount = 0, FixedCols = 0, FixedRows = 0;
+        std::vector<int> ColWidths;
+        std::map<int, int> RowHeights;
+        TGridCoord Current, Anchor, TopLeft;
+    };
+    // A copy (made before anything changes); RestoreShape puts it back (taking its sizes) and
+    // repaints.
+    TShape Shape() const;
+    void RestoreShape(TShape& Shape);
+
 private:
     void ClampCurrent();
     // Fewer rows or columns, smaller ones or a larger window: the view moves back so that

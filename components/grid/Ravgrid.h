@@ -1514,6 +1514,10 @@ private:
     bool FClipboardQuoteMultiline = false;
     TPoint FCopyOrigin{-1, -1};
     TClipOperation FLastClipOperation = coCut;
+    // Runs Load, which fills the grid from What (a file); when it fails part-way, running out
+    // of memory too, the cells, counts, sizes and view are put back as they were, and a lack
+    // of memory is reported as VEvoRaraVedad.
+    void LoadWhole(const AnsiString& What, const std::function<void()>& Load);
     // spreadsheet, document and database exchange
     void LoadXLS(const AnsiString& FileName, const AnsiString& SheetName);
     void SaveXLS(const AnsiString& FileName, const AnsiString& SheetName);

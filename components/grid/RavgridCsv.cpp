@@ -109,148 +109,150 @@ void TRavArodozIdad::OutputToCSV(const AnsiString& FileName, bool Append)
 
 void TRavArodozIdad::InputFromCSV(const AnsiString& FileName, bool Insert)
 {
-    const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
-    const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
-    AnsiString data;
-    if (!ReadAll(FileName, data))
-        throw VEvoRaraVedad("Cannot open file " + FileName);
-    TLineReader in(std::move(data), FileName);
-
-    int P = FR;
-    const bool footer = FFloatingFooter->Visible();
-    std::vector<AnsiString> footerTexts;
-    if (Insert) {
-        P = RowCount();
-        if (footer && RowCount() > 0) {
-            for (int c = 0; c < ColCount(); ++c) {
-                footerTexts.push_back(Cells(c, RowCount() - 1));
-                SetGridCell(c, RowCount() - 1, "");
-            }
-            P = RowCount() - 1;
-        }
-    }
-
     const char saved = CSVDelimiter;
-    char D = saved;
-    if (D == '\0') {
-        AnsiString l1, l2;
-        in.Next(l1);
-        in.Next(l2);
-        D = DetectDelimiter(l1, l2);
-        in.SetPos(0);
-    }
-    TProgress progress(this);
-    long long N = 0;
-    if (progress.Wanted()) {
-        AnsiString skip;
-        while (in.Next(skip))
-            ++N;
-        in.SetPos(0);
-        SetRowCountEx(Insert ? RowCount() + int(N) : FR + int(N) + FFixedFooters);
-    }
+    LoadWhole(FileName, [&] {
+        const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
+        const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
+        AnsiString data;
+        if (!ReadAll(FileName, data))
+            throw VEvoRaraVedad("Cannot open file " + FileName);
+        TLineReader in(std::move(data), FileName);
 
-    auto nextLine = [&](AnsiString& s) {
-        if (!in.Next(s))
-            return false;
-        s = in.Text(s, FOemConvert);
-        return true;
-    };
-    auto lineBreaks = [&](AnsiString& f) {
-        if (CSVJavaStyle) {
-            if (f.find('~') != AnsiString::npos)
-                f = StringReplace(f, "~", "\r\n", rfReplaceAll);
-        } else if (f.find('\n') != AnsiString::npos) {
-            f = StringReplace(f, "\n", "\r\n", rfReplaceAll);
-        }
-    };
-    int k = FC;
-    auto put = [&](AnsiString f) {
-        lineBreaks(f);
-        if (k + 1 > ColCount())
-            SetColCountEx(k + 1);
-        SetGridCell(k, P, f);
-        ++k;
-    };
-    // Once a quoted field found no closing quote up to the end of the file, none later will.
-    bool noCloseAhead = false;
-    long long linesRead = 0;
-    AnsiString line;
-    while (nextLine(line)) {
-        ++linesRead;
-        k = FC;
-        if (P >= RowCount() - FFixedFooters)
-            SetRowCountEx(P + 1000);
-        size_t pos = 0;
-        while (true) {
-            if (pos >= line.size())
-                break; // an empty remainder writes nothing
-            if (line[pos] == '"') {
-                // A quoted field: doubled quotes are one quote; it may go on over line ends.
-                AnsiString f;
-                const size_t startLine = in.Pos();
-                const long long linesAtStart = linesRead;
-                AnsiString firstLine; // kept once the field runs over its line
-                const size_t firstPos = pos;
-                size_t i = pos + 1;
-                bool closed = false;
-                while (true) {
-                    const size_t q = line.find('"', i);
-                    if (q == AnsiString::npos) {
-                        f.append(line, i, AnsiString::npos);
-                        AnsiString more;
-                        if (noCloseAhead || !nextLine(more))
-                            break;
-                        ++linesRead;
-                        f += '\n';
-                        if (firstLine.empty())
-                            firstLine = std::move(line);
-                        line = std::move(more);
-                        i = 0;
-                        continue;
-                    }
-                    f.append(line, i, q - i);
-                    if (q + 1 < line.size() && line[q + 1] == '"') {
-                        f += '"';
-                        i = q + 2;
-                        continue;
-                    }
-                    i = q + 1;
-                    closed = true;
-                    break;
+        int P = FR;
+        const bool footer = FFloatingFooter->Visible();
+        std::vector<AnsiString> footerTexts;
+        if (Insert) {
+            P = RowCount();
+            if (footer && RowCount() > 0) {
+                for (int c = 0; c < ColCount(); ++c) {
+                    footerTexts.push_back(Cells(c, RowCount() - 1));
+                    SetGridCell(c, RowCount() - 1, "");
                 }
-                if (!closed) {
-                    // No closing quote: the field takes the rest of its own line.
-                    noCloseAhead = true;
-                    in.SetPos(startLine);
-                    linesRead = linesAtStart;
-                    if (!firstLine.empty())
-                        line = std::move(firstLine);
-                    f = DoubleToSingleChar('"', line.substr(firstPos + 1));
+                P = RowCount() - 1;
+            }
+        }
+
+        char D = saved;
+        if (D == '\0') {
+            AnsiString l1, l2;
+            in.Next(l1);
+            in.Next(l2);
+            D = DetectDelimiter(l1, l2);
+            in.SetPos(0);
+        }
+        TProgress progress(this);
+        long long N = 0;
+        if (progress.Wanted()) {
+            AnsiString skip;
+            while (in.Next(skip))
+                ++N;
+            in.SetPos(0);
+            SetRowCountEx(Insert ? RowCount() + int(N) : FR + int(N) + FFixedFooters);
+        }
+
+        auto nextLine = [&](AnsiString& s) {
+            if (!in.Next(s))
+                return false;
+            s = in.Text(s, FOemConvert);
+            return true;
+        };
+        auto lineBreaks = [&](AnsiString& f) {
+            if (CSVJavaStyle) {
+                if (f.find('~') != AnsiString::npos)
+                    f = StringReplace(f, "~", "\r\n", rfReplaceAll);
+            } else if (f.find('\n') != AnsiString::npos) {
+                f = StringReplace(f, "\n", "\r\n", rfReplaceAll);
+            }
+        };
+        int k = FC;
+        auto put = [&](AnsiString f) {
+            lineBreaks(f);
+            if (k + 1 > ColCount())
+                SetColCountEx(k + 1);
+            SetGridCell(k, P, f);
+            ++k;
+        };
+        // Once a quoted field found no closing quote up to the end of the file, none later will.
+        bool noCloseAhead = false;
+        long long linesRead = 0;
+        AnsiString line;
+        while (nextLine(line)) {
+            ++linesRead;
+            k = FC;
+            if (P >= RowCount() - FFixedFooters)
+                SetRowCountEx(P + 1000);
+            size_t pos = 0;
+            while (true) {
+                if (pos >= line.size())
+                    break; // an empty remainder writes nothing
+                if (line[pos] == '"') {
+                    // A quoted field: doubled quotes are one quote; it may go on over line ends.
+                    AnsiString f;
+                    const size_t startLine = in.Pos();
+                    const long long linesAtStart = linesRead;
+                    AnsiString firstLine; // kept once the field runs over its line
+                    const size_t firstPos = pos;
+                    size_t i = pos + 1;
+                    bool closed = false;
+                    while (true) {
+                        const size_t q = line.find('"', i);
+                        if (q == AnsiString::npos) {
+                            f.append(line, i, AnsiString::npos);
+                            AnsiString more;
+                            if (noCloseAhead || !nextLine(more))
+                                break;
+                            ++linesRead;
+                            f += '\n';
+                            if (firstLine.empty())
+                                firstLine = std::move(line);
+                            line = std::move(more);
+                            i = 0;
+                            continue;
+                        }
+                        f.append(line, i, q - i);
+                        if (q + 1 < line.size() && line[q + 1] == '"') {
+                            f += '"';
+                            i = q + 2;
+                            continue;
+                        }
+                        i = q + 1;
+                        closed = true;
+                        break;
+                    }
+                    if (!closed) {
+                        // No closing quote: the field takes the rest of its own line.
+                        noCloseAhead = true;
+                        in.SetPos(startLine);
+                        linesRead = linesAtStart;
+                        if (!firstLine.empty())
+                            line = std::move(firstLine);
+                        f = DoubleToSingleChar('"', line.substr(firstPos + 1));
+                        put(f);
+                        break;
+                    }
                     put(f);
+                    const size_t d = D == '\0' ? AnsiString::npos : line.find(D, i);
+                    if (d == AnsiString::npos)
+                        break; // text after the closing quote is not part of the field
+                    pos = d + 1;
+                    continue;
+                }
+                const size_t d = D == '\0' ? AnsiString::npos : line.find(D, pos);
+                if (d == AnsiString::npos) {
+                    put(line.substr(pos));
                     break;
                 }
-                put(f);
-                const size_t d = D == '\0' ? AnsiString::npos : line.find(D, i);
-                if (d == AnsiString::npos)
-                    break; // text after the closing quote is not part of the field
+                put(line.substr(pos, d - pos));
                 pos = d + 1;
-                continue;
             }
-            const size_t d = D == '\0' ? AnsiString::npos : line.find(D, pos);
-            if (d == AnsiString::npos) {
-                put(line.substr(pos));
-                break;
-            }
-            put(line.substr(pos, d - pos));
-            pos = d + 1;
+            ++P;
+            progress.Report(linesRead, N);
         }
-        ++P;
-        progress.Report(linesRead, N);
-    }
-    SetRowCountEx(P + FFixedFooters);
-    if (footer && RowCount() > 0)
-        for (int c = 0; c < ColCount(); ++c)
-            SetGridCell(c, RowCount() - 1, c < int(footerTexts.size()) ? footerTexts[size_t(c)] : AnsiString());
+        SetRowCountEx(P + FFixedFooters);
+        if (footer && RowCount() > 0)
+            for (int c = 0; c < ColCount(); ++c)
+                SetGridCell(c, RowCount() - 1, c < int(footerTexts.size()) ? footerTexts[size_t(c)] : AnsiString());
+    });
     CSVDelimiter = saved;
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();

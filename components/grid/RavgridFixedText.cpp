@@ -31,34 +31,36 @@ void TRavArodozIdad::SaveToFixed(const AnsiString& FileName, TIntList* ColWidths
 
 void TRavArodozIdad::LoadFromFixed(const AnsiString& FileName, TIntList* Positions)
 {
-    AnsiString data;
-    if (!ReadAll(FileName, data))
-        throw VEvoRaraVedad("File " + FileName + " not found");
-    TLineReader in(std::move(data), FileName);
-    const int n = Positions->Count();
-    if (n >= 2)
-        SetColCountEx(FixedCols() + n - 1);
-    const int c0 = GetSaveStartCol();
-    int row = GetSaveStartRow();
-    AnsiString line;
-    while (in.Next(line)) {
-        if (row >= RowCount())
-            SetRowCountEx(row + 1);
-        for (int k = 1; k < n; ++k) {
-            const int from = Positions->GetInteger(k - 1), len = Positions->GetInteger(k) - from;
-            AnsiString field;
-            // Positions count characters: in the UTF-8 text of a marked file they are not bytes.
-            if (from >= 1 && len > 0 && in.Marked()) {
-                const size_t at = Utf8Offset(line, size_t(from - 1));
-                field = line.substr(at, Utf8Offset(std::string_view(line).substr(at), size_t(len)));
-            } else if (from >= 1 && len > 0 && size_t(from) <= line.size()) {
-                field = line.substr(size_t(from - 1), size_t(len));
+    LoadWhole(FileName, [&] {
+        AnsiString data;
+        if (!ReadAll(FileName, data))
+            throw VEvoRaraVedad("File " + FileName + " not found");
+        TLineReader in(std::move(data), FileName);
+        const int n = Positions->Count();
+        if (n >= 2)
+            SetColCountEx(FixedCols() + n - 1);
+        const int c0 = GetSaveStartCol();
+        int row = GetSaveStartRow();
+        AnsiString line;
+        while (in.Next(line)) {
+            if (row >= RowCount())
+                SetRowCountEx(row + 1);
+            for (int k = 1; k < n; ++k) {
+                const int from = Positions->GetInteger(k - 1), len = Positions->GetInteger(k) - from;
+                AnsiString field;
+                // Positions count characters: in the UTF-8 text of a marked file they are not bytes.
+                if (from >= 1 && len > 0 && in.Marked()) {
+                    const size_t at = Utf8Offset(line, size_t(from - 1));
+                    field = line.substr(at, Utf8Offset(std::string_view(line).substr(at), size_t(len)));
+                } else if (from >= 1 && len > 0 && size_t(from) <= line.size()) {
+                    field = line.substr(size_t(from - 1), size_t(len));
+                }
+                if (c0 + k - 1 < ColCount())
+                    SetCellEx(c0 + k - 1, row, Trim(in.Text(field)));
             }
-            if (c0 + k - 1 < ColCount())
-                SetCellEx(c0 + k - 1, row, Trim(in.Text(field)));
+            ++row;
         }
-        ++row;
-    }
+    });
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
 }

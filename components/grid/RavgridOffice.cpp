@@ -130,16 +130,18 @@ void TRavArodozIdad::LoadXLS(const AnsiString& FileName, const AnsiString& Sheet
     UsedRange(*sheet, left, top, right, bottom);
     const int co = SaveWithFixedCells ? 0 : FixedCols();
     const int ro = SaveWithFixedCells ? 0 : FixedRows();
-    // Never fewer than the fixed cells and one more: the grid cannot be smaller.
-    SetColCountEx(std::max(right - left + 1 + co, FixedCols() + 1));
-    SetRowCountEx(std::max(bottom - top + 1 + ro, FixedRows() + 1));
-    for (const auto& [at, cell] : sheet->Cells) {
-        if (cell.Kind == TSheetCell::ckError)
-            continue; // error values leave the cell as it was
-        const int c = at.second - left + co, r = at.first - top + ro;
-        if (c >= co && c < ColCount() && r >= ro && r < RowCount())
-            SetCellEx(c, r, CellText(cell));
-    }
+    LoadWhole(FileName, [&] {
+        // Never fewer than the fixed cells and one more: the grid cannot be smaller.
+        SetColCountEx(std::max(right - left + 1 + co, FixedCols() + 1));
+        SetRowCountEx(std::max(bottom - top + 1 + ro, FixedRows() + 1));
+        for (const auto& [at, cell] : sheet->Cells) {
+            if (cell.Kind == TSheetCell::ckError)
+                continue; // error values leave the cell as it was
+            const int c = at.second - left + co, r = at.first - top + ro;
+            if (c >= co && c < ColCount() && r >= ro && r < RowCount())
+                SetCellEx(c, r, CellText(cell));
+        }
+    });
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
 }
@@ -215,12 +217,12 @@ void TRavArodozIdad::SaveToDOC(const AnsiString& FileName)
 
 void TRavArodozIdad::LoadFromMDBTable(const AnsiString& FileName, const AnsiString& Table)
 {
-    LoadRecords(ReadDbTable(FileName, Table));
+    LoadWhole(FileName, [&] { LoadRecords(ReadDbTable(FileName, Table)); });
 }
 
 void TRavArodozIdad::LoadFromMDBSQL(const AnsiString& FileName, const AnsiString& Sql)
 {
-    LoadRecords(ReadDbQuery(FileName, Sql));
+    LoadWhole(FileName, [&] { LoadRecords(ReadDbQuery(FileName, Sql)); });
 }
 
 void TRavArodozIdad::LoadRecords(const TDbRecords& Records)

@@ -403,49 +403,51 @@ void TRavArodozIdad::SaveToFile(const AnsiString& FileName)
 
 void TRavArodozIdad::LoadFromFile(const AnsiString& FileName)
 {
-    AnsiString data;
-    if (!ReadAll(FileName, data))
-        throw VEvoRaraVedad("Cannot open file " + FileName);
-    const Int64 bytes = Int64(data.size());
-    TLineReader in(std::move(data), FileName);
-    // A file cut short is refused before the grid changes.
-    const bool cut = HasCutWidthLine(in.Data());
-    const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
-    const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
-    AnsiString line;
-    // A file without a header, or whose header gives no cells (or negative counts), holds no
-    // data; nor does one whose header ends before its row count, whatever the fixed rows.
-    Int64 cols = 0, rows = 0;
-    if (in.Next(line) && !line.empty()) {
-        const size_t comma = line.find(',');
-        cols = Int64(LenientInt(line.substr(0, comma))) + FC;
-        if (comma != AnsiString::npos && comma + 1 < line.size())
-            rows = Int64(LenientInt(line.substr(comma + 1))) + FR;
-    }
-    if (cut || cols <= 0 || rows <= 0 || !HeaderFits(cols - FC, rows - FR, bytes))
-        throw VEvoRaraVedad("File contains no data or corrupt file " + FileName);
-    SetColCountEx(int(cols));
-    SetRowCountEx(int(rows));
-    TProgress progress(this);
-    std::string_view cs, rs, text;
-    while (in.Next(line)) {
-        if (line.empty())
-            continue;
-        if (line.starts_with("cw")) {
-            int c = 0, w = 0;
-            if (ReadWidthLine(line, c, w) && c >= 0 && c < ColCount())
-                SetColWidths(c, w);
-            continue;
+    LoadWhole(FileName, [&] {
+        AnsiString data;
+        if (!ReadAll(FileName, data))
+            throw VEvoRaraVedad("Cannot open file " + FileName);
+        const Int64 bytes = Int64(data.size());
+        TLineReader in(std::move(data), FileName);
+        // A file cut short is refused before the grid changes.
+        const bool cut = HasCutWidthLine(in.Data());
+        const int FC = SaveWithFixedCells ? 0 : GetFixedColsEx();
+        const int FR = SaveWithFixedCells ? 0 : GetFixedRowsEx();
+        AnsiString line;
+        // A file without a header, or whose header gives no cells (or negative counts), holds no
+        // data; nor does one whose header ends before its row count, whatever the fixed rows.
+        Int64 cols = 0, rows = 0;
+        if (in.Next(line) && !line.empty()) {
+            const size_t comma = line.find(',');
+            cols = Int64(LenientInt(line.substr(0, comma))) + FC;
+            if (comma != AnsiString::npos && comma + 1 < line.size())
+                rows = Int64(LenientInt(line.substr(comma + 1))) + FR;
         }
-        // A line that ends before its text names no cell; written, its empty text would wipe one.
-        if (!SplitCellLine(line, cs, rs, text))
-            continue;
-        const int c = LenientInt(AnsiString(cs)), r = LenientInt(AnsiString(rs));
-        if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-            SetGridCell(c, r, FileToLf(in.Text(AnsiString(text)), FMultilinecells));
-        // No window messages are handled here: nothing else may run against a half-loaded grid.
-        progress.Report(r, RowCount() - 1);
-    }
+        if (cut || cols <= 0 || rows <= 0 || !HeaderFits(cols - FC, rows - FR, bytes))
+            throw VEvoRaraVedad("File contains no data or corrupt file " + FileName);
+        SetColCountEx(int(cols));
+        SetRowCountEx(int(rows));
+        TProgress progress(this);
+        std::string_view cs, rs, text;
+        while (in.Next(line)) {
+            if (line.empty())
+                continue;
+            if (line.starts_with("cw")) {
+                int c = 0, w = 0;
+                if (ReadWidthLine(line, c, w) && c >= 0 && c < ColCount())
+                    SetColWidths(c, w);
+                continue;
+            }
+            // A line that ends before its text names no cell; written, its empty text would wipe one.
+            if (!SplitCellLine(line, cs, rs, text))
+                continue;
+            const int c = LenientInt(AnsiString(cs)), r = LenientInt(AnsiString(rs));
+            if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
+                SetGridCell(c, r, FileToLf(in.Text(AnsiString(text)), FMultilinecells));
+            // No window messages are handled here: nothing else may run against a half-loaded grid.
+            progress.Report(r, RowCount() - 1);
+        }
+    });
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
     Invalidate();
@@ -473,94 +475,96 @@ void TRavArodozIdad::SaveToStream(TStream* Stream)
 
 void TRavArodozIdad::LoadFromStream(TStream* Stream)
 {
-    // The rest of the stream in large reads: a read per byte costs a call (on a file a
-    // system call) each.
-    AnsiString data;
-    data.resize(size_t(std::max<Int64>(0, Stream->Size() - Stream->Position())));
-    size_t got = 0;
-    while (got < data.size()) {
-        const int n = Stream->Read(data.data() + got, int(std::min<size_t>(data.size() - got, 1 << 26)));
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    data.resize(got);
-    bool marked = false;
-    if (!DecodeText(data, marked))
-        throw EConvertError("The grid stream: the text does not match its byte order mark");
-    const std::string_view all(data);
-    const Int64 bytes = Int64(all.size());
-    // Lines end at the byte 13 (or the stream's end); the byte after it is skipped whatever it is.
-    size_t pos = 0;
-    auto nextLine = [&](std::string_view& Line) {
-        if (pos >= all.size())
-            return false;
-        const size_t end = std::min(all.find('\r', pos), all.size());
-        Line = all.substr(pos, end - pos);
-        pos = end + 2;
-        return true;
-    };
-    auto field = [](std::string_view Text) { return AnsiString(Text); };
-    const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
-    std::string_view line;
-    Int64 number = 0;
-    bool sized = false;
-    Int64 cols = 0, rows = 0;
-    if (nextLine(line)) {
-        ++number;
-        if (!line.empty()) {
-            const size_t comma = line.find(',');
-            cols = Int64(StreamInt(field(line.substr(0, comma)), number, "column count")) + c0;
-            rows = Int64(StreamInt(comma == std::string_view::npos ? AnsiString() : field(line.substr(comma + 1)),
-                                   number, "row count")) +
-                   r0;
-            if (cols < 0 || rows < 0 || !HeaderFits(cols - c0, rows - r0, bytes))
-                throw EConvertError("Line 1 of the grid stream: a grid of that size does not fit in the stream");
-            sized = true;
+    LoadWhole("the grid stream", [&] {
+        // The rest of the stream in large reads: a read per byte costs a call (on a file a
+        // system call) each.
+        AnsiString data;
+        data.resize(size_t(std::max<Int64>(0, Stream->Size() - Stream->Position())));
+        size_t got = 0;
+        while (got < data.size()) {
+            const int n = Stream->Read(data.data() + got, int(std::min<size_t>(data.size() - got, 1 << 26)));
+            if (n <= 0)
+                break;
+            got += size_t(n);
         }
-    }
-    const size_t body = pos;
-    const Int64 firstNumber = number;
-    // Two passes over the lines: the first converts every number, so that a stream cut short
-    // raises its conversion error with the user's cells as they were; only the second, which
-    // can fail no more, changes the grid. The texts are converted as they are written, so the
-    // stream's bytes are held once.
-    for (const bool apply : {false, true}) {
-        if (apply) {
-            if (sized) {
-                SetColCountEx(int(cols));
-                SetRowCountEx(int(rows));
-            }
-            pos = body;
-            number = firstNumber;
-        }
-        AnsiString text;
-        while (nextLine(line)) {
+        data.resize(got);
+        bool marked = false;
+        if (!DecodeText(data, marked))
+            throw EConvertError("The grid stream: the text does not match its byte order mark");
+        const std::string_view all(data);
+        const Int64 bytes = Int64(all.size());
+        // Lines end at the byte 13 (or the stream's end); the byte after it is skipped whatever it is.
+        size_t pos = 0;
+        auto nextLine = [&](std::string_view& Line) {
+            if (pos >= all.size())
+                return false;
+            const size_t end = std::min(all.find('\r', pos), all.size());
+            Line = all.substr(pos, end - pos);
+            pos = end + 2;
+            return true;
+        };
+        auto field = [](std::string_view Text) { return AnsiString(Text); };
+        const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
+        std::string_view line;
+        Int64 number = 0;
+        bool sized = false;
+        Int64 cols = 0, rows = 0;
+        if (nextLine(line)) {
             ++number;
-            if (line.empty())
-                continue;
-            if (line.starts_with("cw")) {
-                const std::string_view rest = line.substr(std::min<size_t>(3, line.size()));
-                const size_t comma = rest.find(',');
-                const int c = StreamInt(field(rest.substr(0, comma)), number, "column");
-                const int w = StreamInt(comma == std::string_view::npos ? AnsiString() : field(rest.substr(comma + 1)),
-                                        number, "width");
-                if (apply && c >= 0 && c < ColCount())
-                    SetColWidths(c, w);
-                continue;
+            if (!line.empty()) {
+                const size_t comma = line.find(',');
+                cols = Int64(StreamInt(field(line.substr(0, comma)), number, "column count")) + c0;
+                rows = Int64(StreamInt(comma == std::string_view::npos ? AnsiString() : field(line.substr(comma + 1)),
+                                       number, "row count")) +
+                       r0;
+                if (cols < 0 || rows < 0 || !HeaderFits(cols - c0, rows - r0, bytes))
+                    throw EConvertError("Line 1 of the grid stream: a grid of that size does not fit in the stream");
+                sized = true;
             }
-            std::string_view cs, rs, rest;
-            const bool whole = SplitCellLine(line, cs, rs, rest);
-            const Int64 c = Int64(c0) + StreamInt(field(cs), number, "column");
-            const Int64 r = Int64(r0) + StreamInt(field(rs), number, "row");
-            // A line that ends before its text names no cell; written, its empty text would wipe
-            // one. Like the file loader, a cell outside the grid is not written.
-            if (!apply || !whole || c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
-                continue;
-            text.assign(rest);
-            SetCellEx(int(c), int(r), FileToLf(marked ? text : FromFile(text), FMultilinecells));
         }
-    }
+        const size_t body = pos;
+        const Int64 firstNumber = number;
+        // Two passes over the lines: the first converts every number, so that a stream cut short
+        // raises its conversion error with the user's cells as they were; only the second, which
+        // can fail no more, changes the grid. The texts are converted as they are written, so the
+        // stream's bytes are held once.
+        for (const bool apply : {false, true}) {
+            if (apply) {
+                if (sized) {
+                    SetColCountEx(int(cols));
+                    SetRowCountEx(int(rows));
+                }
+                pos = body;
+                number = firstNumber;
+            }
+            AnsiString text;
+            while (nextLine(line)) {
+                ++number;
+                if (line.empty())
+                    continue;
+                if (line.starts_with("cw")) {
+                    const std::string_view rest = line.substr(std::min<size_t>(3, line.size()));
+                    const size_t comma = rest.find(',');
+                    const int c = StreamInt(field(rest.substr(0, comma)), number, "column");
+                    const int w = StreamInt(comma == std::string_view::npos ? AnsiString() : field(rest.substr(comma + 1)),
+                                            number, "width");
+                    if (apply && c >= 0 && c < ColCount())
+                        SetColWidths(c, w);
+                    continue;
+                }
+                std::string_view cs, rs, rest;
+                const bool whole = SplitCellLine(line, cs, rs, rest);
+                const Int64 c = Int64(c0) + StreamInt(field(cs), number, "column");
+                const Int64 r = Int64(r0) + StreamInt(field(rs), number, "row");
+                // A line that ends before its text names no cell; written, its empty text would wipe
+                // one. Like the file loader, a cell outside the grid is not written.
+                if (!apply || !whole || c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
+                    continue;
+                text.assign(rest);
+                SetCellEx(int(c), int(r), FileToLf(marked ? text : FromFile(text), FMultilinecells));
+            }
+        }
+    });
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsLoaded();
 }

@@ -120,12 +120,20 @@ int SinglePos(char ch, const AnsiString& s, int& pos)
     return 0;
 }
 
-int NumSingleChar(char ch, AnsiString s)
+// What SinglePos finds again and again, each time from the character it stopped at, counted
+// in one pass: an odd run of ch before another character; a run that reaches the end ends it.
+int NumSingleChar(char ch, const AnsiString& s)
 {
-    int n = 0, pos = 0;
-    while (SinglePos(ch, s, pos) > 0) {
-        ++n;
-        s.erase(0, size_t(pos));
+    int n = 0, run = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ch) {
+            if (i + 1 == s.size())
+                break;
+            ++run;
+        } else {
+            n += run % 2;
+            run = 0;
+        }
     }
     return n;
 }

@@ -29,7 +29,7 @@ int VarPos(const AnsiString& sub, const AnsiString& s, int& pos);
 int FIPos(const AnsiString& su, const AnsiString& s);
 char FirstChar(const std::set<char>& chars, const AnsiString& s);
 int SinglePos(char ch, const AnsiString& s, int& pos);
-int NumSingleChar(char ch, AnsiString s);
+int NumSingleChar(char ch, const AnsiString& s);
 int NumChar(char ch, const AnsiString& s);
 AnsiString GetToken(AnsiString& s, const AnsiString& delim);
 AnsiString GetNextLine(AnsiString& s, bool multiline);

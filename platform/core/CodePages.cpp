@@ -184,6 +184,24 @@ bool IsValidUtf8(const AnsiString& S)
     return true;
 }
 
+AnsiString WellFormedUtf8(const AnsiString& S)
+{
+    if (IsValidUtf8(S))
+        return S;
+    AnsiString out;
+    out.reserve(S.size() + S.size() / 2);
+    for (size_t i = 0; i < S.size();) {
+        char32_t c = 0;
+        const size_t n = static_cast<unsigned char>(S[i]) < 0x80 ? 1 : DecodeUtf8(S, i, c);
+        if (n == 0)
+            AppendUtf8(out, ByteToChar(static_cast<unsigned char>(S[i]), TCodePage::Windows1252));
+        else
+            out.append(S, i, n);
+        i += n ? n : 1;
+    }
+    return out;
+}
+
 size_t Utf8Offset(std::string_view S, size_t Index)
 {
     for (size_t i = 0; i < S.size(); ++i)

@@ -29,6 +29,9 @@ bool CodePageHolds(const AnsiString& S, TCodePage CP);
 void AppendUtf8(AnsiString& Out, char32_t C);
 // Whether S is well-formed UTF-8 (no overlong forms, surrogates or cut sequences).
 bool IsValidUtf8(const AnsiString& S);
+// S as well-formed UTF-8: a byte that is not valid UTF-8 is taken as the Windows-1252
+// character it stands for, as the 8-bit text files take it.
+AnsiString WellFormedUtf8(const AnsiString& S);
 // The byte offset of character Index (0-based) of well-formed UTF-8 text S; S.size() when
 // S has no more characters.
 size_t Utf8Offset(std::string_view S, size_t Index);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
@@ -168,6 +169,13 @@ bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const Ansi
     return true;
 }
 
+AnsiString BeyondSheet(const AnsiString& Sheet, const AnsiString& Cell)
+{
+    return "damaged file (sheet " + Sheet + ": cell " + Cell + " lies past the last row or column a sheet has)";
+}
+
+const char* const OutOfMemory = "there is not enough memory to read it";
+
 double DateFromBook(double Serial, double Shift) { return Serial >= 0 && Serial < 1 ? Serial : Serial + Shift; }
 
 double DateToBook(double Date, double Shift) { return Date >= 0 && Date < 1 ? Date : Date - Shift; }
@@ -294,6 +302,21 @@ struct TRawCell {
     bool HasValue = false;
 };
 
+// A row or column number as the sheet states it, at most one past Last (which is enough to
+// tell it is beyond); 0 when there are no digits.
+int BoundedNumber(const char* Digits, int Last)
+{
+    long long n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*Digits)); ++Digits)
+        n = std::min<long long>(n * 10 + (*Digits - '0'), Last + 1LL);
+    return int(n);
+}
+
+// Why a cell is past the last row or column a sheet has: the file is damaged.
+struct TBeyondSheet {
+    AnsiString Cell;
+};
+
 void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiString>& Shared,
                const TBookFormats& Formats, TSheet& Sheet)
 {
@@ -302,10 +325,13 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
         size_t i = 0;
         while (i < C.Ref.size() && std::isalpha(static_cast<unsigned char>(C.Ref[i])))
             ++i;
-        cc = LettersToColumn(C.Ref.substr(0, i));
-        rr = std::atoi(C.Ref.c_str() + i);
+        // More letters than the last column's are past it too.
+        cc = i > 3 ? XlsxLastCol + 1 : LettersToColumn(C.Ref.substr(0, i));
+        rr = BoundedNumber(C.Ref.c_str() + i, XlsxLastRow);
     }
     Col = cc;
+    if (cc > XlsxLastCol || rr > XlsxLastRow)
+        throw TBeyondSheet{C.Ref.empty() ? ColumnLetters(std::min(cc, XlsxLastCol + 1)) + std::to_string(rr) : C.Ref};
     if (cc <= 0 || rr <= 0)
         return;
     TSheetCell cell;
@@ -361,11 +387,15 @@ void ReadSheetXml(const std::string& Bytes, const std::vector<AnsiString>& Share
     for (TXmlPullReader::TToken t = r.Next(); t != TXmlPullReader::xtDone; t = r.Next()) {
         const AnsiString& n = r.Name();
         if (t == TXmlPullReader::xtStart) {
-            if (n == "dimension")
-                Sheet.Dimension = r.Attr("ref");
-            else if (n == "row") {
+            if (n == "dimension") {
+                // A stated range past the sheet's last row or column is not taken.
+                int l = 0, t = 0, rt = 0, b = 0;
+                const AnsiString ref = r.Attr("ref");
+                if (!ParseRange(ref, l, t, rt, b) || (rt <= XlsxLastCol && b <= XlsxLastRow))
+                    Sheet.Dimension = ref;
+            } else if (n == "row") {
                 const AnsiString at = r.Attr("r");
-                row = at.empty() ? row + 1 : std::atoi(at.c_str());
+                row = at.empty() ? std::min(row + 1, XlsxLastRow + 1) : BoundedNumber(at.c_str(), XlsxLastRow);
                 col = 0;
             } else if (n == "c") {
                 cell = TRawCell{r.Attr("r"), r.Attr("t"), r.Attr("s"), "", "", false};
@@ -459,10 +489,10 @@ TXmlElement ReadXmlMember(zip_t* z, const AnsiString& Name, const AnsiString& Fi
 
 } // namespace
 
-TWorkbook ReadXlsx(const AnsiString& FileName)
+namespace {
+
+TWorkbook ReadXlsxBook(const AnsiString& FileName)
 {
-    if (!FileExists(FileName))
-        throw ESpreadsheetError(Fail(FileName, "file not found"));
     AnsiString why;
     TZip z = OpenPackage(FileName, why);
     if (!z)
@@ -499,7 +529,11 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
             ReadPart(z.get(), MemberPath(it->second), FileName, found, [&](const std::string& b) {
                 if (!found)
                     throw ESpreadsheetError(Fail(FileName, "sheet " + sheet.Name + " is missing"));
-                ReadSheetXml(b, shared, formats, sheet);
+                try {
+                    ReadSheetXml(b, shared, formats, sheet);
+                } catch (const TBeyondSheet& e) {
+                    throw ESpreadsheetError(Fail(FileName, BeyondSheet(sheet.Name, e.Cell)));
+                }
                 return 0;
             });
             book.Sheets.push_back(std::move(sheet));
@@ -509,6 +543,19 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
     if (book.ActiveSheet < 0 || size_t(book.ActiveSheet) >= book.Sheets.size())
         book.ActiveSheet = 0;
     return book;
+}
+
+} // namespace
+
+TWorkbook ReadXlsx(const AnsiString& FileName)
+{
+    if (!FileExists(FileName))
+        throw ESpreadsheetError(Fail(FileName, "file not found"));
+    try {
+        return ReadXlsxBook(FileName);
+    } catch (const std::bad_alloc&) {
+        throw ESpreadsheetError(Fail(FileName, OutOfMemory));
+    }
 }
 
 bool IsLegacyWorkbook(const AnsiString& FileName)

@@ -4,6 +4,7 @@
 
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
+#include "platform/office/XmlCellText.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool UsableSheetName(const AnsiString& Name)
 {
     const size_t chars = TextLength(Name);
     return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
-           Name.back() != '\'';
+           Name.back() != '\'' && XmlCarries(Name);
 }
 
 } // namespace XlsxPackage

@@ -81,7 +81,9 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
         case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
         case TSheetCell::ckDate: x += "><v>" + Number(DateToBook(cell.Number, DateShift)) + "</v></c>"; break;
         case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
-        case TSheetCell::ckError: x += " t=\"e\"><v>" + Escape(cell.Text) + "</v></c>"; break;
+        case TSheetCell::ckError:
+            x += " t=\"e\"><v>" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</v></c>";
+            break;
         case TSheetCell::ckText:
             if (TextLength(cell.Text) > MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));

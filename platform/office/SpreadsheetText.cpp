@@ -52,8 +52,12 @@ AnsiString UnescapeText(const AnsiString& S)
         if (code >= 0xD800 && code < 0xDC00 && EscapeAt(S, i + 7, low) && low >= 0xDC00 && low < 0xE000) {
             AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
             i += 14;
-        } else if (code == 0 || (code >= 0xD800 && code < 0xE000))
-            out += S[i++]; // no character a text can hold (half a pair, NUL): kept as written
+        } else if (code >= 0xD800 && code < 0xE000)
+            out += S[i++]; // half a pair names no character: kept as written
+        else if (code == 0) {
+            out += '\0'; // NUL has no UTF-8 form of its own
+            i += 7;
+        }
         else {
             AppendUtf8(out, code);
             i += 7;
@@ -62,8 +66,10 @@ AnsiString UnescapeText(const AnsiString& S)
     return out;
 }
 
-AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls)
+AnsiString EscapeText(const AnsiString& Text, TEscapeControls Controls)
 {
+    // Bytes that are not UTF-8 would leave the document not well-formed.
+    const AnsiString S = Controls == TEscapeControls::None ? Text : WellFormedUtf8(Text);
     AnsiString out;
     out.reserve(S.size());
     for (size_t i = 0; i < S.size(); ++i) {
@@ -83,6 +89,15 @@ AnsiString EscapeText(const AnsiString& S, TEscapeControls Controls)
             out += char(c);
     }
     return out;
+}
+
+bool XmlCarries(const AnsiString& S)
+{
+    for (size_t i = 0; i < S.size(); ++i)
+        if (static_cast<unsigned char>(S[i]) < 0x20 ||
+            (S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() && (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')))
+            return false;
+    return true;
 }
 
 size_t TextLength(const AnsiString& S)

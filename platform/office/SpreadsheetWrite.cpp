@@ -66,7 +66,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
     format_set_num_format(elapsedFormat, "[h]:mm:ss");
     for (size_t i = 0; i < Book.Sheets.size() && failure.empty(); ++i) {
         const TSheet& s = Book.Sheets[i];
-        if (workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
+        if (!XlsxPackage::XmlCarries(s.Name) || workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
             failure = "the sheet name \"" + s.Name + "\" cannot be used";
             break;
         }
@@ -99,8 +99,9 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                     failure = XlsxPackage::TooLong(at.first, at.second);
                     break;
                 }
-                // The writer escapes control characters itself, but not a "_xHHHH_" the text holds.
-                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::None).c_str(), nullptr);
+                // The writer takes a C string (a NUL would end the text) and passes U+FFFE and
+                // U+FFFF as they are: every character XML cannot carry is escaped here.
+                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::Forbidden).c_str(), nullptr);
                 break;
             }
             if (!failure.empty())

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,6 +223,8 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
     int depth = 1;
     std::pair<int, int> pendingText{0, 0}; // a formula cell whose text result follows it
     auto put = [&](uint32_t Row, uint32_t Col, TSheetCell Cell) {
+        Need(Row < uint32_t(XlsxPackage::XlsLastRow) && Col < uint32_t(XlsxPackage::XlsLastCol),
+             XlsxPackage::BeyondSheet(Entry.Name, ColumnLetters(int(Col) + 1) + std::to_string(Row + 1)));
         Sheet.Cells[{int(Row) + 1, int(Col) + 1}] = std::move(Cell);
     };
     while (depth > 0 && records.Next(rec)) {
@@ -247,7 +250,8 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
             uint32_t firstRow = 0, endRow = 0, firstCol = 0, endCol = 0;
             Need(G.Biff5 ? r.U16(firstRow) && r.U16(endRow) : r.U32(firstRow) && r.U32(endRow), damaged);
             Need(r.U16(firstCol) && r.U16(endCol), damaged);
-            if (firstRow < endRow && endRow <= 65536 && firstCol < endCol && endCol <= 256)
+            if (firstRow < endRow && endRow <= uint32_t(XlsxPackage::XlsLastRow) && firstCol < endCol &&
+                endCol <= uint32_t(XlsxPackage::XlsLastCol))
                 Sheet.Dimension = ColumnLetters(int(firstCol) + 1) + std::to_string(firstRow + 1) + ":" +
                     ColumnLetters(int(endCol)) + std::to_string(endRow);
             break;
@@ -346,10 +350,10 @@ TWorkbook ReadBook(const std::string& Stream)
 
 } // namespace
 
-TWorkbook ReadXls(const AnsiString& FileName)
+namespace {
+
+TWorkbook ReadXlsBook(const AnsiString& FileName)
 {
-    if (!FileExists(FileName))
-        throw ESpreadsheetError(Fail(FileName, "file not found"));
     // BIFF8 workbooks keep their records in the stream "Workbook", BIFF5 ones in "Book".
     std::string stream;
     CompoundFile::TRead read = CompoundFile::ReadStream(FileName, "Workbook", stream);
@@ -357,15 +361,25 @@ TWorkbook ReadXls(const AnsiString& FileName)
         read = CompoundFile::ReadStream(FileName, "Book", stream);
     switch (read) {
     case CompoundFile::rdRead: break;
-    case CompoundFile::rdNoFile: throw ESpreadsheetError(Fail(FileName, "the file cannot be opened"));
-    case CompoundFile::rdDamaged:
-        throw ESpreadsheetError(Fail(FileName, "damaged file (its sector tables cannot be followed)"));
+    case CompoundFile::rdNoFile: throw TRefusal{"the file cannot be opened"};
+    case CompoundFile::rdDamaged: throw TRefusal{"damaged file (its sector tables cannot be followed)"};
     case CompoundFile::rdNoStream:
-    case CompoundFile::rdNoCompoundFile: throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
+    case CompoundFile::rdNoCompoundFile: throw TRefusal{"not a spreadsheet file"};
     }
+    return ReadBook(stream);
+}
+
+} // namespace
+
+TWorkbook ReadXls(const AnsiString& FileName)
+{
+    if (!FileExists(FileName))
+        throw ESpreadsheetError(Fail(FileName, "file not found"));
     try {
-        return ReadBook(stream);
+        return ReadXlsBook(FileName);
     } catch (const TRefusal& r) {
         throw ESpreadsheetError(Fail(FileName, r.Why));
+    } catch (const std::bad_alloc&) {
+        throw ESpreadsheetError(Fail(FileName, XlsxPackage::OutOfMemory));
     }
 }

@@ -48,6 +48,14 @@ TSheetCell ShownNumberCell(double Number, NumberFormat::TShows Shows, const Ansi
 // A cell as the writers put it into a workbook: a number it cannot hold becomes the error #NUM!.
 TSheetCell WritableCell(const TSheetCell& Cell);
 
+// The last row and column a sheet has, in each format; a cell past them makes the file damaged.
+constexpr int XlsxLastRow = 1048576, XlsxLastCol = 16384;
+constexpr int XlsLastRow = 65536, XlsLastCol = 256;
+// Why a workbook whose sheet holds a cell (its address, as the file states it) past them is refused.
+AnsiString BeyondSheet(const AnsiString& Sheet, const AnsiString& Cell);
+// Why a workbook too large for the memory there is is refused.
+extern const char* const OutOfMemory;
+
 // Characters (not bytes) of a UTF-8 text; the spreadsheet program takes at most
 // MaxTextLength in a cell.
 size_t TextLength(const AnsiString& S);

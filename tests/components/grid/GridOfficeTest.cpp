@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "GridTestSupport.h"
+#include "tests/platform/office/XlsFixture.h"
 #include "tests/platform/office/XlsxFixture.h"
 #include "platform/office/Database.h"
 #include "platform/core/Clock.h"
@@ -268,10 +269,11 @@ TEST(GridOffice, ControlCharactersSurviveTheWorkbookRoundTrip)
     const std::string file = Path("controls.xlsx");
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named sheet" : "new workbook");
-        auto g = MakeGrid(3, 1, 0, 0);
+        auto g = MakeGrid(4, 1, 0, 0);
         g->SetCellEx(0, 0, "a\x01" "b\x1F");
         g->SetCellEx(1, 0, "_x0041_");
         g->SetCellEx(2, 0, "_x005F_");
+        g->SetCellEx(3, 0, std::string("nul\0" "fffe\xEF\xBF\xBE" "ffff\xEF\xBF\xBF", 18));
         WriteSheet(file, {{{1, 1}, T("old")}}, "Run");
         if (named)
             g->SaveToXLSSheet(file, "Run");
@@ -279,7 +281,7 @@ TEST(GridOffice, ControlCharactersSurviveTheWorkbookRoundTrip)
             g->SaveToXLS(file);
         auto h = MakeGrid(1, 1, 0, 0);
         h->LoadFromXLS(file);
-        EXPECT_EQ(Cells(*h), "a\x01" "b\x1F|_x0041_|_x005F_\n");
+        EXPECT_EQ(Cells(*h), std::string("a\x01" "b\x1F|_x0041_|_x005F_|nul\0" "fffe\xEF\xBF\xBE" "ffff\xEF\xBF\xBF\n", 40));
     }
 }
 
@@ -675,6 +677,34 @@ TEST(GridOffice, AOneCellSheetStillLeavesTheFixedCellsAndOneMore)
     EXPECT_EQ(g->ColCount(), 2);
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(g->Cells(0, 0), "v");
+}
+
+// A workbook with a cell past a sheet's last row or column (XFD1048576 in an .xlsx, IV65536 in
+// an .xls) is damaged: the grid keeps its cells and size.
+TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
+{
+    auto cell = [](const std::string& Ref) { return "<c r=\"" + Ref + "\" t=\"inlineStr\"><is><t>x</t></is></c>"; };
+    WriteXlsxParts(Path("past-rows.xlsx"), "<row r=\"1\">" + cell("A1") + "</row><row r=\"1048577\">" +
+                                               cell("A1048577") + "</row>");
+    WriteXlsxParts(Path("past-xfd.xlsx"), "<row r=\"1\">" + cell("A1") + cell("XFE1") + "</row>");
+    WriteBytes(Path("past-iv.xls"),
+               XlsFixture::CompoundFile(XlsFixture::Workbook(
+                   {{"S", XlsFixture::Cell(0x0203, 0, 0, 0, XlsFixture::F64(1)) +
+                              XlsFixture::Cell(0x0203, 0, 256, 0, XlsFixture::F64(2))}})));
+    const struct {
+        const char *file, *sheet, *cell;
+    } cases[] = {{"past-rows.xlsx", "Only", "A1048577"}, {"past-xfd.xlsx", "Only", "XFE1"}, {"past-iv.xls", "S", "IW1"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        auto g = MakeGrid(3, 3, 1, 1);
+        FillCoords(*g);
+        EXPECT_EQ(ErrorOf([&] { g->LoadFromXLS(Path(k.file)); }),
+                  "ESpreadsheetError: Cannot read workbook " + Path(k.file) + ": damaged file (sheet " + k.sheet +
+                      ": cell " + k.cell + " lies past the last row or column a sheet has)");
+        ASSERT_EQ(g->ColCount(), 3);
+        ASSERT_EQ(g->RowCount(), 3);
+        EXPECT_EQ(Cells(*g), "0,0|1,0|2,0\n0,1|1,1|2,1\n0,2|1,2|2,2\n");
+    }
 }
 
 namespace {

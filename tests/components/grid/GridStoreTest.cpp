@@ -29,6 +29,23 @@ TEST(CellStore, KeepsTextsOfAnyLengthAndColumn)
     // Writing a text taken from the store itself.
     s.SetText(1, 5, s.TextView(200, 5));
     EXPECT_EQ(s.Text(1, 5), "far");
+
+    // A row filled cell by cell past every size its counts take (cells, bytes), with gaps, long
+    // texts and texts taken from the row itself, reads as a plain list of the same texts.
+    std::vector<std::string> ref;
+    for (int c = 0; c < 20000; c += 1 + c % 3) {
+        std::string t = c % 997 == 0 ? std::string(size_t(c % 5000 + 200), char('a' + c % 26)) : std::to_string(c);
+        if (c % 501 == 0 && !ref.empty())
+            t = std::string(s.TextView(c / 2, 7));
+        if (c % 501 == 0 && !ref.empty())
+            s.SetText(c, 7, s.TextView(c / 2, 7));
+        else
+            s.SetText(c, 7, t);
+        ref.resize(size_t(c) + 1);
+        ref[size_t(c)] = t;
+    }
+    for (size_t c = 0; c < ref.size() + 2; ++c)
+        ASSERT_EQ(s.Text(int(c), 7), c < ref.size() ? ref[c] : "") << "column " << c;
 }
 
 TEST(CellStore, RowAndColumnMovesCarryTexts)

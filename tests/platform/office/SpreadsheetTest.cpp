@@ -130,6 +130,38 @@ TEST(Spreadsheet, UnreadableFilesSayWhatIsWrong)
               "ESpreadsheetError: Cannot read workbook " + Path("missing.xls") + ": file not found");
 }
 
+// A sheet has 1,048,576 rows and 16,384 columns (A1:XFD1048576): a cell past them, however it
+// is addressed, makes the file damaged. The last cell itself is read.
+TEST(Spreadsheet, CellsPastTheLastRowOrColumnMakeTheFileDamaged)
+{
+    const std::string file = Path("far.xlsx");
+    auto cell = [](const std::string& Ref) { return "<c r=\"" + Ref + "\"><v>2</v></c>"; };
+    WriteXlsxParts(file, "<row r=\"1\">" + cell("A1") + "</row><row r=\"1048576\">" + cell("XFD1048576") + "</row>");
+    const TSheet last = ReadXlsx(file).Sheets[0];
+    EXPECT_EQ(last.Cells.size(), 2u);
+    EXPECT_EQ(last.Cells.count({1048576, 16384}), 1u);
+    // Cells without an address follow the one before them.
+    std::string unaddressed = "<row r=\"1\">" + cell("XFC1") + "<c><v>1</v></c><c><v>2</v></c></row>";
+    const struct {
+        std::string data, cell;
+    } cases[] = {
+        {"<row r=\"1\">" + cell("A1") + "</row><row r=\"2147483646\">" + cell("A2147483646") + "</row>",
+         "A2147483646"},
+        {"<row r=\"1\">" + cell("A1") + cell("A99999999999999999999") + "</row>", "A99999999999999999999"},
+        {"<row r=\"1\">" + cell("XFE1") + "</row>", "XFE1"},
+        {"<row r=\"1\">" + cell("AAAAA1") + "</row>", "AAAAA1"},
+        {"<row r=\"1048577\"><c><v>1</v></c></row>", "A1048577"},
+        {unaddressed, "XFE1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cell);
+        WriteXlsxParts(file, k.data);
+        EXPECT_EQ(ErrorOf([&] { ReadWorkbook(file); }),
+                  "ESpreadsheetError: Cannot read workbook " + file + ": damaged file (sheet Only: cell " + k.cell +
+                      " lies past the last row or column a sheet has)");
+    }
+}
+
 TEST(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWas)
 {
     const std::string file = Path("keep.xlsx");
@@ -314,7 +346,8 @@ TEST(Spreadsheet, EscapedCharactersAreReadAsTheCharactersTheyName)
         {"_x005f_", "_"},
         {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},
         {"caf_x00E9_", "caf\xC3\xA9"},
-        {"_x0000_ _xD83D_ _x00G1_ _x0041 x0041_", "_x0000_ _xD83D_ _x00G1_ _x0041 x0041_"},
+        {"a_x0000_b", std::string("a\0b", 3)},
+        {"_xD83D_ _x00G1_ _x0041 x0041_", "_xD83D_ _x00G1_ _x0041 x0041_"},
     };
     const std::string file = Path("escapes.xlsx");
     for (const auto& k : cases) {
@@ -353,6 +386,69 @@ TEST(Spreadsheet, ControlCharactersAndEscapeLookalikesComeBackAsWritten)
         const TSheet back = ReadXlsx(file).Sheets[0];
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, texts[i]) << i;
+    }
+}
+
+// NUL, the other controls, U+FFFE and U+FFFF go into the file as the escapes that name them:
+// another program (openpyxl, which shows the escapes as they stand) reads the file, and ours
+// reads every text back as it was. Both writers.
+TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const struct {
+        std::string text, escaped, read; // as written, as openpyxl shows it, as ours reads it
+    } cases[] = {
+        {std::string("nul\0inside", 10), "nul_x0000_inside", std::string("nul\0inside", 10)},
+        {std::string("\0", 1), "_x0000_", std::string("\0", 1)},
+        {"\xEF\xBF\xBE" "fffe", "_xFFFE_fffe", "\xEF\xBF\xBE" "fffe"},
+        {"ffff\xEF\xBF\xBF", "ffff_xFFFF_", "ffff\xEF\xBF\xBF"},
+        {"vt\x0B" "ff\x0C" "esc\x1B", "vt_x000B_ff_x000C_esc_x001B_", "vt\x0B" "ff\x0C" "esc\x1B"},
+        {"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+        // Bytes that are not UTF-8 are the Windows-1252 characters the 8-bit files take them for.
+        {"caf\xE9 \x80 \xED\xA0\x80", "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC",
+         "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    };
+    TSheet sheet{"Texts", {}, ""};
+    std::string shown;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        sheet.Cells[{int(i) + 1, 1}] = Text(cases[i].text);
+        shown += cases[i].escaped + "\n";
+    }
+    const std::string file = Path("forbidden.xlsx");
+    for (bool oneSheet : {false, true}) {
+        SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+        WriteXlsx(file, TWorkbook{{TSheet{"Texts", {{{1, 1}, Text("before")}}, ""}}, 0});
+        if (oneSheet)
+            WriteWorkbookSheet(file, sheet);
+        else
+            WriteXlsx(file, TWorkbook{{sheet}, 0});
+        EXPECT_EQ(RunPython(Path("forbidden.py"),
+                            "import sys, openpyxl\n"
+                            "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "for r in range(1, s.max_row + 1):\n"
+                            "    sys.stdout.buffer.write(s.cell(r, 1).value.encode('utf-8') + b'\\n')\n",
+                            file),
+                  shown);
+        const TSheet back = ReadXlsx(file).Sheets[0];
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(back.Cells.at({int(i) + 1, 1}).Text, cases[i].read) << i;
+    }
+}
+
+// A sheet name is an attribute, which has no escapes: one with a character XML cannot carry
+// as it is (a control character, U+FFFE, U+FFFF) is refused and the file kept.
+TEST(Spreadsheet, SheetNamesXmlCannotCarryAreRefusedByBothWriters)
+{
+    const std::string file = Path("names.xlsx");
+    for (const std::string& name : {std::string("a\0b", 3), std::string("tab\there"), std::string("x\xEF\xBF\xBF")}) {
+        WriteXlsx(file, TWorkbook{{TSheet{"Kept", {{{1, 1}, Text("before")}}, ""}}, 0});
+        const std::string before = ReadBytes(file);
+        const std::string why = "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + name +
+            "\" cannot be used";
+        EXPECT_EQ(ErrorOf([&] { WriteXlsx(file, TWorkbook{{TSheet{name, {{{1, 1}, Text("new")}}, ""}}, 0}); }), why);
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }), why);
+        EXPECT_EQ(ReadBytes(file), before);
     }
 }
 

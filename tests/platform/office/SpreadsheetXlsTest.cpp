@@ -235,6 +235,11 @@ TEST(SpreadsheetXls, DamagedWorkbooksAreRefusedWithTheirReason)
          "damaged file (a record is shorter than what it holds)"},
         {"no-sheets.xls", CompoundFile(Workbook({})), "the workbook has no sheets"},
         {"cut-container.xls", CompoundFile(good).substr(0, 2048), "damaged file (its sector tables cannot be followed)"},
+        {"past-iv.xls", CompoundFile(Workbook({{"S", number + Cell(0x0203, 7, 256, 0, F64(2))}})),
+         "damaged file (sheet S: cell IW8 lies past the last row or column a sheet has)"},
+        {"mulrk-past-iv.xls",
+         CompoundFile(Workbook({{"S", Cell(0x00BD, 0, 255, 0, U32(2 << 2 | 2) + U16(0) + U32(3 << 2 | 2) + U16(256))}})),
+         "damaged file (sheet S: cell IW1 lies past the last row or column a sheet has)"},
     };
     for (const auto& k : cases) {
         WriteBytes(Path(k.name), k.file);
