@@ -61,7 +61,9 @@ std::vector<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
 
 void RunAfter()
 {
-    for (auto& [context, call] : std::exchange(gAfter, {}))
+    for (auto& entry : std::exchange(gAfter, {})) {
+        auto& context = entry.first; // not structured bindings: clang 14 cannot capture those
+        auto& call = entry.second;
         if (context)
             QTimer::singleShot(0, context.data(), [context, call = std::move(call)]() mutable {
                 // Come round inside the next wait of the same exchange: it waits on for that one.
@@ -70,6 +72,7 @@ void RunAfter()
                 else
                     zvforms::Guard(call);
             });
+    }
 }
 
 void Engage(bool On)
