@@ -13,7 +13,7 @@ PACKAGES=(
   libzip-dev libxlsxwriter-dev mdbtools-dev
   python3-xlwt python3-xlrd python3-openpyxl python3-pil
   libreoffice-calc-nogui gnumeric
-  xvfb xdotool x11-xserver-utils
+  xvfb xdotool x11-xserver-utils openbox
   locales
 )
 PACKAGES+=("$@")

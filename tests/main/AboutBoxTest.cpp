@@ -1,6 +1,11 @@
-// The about window on a display server, worked with the display server's own mouse: while it
-// is up it stays in front and has the keys, and the main window carries out no click, not POWER
-// and not About chosen again.
+// The about window on a display server with a window manager, worked with the display server's
+// own mouse: while it is up it stays in front and has the keys, and the main window carries out
+// no click, not POWER and not About chosen again.
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include "components/controls/Owdesign.h"
 #include "main/About.h"
 #include "platform/forms/TestScreen.h"
@@ -16,6 +21,18 @@ void ClickOnScreen(const TPoint& P)
     const std::string out = TestOutputPath("xdotool.txt");
     ASSERT_EQ(WaitExit(Spawn({"xdotool", "mousemove", std::to_string(P.x), std::to_string(P.y), "click", "1"}, {}, out)),
         0);
+}
+
+// A window manager as on a desktop, which raises a window clicked and keeps a dialog in front of
+// its window; running once it has started. -1 when it does not start.
+pid_t StartWindowManager()
+{
+    const std::string ready = TestOutputPath("window-manager-ready");
+    std::remove(ready.c_str());
+    const pid_t wm = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, {}, TestOutputPath("openbox.txt"));
+    if (wm < 0 || !RunUntil([&] { return std::ifstream(ready).good(); }, 10000))
+        return -1;
+    return wm;
 }
 
 bool Inside(const TRect& R, const TPoint& P) { return P.x >= R.Left && P.x < R.Right && P.y >= R.Top && P.y < R.Bottom; }
@@ -42,7 +59,11 @@ protected:
 
 TEST_F(AboutOnScreen, TheBoxStaysInFrontAndTheMainWindowCarriesOutNoClickMeanwhile)
 {
-    ON_VIRTUAL_X({"xdotool"});
+    ON_VIRTUAL_X({"xdotool", "openbox"});
+    const pid_t wm = StartWindowManager();
+    ASSERT_GT(wm, 0) << "the window manager did not start";
+    // The main window as the window manager takes it in.
+    NewForm();
     StartSim();
     ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
     ConnectThroughPanel();
@@ -114,4 +135,6 @@ TEST_F(AboutOnScreen, TheBoxStaysInFrontAndTheMainWindowCarriesOutNoClickMeanwhi
     ASSERT_TRUE(RunUntil([&] { return looked && !box.Visible(); }, 15000));
     EXPECT_TRUE(wasUp);
     EXPECT_TRUE(errors.empty());
+    kill(wm, SIGTERM);
+    WaitExit(wm);
 }
