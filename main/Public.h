@@ -36,11 +36,14 @@ public:
 private:
     TConfirmationNotice() = default;
     AnsiString FWaitFor, FFailed, FBefore, FShown;
+    bool FSetting = false;       // a setting to confirm, not a query to answer
+    bool FSequenceStood = false; // the running sequence's notice stood before the first retry
 };
 // The status bar while a sequence of exchanges holds the window (POWER, Setting Ok): what is
-// being done and, step by step, how far, painted at once. A text the sequence puts there
-// meanwhile (a setting never confirmed, the line lost, the connection) stays; at the end what
-// the bar showed before comes back where the notice still stands.
+// being done and, step by step, how far, painted at once. A setting the instrument did not
+// confirm meanwhile is named beside it ("<step>  /  <not confirmed>") and alone at the end;
+// another text the sequence puts there (the line lost) stays. At the end what the bar showed
+// before comes back where the notice still stands.
 class TSequenceNotice {
 public:
     TSequenceNotice(const AnsiString& What, int Steps = 0);
@@ -49,11 +52,19 @@ public:
     TSequenceNotice& operator=(const TSequenceNotice&) = delete;
     // The next step, about to go out: Name says what it sets.
     void Step(const AnsiString& Name);
+    // The sequence running now; null when none.
+    static TSequenceNotice* Running() { return gRunning; }
+    // Whether the bar shows this notice now.
+    bool Stands() const;
+    // The instrument did not confirm a setting; Notice names it (" The instrument did not ... ").
+    void NotConfirmed(const AnsiString& Notice);
 
 private:
-    void Show(const AnsiString& Text);
-    AnsiString FWhat, FBefore, FShown;
+    void Show();
+    AnsiString FWhat, FDoing, FUnconfirmed, FBefore, FShown;
     int FSteps, FDone = 0;
+    TSequenceNotice* FOuter;
+    static inline TSequenceNotice* gRunning = nullptr;
 };
 // Kind: "Freq", "Level(V)", "Level(mA)" or "Nominal"; any other kind gives "".
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);

@@ -233,37 +233,53 @@ void ShowStatusNow(const AnsiString& Text)
 
 } // namespace
 
-TSequenceNotice::TSequenceNotice(const AnsiString& What, int Steps) : FWhat(What), FSteps(Steps)
+TSequenceNotice::TSequenceNotice(const AnsiString& What, int Steps)
+    : FWhat(What), FDoing(What), FSteps(Steps), FOuter(gRunning)
 {
+    gRunning = this;
     if (!LCRForm->StatusBar)
         return;
     FBefore = LCRForm->StatusBar->SimpleText();
-    Show(" " + FWhat + " ");
+    Show();
 }
 
 TSequenceNotice::~TSequenceNotice()
 {
-    if (!FShown.empty() && LCRForm->StatusBar->SimpleText() == FShown)
-        ShowStatusNow(FBefore);
+    gRunning = FOuter;
+    if (Stands())
+        ShowStatusNow(FUnconfirmed.empty() ? FBefore : " " + FUnconfirmed + " ");
+}
+
+bool TSequenceNotice::Stands() const
+{
+    return !FShown.empty() && LCRForm->StatusBar && LCRForm->StatusBar->SimpleText() == FShown;
 }
 
 void TSequenceNotice::Step(const AnsiString& Name)
 {
     ++FDone;
-    if (!FShown.empty() && LCRForm->StatusBar->SimpleText() == FShown)
-        Show(" " + FWhat + ": step " + std::to_string(FDone) + " of " + std::to_string(FSteps) + ", the " + Name + " ");
+    FDoing = FWhat + ": step " + std::to_string(FDone) + " of " + std::to_string(FSteps) + ", the " + Name;
+    if (Stands())
+        Show();
 }
 
-void TSequenceNotice::Show(const AnsiString& Text)
+void TSequenceNotice::NotConfirmed(const AnsiString& Notice)
 {
-    FShown = Text;
-    ShowStatusNow(Text);
+    FUnconfirmed = Trim(Notice);
+    Show();
+}
+
+void TSequenceNotice::Show()
+{
+    FShown = " " + FDoing + (FUnconfirmed.empty() ? "" : "  /  " + FUnconfirmed) + " ";
+    ShowStatusNow(FShown);
 }
 
 TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command)
 {
     const AnsiString what = Setting.empty() ? Command : "the " + Setting + " (" + Command + ")";
     FWaitFor = "confirm " + what;
+    FSetting = true;
     FFailed = " The instrument did not confirm " + what + " ";
 }
 
@@ -280,8 +296,10 @@ void TConfirmationNotice::Retry(int Try)
     TStatusBar* bar = LCRForm->StatusBar;
     if (!bar)
         return;
-    if (FShown.empty())
+    if (FShown.empty()) {
         FBefore = bar->SimpleText();
+        FSequenceStood = TSequenceNotice::Running() && TSequenceNotice::Running()->Stands();
+    }
     FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of 5 ";
     ShowStatusNow(FShown);
 }
@@ -291,7 +309,12 @@ void TConfirmationNotice::End(bool Confirmed)
     TStatusBar* bar = LCRForm->StatusBar;
     if (!bar)
         return;
-    if (!Confirmed)
+    TSequenceNotice* sequence = TSequenceNotice::Running();
+    // A setting within a sequence whose notice stood before the tries: that notice goes on,
+    // naming it. An unanswered query ends the sequence: it is said alone.
+    if (!Confirmed && FSetting && sequence && (FShown.empty() ? sequence->Stands() : FSequenceStood))
+        sequence->NotConfirmed(FFailed);
+    else if (!Confirmed)
         bar->SetSimpleText(FFailed);
     else if (!FShown.empty() && bar->SimpleText() == FShown)
         bar->SetSimpleText(FBefore);
@@ -585,12 +608,13 @@ bool IdentifyInstrument()
     f->TypeLab->SetCaption(model);
     f->FirmwareVersion = fields.size() > 1 ? fields[1] : AnsiString();
     f->SerialNumber = fields.size() > 2 ? fields[2] : AnsiString();
-    // The connection shows from here on; a setting below the instrument does not confirm is
-    // named in its place.
-    f->ShowConnectionStatus();
-    SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");
-    SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF", "error codes");
-    SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH", "result mode");
+    bool confirmed = SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");
+    confirmed = SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF", "error codes") && confirmed;
+    confirmed = SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH", "result mode") && confirmed;
+    // The connection shows once its last setting is confirmed; a setting the instrument did not
+    // confirm is named in its place.
+    if (confirmed)
+        f->ShowConnectionStatus();
     f->SweepEndEdit->SetText(kHz);
     f->SweepGraphEndEdit->SetText(kHz);
     f->FreqTypeLab->SetCaption(AnsiString("  10 Hz - ") + kHz + " kHz");

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ ninja-build ccache pkg-config
+  cmake g++ clang ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
@@ -13,7 +13,7 @@ PACKAGES=(
   libzip-dev libxlsxwriter-dev mdbtools-dev
   python3-xlwt python3-xlrd python3-openpyxl python3-pil
   libreoffice-calc-nogui python3-uno gnumeric
-  xvfb xdotool x11-xserver-utils
+  xvfb xdotool x11-xserver-utils openbox
   locales
 )
 PACKAGES+=("$@")

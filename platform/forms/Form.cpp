@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/forms/Application.h"
@@ -249,6 +250,9 @@ void TCustomForm::SyncWidget()
         if (FBorderStyle == bsDialog)
             flags |= Qt::Dialog;
     }
+    // A modal window is a dialog to the window system: kept in front of the window it belongs to.
+    if (FModal && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     const bool vis = w->isVisible();
@@ -533,6 +537,7 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
             real = true;
             FModalResult = mrNone;
             FModal = true;
+            Block(before);
             Show();
             // The box takes the keys at once: a window system may leave them with the window
             // a box just closed gave them back to.
@@ -550,6 +555,7 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
             TModalAnswer a;
             a.Result = FModalResult == mrNone ? mrCancel : FModalResult;
             Hide();
+            Unblock();
             giveBack();
             return a;
         },
@@ -573,6 +579,30 @@ TModalResult TCustomForm::RunModal(TModalRequest Request, const std::function<vo
     giveBack();
     FModalResult = r;
     return r;
+}
+
+void TCustomForm::Block(TCustomForm* Owner)
+{
+    // Set before the window is mapped: the window system reads both then.
+    HandleNeeded();
+    SyncWidget();
+    QWidget* w = FImpl->widget;
+    w->setWindowModality(Qt::ApplicationModal);
+    w->winId();
+    if (!Owner && Application)
+        Owner = Application->MainForm();
+    QWindow* owner = Owner && Owner != this && Owner->HandleAllocated() ? zvforms::ImplOf(Owner)->widget->windowHandle() : nullptr;
+    w->windowHandle()->setTransientParent(owner);
+}
+
+void TCustomForm::Unblock()
+{
+    QWidget* w = FImpl->widget;
+    if (!w)
+        return;
+    w->setWindowModality(Qt::NonModal);
+    if (w->windowHandle())
+        w->windowHandle()->setTransientParent(nullptr);
 }
 
 // ---------------------------------------------------------------- painting

@@ -116,6 +116,10 @@ protected:
     void ApplyWindowSize();
     // Answered null: every scripted answer shows the form (ShowModal).
     TModalResult RunModal(TModalRequest Request, const std::function<void(const TModalAnswer&)>& Answered);
+    // While shown modally the window system keeps the window in front of Owner (else the main
+    // form) and every other window of the program takes no click or key.
+    void Block(TCustomForm* Owner);
+    void Unblock();
 
     friend class TWinControl;
     friend class TApplication;

@@ -1,10 +1,12 @@
 #include "platform/forms/TestInput.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -13,6 +15,8 @@
 #include "platform/forms/Busy.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/TestPointer_p.h"
 
 using namespace zvforms;
@@ -453,6 +457,24 @@ TPoint ShownScreenPoint(TControl* Control, const TPoint& P)
     QWidget* w = MouseWidget(Control, x, y);
     const QPoint at = w->mapToGlobal(QPoint(x, y));
     return TPoint(at.x(), at.y());
+}
+
+TPoint ShownMenuItemPoint(TMenuItem* Item)
+{
+    TCustomForm* form = nullptr;
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i)
+        if (Item->Menu() && Screen->Forms(i)->Menu() == Item->Menu())
+            form = Screen->Forms(i);
+    QMenuBar* bar = form && form->HandleAllocated()
+        ? zvforms::ImplOf(form)->widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)
+        : nullptr;
+    if (bar && bar->isVisible())
+        for (QAction* a : bar->actions())
+            if (a->text() == zvqt::ToQString(Item->Caption())) {
+                const QPoint at = bar->mapToGlobal(bar->actionGeometry(a).center());
+                return TPoint(at.x(), at.y());
+            }
+    return TPoint(-1, -1);
 }
 
 void ProcessEvents()

@@ -8,6 +8,8 @@
 #include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 
+class TMenuItem;
+
 namespace TestInput {
 
 // One key: key-down (with its character, if any), then key-up to the control focused by
@@ -76,6 +78,8 @@ void RestoreWindow(TCustomForm* Form);
 TRect ShownWindowRect(TWinControl* Control);
 // Where the client point P of Control is.
 TPoint ShownScreenPoint(TControl* Control, const TPoint& P);
+// The middle of Item, an item of a shown form's menu bar; (-1, -1) when the bar does not show it.
+TPoint ShownMenuItemPoint(TMenuItem* Item);
 
 // Runs what the loop has waiting (posted calls, paints, timers that are due).
 void ProcessEvents();

@@ -17,6 +17,7 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/VirtualX.h"
+#include "tools/instrument-sim/SimFaults.h"
 
 namespace {
 
@@ -91,28 +92,68 @@ protected:
     }
 };
 
-// POWER names each setting it sends and counts them; Setting Ok names the port it connects on
-// until the instrument is identified. The texts are on the screen, under the hour-glass.
+// POWER names each setting it sends and counts them to the last; Setting Ok names the port it
+// connects on until its last setting is confirmed. A setting the instrument does not confirm is
+// named beside the count from then on, and alone at the end. The texts are on the screen,
+// under the hour-glass.
 TEST_F(BusySequence, TheStatusBarSaysWhatTheSequenceDoesUnderTheHourGlass)
 {
-    std::vector<AnsiString> powerSteps;
     const char* settings[] = {"page", "trigger source", "frequency", "automatic LCZ", "ALC", "function", "level",
         "range", "speed", "source resistance", "bias", "trigger delay", "averaging", "monitor 1", "monitor 2",
         "nominal value", "comparator", "comparator mode", "bins", "auxiliary bin", "beep", "open limit",
         "trigger source", "page"};
-    for (size_t i = 0; i < std::size(settings); ++i)
-        powerSteps.push_back(" Setting up the instrument: step " + std::to_string(i + 1) + " of 24, the " +
-            settings[i] + " ");
+    const AnsiString frequency = "The instrument did not confirm the frequency (FREQ 1.000k)";
+    const AnsiString handshake = "The instrument did not confirm the handshake (SYST:SHAK OFF)";
+    const auto tries = [](const AnsiString& What) {
+        std::vector<AnsiString> t;
+        for (int n = 2; n <= 5; ++n)
+            t.push_back(" Waiting for the instrument to confirm " + What + ": try " + std::to_string(n) + " of 5 ");
+        return t;
+    };
+    // The set-up's steps; step Failing (0: none) tried five times, the steps after it with the
+    // notice beside them.
+    const auto powerSteps = [&](size_t Failing, const AnsiString& Notice, const AnsiString& What) {
+        std::vector<AnsiString> steps;
+        for (size_t i = 0; i < std::size(settings); ++i) {
+            steps.push_back(" Setting up the instrument: step " + std::to_string(i + 1) + " of 24, the " +
+                settings[i] + (Failing && i + 1 > Failing ? "  /  " + Notice : AnsiString()) + " ");
+            if (i + 1 == Failing)
+                for (const AnsiString& t : tries(What))
+                    steps.push_back(t);
+        }
+        return steps;
+    };
+    const auto connecting = [&](const AnsiString& Notice, const AnsiString& What) {
+        std::vector<AnsiString> n{" Connecting to the instrument on COM7 "};
+        if (!Notice.empty()) {
+            for (const AnsiString& t : tries(What))
+                n.push_back(t);
+            n.push_back(" Connecting to the instrument on COM7  /  " + Notice + " ");
+        }
+        return n;
+    };
     const struct {
         TSequence Sequence;
+        const char* NotConfirmed; // the query whose replies the instrument spoils, five times
         std::vector<AnsiString> Notices;
+        AnsiString After; // empty: the status bar as before POWER
     } cases[] = {
-        {{"POWER", true, &BusySequence::Power}, powerSteps},
-        {{"Setting Ok", false, &BusySequence::SettingOk}, {" Connecting to the instrument on COM7 ", ConnectedStatus}},
+        {{"POWER", true, &BusySequence::Power}, "", powerSteps(0, "", ""), ""},
+        {{"POWER, the frequency not confirmed", true, &BusySequence::Power}, "FREQ",
+            powerSteps(3, frequency, "the frequency (FREQ 1.000k)"), " " + frequency + " "},
+        {{"Setting Ok", false, &BusySequence::SettingOk}, "", connecting("", ""), ConnectedStatus},
+        {{"Setting Ok, the handshake not confirmed", false, &BusySequence::SettingOk}, "SYST:SHAK",
+            connecting(handshake, "the handshake (SYST:SHAK OFF)"), " " + handshake + " "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Sequence.Name);
         Prepare(c.Sequence);
+        if (*c.NotConfirmed) {
+            TSimFaultSettings spoilt;
+            spoilt.OnlyFor = c.NotConfirmed;
+            Sim->SetFaultSettings(spoilt);
+            Sim->SetFault(TSimFault::Garbage, 5);
+        }
         const AnsiString before = Form->StatusBar->SimpleText();
         WatchEachWait();
         (this->*c.Sequence.Run)();
@@ -126,9 +167,11 @@ TEST_F(BusySequence, TheStatusBarSaysWhatTheSequenceDoesUnderTheHourGlass)
         for (const AnsiString& n : c.Notices)
             EXPECT_TRUE(std::any_of(Seen.begin(), Seen.end(), [&](const TAtWait& w) { return w.Status == n && w.Painted; }))
                 << n;
-        // Done: the arrow again, and the status bar as it was, or the connection now made.
+        // Done: the arrow again, and the status bar as it was, the connection now made, or
+        // what was not confirmed.
         EXPECT_EQ(TestInput::ShownCursor(Form.get()), crDefault);
-        EXPECT_EQ(Form->StatusBar->SimpleText(), c.Sequence.ConnectFirst ? before : ConnectedStatus);
+        EXPECT_EQ(Form->StatusBar->SimpleText(), c.After.empty() ? before : c.After);
+        Sim->ClearFaults();
     }
 }
 
