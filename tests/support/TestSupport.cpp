@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -100,3 +101,21 @@ TCommaDecimalLocale::TCommaDecimalLocale() : FOld(std::setlocale(LC_NUMERIC, nul
 }
 
 TCommaDecimalLocale::~TCommaDecimalLocale() { std::setlocale(LC_NUMERIC, FOld.c_str()); }
+
+std::string FirstLineOf(const std::string& File)
+{
+    const std::string s = ReadBytes(File);
+    return s.substr(0, s.find('\n'));
+}
+
+bool ProcessEnded(const std::string& Pid)
+{
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream stat("/proc/" + Pid + "/stat");
+        std::string pid, name, state;
+        if (!(stat >> pid >> name >> state) || state == "Z")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}

@@ -38,6 +38,11 @@ std::filesystem::path TestDir(const char* Name);
 // The bytes of a file ("" when it cannot be read), and a file made of Bytes.
 std::string ReadBytes(const std::filesystem::path& Path);
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
+// The first line of a file, without its line end.
+std::string FirstLineOf(const std::string& File);
+
+// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
+bool ProcessEnded(const std::string& Pid);
 
 // "EClassName: message" of the exception F raises, "no error" when none.
 template <typename F>

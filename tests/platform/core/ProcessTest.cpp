@@ -11,29 +11,6 @@
 #include "platform/core/Process.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
-bool Ended(const std::string& Pid)
-{
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + Pid + "/stat");
-        std::string pid, name, state;
-        if (!(stat >> pid >> name >> state) || state == "Z")
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-std::string FirstLine(const std::string& File)
-{
-    const std::string s = ReadBytes(File);
-    return s.substr(0, s.find('\n'));
-}
-
-} // namespace
-
 // A program that leaves processes behind, one in a session of its own and one that left its
 // parent as a daemon does: both are ended with the run, whether it ends or runs out of time.
 TEST(Process, NothingTheProgramStartedOutlivesTheRun)
@@ -55,9 +32,9 @@ TEST(Process, NothingTheProgramStartedOutlivesTheRun)
         EXPECT_TRUE(run.Started);
         EXPECT_EQ(run.TimedOut, waits);
         EXPECT_EQ(run.ExitCode, waits ? -1 : 0);
-        ASSERT_NE(FirstLine(own), "");
-        EXPECT_TRUE(Ended(FirstLine(own)));
-        EXPECT_TRUE(Ended(FirstLine(daemon)));
+        ASSERT_NE(FirstLineOf(own), "");
+        EXPECT_TRUE(ProcessEnded(FirstLineOf(own)));
+        EXPECT_TRUE(ProcessEnded(FirstLineOf(daemon)));
     }
 }
 

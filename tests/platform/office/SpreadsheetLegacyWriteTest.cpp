@@ -39,25 +39,6 @@ void WriteProgram(const std::string& Folder, const std::string& Body)
     ::chmod((Folder + "/python").c_str(), 0755);
 }
 
-// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
-bool Ended(const std::string& Pid)
-{
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + Pid + "/stat");
-        std::string pid, name, state;
-        if (!(stat >> pid >> name >> state) || state == "Z")
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-std::string FirstLine(const std::string& File)
-{
-    const std::string s = ReadBytes(File);
-    return s.substr(0, s.find('\n'));
-}
-
 // Waits until File exists, up to a minute.
 bool Appears(const std::string& File)
 {
@@ -137,7 +118,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
         EXPECT_TRUE(fs::is_empty(tmp));
     }
     // What the program started in a session of its own is ended with it.
-    EXPECT_TRUE(Ended(FirstLine(pidFile)));
+    EXPECT_TRUE(ProcessEnded(FirstLineOf(pidFile)));
 }
 
 // A workbook the spreadsheet program has open (its lock file beside it) is not written: that
@@ -258,12 +239,12 @@ TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_FALSE(fs::is_empty(tmp));
-    const std::string left = FirstLine(pidFile);
+    const std::string left = FirstLineOf(pidFile);
     ASSERT_NE(left, "");
     // The next save, which fails at once, clears them.
     WriteProgram(bin, "exit 2\n");
     EXPECT_NE(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }), "no error");
     EXPECT_TRUE(fs::is_empty(tmp));
-    EXPECT_TRUE(Ended(left));
+    EXPECT_TRUE(ProcessEnded(left));
     EXPECT_TRUE(ReadBytes(file) == before);
 }
