@@ -77,6 +77,9 @@ void BM_GridCsvOneRowVsOneColumn(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto g = EmptyGrid();
+        // The same file loaded again over what it loaded, as a user reloads it.
+        if (state.range(1) == 1)
+            g->LoadFromCSV(path);
         state.ResumeTiming();
         g->LoadFromCSV(path);
         benchmark::DoNotOptimize(g->ColCount());
@@ -85,7 +88,7 @@ void BM_GridCsvOneRowVsOneColumn(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GridCsvOneRowVsOneColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCsvOneRowVsOneColumn)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 void BM_GridXlsxOneRowVsOneColumn(benchmark::State& state)
 {

@@ -41,6 +41,40 @@ const unsigned char* GetVar(const unsigned char* p, size_t& v)
     return p;
 }
 
+// Where the cell last looked up in a block starts: rows are filled, reloaded and saved cell
+// by cell from left to right, and a look-up further right starts there, not at the first cell.
+// Whatever frees, moves or lays a block out anew forgets it. A grid lives on one thread.
+struct TCellCursor {
+    const unsigned char* Block = nullptr;
+    size_t Col = 0;
+    size_t Offset = 0;
+};
+thread_local TCellCursor gCursor;
+
+void ForgetCursor(const unsigned char* Block)
+{
+    if (gCursor.Block == Block)
+        gCursor.Block = nullptr;
+}
+
+// Cell Col's length prefix in Block, whose first cell is at First (Col below its count).
+const unsigned char* CellAt(const unsigned char* Block, const unsigned char* First, size_t Col)
+{
+    const unsigned char* p = First;
+    size_t c = 0;
+    if (gCursor.Block == Block && gCursor.Col <= Col) {
+        p = Block + gCursor.Offset;
+        c = gCursor.Col;
+    }
+    size_t len;
+    for (; c < Col; ++c) {
+        p = GetVar(p, len);
+        p += len;
+    }
+    gCursor = {Block, Col, size_t(p - Block)};
+    return p;
+}
+
 void* Alloc(size_t n)
 {
     void* p = std::malloc(n);
@@ -53,6 +87,7 @@ void* Alloc(size_t n)
 
 void TStoreRow::Release()
 {
+    ForgetCursor(FText);
     std::free(FText);
     delete FProps;
 }
@@ -82,11 +117,7 @@ std::string_view TStoreRow::Text(int col) const
     if (col < 0 || size_t(col) >= n)
         return {};
     size_t len;
-    for (int c = 0; c < col; ++c) {
-        p = GetVar(p, len);
-        p += len;
-    }
-    p = GetVar(p, len);
+    p = GetVar(CellAt(FText, p, size_t(col)), len);
     return std::string_view(reinterpret_cast<const char*>(p), len);
 }
 
@@ -138,6 +169,7 @@ void TStoreRow::ReplaceAll(const std::vector<std::string_view>& texts)
             p += texts[i].size();
         }
     }
+    ForgetCursor(FText);
     std::free(FText); // the views may point into the old block: free it last
     FText = block;
 }
@@ -164,6 +196,7 @@ bool TStoreRow::Append(size_t col, std::string_view s)
             return false;
         // Room for half as much again, so that a row filled cell by cell is copied a few times only.
         const size_t want = need < 256 ? need : need + need / 2;
+        ForgetCursor(FText);
         auto* block = static_cast<unsigned char*>(std::realloc(FText, want));
         if (!block)
             throw std::bad_alloc();
@@ -191,12 +224,7 @@ void TStoreRow::SetText(int col, std::string_view s)
     } else {
         // Same length: overwrite in place.
         size_t len;
-        const unsigned char* p = start;
-        for (int c = 0; c < col; ++c) {
-            p = GetVar(p, len);
-            p += len;
-        }
-        const unsigned char* data = GetVar(p, len);
+        const unsigned char* data = GetVar(CellAt(FText, start, size_t(col)), len);
         if (len == s.size() && !s.empty()) {
             std::memmove(const_cast<unsigned char*>(data), s.data(), len);
             return;
@@ -225,6 +253,7 @@ TStoreRow TStoreRow::CopyTexts() const
 
 void TStoreRow::ClearTexts()
 {
+    ForgetCursor(FText);
     std::free(FText);
     FText = nullptr;
 }

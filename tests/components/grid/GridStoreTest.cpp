@@ -129,6 +129,65 @@ TEST(CellStore, RowOperationsAgreeWithAPlainList)
         }
 }
 
+// Reads and writes that go left to right, jump back, change lengths and the columns between
+// them, over rows that swap, move and go, read as a plain table of the same texts: a look-up
+// never starts from where a row's block stood before it changed.
+TEST(CellStore, MixedEditsAgreeWithAPlainTable)
+{
+    TCellStore s;
+    std::vector<std::vector<std::string>> ref(4);
+    unsigned seed = 12345;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto cell = [&](size_t r, size_t c) { return c < ref[r].size() ? ref[r][c] : std::string(); };
+    for (int step = 0; step < 20000; ++step) {
+        const size_t r = rnd(4);
+        const size_t c = rnd(60);
+        switch (rnd(8)) {
+        case 0:
+        case 1:
+        case 2: {
+            // Mostly the same length as before, sometimes another.
+            std::string t = cell(r, c);
+            t = rnd(3) == 0 || t.empty() ? std::string(rnd(140), char('a' + rnd(26))) : std::string(t.size(), char('A' + rnd(26)));
+            s.SetText(int(c), int(r), t);
+            if (ref[r].size() <= c)
+                ref[r].resize(c + 1);
+            ref[r][c] = t;
+            break;
+        }
+        case 3:
+            s.InsertCols(int(c), 1);
+            for (auto& row : ref)
+                if (c < row.size())
+                    row.insert(row.begin() + long(c), std::string());
+            break;
+        case 4:
+            s.DeleteCols(int(c), 1);
+            for (auto& row : ref)
+                if (c < row.size())
+                    row.erase(row.begin() + long(c));
+            break;
+        case 5: {
+            const size_t to = rnd(4);
+            s.SwapRows(int(r), int(to));
+            std::swap(ref[r], ref[to]);
+            break;
+        }
+        default:
+            // Reading along a stretch of the row, as a saver does.
+            for (size_t k = c; k < c + 10; ++k)
+                ASSERT_EQ(s.Text(int(k), int(r)), cell(r, k)) << "step " << step;
+            break;
+        }
+    }
+    for (size_t r = 0; r < ref.size(); ++r)
+        for (size_t c = 0; c < 70; ++c)
+            ASSERT_EQ(s.Text(int(c), int(r)), cell(r, c)) << r << " " << c;
+}
+
 // Savers read a row at a time; what they read must be what cell-by-cell reading gives,
 // whatever merges, hooks or unstored cells the row has.
 TEST(GridRowRead, GivesWhatReadingEachCellGives)
