@@ -176,11 +176,11 @@ TBusyScope::TBusyScope()
 
 TBusyScope::~TBusyScope()
 {
-    if (gDepth == 1)
-        Drain();
+    // Released first, so that what the last wait left in the queue is drained while the
+    // sequence still discards it.
+    Release();
     if (--gSequences == 0)
         Discard(false);
-    Release();
 }
 
 TBusyPause::TBusyPause() : FDepth(gDepth), FSequences(gSequences)
