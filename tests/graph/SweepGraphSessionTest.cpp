@@ -870,7 +870,7 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     ASSERT_FALSE(startIdle.Empty());
     const auto clickOn = [](TControl* c) {
         const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
-        return std::vector<std::string>{"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"};
+        return XdotoolClick(p.x, p.y);
     };
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {

@@ -19,8 +19,7 @@ namespace {
 void ClickOnScreen(const TPoint& P)
 {
     const std::string out = TestOutputPath("xdotool.txt");
-    ASSERT_EQ(WaitExit(Spawn({"xdotool", "mousemove", std::to_string(P.x), std::to_string(P.y), "click", "1"}, {}, out)),
-        0);
+    ASSERT_EQ(WaitExit(Spawn(XdotoolClick(P.x, P.y), {}, out)), 0);
 }
 
 // A window manager as on a desktop, which raises a window clicked and keeps a dialog in front of

@@ -287,8 +287,7 @@ TEST_F(BusySequenceOnScreen, AWindowTakenAwayDuringPowerIsPaintedAtOnceAndAClick
         if (waits == 8) {
             // The user presses POWER again, with the display server's own mouse.
             const std::string out = TestOutputPath("xdotool.txt");
-            ASSERT_EQ(WaitExit(Spawn({"xdotool", "mousemove", std::to_string(power.x), std::to_string(power.y),
-                "click", "1"}, {}, out)), 0);
+            ASSERT_EQ(WaitExit(Spawn(XdotoolClick(power.x, power.y), {}, out)), 0);
             clicked = true;
         }
     };

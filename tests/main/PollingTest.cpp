@@ -810,8 +810,7 @@ TEST_F(PollingOnScreen, StopLogClickedOnceDuringTheRangeReadBackEndsTheLog)
             return;
         loggedAtClick = Form->LiveLogRecordCount;
         // The wait holds the program until the user's click is made: it lands in the wait.
-        userExit = WaitExit(Spawn({"xdotool", "mousemove", std::to_string(key.x), std::to_string(key.y), "click", "1"},
-            {}, out));
+        userExit = WaitExit(Spawn(XdotoolClick(key.x, key.y), {}, out));
     });
     ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 3000)) << "no range read-back";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);

@@ -136,3 +136,8 @@ std::string RunAgainOnVirtualX(const std::vector<std::string>& Programs, const s
     EXPECT_EQ(rc, 0) << ReadBytes(out);
     return "";
 }
+
+std::vector<std::string> XdotoolClick(int X, int Y)
+{
+    return {"xdotool", "mousemove", std::to_string(X), std::to_string(Y), "click", "1"};
+}

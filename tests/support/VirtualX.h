@@ -33,6 +33,9 @@ std::string RunAgainOnVirtualX(const std::vector<std::string>& Programs = {},
         return;                                                                                                        \
     }
 
+// The display server's own mouse clicking once at screen point (X, Y), as arguments for Spawn.
+std::vector<std::string> XdotoolClick(int X, int Y);
+
 // Whether Program is on the PATH.
 bool OnPath(const std::string& Program);
 // Starts Args with Env over this process's environment, its output into the file Output;
