@@ -14,7 +14,7 @@ endfunction()
 
 include(GoogleTest)
 
-# zv_test(<name> SOURCES ... [LIBS ...] [GUI] [COMMA_LOCALE <gtest filter>])
+# zv_test(<name> SOURCES ... [LIBS ...] [GUI] [REPLACES_NEW] [COMMA_LOCALE <gtest filter>])
 # One GoogleTest executable; each of its test cases is a CTest entry of its own
 # with its own time-out. It runs headless, and the test main gives every case a
 # prefix folder of its own under the program's one, so tests never touch a
@@ -22,8 +22,21 @@ include(GoogleTest)
 # COMMA_LOCALE: the cases the filter names (those that read or write numbers in files) run a
 # second time under a comma-decimal locale, as "<name>.de_DE.<case>": a file's numbers must
 # not change with the user's locale.
+# REPLACES_NEW: a program that replaces the global operator new (to count or cap what it holds).
+# clang's thread checker links its own operator new in statically, so such a program cannot link
+# there and is left out of that build; every such program must say so, or configuring fails.
 function(zv_test name)
-  cmake_parse_arguments(ZV "GUI" "COMMA_LOCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZV "GUI;REPLACES_NEW" "COMMA_LOCALE" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZV_REPLACES_NEW)
+    foreach(source IN LISTS ZV_SOURCES)
+      file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${source}" replaced REGEX "^void *\\* *operator +new *\\(")
+      if(replaced)
+        message(FATAL_ERROR "${source} replaces the global operator new: give ${name} REPLACES_NEW")
+      endif()
+    endforeach()
+  elseif(ZV_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
   add_executable(${name} ${ZV_SOURCES})
   if(ZV_GUI)
     target_link_libraries(${name} PRIVATE ${ZV_LIBS} zv_test_main_gui GTest::gtest GTest::gmock)
