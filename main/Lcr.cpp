@@ -866,8 +866,11 @@ void TLCRForm::SendClearBtnClick(TObject*)
 
 void TLCRForm::MeasDispBtnClick(TObject*)
 {
-    if (InputError)
+    if (InputError) {
+        // What waits to be corrected is said again, as its refusal said it.
+        ReportInputError();
         return;
+    }
     if (RunSetupLost) {
         // Nothing to restore on an instrument not set up again; the results stay beside the
         // front panel's tab.
