@@ -209,6 +209,7 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
     TestRunning = true;
     if (TestIdle) {
         TestIdle = false;
+        ClearUnconfirmedNotice();
         ListMeasGrid->ClearRect(0, 1, 11, ListMeasGrid->GetRowCountEx() - 1);
         ListMeasGrid->SetRowCountEx(2);
         ListRecordNo = ListLoop = ListStep = 1;

@@ -592,6 +592,18 @@ void TLCRForm::ClearUnusableRepliesNotice()
     UnusableRepliesNotice.clear();
 }
 
+void TLCRForm::ClearUnconfirmedNotice()
+{
+    if (UnconfirmedNotice.empty())
+        return;
+    if (TSequenceNotice* sequence = TSequenceNotice::Running())
+        sequence->Confirmed(UnconfirmedNotice);
+    if (StatusBar->SimpleText() == UnconfirmedNotice)
+        ShowConnectionStatus();
+    UnconfirmedNotice.clear();
+    UnconfirmedSetting.clear();
+}
+
 void TLCRForm::StopAwaitingReadings()
 {
     TriggeredReadingAwaited = false;
