@@ -379,6 +379,7 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
     SetSweepGraphState("Start");
     TestRunning = true;
     TestIdle = false;
+    ClearUnconfirmedNotice();
     SweepPoint = 1;
     ListMeasRunning = false;
     SweepRunning = true;

@@ -10,6 +10,9 @@ void CompareListStep(int Step);
 // ---- Within the list sweep ----
 // Row 1 holds no step.
 bool ListIsEmpty();
+// Why the table's steps cannot run (a blank step, or a field a step sends without a value
+// to send), naming the step and the field; empty when they can.
+AnsiString ListStepsRefusal();
 void ListReplyTimerTimer();
 // Opens the step nominal panel for Row ("Get") or stores it ("Set").
 void EditListStepNominal(int Row, const AnsiString& Mode);
@@ -19,6 +22,9 @@ void ValidateListSetupRow();
 // A field outside the step table accepted its value: the input error ends, unless a refused
 // cell of the table still waits for its value.
 void EndInputError();
+// Says why an input error stands, as the refusal said it: the refused cell's message again
+// (the cell selected, the table given the keys where it shows) or the loop count's.
+void ReportInputError();
 void CopyListSteps();
 void BuildListSteps();
 void WriteListSetupFile(const AnsiString& Path);

@@ -7,6 +7,7 @@
 #include "components/grid/Ravgrid.h"
 #include "graph/GraphPublic.h"
 #include "list/ListPublic.h"
+#include "list/ListStepSends.h"
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
@@ -24,31 +25,6 @@ namespace {
 constexpr TColor RunColor = TColorOf(0x0000FF);
 constexpr TColor IdleColor = TColorOf(0xFFFF00);
 
-struct TStepSettings {
-    AnsiString Function, FreqType, FreqValue, LevelType, LevelValue, Mon1, Mon2;
-    int Nominal = 0;
-    int NominalUnit = 0;
-};
-
-TStepSettings StepSettings(int Step)
-{
-    TLCRForm* f = LCRForm;
-    TRavArodozIdad* g = f->ListSetupGrid;
-    TStepSettings s;
-    if (Step < 1 || Step > 1000)
-        return s;
-    s.Function = g->GetCellEx(1, Step);
-    s.FreqType = g->GetCellEx(2, Step);
-    s.FreqValue = g->GetCellEx(3, Step);
-    s.LevelType = g->GetCellEx(4, Step);
-    s.LevelValue = g->GetCellEx(5, Step);
-    s.Mon1 = g->GetCellEx(16, Step);
-    s.Mon2 = g->GetCellEx(17, Step);
-    s.Nominal = f->StepNominal[Step];
-    s.NominalUnit = f->StepNominalUnit[Step];
-    return s;
-}
-
 void MonitorCommand(const AnsiString& Command, const AnsiString& Query, const AnsiString& Monitor)
 {
     AnsiString word = Monitor;
@@ -63,11 +39,6 @@ void MonitorCommand(const AnsiString& Command, const AnsiString& Query, const An
     else if (Monitor == "Iac")
         word = "IAC";
     SendAndVerify(Command + " " + word, Query, word);
-}
-
-bool NeedsNominal(const TStepSettings& s)
-{
-    return s.Mon1 == "ABS" || s.Mon1 == "REL" || s.Mon2 == "ABS" || s.Mon2 == "REL";
 }
 
 // The read-back form of a frequency or voltage: below 1 it is read in the next smaller unit.
@@ -155,9 +126,8 @@ void RunListStep(int Step)
     if (dcr) {
         SendAndVerify("FUNC DCR", "FUNC?", "DCR");
     } else {
-        const TStepSettings p = StepSettings(Step - 1);
-        const bool first = Step == 1;
-        if (s.Function != p.Function) {
+        const TStepSends w = WhatStepSends(Step);
+        if (w.Function) {
             AnsiString word = s.Function;
             if (word == "Z_theta_r")
                 word = "Z-thr";
@@ -165,19 +135,18 @@ void RunListStep(int Step)
                 word = "Z-thd";
             SendAndVerify("FUNC " + word, "FUNC?", word);
         }
-        if (s.Mon1 != p.Mon1)
+        if (w.Mon1)
             MonitorCommand("FUNC:MON1", "FUNC:MON1?", s.Mon1);
-        if (s.Mon2 != p.Mon2)
+        if (w.Mon2)
             MonitorCommand("FUNC:MON2", "FUNC:MON2?", s.Mon2);
-        // The first step of a loop cannot rely on what the instrument kept from the last one.
-        if (NeedsNominal(s) && (first || s.Nominal != p.Nominal || s.NominalUnit != p.NominalUnit)) {
+        if (w.Nominal) {
             const AnsiString n = NominalCommandText(s.Nominal, s.NominalUnit, s.Function);
             SendAndVerify("COMP:TOL:NOM " + n, "COMP:TOL:NOM?", n);
         }
-        if (s.FreqType != p.FreqType || s.FreqValue != p.FreqValue)
+        if (w.Freq)
             SendAndVerify("FREQ " + s.FreqValue + (s.FreqType == "Freq(kHz)" ? "k" : ""), "FREQ?",
                 ReadBackText(s.FreqValue, true));
-        if (s.LevelType != p.LevelType || s.LevelValue != p.LevelValue) {
+        if (w.Level) {
             if (s.LevelType == "Level(V)") {
                 const double v = StrToFloatDef(Trim(s.LevelValue), 0);
                 SendAndVerify(v > 0.01 ? "LEV:VOLT " + s.LevelValue : AnsiString("LEV:VOLT 10.00m"), "VOLT?",
@@ -231,16 +200,16 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
 {
     if (TestRunning || !RunMayStart() || ListSetupGrid->GetCellEx(0, 1).empty())
         return;
-    // A blank step has nothing to send: the run would measure whatever the last step left.
-    const int steps = ListSetupGrid->GetRowCountEx() - 1;
-    for (int step = 1; step <= steps; ++step)
-        if (ListSetupGrid->GetCellEx(1, step).empty()) {
-            ShowMessageBox("Step" + IntToStr(step) + " is blank !", "Warning", MB_OK | MB_ICONWARNING);
-            return;
-        }
+    // Refused before anything is sent: a step would be measured on what the last one left.
+    const AnsiString refusal = ListStepsRefusal();
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, "Warning", MB_OK | MB_ICONWARNING);
+        return;
+    }
     TestRunning = true;
     if (TestIdle) {
         TestIdle = false;
+        ClearUnconfirmedNotice();
         ListMeasGrid->ClearRect(0, 1, 11, ListMeasGrid->GetRowCountEx() - 1);
         ListMeasGrid->SetRowCountEx(2);
         ListRecordNo = ListLoop = ListStep = 1;

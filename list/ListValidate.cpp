@@ -266,6 +266,22 @@ bool CheckLoopCount()
 
 } // namespace
 
+void ReportInputError()
+{
+    TLCRForm* f = LCRForm;
+    if (f->InvalidCellPending) {
+        ReportCell(f->InvalidCellCol, f->InvalidCellRow);
+        return;
+    }
+    const AnsiString loops = Trim(f->MeasListSetupLoopEdit->TypedText());
+    int n = 0;
+    if (!loops.empty() && (!TryStrToInt(loops, n) || n <= 0 || n > 1000)) {
+        CheckLoopCount();
+        return;
+    }
+    ShowMessageBox(" A value out of range has not been corrected !", "Warning", MB_OK | MB_ICONWARNING);
+}
+
 void TLCRForm::MeasListSetupLoopEditExit(TObject*)
 {
     if (Trim(MeasListSetupLoopEdit->TypedText()).empty()) {

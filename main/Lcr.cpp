@@ -592,6 +592,18 @@ void TLCRForm::ClearUnusableRepliesNotice()
     UnusableRepliesNotice.clear();
 }
 
+void TLCRForm::ClearUnconfirmedNotice()
+{
+    if (UnconfirmedNotice.empty())
+        return;
+    if (TSequenceNotice* sequence = TSequenceNotice::Running())
+        sequence->Confirmed(UnconfirmedNotice);
+    if (StatusBar->SimpleText() == UnconfirmedNotice)
+        ShowConnectionStatus();
+    UnconfirmedNotice.clear();
+    UnconfirmedSetting.clear();
+}
+
 void TLCRForm::StopAwaitingReadings()
 {
     TriggeredReadingAwaited = false;
@@ -866,8 +878,11 @@ void TLCRForm::SendClearBtnClick(TObject*)
 
 void TLCRForm::MeasDispBtnClick(TObject*)
 {
-    if (InputError)
+    if (InputError) {
+        // What waits to be corrected is said again, as its refusal said it.
+        ReportInputError();
         return;
+    }
     if (RunSetupLost) {
         // Nothing to restore on an instrument not set up again; the results stay beside the
         // front panel's tab.

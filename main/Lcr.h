@@ -408,6 +408,9 @@ public:
     void ShowConnectionStatus();
     // Takes the notice of unusable replies away: a usable reply came, or no reading is awaited.
     void ClearUnusableRepliesNotice();
+    // The notice of a setting not confirmed goes: a new run starts, or the setting was
+    // confirmed since.
+    void ClearUnconfirmedNotice();
     // No reading is awaited any more (a run gave up the one it triggered, or POWER handed the
     // instrument back): nothing more is asked, and the notice goes too.
     void StopAwaitingReadings();
@@ -543,6 +546,11 @@ public:
     std::uint64_t UnusableRepliesSince = 0;
     // The status bar text that names them, while it stands.
     AnsiString UnusableRepliesNotice;
+    // The status bar text that names a setting the instrument did not confirm, while it
+    // stands; the setting by its read-back query ("FREQ?"); whether a run was under way then.
+    AnsiString UnconfirmedNotice;
+    AnsiString UnconfirmedSetting;
+    bool UnconfirmedInRun = false;
 
     // ---- Live log ----
     std::FILE* LiveLogFile = nullptr;

@@ -26,16 +26,20 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
 // at the end what it showed before, or the setting named when it was never confirmed.
 class TConfirmationNotice {
 public:
-    TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command);
+    // Query reads the setting back: it names the setting whatever the value sent.
+    TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command, const AnsiString& Query);
     // The same for a query asked again until the instrument answers it at all.
     static TConfirmationNotice Answer(const AnsiString& Query);
     // Try 2 to 5 of the setting is about to go out.
     void Retry(int Try);
+    // A setting not confirmed stays named until it is confirmed (outside the run that sent it)
+    // or a new run starts.
     void End(bool Confirmed);
 
 private:
     TConfirmationNotice() = default;
     AnsiString FWaitFor, FFailed, FBefore, FShown;
+    AnsiString FQuery;
     bool FSetting = false;       // a setting to confirm, not a query to answer
     bool FSequenceStood = false; // the running sequence's notice stood before the first retry
 };
@@ -58,6 +62,8 @@ public:
     bool Stands() const;
     // The instrument did not confirm a setting; Notice names it (" The instrument did not ... ").
     void NotConfirmed(const AnsiString& Notice);
+    // The setting Notice names was confirmed since: the sequence names it no longer.
+    void Confirmed(const AnsiString& Notice);
 
 private:
     void Show();

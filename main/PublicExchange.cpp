@@ -269,13 +269,25 @@ void TSequenceNotice::NotConfirmed(const AnsiString& Notice)
     Show();
 }
 
+void TSequenceNotice::Confirmed(const AnsiString& Notice)
+{
+    if (FUnconfirmed.empty() || FUnconfirmed != Trim(Notice))
+        return;
+    const bool stood = Stands();
+    FUnconfirmed.clear();
+    if (stood)
+        Show();
+}
+
 void TSequenceNotice::Show()
 {
     FShown = " " + FDoing + (FUnconfirmed.empty() ? "" : "  /  " + FUnconfirmed) + " ";
     ShowStatusNow(FShown);
 }
 
-TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command)
+TConfirmationNotice::TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command,
+    const AnsiString& Query)
+    : FQuery(Query)
 {
     const AnsiString what = Setting.empty() ? Command : "the " + Setting + " (" + Command + ")";
     FWaitFor = "confirm " + what;
@@ -318,6 +330,18 @@ void TConfirmationNotice::End(bool Confirmed)
         bar->SetSimpleText(FFailed);
     else if (!FShown.empty() && bar->SimpleText() == FShown)
         bar->SetSimpleText(FBefore);
+    if (!FSetting)
+        return;
+    TLCRForm* f = LCRForm;
+    if (!Confirmed) {
+        f->UnconfirmedNotice = FFailed;
+        f->UnconfirmedSetting = FQuery;
+        f->UnconfirmedInRun = !f->TestIdle;
+    } else if (FQuery == f->UnconfirmedSetting && !(f->UnconfirmedInRun && !f->TestIdle)) {
+        // Within the run that missed it, a later step's value confirmed would hide which
+        // step was measured on the wrong setting.
+        f->ClearUnconfirmedNotice();
+    }
 }
 
 bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
@@ -375,7 +399,7 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         SendCommand(Query);
     AnsiString reply = NormalizedReply(ReadReply(), Query);
 
-    TConfirmationNotice notice(Setting, Command);
+    TConfirmationNotice notice(Setting, Command, Query);
     for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
         notice.Retry(attempt + 2);
         SendCommand(line);

@@ -94,6 +94,10 @@ void ValueAndUnit(const AnsiString& Text, AnsiString& Value, AnsiString& Unit)
 void StartLiveLog()
 {
     TLCRForm* f = LCRForm;
+    // Readings go on while the user reads the overwrite question: they start no log of a
+    // later second's name beside the one asked about.
+    if (f->LiveLogQuestionOpen)
+        return;
     // Name and header come from the same moment.
     const TDateTime now = Now();
     const AnsiString time = FormatDateTime("HH:mm:ss", now);
@@ -103,13 +107,12 @@ void StartLiveLog()
         "-LiveMeasResult.txt";
     const AnsiString path = f->LiveLogFolder + "\\" + name;
     if (FileExists(MapWindowsPath(path))) {
-        // Readings go on while the user reads the question: they start no second log.
-        if (f->LiveLogQuestionOpen)
-            return;
+        const bool logging = f->LogRunning != 0;
         f->LiveLogQuestionOpen = true;
         const int answer = ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL);
         f->LiveLogQuestionOpen = false;
-        if (answer != IDOK)
+        // A log ended meanwhile (the instrument went off line) keeps the old file as it is.
+        if (answer != IDOK || (logging && f->LogRunning == 0))
             return;
         DeleteFile(MapWindowsPath(path));
     }
@@ -170,6 +173,10 @@ void StartLiveLog()
 bool OpenLiveLog()
 {
     TLCRForm* f = LCRForm;
+    // Nothing is written while the overwrite question is open: the file it asks about may be
+    // the one written next.
+    if (f->LiveLogQuestionOpen)
+        return false;
     if (f->LiveLogPath.empty() || !FileExists(MapWindowsPath(f->LiveLogPath)))
         StartLiveLog();
     if (f->LiveLogPath.empty())

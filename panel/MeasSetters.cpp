@@ -682,7 +682,7 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
         SendCommand("LEV:ALC " + IntToStr(Value));
         SendCommand("LEV:ALC?");
         AnsiString reply = UpperCase(ReadReply());
-        TConfirmationNotice notice("ALC", "LEV:ALC ON");
+        TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
         for (int repeat = 0; reply != "ON"; ++repeat) {
             if (repeat == 4) {
                 notice.End(false);

@@ -227,3 +227,45 @@ TEST_F(Confirmation, SettingOkWithASilentInstrumentSaysItAsksForTheIdentificatio
     EXPECT_EQ(statusAtBox, " The instrument did not answer *IDN? ");
     EXPECT_EQ(Form->StatusBar->SimpleText(), " ComPort Off_Line ");
 }
+
+// A setting the instrument did not confirm stays named while other settings are confirmed,
+// and goes once the same setting is confirmed, whatever its value.
+TEST_F(Confirmation, ANotConfirmedSettingIsNamedUntilThatSettingIsConfirmed)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    auto click = [](TControl* Key) {
+        TestInput::Click(Key);
+        TestInput::ProcessEvents();
+    };
+    TSimFaultSettings onlyFrequency;
+    onlyFrequency.OnlyFor = "FREQ";
+    Sim->SetFaultSettings(onlyFrequency);
+    Sim->SetFault(TSimFault::Garbage, 5);
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    const AnsiString notice = " The instrument did not confirm the frequency (FREQ 1.000k) ";
+    ASSERT_EQ(Form->StatusBar->SimpleText(), notice);
+
+    // The function field, Cp-Rp: confirmed, and not the frequency.
+    click(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    Sim->ClearTranscript();
+    click(Form->View3Btn);
+    ASSERT_EQ(Form->MeasFunction, 3);
+    ASSERT_EQ(Sim->Lines().front(), "FUNC Cp-Rp;:FUNC?");
+    EXPECT_EQ(Form->StatusBar->SimpleText(), notice);
+
+    // The frequency field, 2 kHz typed: confirmed at once.
+    click(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 2);
+    Sim->ClearTranscript();
+    click(Form->TwoBtn);
+    click(Form->View2Btn);
+    const std::vector<AnsiString> lines = Sim->Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "FREQ 2.000k;:FREQ?");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FREQ 2.000k;:FREQ?"), 1);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+}

@@ -599,11 +599,15 @@ TEST_F(MainWindowFixture, TabsRefuseToLeaveAnOpenPanelAndSetThePage)
     EXPECT_EQ(Form->PageId, 8);
     Form->SetNominalPan->SetVisible(false);
 
-    // Main View does nothing while an entry is out of range, and returns to the front panel otherwise.
+    // Main View stays, saying so, while an entry is out of range, and returns to the front
+    // panel otherwise.
     Form->SetPagesEnabled(true);
     TestInput::ProcessEvents();
     Form->InputError = true;
+    ModalScript::AnswerButton(IDOK);
     TestInput::Click(Form->ListSetupMeasDispBtn);
+    EXPECT_EQ(ModalScript::LastRequest().Text, " A value out of range has not been corrected !");
+    EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
     Form->InputError = false;
     TestInput::Click(Form->ListSetupMeasDispBtn);

@@ -1,0 +1,73 @@
+// The status bar after a list run whose step the instrument did not confirm: the notice names
+// the setting through the rest of that run and goes when the next run starts.
+#include <algorithm>
+
+#include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/list/ListTestSupport.h"
+#include "tests/support/TestOutput.h"
+
+namespace {
+
+std::vector<AnsiString> KHzStep(const char* N, const char* KHz)
+{
+    return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
+        "OFF"};
+}
+
+} // namespace
+
+class ListRunNotice : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectSim();
+        ASSERT_TRUE(Form->Connected);
+        ConnectedStatus = Form->StatusBar->SimpleText();
+        ShowListTab(false);
+        Form->LCRTimer->SetEnabled(false);
+        RunFor(100);
+    }
+    // Start, and the status bar at each of the program's waits until the run is over.
+    std::vector<AnsiString> RunAndWatchStatus()
+    {
+        std::vector<AnsiString> seen;
+        RecordProgramWaits([&] { seen.push_back(Form->StatusBar->SimpleText()); });
+        ClickButton(Form->ListMeasStartBtn);
+        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+        SetClockSettleHook(nullptr);
+        return seen;
+    }
+
+    AnsiString ConnectedStatus;
+};
+
+TEST_F(ListRunNotice, ANotConfirmedStepIsNamedUntilTheNextRunStarts)
+{
+    // Step 1's frequency is never read back right; step 2's, a different one, is.
+    FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000")});
+    TSimFaultSettings onlyFrequency;
+    onlyFrequency.OnlyFor = "FREQ";
+    Sim->SetFaultSettings(onlyFrequency);
+    Sim->SetFault(TSimFault::Garbage, 5);
+    Sim->ClearTranscript();
+    RunAndWatchStatus();
+    const auto lines = Sim->Lines();
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), "FREQ 1.000k;:FREQ?"), 5);
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), "FREQ 2.000k;:FREQ?"), 1);
+    // The frequency confirmed for step 2 does not hide that step 1 was measured without it.
+    const AnsiString notice = " The instrument did not confirm FREQ 1.000k ";
+    EXPECT_EQ(Form->StatusBar->SimpleText(), notice);
+    TestInput::ProcessEvents();
+    EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("list_run_unconfirmed_step.png")));
+
+    // The next run: from its start the bar no longer names the old run's setting.
+    Sim->ClearFaults();
+    const std::vector<AnsiString> seen = RunAndWatchStatus();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), ConnectedStatus);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), notice), 0);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+    EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+}

@@ -1,0 +1,189 @@
+// Start and Main View refused on the List Meas tab: a step with a setting it has no value to
+// send, and a refused cell that still waits for its value. What the instrument received, the
+// message and the results the user keeps.
+#include "components/controls/Voduriz.h"
+#include "list/ListButtons.h"
+#include "platform/forms/PageControl.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/list/ListTestSupport.h"
+#include "tests/support/TestOutput.h"
+
+namespace {
+
+std::vector<AnsiString> GoodStep(const char* N, const char* KHz)
+{
+    return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
+        "OFF"};
+}
+
+} // namespace
+
+class ListRunRefusal : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectSim();
+        ASSERT_TRUE(Form->Connected);
+        ConnectedStatus = Form->StatusBar->SimpleText();
+        ShowListTab(true);
+        Form->LCRTimer->SetEnabled(false);
+        RunFor(100);
+        ModalScript::ClearLog();
+    }
+
+    void ClickTab(TTabSheet* Tab)
+    {
+        const TRect r = Form->LCRPag->TabRect(Tab->TabIndex());
+        TestInput::Click(Form->LCRPag, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        TestInput::ProcessEvents();
+    }
+    void ClickCell(int Col, int Row)
+    {
+        const TRect r = SetupGrid()->CellRect(Col, Row);
+        TestInput::Click(SetupGrid(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    void StartAndWait()
+    {
+        ClickButton(Form->ListMeasStartBtn);
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+    }
+    std::vector<std::vector<AnsiString>> Results() const
+    {
+        std::vector<std::vector<AnsiString>> rows;
+        for (int r = 1; r < Meas()->GetRowCountEx(); ++r)
+            rows.push_back(Row(Meas(), r, 12));
+        return rows;
+    }
+    // The run refused as the page shows it: nothing went out, the page idle, Start offered.
+    void ExpectNothingStarted()
+    {
+        RunFor(300);
+        EXPECT_EQ(Sim->Lines(), std::vector<AnsiString>{});
+        EXPECT_TRUE(Form->TestIdle);
+        EXPECT_FALSE(Form->TestRunning);
+        EXPECT_TRUE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
+        EXPECT_FALSE(ButtonControl(Form->ListMeasTerminateBtn)->Enabled());
+        EXPECT_FALSE(Form->LCRTimer->Enabled());
+    }
+
+    AnsiString ConnectedStatus;
+};
+
+// 999 typed into a kHz step: the warning empties the cell. Start then names the step and the
+// field and sends nothing, the last run's results stay; Main View says again what waits to be
+// corrected. Corrected, the list runs with the step's new frequency.
+TEST_F(ListRunRefusal, AFrequencyTheWarningEmptiedStopsTheRunBeforeAnythingIsSent)
+{
+    ModalScript::AnswerText("3");
+    ClickButton(Form->ListSetupInsertBtn);
+    ASSERT_EQ(SetupGrid()->GetRowCountEx(), 4);
+    ClickTab(Form->ListMeasTab);
+    Sim->ClearTranscript();
+    StartAndWait();
+    ASSERT_EQ(Meas()->GetRowCountEx(), 4);
+    const auto measured = Results();
+
+    ClickTab(Form->ListSetupTab);
+    ClickCell(3, 2);
+    Type("999\r");
+    const AnsiString refused = "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !";
+    ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
+    ASSERT_EQ(SetupGrid()->GetCellEx(3, 2), "");
+
+    ClickTab(Form->ListMeasTab);
+    ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    ModalScript::ClearLog();
+    Sim->ClearTranscript();
+    ClickButton(Form->ListMeasStartBtn);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{"Step2 ''Freq_Value'' is blank !"});
+    EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
+    ExpectNothingStarted();
+    EXPECT_EQ(Results(), measured);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+
+    // Main View does not leave with a value missing, and says which.
+    ModalScript::ClearLog();
+    ClickButton(Form->MeasDispBtn);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
+    EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    EXPECT_TRUE(Sim->Lines().empty());
+    EXPECT_TRUE(SaveControlToPng(Form->ListMeasPan, TestOutputPath("list_meas_refused_start.png")));
+
+    ClickTab(Form->ListSetupTab);
+    ModalScript::ClearLog();
+    ClickCell(3, 2);
+    Type("12\r");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(SetupGrid()->GetCellEx(3, 2), "12.00");
+    ClickTab(Form->ListMeasTab);
+    Sim->ClearTranscript();
+    StartAndWait();
+    const auto lines = Sim->Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FREQ 12.00k;:FREQ?"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "FREQ k;:FREQ?"), lines.end());
+    EXPECT_EQ(Meas()->GetCellEx(5, 2), "12.00 kHz");
+    EXPECT_NE(Meas()->GetCellEx(7, 2), "");
+}
+
+// Every value a step sends can go out: one emptied, blank or no number stops the run before
+// anything is sent, naming the step and the field.
+TEST_F(ListRunRefusal, EveryValueAStepSendsMustBeThere)
+{
+    const struct { int Col; const char* Cell; const char* Message; } cases[] = {
+        {1, "", "Step2 is blank !"},
+        {3, "", "Step2 ''Freq_Value'' is blank !"},
+        {3, " ", "Step2 ''Freq_Value'' is blank !"},
+        {3, "1.2.3", "Step2 ''Freq_Value'' is not a number !"},
+        {5, "", "Step2 ''Level_Value'' is blank !"},
+        {5, "m", "Step2 ''Level_Value'' is not a number !"},
+        {16, "", "Step2 ''Monitor(1)'' is blank !"},
+        {17, "", "Step2 ''Monitor(2)'' is blank !"},
+    };
+    ClickTab(Form->ListMeasTab);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AnsiString(c.Message) + " [" + c.Cell + "]");
+        FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
+        SetupGrid()->SetCellEx(c.Col, 2, c.Cell);
+        ModalScript::ClearLog();
+        Sim->ClearTranscript();
+        ClickButton(Form->ListMeasStartBtn);
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+        ExpectNothingStarted();
+    }
+    // A "DCR" step sends its function alone: its empty frequency and level stop nothing.
+    FillSteps({GoodStep("1", "1.000"), {"2", "DCR", "", "", "", "", "OFF", "SEQ", "", "", "", "", "", "", "", "", "",
+        ""}});
+    ModalScript::ClearLog();
+    Sim->ClearTranscript();
+    StartAndWait();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+}
+
+// A loop count out of range: Main View says so again and gives the field the keys; corrected,
+// Main View leaves for the front panel.
+TEST_F(ListRunRefusal, MainViewNamesTheLoopCountOutOfRange)
+{
+    const AnsiString refused = " ''Loop'' over  range!  1 <= Loop  <= 1000 !";
+    ClickTab(Form->ListMeasTab);
+    Retype(Form->MeasListSetupLoopEdit, "0");
+    Press(VK_TAB);
+    ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
+    ASSERT_TRUE(Form->InputError);
+
+    ModalScript::ClearLog();
+    ClickButton(Form->MeasDispBtn);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    EXPECT_EQ(Focus(), Form->MeasListSetupLoopEdit);
+
+    Retype(Form->MeasListSetupLoopEdit, "2");
+    Press(VK_TAB);
+    ModalScript::ClearLog();
+    ClickButton(Form->MeasDispBtn);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+}

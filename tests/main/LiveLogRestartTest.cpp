@@ -1,0 +1,191 @@
+// The live log started again within the second its last file is named by: the overwrite
+// question, the readings that come while it is open, and the file the log ends in.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "components/controls/Owbuttons.h"
+#include "components/controls/Owdesign.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringUtils.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/StaticText.h"
+#include "tests/main/MainTestSupport.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/TestOutput.h"
+
+namespace {
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const AnsiString& Folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Folder.c_str(), ec)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files[e.path().filename().string()] = bytes.str();
+    }
+    return files;
+}
+
+std::vector<std::string> Lines(const std::string& Bytes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Bytes);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+// The record numbers of a log file, in order, and whether its last line is the end line.
+struct TLogShape {
+    std::vector<int> Records;
+    bool Ended = false;
+};
+
+TLogShape ShapeOf(const std::string& Bytes)
+{
+    TLogShape shape;
+    const auto lines = Lines(Bytes);
+    bool after = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (after && lines[i] != "**********END**********")
+            shape.Records.push_back(std::stoi(lines[i].substr(0, 10)));
+        after = after || lines[i].find("Record_No") != std::string::npos;
+    }
+    shape.Ended = !lines.empty() && lines.back() == "**********END**********";
+    return shape;
+}
+
+std::vector<int> OneTo(int N)
+{
+    std::vector<int> v;
+    for (int i = 1; i <= N; ++i)
+        v.push_back(i);
+    return v;
+}
+
+} // namespace
+
+class LiveLogRestart : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        StartSim("ZVE", [](TSimOptions& o) { o.MeasureTimeScale = 0.05; });
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        Click(Form->PowerBtn);
+        ASSERT_TRUE(Form->PowerOn);
+        // The LOG field of the measurement display.
+        Click(Form->RightBtn);
+        ASSERT_EQ(Form->CursorField, 4);
+    }
+
+    void Click(TControl* Key)
+    {
+        TestInput::Click(Key);
+        TestInput::ProcessEvents();
+    }
+    void LogKey() { Click(Form->View1Btn); }
+    // The first soft key's caption on the copied screen.
+    void KeyShown(TBitmap* Shown)
+    {
+        TestInput::ProcessEvents();
+        ScreenPicture(Form->View1Ima, Shown);
+    }
+    int Fetches() const
+    {
+        const auto lines = Sim->Lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "FETC:IMP?"));
+    }
+};
+
+// START LOG, STOP LOG and START LOG within one second, the question read for 1.5 s while the
+// display goes on polling: nothing is written meanwhile, and the log that follows is one file
+// that ends with its end line. OK replaces the first log's file, Cancel keeps it and the log
+// goes into the file of the second it writes its first reading in.
+TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
+{
+    const struct { const char* Answer; int Button; } answers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.Answer);
+        Form->LiveLogFolder = AnsiString("C:\\Zorvane\\LiveMeasResult\\Again") + a.Answer;
+        const AnsiString folder = MapWindowsPath(Form->LiveLogFolder);
+        std::filesystem::remove_all(folder.c_str());
+        TBitmap startKey, stopKey, keyAsked, keyAfter;
+        KeyShown(&startKey);
+
+        // The three presses early in a second, so that they fall within it.
+        const AnsiString second = FormatDateTime("HHmmss", Now());
+        ASSERT_TRUE(RunUntil([&] { return FormatDateTime("HHmmss", Now()) != second; }, 2000));
+        const AnsiString named = FormatDateTime("yyMMdd'-'HHmmss", Now());
+        LogKey();
+        ASSERT_EQ(Form->LogRunning, 1);
+        KeyShown(&stopKey);
+        ASSERT_FALSE(SamePixels(&stopKey, &startKey)) << "START LOG and STOP LOG look alike";
+        LogKey();
+        ASSERT_EQ(Form->LogRunning, 0);
+        const auto firstLog = FolderFiles(folder);
+        ASSERT_EQ(firstLog.size(), 1u);
+        ASSERT_EQ(firstLog.begin()->first, named + "-LiveMeasResult.txt");
+        ASSERT_TRUE(ShapeOf(firstLog.begin()->second).Ended);
+
+        // The question is up for 1.5 s: readings come to the screen under it.
+        ModalScript::ClearLog();
+        int fetchesAsked = 0, fetchesAnswered = 0, countAsked = -1;
+        std::map<std::string, std::string> filesAnswered;
+        auto before = ModalScript::SetWhileShown([&](const TModalRequest&) {
+            KeyShown(&keyAsked);
+            fetchesAsked = Fetches();
+            countAsked = Form->LiveLogRecordCount;
+            RunFor(1500);
+            fetchesAnswered = Fetches();
+            filesAnswered = FolderFiles(folder);
+        });
+        ModalScript::AnswerButton(a.Button);
+        LogKey();
+        ModalScript::SetWhileShown(before);
+        ASSERT_EQ(ModalScript::Log().size(), 1u) << "no question: the second went by before START LOG";
+        EXPECT_EQ(ModalScript::Log()[0].Text, "Overwrite the exists file !");
+        EXPECT_GE(fetchesAnswered - fetchesAsked, 3) << "no readings while the question was open";
+        EXPECT_EQ(filesAnswered, firstLog) << "written while the question was open";
+        EXPECT_EQ(countAsked, 0);
+        EXPECT_EQ(Form->LiveLogRecordCount, 0);
+        // While asked, the key offered START LOG: nothing was logged. Answered, it offers STOP LOG.
+        EXPECT_TRUE(SamePixels(&keyAsked, &startKey));
+        KeyShown(&keyAfter);
+        EXPECT_TRUE(SamePixels(&keyAfter, &stopKey)) << "the key does not offer STOP LOG while the log runs";
+        EXPECT_EQ(Form->LogRunning, 1);
+
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 3; }));
+        LogKey();
+        ASSERT_EQ(Form->LogRunning, 0);
+        const int logged = Form->LiveLogRecordCount;
+        KeyShown(&keyAfter);
+        EXPECT_TRUE(SamePixels(&keyAfter, &startKey));
+        EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+
+        // The log as it is kept: one file for it, every reading once, the end line last.
+        auto files = FolderFiles(folder);
+        const std::string first = firstLog.begin()->first;
+        if (a.Button == IDOK) {
+            ASSERT_EQ(files.size(), 1u);
+            ASSERT_EQ(files.begin()->first, first);
+        } else {
+            ASSERT_EQ(files.size(), 2u);
+            EXPECT_EQ(files[first], firstLog.begin()->second) << "Cancel changed the first log";
+            files.erase(first);
+        }
+        const TLogShape log = ShapeOf(files.begin()->second);
+        EXPECT_EQ(log.Records, OneTo(logged));
+        EXPECT_TRUE(log.Ended) << files.begin()->second;
+        std::ofstream(TestOutputPath(AnsiString("log-started-again-") + a.Answer + ".txt"), std::ios::binary)
+            << files.begin()->second;
+    }
+}
