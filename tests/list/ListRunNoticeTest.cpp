@@ -7,27 +7,12 @@
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/TestOutput.h"
 
-namespace {
-
-std::vector<AnsiString> KHzStep(const char* N, const char* KHz)
-{
-    return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
-        "OFF"};
-}
-
-} // namespace
-
 class ListRunNotice : public ListFixture {
 protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        ConnectSim();
-        ASSERT_TRUE(Form->Connected);
-        ConnectedStatus = Form->StatusBar->SimpleText();
-        ShowListTab(false);
-        Form->LCRTimer->SetEnabled(false);
-        RunFor(100);
+        ConnectForRun(false);
     }
     // Start, and the status bar at each of the program's waits until the run is over.
     std::vector<AnsiString> RunAndWatchStatus()
@@ -39,8 +24,6 @@ protected:
         SetClockSettleHook(nullptr);
         return seen;
     }
-
-    AnsiString ConnectedStatus;
 };
 
 TEST_F(ListRunNotice, ANotConfirmedStepIsNamedUntilTheNextRunStarts)

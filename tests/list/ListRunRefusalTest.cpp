@@ -9,28 +9,12 @@
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/TestOutput.h"
 
-namespace {
-
-std::vector<AnsiString> GoodStep(const char* N, const char* KHz)
-{
-    return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
-        "OFF"};
-}
-
-} // namespace
-
 class ListRunRefusal : public ListFixture {
 protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        ConnectSim();
-        ASSERT_TRUE(Form->Connected);
-        ConnectedStatus = Form->StatusBar->SimpleText();
-        ShowListTab(true);
-        Form->LCRTimer->SetEnabled(false);
-        RunFor(100);
-        ModalScript::ClearLog();
+        ConnectForRun(true);
     }
 
     void ClickTab(TTabSheet* Tab)
@@ -68,7 +52,6 @@ protected:
         EXPECT_FALSE(Form->LCRTimer->Enabled());
     }
 
-    AnsiString ConnectedStatus;
 };
 
 // 999 typed into a kHz step: the warning empties the cell. Start then names the step and the
@@ -145,7 +128,7 @@ TEST_F(ListRunRefusal, EveryValueAStepSendsMustBeThere)
     ClickTab(Form->ListMeasTab);
     for (const auto& c : cases) {
         SCOPED_TRACE(AnsiString(c.Message) + " [" + c.Cell + "]");
-        FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
+        FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "3.000")});
         SetupGrid()->SetCellEx(c.Col, 2, c.Cell);
         ModalScript::ClearLog();
         Sim->ClearTranscript();
@@ -154,7 +137,7 @@ TEST_F(ListRunRefusal, EveryValueAStepSendsMustBeThere)
         ExpectNothingStarted();
     }
     // A "DCR" step sends its function alone: its empty frequency and level stop nothing.
-    FillSteps({GoodStep("1", "1.000"), {"2", "DCR", "", "", "", "", "OFF", "SEQ", "", "", "", "", "", "", "", "", "",
+    FillSteps({KHzStep("1", "1.000"), {"2", "DCR", "", "", "", "", "OFF", "SEQ", "", "", "", "", "", "", "", "", "",
         ""}});
     ModalScript::ClearLog();
     Sim->ClearTranscript();

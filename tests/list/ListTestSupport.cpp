@@ -7,11 +7,29 @@
 #include "platform/core/FileUtils.h"
 #include "platform/forms/PageControl.h"
 #include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/graphics/Bitmap.h"
 
 void ListFixture::SetUpTestSuite()
 {
     MainWindowFixture::SetUpTestSuite();
+}
+
+void ListFixture::ConnectForRun(bool SetupTab)
+{
+    ConnectSim();
+    ASSERT_TRUE(Form->Connected);
+    ConnectedStatus = Form->StatusBar->SimpleText();
+    ShowListTab(SetupTab);
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(100);
+    ModalScript::ClearLog();
+}
+
+std::vector<AnsiString> ListFixture::KHzStep(const char* N, const char* KHz)
+{
+    return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
+        "OFF"};
 }
 
 void ListFixture::ShowListTab(bool SetupTab)

@@ -41,6 +41,12 @@ protected:
     }
     // The list tabs as the title soft keys leave them (without an instrument to switch).
     void ShowListTab(bool Setup);
+    // Connected to the simulated instrument, on a list tab, the polling off and no box shown
+    // yet: ready for Start. ConnectedStatus is what the status bar then says.
+    void ConnectForRun(bool SetupTab);
+    AnsiString ConnectedStatus;
+    // A step of 18 cells, Cs-Rs at KHz kHz and 1 V.
+    static std::vector<AnsiString> KHzStep(const char* N, const char* KHz);
     // A shadow button takes a press on the face it has drawn: it draws first.
     static void ClickButton(TOwShadowButton* B);
     // The keys go to the focused control, as a user's do.
