@@ -7,6 +7,7 @@
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
 # holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
 # Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed.
+import os
 import subprocess
 import sys
 import time
@@ -14,12 +15,25 @@ import time
 try:
     import uno
     from com.sun.star.beans import PropertyValue
+    from com.sun.star.beans.PropertyState import DIRECT_VALUE
     from com.sun.star.connection import NoConnectException
 except ImportError as e:
     print("the Python bridge of the spreadsheet program cannot be loaded: %s" % e, file=sys.stderr)
     sys.exit(3)
 
 CONNECT_SECONDS = 90
+
+# The program runs in one language whoever saves: it writes number formats and texts in the
+# language of its locale, so that one of the user's would rewrite those of every sheet.
+LOCALE = "en-US"
+SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>%s</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" oor:op="fuse"><value>%s</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="DefaultLocale" oor:op="fuse"><value>%s</value></prop></item>
+</oor:items>
+""" % (LOCALE, LOCALE, LOCALE)
+FORMULA_CELLS = 16  # com.sun.star.sheet.CellFlags.FORMULA
 
 
 def fail(why):
@@ -71,6 +85,66 @@ def connect(office, pipe):
             time.sleep(0.05)
 
 
+def set_up_profile(profile_url):
+    user = os.path.join(uno.fileUrlToSystemPath(profile_url), "user")
+    os.makedirs(user, exist_ok=True)
+    with open(os.path.join(user, "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+        f.write(SETTINGS)
+
+
+def office_environment():
+    env = dict(os.environ)
+    env.pop("LANGUAGE", None)
+    env["LC_ALL"] = env["LANG"] = "C.UTF-8"
+    return env
+
+
+def enter_again(sheet, col, row, formula):
+    """A formula cell entered anew; one of an array formula as the whole array, from its first cell."""
+    if not formula.startswith("{"):
+        sheet.getCellByPosition(col, row).setFormula(formula)
+        return
+    cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
+    cursor.collapseToCurrentArray()
+    at = cursor.RangeAddress
+    if (at.StartColumn, at.StartRow) == (col, row):
+        array = cursor.getArrayFormula()
+        cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
+
+
+def recalculate_as_entered(doc):
+    """Every formula of every sheet computed as if typed in, so that the .xls filter stores each
+    result as what it is. The filter stores a result by the kind the program found for the cell
+    when it was entered; of a formula read from an .xls file it knows none, and stores a text or
+    a Boolean result as a number (0, or 0 and 1). The program finds that kind only for a cell of
+    the General format: those of the others are set to it meanwhile and then put back."""
+    formats = []
+    automatic = doc.isAutomaticCalculationEnabled()  # the workbook keeps its own setting
+    doc.enableAutomaticCalculation(False)
+    for sheet in doc.Sheets:
+        for at in sheet.queryContentCells(FORMULA_CELLS).RangeAddresses:
+            block = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow)
+            same = block.UniqueCellFormatRanges
+            for i in range(same.Count):
+                cells = same.getByIndex(i)
+                formats.append((cells, cells.getPropertyState("NumberFormat") == DIRECT_VALUE, cells.NumberFormat))
+            block.NumberFormat = 0
+            formulas = block.getFormulaArray()
+            if not any(f.startswith("{") for row in formulas for f in row):
+                block.setFormulaArray(formulas)
+                continue
+            for r, row in enumerate(formulas):
+                for c, formula in enumerate(row):
+                    enter_again(sheet, at.StartColumn + c, at.StartRow + r, formula)
+    doc.calculateAll()
+    doc.enableAutomaticCalculation(automatic)
+    for cells, direct, key in formats:
+        if direct:
+            cells.NumberFormat = key
+        else:
+            cells.setPropertyToDefault("NumberFormat")
+
+
 def write(desktop, source, output, name, new, rows):
     hidden = (prop("Hidden", True), prop("ReadOnly", False), prop("FilterName", "MS Excel 97"),
               prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0))
@@ -91,6 +165,7 @@ def write(desktop, source, output, name, new, rows):
             # The whole range at once; an empty text empties its cell, formats and comments stay.
             data = tuple(tuple(r) + ("",) * (width - len(r)) for r in rows)
             sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1).setDataArray(data)
+        recalculate_as_entered(doc)
         doc.storeToURL(uno.systemPathToFileUrl(output), (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
     finally:
         doc.close(True)
@@ -101,10 +176,14 @@ def main():
         fail("usage: soffice profile-url pipe workbook output job")
     soffice, profile, pipe, source, output, job = sys.argv[1:]
     name, new, rows = read_job(job)
+    try:
+        set_up_profile(profile)
+    except OSError as e:
+        fail("the spreadsheet program's profile cannot be made: %s" % e)
     office = subprocess.Popen([soffice, "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
                                "--nodefault", "-env:UserInstallation=" + profile,
                                "--accept=pipe,name=%s;urp;" % pipe],
-                              stdin=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, env=office_environment())
     try:
         context = connect(office, pipe)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
