@@ -240,8 +240,8 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const Ansi
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(Written.c_str(), ec);
     if (!ec && CompoundFile::UsedSize(Written, used) == CompoundFile::rdRead && size > used)
-        throw ESpreadsheetError(Fail(FileName, "the spreadsheet program wrote a workbook followed by " +
-                                                   std::to_string(size - used) + " bytes that are not part of it"));
+        throw ESpreadsheetError(
+            Fail(FileName, "the spreadsheet program wrote a workbook followed by bytes that are not part of it"));
     TWorkbook after;
     try {
         after = ReadXls(Written);
