@@ -117,11 +117,14 @@ def recalculate_as_entered(doc):
     result as what it is. The filter stores a result by the kind the program found for the cell
     when it was entered; of a formula read from an .xls file it knows none, and stores a text or
     a Boolean result as a number (0, or 0 and 1). The program finds that kind only for a cell of
-    the General format: those of the others are set to it meanwhile and then put back."""
+    the General format: those of the others are set to it meanwhile and then put back. A
+    protected sheet takes no formula: it is left as it is."""
     formats = []
     automatic = doc.isAutomaticCalculationEnabled()  # the workbook keeps its own setting
     doc.enableAutomaticCalculation(False)
     for sheet in doc.Sheets:
+        if sheet.isProtected():
+            continue
         for at in sheet.queryContentCells(FORMULA_CELLS).RangeAddresses:
             block = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow)
             same = block.UniqueCellFormatRanges

@@ -619,8 +619,8 @@ TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllIts
 // sheet keeps its result as the spreadsheet program computes it after the save (texts,
 // Booleans, numbers and errors, an array formula's too), so that readers of the stored results
 // (python3-xlrd, the grid itself) find what that program shows; no number format of another
-// sheet is rewritten in the language of the user who saves. A text whose bytes are not UTF-8
-// is written as Windows-1252 characters.
+// sheet is rewritten in the language of the user who saves; a protected sheet does not stop the
+// save. A text whose bytes are not UTF-8 is written as Windows-1252 characters.
 TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat)
 {
     if (!HasPythonModule("xlrd") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -643,7 +643,10 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
                                                               "o['A1'] = 0.25\n"
                                                               "o['A1'].number_format = '0%'\n"
                                                               "o['B1'] = '=UPPER(Calc!A1)'\n"
-                                                              "o['C1'] = '=Calc!A1=\"abc\"'\n");
+                                                              "o['C1'] = '=Calc!A1=\"abc\"'\n"
+                                                              "p = b.create_sheet('Locked')\n"
+                                                              "p['A1'] = '=LEN(Calc!A1&\"zz\")'\n"
+                                                              "p.protection.sheet = True\n");
     ASSERT_EQ(made, "");
     const std::string read = "import sys, xlrd\n"
                              "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
@@ -656,6 +659,7 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
               "Calc [[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('error', 7), ('number', 97.0), ('text', 'abcy'), ('text', 't')], "
               "[('text', 'q'), ('empty', ''), ('empty', ''), ('empty', ''), ('empty', ''), ('text', 'qy'), ('empty', '')]]\n"
               "Other [[('number', 0.25), ('text', 'ABC'), ('bool', 1)]]\n"
+              "Locked [[('number', 5.0)]]\n"
               "'0%'\n");
     auto g = MakeGrid(1, 1, 0, 0);
     g->SetCellEx(0, 0, "n\xE9w");
@@ -665,6 +669,7 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
               "('number', 2.0)], "
               "[('text', 'q'), ('empty', ''), ('empty', ''), ('empty', ''), ('empty', ''), ('text', 'qy'), ('empty', '')]]\n"
               "Other [[('number', 0.25), ('text', 'N\xC3\x89W'), ('bool', 0)]]\n"
+              "Locked [[('number', 5.0)]]\n"
               "'0%'\n");
     auto loaded = MakeGrid(1, 1, 0, 0);
     loaded->LoadFromXLSSheet(file, "Calc");
