@@ -33,7 +33,7 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 <item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="DefaultLocale" oor:op="fuse"><value>%s</value></prop></item>
 </oor:items>
 """ % (LOCALE, LOCALE, LOCALE)
-FORMULA_CELLS = 16  # com.sun.star.sheet.CellFlags.FORMULA
+NUMBER_RESULTS, TEXT_RESULTS = 1, 2  # com.sun.star.sheet.FormulaResult
 
 
 def fail(why):
@@ -99,46 +99,78 @@ def office_environment():
     return env
 
 
-def enter_again(sheet, col, row, formula):
-    """A formula cell entered anew; one of an array formula as the whole array, from its first cell."""
-    if not formula.startswith("{"):
-        sheet.getCellByPosition(col, row).setFormula(formula)
-        return
+def as_general(cells, formats):
+    """Cells given the General format, what they had noted in formats to be put back."""
+    same = cells.UniqueCellFormatRanges
+    for i in range(same.Count):
+        kept = same.getByIndex(i)
+        formats.append((kept, kept.getPropertyState("NumberFormat") == DIRECT_VALUE, kept.NumberFormat))
+    cells.NumberFormat = 0
+
+
+def enter_array_again(sheet, col, row, formats, done):
+    """The array formula that holds the cell entered anew, once."""
     cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
     cursor.collapseToCurrentArray()
     at = cursor.RangeAddress
-    if (at.StartColumn, at.StartRow) == (col, row):
-        array = cursor.getArrayFormula()
-        cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
+    if (at.StartColumn, at.StartRow) in done:
+        return
+    done.add((at.StartColumn, at.StartRow))
+    array = cursor.getArrayFormula()
+    as_general(cursor, formats)
+    cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
+
+
+def runs_to_enter(sheet):
+    """The formula cells whose result the .xls filter may store as another kind: those with a text,
+    and those with 0 or 1, which may be a Boolean; as runs (column, first row, last row)."""
+    runs = []
+    for at in sheet.queryFormulaCells(TEXT_RESULTS).RangeAddresses:
+        runs += [(c, at.StartRow, at.EndRow) for c in range(at.StartColumn, at.EndColumn + 1)]
+    for at in sheet.queryFormulaCells(NUMBER_RESULTS).RangeAddresses:
+        values = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow).getDataArray()
+        for c in range(at.EndColumn - at.StartColumn + 1):
+            first = None
+            for r in range(len(values) + 1):
+                hit = r < len(values) and values[r][c] in (0, 1)
+                if hit and first is None:
+                    first = r
+                elif not hit and first is not None:
+                    runs.append((at.StartColumn + c, at.StartRow + first, at.StartRow + r - 1))
+                    first = None
+    return runs
 
 
 def recalculate_as_entered(doc):
-    """Every formula of every sheet computed as if typed in, so that the .xls filter stores each
-    result as what it is. The filter stores a result by the kind the program found for the cell
-    when it was entered; of a formula read from an .xls file it knows none, and stores a text or
-    a Boolean result as a number (0, or 0 and 1). The program finds that kind only for a cell of
-    the General format: those of the others are set to it meanwhile and then put back. A
-    protected sheet takes no formula: it is left as it is."""
+    """The formulas of every sheet whose results the .xls filter would store as another kind
+    computed as if typed in, so that it stores each result as what it is. The filter stores a
+    result by the kind the program found for the cell when it was entered; of a formula read from
+    an .xls file it knows none, and stores a text or a Boolean result as a number (0, or 0 and 1).
+    The program finds that kind only for a cell of the General format: those of the others are
+    set to it meanwhile and then put back. A protected sheet takes no formula: it is left as it is.
+    (Entering a long column of alike formulas takes the program time that grows with its square.)"""
+    doc.calculateAll()  # the results after the write tell which cells to enter again
     formats = []
     automatic = doc.isAutomaticCalculationEnabled()  # the workbook keeps its own setting
     doc.enableAutomaticCalculation(False)
     for sheet in doc.Sheets:
         if sheet.isProtected():
             continue
-        for at in sheet.queryContentCells(FORMULA_CELLS).RangeAddresses:
-            block = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow)
-            same = block.UniqueCellFormatRanges
-            for i in range(same.Count):
-                cells = same.getByIndex(i)
-                formats.append((cells, cells.getPropertyState("NumberFormat") == DIRECT_VALUE, cells.NumberFormat))
-            block.NumberFormat = 0
-            formulas = block.getFormulaArray()
-            if not any(f.startswith("{") for row in formulas for f in row):
-                block.setFormulaArray(formulas)
+        arrays = set()
+        for col, first, last in runs_to_enter(sheet):
+            block = sheet.getCellRangeByPosition(col, first, col, last)
+            formulas = [row[0] for row in block.getFormulaArray()]
+            if not any(f.startswith("{") for f in formulas):
+                as_general(block, formats)
+                block.setFormulaArray(tuple((f,) for f in formulas))
                 continue
-            for r, row in enumerate(formulas):
-                for c, formula in enumerate(row):
-                    enter_again(sheet, at.StartColumn + c, at.StartRow + r, formula)
+            for r, formula in enumerate(formulas):
+                if formula.startswith("{"):
+                    enter_array_again(sheet, col, first + r, formats, arrays)
+                else:
+                    cell = sheet.getCellRangeByPosition(col, first + r, col, first + r)
+                    as_general(cell, formats)
+                    cell.setFormulaArray(((formula,),))
     doc.calculateAll()
     doc.enableAutomaticCalculation(automatic)
     for cells, direct, key in formats:
