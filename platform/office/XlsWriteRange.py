@@ -1,7 +1,8 @@
 # Writes a range of texts into one sheet of a legacy .xls workbook through the spreadsheet
-# program (LibreOffice, driven headless through its Python bridge), which opens the workbook,
-# puts the texts into the sheet and stores the whole workbook again as .xls: every other cell,
-# sheet and setting stays as that program keeps it.
+# program (LibreOffice, driven headless through its Python bridge, in one fixed language), which
+# opens the workbook, puts the texts into the sheet, computes the formulas of every sheet and
+# stores the whole workbook again as .xls, each formula with its result: every other cell, sheet
+# and setting stays as that program keeps it.
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file.
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
