@@ -105,7 +105,7 @@ bool TSafeSave::Write(std::string_view Bytes)
     return !FFailed;
 }
 
-bool TSafeSave::Commit()
+bool TSafeSave::Commit(const std::function<bool()>& Ready)
 {
     if (!IsOpen())
         return false;
@@ -115,7 +115,7 @@ bool TSafeSave::Commit()
     ok = ok && ::fdatasync(FFile) == 0;
     ok = ::close(FFile) == 0 && ok;
     FFile = -1;
-    ok = ok && std::rename(temp.c_str(), FPath.c_str()) == 0;
+    ok = ok && (!Ready || Ready()) && std::rename(temp.c_str(), FPath.c_str()) == 0;
     if (!ok) {
         std::remove(temp.c_str());
         return false;

@@ -2,6 +2,7 @@
 // Files written whole or not at all: the bytes go to a temporary file beside the target,
 // reach the disk, and only then take the target's place in one rename, so that a failure
 // or a crash at any moment leaves either the old file or the whole new one.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -32,8 +33,10 @@ public:
     bool Write(std::string_view Bytes);
     // Writes the rest, syncs the data to the disk, closes, renames onto the target and
     // syncs the folder. On any failure, an earlier write error included, the temporary
-    // file is removed, the target stays as it was and false is returned.
-    bool Commit();
+    // file is removed, the target stays as it was and false is returned. Ready, when given, is
+    // asked last, once the data is on the disk, just before the rename: false gives the save up
+    // so (a target another program changed meanwhile is left as that program left it).
+    bool Commit(const std::function<bool()>& Ready = {});
     // Closes and removes the temporary file.
     void Abandon();
 

@@ -93,6 +93,15 @@ public:
         return rdNoStream;
     }
 
+    // Header and sectors up to the last one in use.
+    uint64_t Used() const
+    {
+        size_t last = FFat.size();
+        while (last > 0 && FFat[last - 1] == FreeSector)
+            --last;
+        return uint64_t(last + 1) * FSector;
+    }
+
 private:
     size_t Offset(uint32_t Sector) const { return (size_t(Sector) + 1) * FSector; }
     size_t SectorCount() const { return FFile.size() / FSector + 1; }
@@ -148,6 +157,36 @@ TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Byte
     TReader reader(std::string(std::istreambuf_iterator<char>(f), {}));
     const TRead opened = reader.Open();
     return opened == rdRead ? reader.Stream(Name, Bytes) : opened;
+}
+
+TRead UsedSize(const AnsiString& FileName, uint64_t& Used)
+{
+    std::ifstream f(FileName, std::ios::binary | std::ios::ate);
+    if (!f)
+        return rdNoFile;
+    const uint64_t size = uint64_t(f.tellg());
+    std::string head(512, '\0');
+    f.seekg(0);
+    f.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(f.gcount()));
+    if (head.size() < 8 || head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+        return rdNoCompoundFile;
+    const uint32_t shift = Le16(head, 0x1E);
+    if (head.size() < 512 || (shift != 9 && shift != 12))
+        return rdDamaged;
+    // Each sector of the table names 1 << (shift - 2) sectors: no more of the file is read.
+    const uint64_t sector = uint64_t(1) << shift;
+    const uint64_t cover = (uint64_t(Le32(head, 0x2C)) * (sector / 4) + 1) * sector;
+    if (size > cover) {
+        Used = cover;
+        return rdRead;
+    }
+    f.seekg(0);
+    TReader reader(std::string(std::istreambuf_iterator<char>(f), {}));
+    const TRead opened = reader.Open();
+    if (opened == rdRead)
+        Used = reader.Used();
+    return opened;
 }
 
 } // namespace CompoundFile

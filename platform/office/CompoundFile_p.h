@@ -27,4 +27,10 @@ enum TRead {
 // leaves the file is refused, so nothing larger than the file is built.
 TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes);
 
+// The bytes the compound file FileName takes up by its own tables: its header and its sectors up
+// to the last one the allocation table does not mark free. Anything past them belongs to no
+// stream. A file larger than its allocation table can cover is not read whole: Used is then
+// that cover.
+TRead UsedSize(const AnsiString& FileName, uint64_t& Used);
+
 } // namespace CompoundFile

@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/core/SafeSave.h"
+#include "platform/office/CompoundFile_p.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
+#include "platform/office/SpreadsheetLock_p.h"
 #include "platform/office/XlsWriteRange.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -32,6 +35,45 @@ constexpr std::uint64_t RunMs = 120000;
 constexpr size_t MaxRows = 65536, MaxCols = 256;
 
 const char* const FolderPrefix = "zorvane-xls-";
+
+// The file as it was read: another program that writes it meanwhile changes one of these.
+struct TIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified = {};
+    nlink_t Links = 0;
+};
+
+TIdentity IdentityOf(const struct stat& St) { return {St.st_dev, St.st_ino, St.st_size, St.st_mtim, St.st_nlink}; }
+
+bool operator==(const TIdentity& A, const TIdentity& B)
+{
+    return A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size && A.Modified.tv_sec == B.Modified.tv_sec &&
+        A.Modified.tv_nsec == B.Modified.tv_nsec && A.Links == B.Links;
+}
+
+// The workbook's bytes copied to Copy, with what the file was when they were read.
+TIdentity CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const AnsiString& FileName)
+{
+    const int in = ::open(Workbook.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        if (in >= 0)
+            ::close(in);
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    }
+    std::ofstream out(Copy, std::ios::binary | std::ios::trunc);
+    char buf[1 << 16];
+    ssize_t n = 0;
+    while (out && (n = ::read(in, buf, sizeof buf)) > 0)
+        out.write(buf, n);
+    ::close(in);
+    out.close();
+    if (n != 0 || !out)
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    return IdentityOf(st);
+}
 
 AnsiString TempRoot()
 {
@@ -193,6 +235,13 @@ AnsiString LastLine(const AnsiString& Output)
 void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const AnsiString& Sheet, const TTextRange& Texts,
                   const AnsiString& FileName)
 {
+    // What follows the workbook's last sector belongs to nothing in it, and would only grow the file.
+    uint64_t used = 0;
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(Written.c_str(), ec);
+    if (!ec && CompoundFile::UsedSize(Written, used) == CompoundFile::rdRead && size > used)
+        throw ESpreadsheetError(
+            Fail(FileName, "the spreadsheet program wrote a workbook followed by bytes that are not part of it"));
     TWorkbook after;
     try {
         after = ReadXls(Written);
@@ -229,11 +278,12 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const Ansi
         }
 }
 
-// The stored copy takes the file's place whole, or the file stays as it was.
-void Replace(const AnsiString& Written, const AnsiString& FileName)
+// The stored copy takes the workbook's place whole, or the workbook stays as it was: also when
+// another program wrote it since it was read, whose work is not to be lost.
+void Replace(const AnsiString& Written, const AnsiString& Workbook, const TIdentity& Read, const AnsiString& FileName)
 {
     std::ifstream in(Written, std::ios::binary);
-    TSafeSave save(FileName);
+    TSafeSave save(Workbook);
     bool ok = in && save.IsOpen();
     char buf[1 << 16];
     while (ok && in) {
@@ -241,7 +291,17 @@ void Replace(const AnsiString& Written, const AnsiString& FileName)
         ok = save.Write(std::string_view(buf, size_t(in.gcount())));
     }
     ok = ok && in.eof();
-    if (!ok || !save.Commit())
+    bool changed = false;
+    const auto unchanged = [&] {
+        struct stat now;
+        changed = ::stat(Workbook.c_str(), &now) != 0 || !(IdentityOf(now) == Read);
+        return !changed;
+    };
+    const bool committed = ok && save.Commit(unchanged);
+    if (changed)
+        throw ESpreadsheetError(Fail(FileName, "another program changed the file while the workbook was saved into: "
+                                               "the save is given up, and the file is as that program left it"));
+    if (!committed)
         throw ESpreadsheetError(Fail(FileName, "the file cannot be replaced"));
 }
 
@@ -259,14 +319,32 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
         throw BridgeMissing(FileName);
     if (::access(FileName.c_str(), W_OK) != 0)
         throw ESpreadsheetError(Fail(FileName, "the file may not be written"));
+    // Through a symbolic link, the workbook it names is written and the link stays.
+    const AnsiString workbook = WorkbookPath(FileName);
+    struct stat st;
+    if (::stat(workbook.c_str(), &st) != 0)
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    // The new workbook takes the file's place in one rename, so that a crash leaves the old one or
+    // the new one whole; its other names would keep the old one. Writing it in place instead would
+    // risk a torn workbook, and change what a backup that links the file keeps.
+    if (st.st_nlink > 1)
+        throw ESpreadsheetError(Fail(FileName, "the file has " + std::to_string(st.st_nlink) +
+                                                   " names (hard links), of which a save would change only this one: "
+                                                   "save into a copy of it that has a name of its own"));
+    const TIdentity read = IdentityOf(st);
+    // Bytes that are not UTF-8 are taken as Windows-1252, as the other writers take them.
+    TTextRange texts = Texts;
+    for (auto& row : texts)
+        for (auto& text : row)
+            text = WellFormedUtf8(text);
     size_t cols = 0;
-    for (size_t r = 0; r < Texts.size(); ++r) {
-        cols = std::max(cols, Texts[r].size());
-        for (size_t c = 0; c < Texts[r].size(); ++c)
-            if (XlsxPackage::TextLength(Texts[r][c]) > XlsxPackage::MaxTextLength)
+    for (size_t r = 0; r < texts.size(); ++r) {
+        cols = std::max(cols, texts[r].size());
+        for (size_t c = 0; c < texts[r].size(); ++c)
+            if (XlsxPackage::TextLength(texts[r][c]) > XlsxPackage::MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, XlsxPackage::TooLong(int(r) + 1, int(c) + 1)));
     }
-    if (Texts.size() > MaxRows || cols > MaxCols)
+    if (texts.size() > MaxRows || cols > MaxCols)
         throw ESpreadsheetError(Fail(FileName, "a legacy .xls sheet holds at most 65,536 rows and 256 columns"));
     // What the workbook holds now: its sheets, to find the one meant and to check the copy by.
     const TWorkbook before = ReadXls(FileName);
@@ -277,11 +355,10 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
 
     RemoveLeftWorkFolders();
     const TWorkFolder work(FileName);
-    std::error_code ec;
     // The program works on a copy: it leaves lock files beside what it opens.
-    if (!std::filesystem::copy_file(FileName, work / "book.xls", ec) || ec)
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    WriteFile(work / "job.txt", Job(sheet, found < 0, Texts), FileName);
+    if (!(CopyWorkbook(workbook, work / "book.xls", FileName) == read))
+        throw ESpreadsheetError(Fail(FileName, "another program changed the file while it was read: save again"));
+    WriteFile(work / "job.txt", Job(sheet, found < 0, texts), FileName);
     WriteFile(work / "write.py", kXlsWriteRangeScript, FileName);
     const AnsiString written = work / "written.xls";
     const TProcessRun run =
@@ -305,6 +382,6 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
         throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
     if (!FileExists(written))
         throw failed("wrote no workbook");
-    CheckWritten(written, before, sheet, Texts, FileName);
-    Replace(written, FileName);
+    CheckWritten(written, before, sheet, texts, FileName);
+    Replace(written, workbook, read, FileName);
 }

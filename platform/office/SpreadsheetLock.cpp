@@ -4,13 +4,17 @@
 // workbook it has open) is respected: that program would later save over the change.
 #include "platform/office/SpreadsheetLock_p.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/core/FileUtils.h"
@@ -21,17 +25,40 @@ namespace {
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
+// A lock file names its holder in one short line; more is not read.
+constexpr std::streamsize LockTextLimit = 4096;
+
 AnsiString Beside(const AnsiString& FileName, const AnsiString& Name)
 {
     const AnsiString dir = ExtractFileDir(FileName);
     return (dir.empty() ? AnsiString(".") : dir) + "/" + Name;
 }
 
-// Who the spreadsheet program's lock file names: "Name,SystemUser,Host,Date,Profile;".
-AnsiString Holder(const AnsiString& LockFile)
+AnsiString OfficeLockOf(const AnsiString& FileName) { return Beside(FileName, ".~lock." + ExtractFileName(FileName) + "#"); }
+
+// Control characters of a file's text shown as \xHH, so that they cannot garble the message.
+AnsiString Shown(const AnsiString& Text)
+{
+    AnsiString r;
+    for (char ch : Text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            r += hex;
+        } else
+            r += ch;
+    }
+    return r;
+}
+
+// The fields of the spreadsheet program's lock file: "Name,SystemUser,Host,Date,Profile;".
+std::vector<AnsiString> LockFields(const AnsiString& LockFile)
 {
     std::ifstream f(LockFile, std::ios::binary);
-    AnsiString text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    AnsiString text(size_t(LockTextLimit), '\0');
+    f.read(text.data(), LockTextLimit);
+    text.resize(size_t(f.gcount()));
     text = text.substr(0, text.find_first_of(";\r\n"));
     std::vector<AnsiString> fields;
     for (size_t start = 0;;) {
@@ -42,28 +69,103 @@ AnsiString Holder(const AnsiString& LockFile)
         start = comma + 1;
     }
     fields.resize(std::max<size_t>(fields.size(), 4));
-    AnsiString who = !fields[0].empty() ? fields[0] : fields[1];
+    return fields;
+}
+
+AnsiString Holder(const std::vector<AnsiString>& Fields)
+{
+    AnsiString who = !Fields[0].empty() ? Fields[0] : Fields[1];
     if (who.empty())
         who = "an unnamed user";
-    if (!fields[2].empty())
-        who += " on " + fields[2];
-    if (!fields[3].empty())
-        who += " since " + fields[3];
-    return who;
+    if (!Fields[2].empty())
+        who += " on " + Fields[2];
+    if (!Fields[3].empty())
+        who += " since " + Fields[3];
+    return Shown(who);
+}
+
+AnsiString ShortHost(const AnsiString& Host) { return Host.substr(0, Host.find('.')); }
+
+// Whether the lock file names this user on this machine.
+bool NamesUsHere(const std::vector<AnsiString>& Fields)
+{
+    const passwd* pw = ::getpwuid(::getuid());
+    char host[256] = {};
+    if (!pw || ::gethostname(host, sizeof host - 1) != 0)
+        return false;
+    return Fields[1] == pw->pw_name && !Fields[2].empty() && ShortHost(Fields[2]) == ShortHost(host);
+}
+
+// Whether a process of this user other than this one has the file open: the spreadsheet program
+// keeps a workbook open for as long as it shows it.
+bool HeldOpen(const AnsiString& FileName)
+{
+    struct stat file;
+    if (::stat(FileName.c_str(), &file) != 0)
+        return false;
+    const AnsiString self = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+        const AnsiString pid = proc.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != AnsiString::npos)
+            continue;
+        const AnsiString fds = proc.path().string() + "/fd";
+        DIR* dir = ::opendir(fds.c_str()); // only this user's processes may be looked into
+        if (!dir)
+            continue;
+        bool held = false;
+        while (const dirent* e = ::readdir(dir)) {
+            struct stat open;
+            if (e->d_name[0] != '.' && ::stat((fds + "/" + e->d_name).c_str(), &open) == 0 &&
+                open.st_dev == file.st_dev && open.st_ino == file.st_ino) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
+// Refuses the save while the spreadsheet program's lock file is beside Workbook (the file
+// itself) or beside FileName (the name it was given, perhaps a link to it).
+void CheckOfficeLock(const AnsiString& FileName, const AnsiString& Workbook)
+{
+    for (const AnsiString& name : {Workbook, FileName}) {
+        const AnsiString office = OfficeLockOf(name);
+        struct stat st;
+        if (::lstat(office.c_str(), &st) != 0)
+            continue;
+        const std::vector<AnsiString> fields = LockFields(office);
+        if (NamesUsHere(fields) && !HeldOpen(Workbook))
+            throw ESpreadsheetError(Fail(
+                FileName, "the spreadsheet program's lock file " + Shown(office) + " says the workbook is open there, by " +
+                              Holder(fields) + ", but no program of this user has it open: the lock file is probably "
+                              "left over from a spreadsheet program that was ended; if the workbook is open nowhere, "
+                              "remove " + Shown(office) + " and save again"));
+        throw ESpreadsheetError(Fail(FileName, "the workbook is open in the spreadsheet program, by " + Holder(fields) +
+                                                   " (its lock file " + Shown(ExtractFileName(office)) +
+                                                   " is beside it): close it there first"));
+    }
 }
 
 } // namespace
 
+AnsiString WorkbookPath(const AnsiString& FileName)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(FileName.c_str(), ec);
+    return ec ? FileName : AnsiString(real.string());
+}
+
 TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
 {
-    const AnsiString name = ExtractFileName(FileName);
-    const AnsiString office = Beside(FileName, ".~lock." + name + "#");
-    struct stat st;
-    if (::lstat(office.c_str(), &st) == 0)
-        throw ESpreadsheetError(Fail(FileName, "the workbook is open in the spreadsheet program, by " + Holder(office) +
-                                                   " (its lock file " + ExtractFileName(office) +
-                                                   " is beside it): close it there first"));
-    FPath = Beside(FileName, ".~zorvane-save." + name + "#");
+    const AnsiString workbook = WorkbookPath(FileName);
+    CheckOfficeLock(FileName, workbook);
+    // Beside the workbook itself, so that saves through a link and through its own name meet.
+    FPath = Beside(workbook, ".~zorvane-save." + ExtractFileName(workbook) + "#");
     // The file a lock is taken on must still be the one of that name: a save that just ended
     // removes its own.
     for (int tries = 0; tries < 100; ++tries) {

@@ -2,10 +2,17 @@
 // One save into a workbook at a time, and none into a workbook the spreadsheet program has open.
 #include "platform/core/Types.h"
 
+// The file a save of FileName writes: the one a symbolic link names (followed to its end), so
+// that the link stays a link; FileName itself when it does not exist.
+AnsiString WorkbookPath(const AnsiString& FileName);
+
 class TWorkbookLock {
 public:
     // Refuses (ESpreadsheetError naming FileName) a workbook with the spreadsheet program's lock
-    // file beside it, saying who holds it, and one another save holds, in this program or another.
+    // file beside it (beside the workbook a link names, and beside the link), saying who holds
+    // it: one that names this user on this machine while no program of this user has the
+    // workbook open is said to be left over, with the path of the file to remove. Also refuses
+    // one another save holds, in this program or another, through whichever name.
     explicit TWorkbookLock(const AnsiString& FileName);
     ~TWorkbookLock();
     TWorkbookLock(const TWorkbookLock&) = delete;

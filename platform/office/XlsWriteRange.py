@@ -1,12 +1,14 @@
 # Writes a range of texts into one sheet of a legacy .xls workbook through the spreadsheet
-# program (LibreOffice, driven headless through its Python bridge), which opens the workbook,
-# puts the texts into the sheet and stores the whole workbook again as .xls: every other cell,
-# sheet and setting stays as that program keeps it.
+# program (LibreOffice, driven headless through its Python bridge, in one fixed language), which
+# opens the workbook, puts the texts into the sheet, computes the formulas of every sheet and
+# stores the whole workbook again as .xls, each formula with its result: every other cell, sheet
+# and setting stays as that program keeps it.
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file.
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
 # holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
 # Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed.
+import os
 import subprocess
 import sys
 import time
@@ -14,12 +16,25 @@ import time
 try:
     import uno
     from com.sun.star.beans import PropertyValue
+    from com.sun.star.beans.PropertyState import DIRECT_VALUE
     from com.sun.star.connection import NoConnectException
 except ImportError as e:
     print("the Python bridge of the spreadsheet program cannot be loaded: %s" % e, file=sys.stderr)
     sys.exit(3)
 
 CONNECT_SECONDS = 90
+
+# The program runs in one language whoever saves: it writes number formats and texts in the
+# language of its locale, so that one of the user's would rewrite those of every sheet.
+LOCALE = "en-US"
+SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>%s</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" oor:op="fuse"><value>%s</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="DefaultLocale" oor:op="fuse"><value>%s</value></prop></item>
+</oor:items>
+""" % (LOCALE, LOCALE, LOCALE)
+NUMBER_RESULTS, TEXT_RESULTS = 1, 2  # com.sun.star.sheet.FormulaResult
 
 
 def fail(why):
@@ -71,6 +86,101 @@ def connect(office, pipe):
             time.sleep(0.05)
 
 
+def set_up_profile(profile_url):
+    user = os.path.join(uno.fileUrlToSystemPath(profile_url), "user")
+    os.makedirs(user, exist_ok=True)
+    with open(os.path.join(user, "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+        f.write(SETTINGS)
+
+
+def office_environment():
+    env = dict(os.environ)
+    env.pop("LANGUAGE", None)
+    env["LC_ALL"] = env["LANG"] = "C.UTF-8"
+    return env
+
+
+def as_general(cells, formats):
+    """Cells given the General format, what they had noted in formats to be put back."""
+    same = cells.UniqueCellFormatRanges
+    for i in range(same.Count):
+        kept = same.getByIndex(i)
+        formats.append((kept, kept.getPropertyState("NumberFormat") == DIRECT_VALUE, kept.NumberFormat))
+    cells.NumberFormat = 0
+
+
+def enter_array_again(sheet, col, row, formats, done):
+    """The array formula that holds the cell entered anew, once."""
+    cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
+    cursor.collapseToCurrentArray()
+    at = cursor.RangeAddress
+    if (at.StartColumn, at.StartRow) in done:
+        return
+    done.add((at.StartColumn, at.StartRow))
+    array = cursor.getArrayFormula()
+    as_general(cursor, formats)
+    cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
+
+
+def runs_to_enter(sheet):
+    """The formula cells whose result the .xls filter may store as another kind: those with a text,
+    and those with 0 or 1, which may be a Boolean; as runs (column, first row, last row)."""
+    runs = []
+    for at in sheet.queryFormulaCells(TEXT_RESULTS).RangeAddresses:
+        runs += [(c, at.StartRow, at.EndRow) for c in range(at.StartColumn, at.EndColumn + 1)]
+    for at in sheet.queryFormulaCells(NUMBER_RESULTS).RangeAddresses:
+        values = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow).getDataArray()
+        for c in range(at.EndColumn - at.StartColumn + 1):
+            first = None
+            for r in range(len(values) + 1):
+                hit = r < len(values) and values[r][c] in (0, 1)
+                if hit and first is None:
+                    first = r
+                elif not hit and first is not None:
+                    runs.append((at.StartColumn + c, at.StartRow + first, at.StartRow + r - 1))
+                    first = None
+    return runs
+
+
+def recalculate_as_entered(doc):
+    """The formulas of every sheet whose results the .xls filter would store as another kind
+    computed as if typed in, so that it stores each result as what it is. The filter stores a
+    result by the kind the program found for the cell when it was entered; of a formula read from
+    an .xls file it knows none, and stores a text or a Boolean result as a number (0, or 0 and 1).
+    The program finds that kind only for a cell of the General format: those of the others are
+    set to it meanwhile and then put back. A protected sheet takes no formula: it is left as it is.
+    (Entering a long column of alike formulas takes the program time that grows with its square.)"""
+    doc.calculateAll()  # the results after the write tell which cells to enter again
+    formats = []
+    automatic = doc.isAutomaticCalculationEnabled()  # the workbook keeps its own setting
+    doc.enableAutomaticCalculation(False)
+    for sheet in doc.Sheets:
+        if sheet.isProtected():
+            continue
+        arrays = set()
+        for col, first, last in runs_to_enter(sheet):
+            block = sheet.getCellRangeByPosition(col, first, col, last)
+            formulas = [row[0] for row in block.getFormulaArray()]
+            if not any(f.startswith("{") for f in formulas):
+                as_general(block, formats)
+                block.setFormulaArray(tuple((f,) for f in formulas))
+                continue
+            for r, formula in enumerate(formulas):
+                if formula.startswith("{"):
+                    enter_array_again(sheet, col, first + r, formats, arrays)
+                else:
+                    cell = sheet.getCellRangeByPosition(col, first + r, col, first + r)
+                    as_general(cell, formats)
+                    cell.setFormulaArray(((formula,),))
+    doc.calculateAll()
+    doc.enableAutomaticCalculation(automatic)
+    for cells, direct, key in formats:
+        if direct:
+            cells.NumberFormat = key
+        else:
+            cells.setPropertyToDefault("NumberFormat")
+
+
 def write(desktop, source, output, name, new, rows):
     hidden = (prop("Hidden", True), prop("ReadOnly", False), prop("FilterName", "MS Excel 97"),
               prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0))
@@ -91,6 +201,7 @@ def write(desktop, source, output, name, new, rows):
             # The whole range at once; an empty text empties its cell, formats and comments stay.
             data = tuple(tuple(r) + ("",) * (width - len(r)) for r in rows)
             sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1).setDataArray(data)
+        recalculate_as_entered(doc)
         doc.storeToURL(uno.systemPathToFileUrl(output), (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
     finally:
         doc.close(True)
@@ -101,10 +212,14 @@ def main():
         fail("usage: soffice profile-url pipe workbook output job")
     soffice, profile, pipe, source, output, job = sys.argv[1:]
     name, new, rows = read_job(job)
+    try:
+        set_up_profile(profile)
+    except OSError as e:
+        fail("the spreadsheet program's profile cannot be made: %s" % e)
     office = subprocess.Popen([soffice, "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
                                "--nodefault", "-env:UserInstallation=" + profile,
                                "--accept=pipe,name=%s;urp;" % pipe],
-                              stdin=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, env=office_environment())
     try:
         context = connect(office, pipe)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)

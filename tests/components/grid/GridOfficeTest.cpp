@@ -615,6 +615,69 @@ TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllIts
     }
 }
 
+// A cell saved into a legacy workbook another spreadsheet program wrote: every formula of every
+// sheet keeps its result as the spreadsheet program computes it after the save (texts,
+// Booleans, numbers and errors, an array formula's too), so that readers of the stored results
+// (python3-xlrd, the grid itself) find what that program shows; no number format of another
+// sheet is rewritten in the language of the user who saves; a protected sheet does not stop the
+// save. A text whose bytes are not UTF-8 is written as Windows-1252 characters.
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
+        FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
+                        "installs them)";
+    const std::string file = Path("computed.xls");
+    const std::string made = WriteSpreadsheetProgramXls(file, "s.title = 'Calc'\n"
+                                                              "s['A1'] = 'abc'\n"
+                                                              "s['A2'] = 'q'\n"
+                                                              "s['B1'] = '=A1&\"-x\"'\n"
+                                                              "s['C1'] = '=1=1'\n"
+                                                              "s['D1'] = '=1/0'\n"
+                                                              "s['E1'] = '=CODE(A1)'\n"
+                                                              "s['F1'] = '=A1:A2&\"y\"'\n"
+                                                              "s.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1:F2'}\n"
+                                                              "s['G1'] = '=IF(A1=\"abc\",\"t\",2)'\n"
+                                                              "s['G1'].number_format = '0.00'\n"
+                                                              "o = b.create_sheet('Other')\n"
+                                                              "o['A1'] = 0.25\n"
+                                                              "o['A1'].number_format = '0%'\n"
+                                                              "o['B1'] = '=UPPER(Calc!A1)'\n"
+                                                              "o['C1'] = '=Calc!A1=\"abc\"'\n"
+                                                              "p = b.create_sheet('Locked')\n"
+                                                              "p['A1'] = '=LEN(Calc!A1&\"zz\")'\n"
+                                                              "p.protection.sheet = True\n");
+    ASSERT_EQ(made, "");
+    const std::string read = "import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                             "for s in b.sheets():\n"
+                             "    print(s.name, [[(xlrd.sheet.ctype_text[c.ctype], c.value) for c in s.row(r)] "
+                             "for r in range(s.nrows)])\n"
+                             "o = b.sheet_by_name('Other')\n"
+                             "print(repr(b.format_map[b.xf_list[o.cell_xf_index(0, 0)].format_key].format_str))\n";
+    EXPECT_EQ(RunPython(Path("computed.py"), read, file),
+              "Calc [[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('error', 7), ('number', 97.0), ('text', 'abcy'), ('text', 't')], "
+              "[('text', 'q'), ('empty', ''), ('empty', ''), ('empty', ''), ('empty', ''), ('text', 'qy'), ('empty', '')]]\n"
+              "Other [[('number', 0.25), ('text', 'ABC'), ('bool', 1)]]\n"
+              "Locked [[('number', 5.0)]]\n"
+              "'0%'\n");
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->SetCellEx(0, 0, "n\xE9w");
+    g->SaveToXLSSheet(file, "Calc");
+    EXPECT_EQ(RunPython(Path("computed.py"), read, file),
+              "Calc [[('text', 'n\xC3\xA9w'), ('text', 'n\xC3\xA9w-x'), ('bool', 1), ('error', 7), ('number', 110.0), ('text', 'n\xC3\xA9wy'), "
+              "('number', 2.0)], "
+              "[('text', 'q'), ('empty', ''), ('empty', ''), ('empty', ''), ('empty', ''), ('text', 'qy'), ('empty', '')]]\n"
+              "Other [[('number', 0.25), ('text', 'N\xC3\x89W'), ('bool', 0)]]\n"
+              "Locked [[('number', 5.0)]]\n"
+              "'0%'\n");
+    auto loaded = MakeGrid(1, 1, 0, 0);
+    loaded->LoadFromXLSSheet(file, "Calc");
+    EXPECT_EQ(Cells(*loaded), "n\xC3\xA9w|n\xC3\xA9w-x|True||110|n\xC3\xA9wy|2\nq|||||qy|\n");
+    loaded->LoadFromXLSSheet(file, "Other");
+    EXPECT_EQ(Cells(*loaded), "0.25|N\xC3\x89W|False\n");
+}
+
 // Where no spreadsheet program is installed the save is refused before the file is touched,
 // saying what to install; the grid stays as it was.
 TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAndTheFileKept)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +59,10 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
     const std::string before = ReadBytes(file);
     // What a run could store: a workbook without the sheet Calc, but with the text written.
-    const std::string runOnly = Path("run-only.xls");
+    const std::string runOnly = Path("run-only.xls"), good = Path("good.xls");
     ASSERT_EQ(WriteXlwtWorkbook(runOnly, "b.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    // What a run should store, but then followed by more.
+    ASSERT_EQ(WriteXlwtWorkbook(good, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
     const std::string bin = Path("bin"), tmp = Path("tmp"), pidFile = Path("pid");
     const std::string program = bin + "/soffice";
     const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
@@ -90,6 +93,10 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
          prefix + "the spreadsheet program wrote a workbook without the sheet Calc"},
         {"the texts not written", "/bin/cp \"$src\" \"$out\"\n", "Run",
          prefix + "the spreadsheet program did not write cell A1 as it was given"},
+        {"the workbook, then 4 kB of noise", "/bin/cp " + good + " \"$out\"\n/usr/bin/head -c 4096 /dev/urandom >> \"$out\"\n",
+         "Run", prefix + "the spreadsheet program wrote a workbook followed by bytes that are not part of it"},
+        {"the workbook, then 1 GB of zeros", "/bin/cp " + good + " \"$out\"\n/usr/bin/truncate -s +1G \"$out\"\n", "Run",
+         prefix + "the spreadsheet program wrote a workbook followed by bytes that are not part of it"},
         {"the sheet is refused", "exit 0\n", "a/b", prefix + "the sheet name \"a/b\" cannot be used"},
     };
     for (const auto& k : cases) {
@@ -114,7 +121,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
             if (e.path().extension() == ".xls" || e.path().filename().string()[0] == '.')
                 left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"run-only.xls", "run.xls"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"good.xls", "run-only.xls", "run.xls"}));
         EXPECT_TRUE(fs::is_empty(tmp));
     }
     // What the program started in a session of its own is ended with it.
@@ -136,6 +143,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookOpenInTheSpreadsheetProgramIsRefusedNaming
         {",ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;", "ann on bench-pc since 12.12.2026 16:27"},
         {"Ann Smith,ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;",
          "Ann Smith on bench-pc since 12.12.2026 16:27"},
+        {"Ann\x1B[2J\x07,ann,bench\tpc,12.12.2026 16:27;", "Ann\\x1B[2J\\x07 on bench\\x09pc since 12.12.2026 16:27"},
     };
     for (const std::string& file : {xls, xlsx})
         for (const auto& h : holders) {
@@ -247,4 +255,117 @@ TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
     EXPECT_TRUE(fs::is_empty(tmp));
     EXPECT_TRUE(ProcessEnded(left));
     EXPECT_TRUE(ReadBytes(file) == before);
+}
+
+// Through a symbolic link the workbook it names is written, and the link stays a link; the
+// spreadsheet program's lock file is looked for beside that workbook. A workbook with more than
+// one name (hard links) is refused: a save gives the file a new body under one name only.
+TEST(SpreadsheetLegacyWrite, ThroughALinkTheWorkbookItNamesIsWrittenAndOneWithHardLinksIsRefused)
+{
+    const std::string folder = Path("linked"), real = folder + "/books/real.xls", link = folder + "/link.xls";
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/books");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(real); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string original = ReadBytes(real), result = Path("linked-result.xls");
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    fs::create_symlink("books/real.xls", link);
+    const std::string bin = Path("bin-linked");
+    WriteProgram(bin, "/bin/cp " + result + " \"$out\"\n");
+    const TEnvScope path("PATH", bin);
+    const std::string prefix = "ESpreadsheetError: Cannot write workbook " + link + ": ";
+
+    const std::string lock = folder + "/books/.~lock.real.xls#";
+    WriteBytes(lock, ",ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;");
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(link, "Run", kNew); }),
+              prefix + "the workbook is open in the spreadsheet program, by ann on bench-pc since 12.12.2026 16:27 (its "
+                       "lock file .~lock.real.xls# is beside it): close it there first");
+    fs::remove(lock);
+    EXPECT_TRUE(ReadBytes(real) == original);
+
+    const std::string hard = folder + "/books/same.xls";
+    fs::create_hard_link(real, hard);
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(link, "Run", kNew); }),
+              prefix + "the file has 2 names (hard links), of which a save would change only this one: save into a copy "
+                       "of it that has a name of its own");
+    EXPECT_TRUE(ReadBytes(real) == original);
+    fs::remove(hard);
+
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(link, "Run", kNew); }), "no error");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "books/real.xls");
+    EXPECT_TRUE(ReadBytes(real) == ReadBytes(result));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        left.push_back(e.path().lexically_relative(folder).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"books", "books/real.xls", "books/real.xls.py", "link.xls"}));
+}
+
+// Another program that saves the workbook while the spreadsheet program works on its copy keeps
+// its save: ours is refused, whether that program replaced the file or wrote into it.
+TEST(SpreadsheetLegacyWrite, AWorkbookAnotherProgramWritesDuringTheSaveKeepsThatProgramsBytes)
+{
+    const std::string file = Path("contended.xls"), theirs = Path("theirs.xls"), result = Path("contended-result.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string original = ReadBytes(file);
+    ASSERT_EQ(WriteXlwtWorkbook(theirs, "b.add_sheet('Calc').write(0, 0, 'theirs')\nb.add_sheet('Run')\n"), "");
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    const std::string bin = Path("bin-contended");
+    const struct {
+        const char* name;
+        std::string how;
+    } writers[] = {
+        {"replaces it", "/bin/cp " + theirs + " " + file + ".new && /bin/mv " + file + ".new " + file + "\n"},
+        {"writes into it", "/bin/cat " + theirs + " > " + file + "\n"},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        WriteBytes(file, original);
+        WriteProgram(bin, w.how + "/bin/cp " + result + " \"$out\"\n");
+        const TEnvScope path("PATH", bin);
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
+                  "ESpreadsheetError: Cannot write workbook " + file +
+                      ": another program changed the file while the workbook was saved into: the save is given up, "
+                      "and the file is as that program left it");
+        EXPECT_TRUE(ReadBytes(file) == ReadBytes(theirs));
+        EXPECT_FALSE(fs::exists(file + ".saving"));
+    }
+}
+
+// A lock file of the spreadsheet program that names this user on this machine, while no program
+// of this user has the workbook open, was left by a program that was ended: the message says so
+// and names the file to remove. While a program holds the workbook open, it is as any lock.
+TEST(SpreadsheetLegacyWrite, ALeftOverLockFileIsNamedAsSuchWithThePathToRemove)
+{
+    const std::string file = Path("left-lock.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string before = ReadBytes(file);
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string me = getpwuid(getuid())->pw_name;
+    const std::string lock = Path(".~lock.left-lock.xls#");
+    const std::string text = "," + me + "," + host + ",12.12.2026 16:27,file:///home/" + me + "/.config/libreoffice/4;";
+    WriteBytes(lock, text);
+    const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
+              prefix + "the spreadsheet program's lock file " + lock + " says the workbook is open there, by " + me +
+                  " on " + host + " since 12.12.2026 16:27, but no program of this user has it open: the lock file is "
+                  "probably left over from a spreadsheet program that was ended; if the workbook is open nowhere, "
+                  "remove " + lock + " and save again");
+    // A program that has the workbook open, as the spreadsheet program has while it shows it.
+    const std::string pidFile = Path("holder-pid");
+    fs::remove(pidFile);
+    ASSERT_EQ(std::system(("/bin/sh -c 'exec 3<" + file + "; echo $$ > " + pidFile + "; exec /bin/sleep 60' &").c_str()), 0);
+    ASSERT_TRUE(Appears(pidFile));
+    const std::string holder = FirstLineOf(pidFile);
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
+              prefix + "the workbook is open in the spreadsheet program, by " + me + " on " + host +
+                  " since 12.12.2026 16:27 (its lock file .~lock.left-lock.xls# is beside it): close it there first");
+    ::kill(std::stoi(holder), SIGKILL);
+    EXPECT_TRUE(ReadBytes(file) == before);
+    EXPECT_EQ(ReadBytes(lock), text);
+    fs::remove(lock);
 }

@@ -114,6 +114,18 @@ inline std::string WriteOpenpyxlWorkbook(const std::string& File, const std::str
                      File);
 }
 
+// A legacy workbook as a spreadsheet program writes it, with the results it computed for its
+// formulas: the workbook python3-openpyxl makes of Body (as WriteOpenpyxlWorkbook) turned into an
+// .xls file by gnumeric's ssconvert. What went wrong: "" when it wrote File.
+inline std::string WriteSpreadsheetProgramXls(const std::string& File, const std::string& Body)
+{
+    const std::string xlsx = File + ".xlsx";
+    if (const std::string out = WriteOpenpyxlWorkbook(xlsx, Body); out != "")
+        return out;
+    const std::string command = "ssconvert --export-type=Gnumeric_Excel:excel_biff8 '" + xlsx + "' '" + File + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? "" : "ssconvert failed";
+}
+
 // Sheet "Calc" with a formatted number, a formula, a Boolean and merged cells, then sheet "Run".
 inline std::string WriteXlwtWorkbookWithFormulas(const std::string& File)
 {
