@@ -78,6 +78,8 @@ protected:
     void RemovePage(TTabSheet* Page);
     void ShowActive();
     std::vector<TTabSheet*> VisibleTabs() const;
+    // The form's focus is on Page or one of its controls.
+    bool FocusIn(TTabSheet* Page) const;
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;

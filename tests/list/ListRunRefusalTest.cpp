@@ -187,3 +187,68 @@ TEST_F(ListRunRefusal, MainViewNamesTheLoopCountOutOfRange)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
 }
+
+// A value refused on leaving it still waits while the user goes to the other list tab: one
+// click on that tab says so once, and the tab changes. Corrected, the value lets the tabs be.
+TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
+{
+    const struct {
+        const char* What;
+        TTabSheet* From;
+        TTabSheet* To;
+        TWinControl* Shown;
+        AnsiString Message;
+        std::function<void()> Refuse;
+        std::function<void()> Correct;
+    } cases[] = {
+        {"a frequency cell", Form->ListSetupTab, Form->ListMeasTab, Form->ListMeasPan,
+            "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !",
+            [&] {
+                ClickCell(3, 2);
+                Type("999\r");
+            },
+            [&] {
+                ClickCell(3, 2);
+                Type("12\r");
+            }},
+        {"the loop count", Form->ListMeasTab, Form->ListSetupTab, Form->ListSetupPan,
+            " ''Loop'' over  range!  1 <= Loop  <= 1000 !",
+            [&] {
+                Retype(Form->MeasListSetupLoopEdit, "0");
+                Press(VK_TAB);
+            },
+            [&] {
+                Retype(Form->MeasListSetupLoopEdit, "2");
+                Press(VK_TAB);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
+        ClickTab(c.From);
+        ModalScript::ClearLog();
+        c.Refuse();
+        ASSERT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+
+        ModalScript::ClearLog();
+        ClickTab(c.To);
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.To);
+        EXPECT_TRUE(c.Shown->Showing());
+        EXPECT_FALSE(c.From->Showing());
+        EXPECT_TRUE(Form->InputError);
+
+        // Nothing is left behind on the way back.
+        ModalScript::ClearLog();
+        ClickTab(c.From);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.From);
+
+        ModalScript::ClearLog();
+        c.Correct();
+        ClickTab(c.To);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.To);
+        EXPECT_FALSE(Form->InputError);
+    }
+}
