@@ -7,7 +7,9 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/VirtualX.h"
 
 namespace {
 
@@ -222,6 +224,11 @@ TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
                 Press(VK_TAB);
             }},
     };
+    // The window's loop runs while a box is up, as under a real one.
+    struct TRestore {
+        std::function<void(const TModalRequest&)> Previous;
+        ~TRestore() { ModalScript::SetWhileShown(Previous); }
+    } restore{ModalScript::SetWhileShown([](const TModalRequest&) { RunFor(150); })};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
@@ -251,4 +258,47 @@ TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
         EXPECT_EQ(Form->LCRPag->ActivePage(), c.To);
         EXPECT_FALSE(Form->InputError);
     }
+}
+
+// On a display server: the refused cell waits, and the display server's own mouse clicks the
+// List Meas tab once.
+class ListRunRefusalOnScreen : public ListRunRefusal {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        ListRunRefusal::SetUp();
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+    }
+    void TearDown() override
+    {
+        if (OnVirtualX())
+            ListRunRefusal::TearDown();
+    }
+};
+
+TEST_F(ListRunRefusalOnScreen, OneClickOnTheOtherTabSaysOnceWhatWaits)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const AnsiString refused = "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !";
+    FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
+    ClickCell(3, 2);
+    Type("999\r");
+    ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
+    RunFor(200);
+
+    ModalScript::ClearLog();
+    const TRect r = Form->LCRPag->TabRect(Form->ListMeasTab->TabIndex());
+    const TPoint p = TestInput::ShownScreenPoint(Form->LCRPag, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    const std::string out = TestOutputPath("xdotool.txt");
+    ASSERT_EQ(WaitExit(Spawn(XdotoolClick(p.x, p.y), {}, out)), 0) << ReadBytes(out);
+    EXPECT_TRUE(RunUntil([&] { return Form->LCRPag->ActivePage() == Form->ListMeasTab; }, 3000));
+    RunFor(500);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    EXPECT_TRUE(TestScreen::WindowOf(Form->ListMeasPan).Visible);
+    EXPECT_FALSE(TestScreen::WindowOf(Form->ListSetupPan).Visible);
+    EXPECT_EQ(Form->PageId, 7);
 }
