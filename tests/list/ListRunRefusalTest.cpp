@@ -19,6 +19,14 @@ std::vector<AnsiString> GoodStep(const char* N, const char* KHz)
         "OFF"};
 }
 
+// While it lives, the window's loop runs a while under every box, as under a real one
+// (timers, the display server's news).
+struct TLoopUnderBoxes {
+    TLoopUnderBoxes() : Previous(ModalScript::SetWhileShown([](const TModalRequest&) { RunFor(150); })) {}
+    ~TLoopUnderBoxes() { ModalScript::SetWhileShown(Previous); }
+    std::function<void(const TModalRequest&)> Previous;
+};
+
 } // namespace
 
 class ListRunRefusal : public ListFixture {
@@ -224,11 +232,7 @@ TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
                 Press(VK_TAB);
             }},
     };
-    // The window's loop runs while a box is up, as under a real one.
-    struct TRestore {
-        std::function<void(const TModalRequest&)> Previous;
-        ~TRestore() { ModalScript::SetWhileShown(Previous); }
-    } restore{ModalScript::SetWhileShown([](const TModalRequest&) { RunFor(150); })};
+    const TLoopUnderBoxes loop;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
@@ -260,35 +264,40 @@ TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
     }
 }
 
-// On a display server: the refused cell waits, and the display server's own mouse clicks the
-// List Meas tab once.
-class ListRunRefusalOnScreen : public ListRunRefusal {
+// On a display server, without an instrument (a refusal sends nothing): the refused cell
+// waits, and the display server's own mouse clicks the List Meas tab once.
+class ListRefusalOnScreen : public ListFixture {
 protected:
     void SetUp() override
     {
         if (!OnVirtualX())
             return;
-        ListRunRefusal::SetUp();
+        ListFixture::SetUp();
+        Form->ModelName = "ZV-E";
+        ShowListTab(true);
         ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
         RunFor(200);
+        ModalScript::ClearLog();
     }
     void TearDown() override
     {
         if (OnVirtualX())
-            ListRunRefusal::TearDown();
+            ListFixture::TearDown();
     }
 };
 
-TEST_F(ListRunRefusalOnScreen, OneClickOnTheOtherTabSaysOnceWhatWaits)
+TEST_F(ListRefusalOnScreen, OneClickOnTheOtherTabSaysOnceWhatWaits)
 {
     ON_VIRTUAL_X({"xdotool"});
     const AnsiString refused = "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !";
     FillSteps({GoodStep("1", "1.000"), GoodStep("2", "2.000"), GoodStep("3", "3.000")});
-    ClickCell(3, 2);
+    const TRect cell = SetupGrid()->CellRect(3, 2);
+    TestInput::Click(SetupGrid(), (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
     Type("999\r");
     ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
     RunFor(200);
 
+    const TLoopUnderBoxes loop;
     ModalScript::ClearLog();
     const TRect r = Form->LCRPag->TabRect(Form->ListMeasTab->TabIndex());
     const TPoint p = TestInput::ShownScreenPoint(Form->LCRPag, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
