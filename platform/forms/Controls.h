@@ -440,7 +440,8 @@ protected:
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     void BoundsChanged() override;
     void SetChildFocus(TWinControl* Control);
-    // Takes the form's focus off this control or its children before it hides or is disabled.
+    // Takes the form's focus off this control or its children as it hides (it counts as hidden
+    // by then) or before it is disabled.
     void RemoveFocus();
     // The window has just come onto the screen (its own show or a parent's); nothing by default.
     virtual void WindowShown() {}

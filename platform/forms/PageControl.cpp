@@ -209,17 +209,20 @@ void TPageControl::SetActivePage(TTabSheet* Page)
     if (Page == FActivePage)
         return;
     TTabSheet* old = FActivePage;
-    // The focus inside the old page leaves it and goes to the new page (or to the page
-    // control when the new page cannot take it), as the class library does.
     TCustomForm* form = GetParentForm(this);
-    const bool focusInOld = form && old && form->ActiveControl() && old->ContainsControl(form->ActiveControl());
-    if (focusInOld)
-        form->FocusControl(old);
+    const bool focusInOld = FocusIn(old);
     FActivePage = Page;
+    // The old page goes before the new one shows: the focus inside it leaves it once, while
+    // it is still drawn, and an exit handler cannot keep the focus in a page that is going
+    // away (a refused value does not hold the page). The focus then goes to the new page, or
+    // to the page control when the new page cannot take it, unless the handler sent it
+    // elsewhere.
+    if (old)
+        old->SetVisible(false);
     if (Page) {
         Page->SetVisible(true);
         Page->BringToFront();
-        if (focusInOld && form->ActiveControl() == old)
+        if (focusInOld && !form->ActiveControl())
             form->FocusControl(Page->CanFocus() ? static_cast<TWinControl*>(Page) : this);
     }
     ShowActive();
@@ -227,6 +230,12 @@ void TPageControl::SetActivePage(TTabSheet* Page)
         Guard([&] { FireEvent(old->OnHide, old); }, old);
     if (Page)
         Guard([&] { FireEvent(Page->OnShow, Page); }, Page);
+}
+
+bool TPageControl::FocusIn(TTabSheet* Page) const
+{
+    TCustomForm* form = GetParentForm(const_cast<TPageControl*>(this));
+    return form && Page && form->ActiveControl() && Page->ContainsControl(form->ActiveControl());
 }
 
 void TPageControl::SetActivePageIndex(int v)
@@ -278,9 +287,13 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         const auto tabs = VisibleTabs();
         for (int i = 0; i < static_cast<int>(tabs.size()); ++i)
             if (TabRect(i).Contains(TPoint(X, Y))) {
-                if (CanFocus() && GetParentForm(this))
+                TTabSheet* page = tabs[static_cast<size_t>(i)];
+                // A click that changes the page moves the focus out of the old page with the
+                // change itself: the control that has it is left once, not for the page
+                // control first and again for the new page.
+                if (!(page != FActivePage && FocusIn(FActivePage)) && CanFocus() && GetParentForm(this))
                     SetFocus();
-                UserSelectPage(tabs[static_cast<size_t>(i)]);
+                UserSelectPage(page);
                 break;
             }
     }

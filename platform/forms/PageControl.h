@@ -1,6 +1,8 @@
 #pragma once
 // TPageControl with TTabSheet pages. ActivePage set by code changes the page without
-// events; a click on a tab asks OnChanging, changes the page, then fires OnChange.
+// events; a click on a tab asks OnChanging, changes the page, then fires OnChange. A change
+// of page hides the old page before its focus leaves it, so the focused control is left once
+// and cannot keep the focus there; the focus goes on to the new page.
 // A page whose TabVisible is false shows no tab (code may still make it active);
 // hiding the active page's tab activates the tab in its place.
 #include <vector>
@@ -78,6 +80,8 @@ protected:
     void RemovePage(TTabSheet* Page);
     void ShowActive();
     std::vector<TTabSheet*> VisibleTabs() const;
+    // The form's focus is on Page or one of its controls.
+    bool FocusIn(TTabSheet* Page) const;
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;

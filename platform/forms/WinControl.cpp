@@ -453,8 +453,6 @@ void TWinControl::RemoveFocus()
 
 void TWinControl::SetVisible(bool v)
 {
-    if (!v && FVisible && FParent)
-        RemoveFocus();
     TControl::SetVisible(v);
     if (HandleAllocated() && FParent)
         FImpl->widget->setVisible(v);
@@ -496,7 +494,14 @@ void TWinControl::CMEnabledChanged()
         SyncWidget();
 }
 
-void TWinControl::CMVisibleChanged() { TControl::CMVisibleChanged(); }
+void TWinControl::CMVisibleChanged()
+{
+    TControl::CMVisibleChanged();
+    // As the class library does, the focus leaves once the control counts as hidden: an exit
+    // handler cannot give it back to a control that is going away.
+    if (!FVisible && FParent)
+        RemoveFocus();
+}
 
 void TWinControl::CMTextChanged()
 {

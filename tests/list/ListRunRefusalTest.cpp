@@ -7,7 +7,21 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/VirtualX.h"
+
+namespace {
+
+// While it lives, the window's loop runs a while under every box, as under a real one
+// (timers, the display server's news).
+struct TLoopUnderBoxes {
+    TLoopUnderBoxes() : Previous(ModalScript::SetWhileShown([](const TModalRequest&) { RunFor(150); })) {}
+    ~TLoopUnderBoxes() { ModalScript::SetWhileShown(Previous); }
+    std::function<void(const TModalRequest&)> Previous;
+};
+
+} // namespace
 
 class ListRunRefusal : public ListFixture {
 protected:
@@ -169,4 +183,118 @@ TEST_F(ListRunRefusal, MainViewNamesTheLoopCountOutOfRange)
     ClickButton(Form->MeasDispBtn);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+}
+
+// A value refused on leaving it still waits while the user goes to the other list tab: one
+// click on that tab says so once, and the tab changes. Corrected, the value lets the tabs be.
+TEST_F(ListRunRefusal, OneTabClickSaysOnceWhatWaitsAndChangesTheTab)
+{
+    const struct {
+        const char* What;
+        TTabSheet* From;
+        TTabSheet* To;
+        TWinControl* Shown;
+        AnsiString Message;
+        std::function<void()> Refuse;
+        std::function<void()> Correct;
+    } cases[] = {
+        {"a frequency cell", Form->ListSetupTab, Form->ListMeasTab, Form->ListMeasPan,
+            "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !",
+            [&] {
+                ClickCell(3, 2);
+                Type("999\r");
+            },
+            [&] {
+                ClickCell(3, 2);
+                Type("12\r");
+            }},
+        {"the loop count", Form->ListMeasTab, Form->ListSetupTab, Form->ListSetupPan,
+            " ''Loop'' over  range!  1 <= Loop  <= 1000 !",
+            [&] {
+                Retype(Form->MeasListSetupLoopEdit, "0");
+                Press(VK_TAB);
+            },
+            [&] {
+                Retype(Form->MeasListSetupLoopEdit, "2");
+                Press(VK_TAB);
+            }},
+    };
+    const TLoopUnderBoxes loop;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "3.000")});
+        ClickTab(c.From);
+        ModalScript::ClearLog();
+        c.Refuse();
+        ASSERT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+
+        ModalScript::ClearLog();
+        ClickTab(c.To);
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.To);
+        EXPECT_TRUE(c.Shown->Showing());
+        EXPECT_FALSE(c.From->Showing());
+        EXPECT_TRUE(Form->InputError);
+
+        // Nothing is left behind on the way back.
+        ModalScript::ClearLog();
+        ClickTab(c.From);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.From);
+
+        ModalScript::ClearLog();
+        c.Correct();
+        ClickTab(c.To);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Form->LCRPag->ActivePage(), c.To);
+        EXPECT_FALSE(Form->InputError);
+    }
+}
+
+// On a display server, without an instrument (a refusal sends nothing): the refused cell
+// waits, and the display server's own mouse clicks the List Meas tab once.
+class ListRefusalOnScreen : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        ListFixture::SetUp();
+        Form->ModelName = "ZV-E";
+        ShowListTab(true);
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+        ModalScript::ClearLog();
+    }
+    void TearDown() override
+    {
+        if (OnVirtualX())
+            ListFixture::TearDown();
+    }
+};
+
+TEST_F(ListRefusalOnScreen, OneClickOnTheOtherTabSaysOnceWhatWaits)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const AnsiString refused = "Step2 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 300 kHz !";
+    FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "3.000")});
+    const TRect cell = SetupGrid()->CellRect(3, 2);
+    TestInput::Click(SetupGrid(), (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    Type("999\r");
+    ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
+    RunFor(200);
+
+    const TLoopUnderBoxes loop;
+    ModalScript::ClearLog();
+    const TRect r = Form->LCRPag->TabRect(Form->ListMeasTab->TabIndex());
+    const TPoint p = TestInput::ShownScreenPoint(Form->LCRPag, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    const std::string out = TestOutputPath("xdotool.txt");
+    ASSERT_EQ(WaitExit(Spawn(XdotoolClick(p.x, p.y), {}, out)), 0) << ReadBytes(out);
+    EXPECT_TRUE(RunUntil([&] { return Form->LCRPag->ActivePage() == Form->ListMeasTab; }, 3000));
+    RunFor(500);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    EXPECT_TRUE(TestScreen::WindowOf(Form->ListMeasPan).Visible);
+    EXPECT_FALSE(TestScreen::WindowOf(Form->ListSetupPan).Visible);
+    EXPECT_EQ(Form->PageId, 7);
 }

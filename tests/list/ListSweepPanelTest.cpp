@@ -103,3 +103,23 @@ TEST_F(ListSweepPanel, OnAFullListOkRefusesAndCancelLeaves)
         ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
     }
 }
+
+// A click on the List Meas tab with the panel open and a refused value in its field: the
+// field's refusal and the open panel are each said once, and List Setup stays with the panel.
+TEST_F(ListSweepPanel, ATabClickSaysOnceWhatTheOpenPanelHolds)
+{
+    ClickButton(Form->SetSweepBtn);
+    ASSERT_TRUE(Form->ListSweepPan->Visible());
+    Retype(Form->SweepPointEdit, "0");
+    Form->ListMeasTab->SetTabVisible(true);
+    TestInput::ProcessEvents();
+    ModalScript::ClearLog();
+    const TRect r = Form->LCRPag->TabRect(Form->ListMeasTab->TabIndex());
+    TestInput::Click(Form->LCRPag, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    TestInput::ProcessEvents();
+    EXPECT_EQ(Messages(),
+        (std::vector<AnsiString>{"1 <= ''ListSstup'' Step Count <= 1000 !", " ''Set List Sweep'' has not been close !"}));
+    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+    EXPECT_TRUE(Form->ListSweepPan->Showing());
+    EXPECT_EQ(Form->PageId, 8);
+}

@@ -345,6 +345,59 @@ TEST(Focus, ChangingThePageByCodeMovesTheFocusOutOfTheOldPageToTheNewOne)
     EXPECT_EQ(form.ActiveControl(), second);
 }
 
+// A field that refuses its value on leaving says so and takes the focus back. A click on
+// another tab leaves it once, and the page changes with the focus; a click on its own tab
+// leaves it once too, and the field keeps the focus.
+TEST(Focus, AFieldThatTakesTheFocusBackOnLeavingIsLeftOncePerTabClick)
+{
+    const struct {
+        int Tab;
+        int Page;
+        const char* Focus;
+    } cases[] = {{1, 1, "second"}, {0, 0, "field"}};
+    // Every box is answered OK; the log counts them.
+    struct TRestore {
+        std::function<void(const TModalRequest&)> Previous;
+        ~TRestore() { ModalScript::SetUnscriptedHandler(Previous); }
+    } restore{ModalScript::SetUnscriptedHandler([](const TModalRequest&) {})};
+    for (const auto& c : cases) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* pc = new TPageControl(&form);
+        pc->SetParent(&form);
+        TTabSheet* pages[2];
+        const char* names[] = {"first", "second"};
+        for (int i = 0; i < 2; ++i) {
+            pages[i] = new TTabSheet(&form);
+            pages[i]->SetName(names[i]);
+            pages[i]->SetCaption(names[i]);
+            pages[i]->SetPageControl(pc);
+        }
+        auto* field = new TEdit(&form);
+        field->SetName("field");
+        field->SetParent(pages[0]);
+        field->OnExit = [&](TObject*) {
+            ShowMessageBox("Value out of range", "Warning", MB_OK | MB_ICONWARNING);
+            if (field->CanFocus())
+                field->SetFocus();
+        };
+        form.Show();
+        zvforms::ImplOf(&form)->widget->window()->activateWindow();
+        TestInput::ProcessEvents();
+        field->SetFocus();
+        ModalScript::ClearLog();
+        const TRect r = pc->TabRect(c.Tab);
+        TestInput::Click(pc, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        TestInput::ProcessEvents();
+        EXPECT_EQ(ModalScript::Log().size(), 1u) << c.Tab;
+        EXPECT_EQ(pc->ActivePage(), pages[c.Page]) << c.Tab;
+        EXPECT_TRUE(pages[c.Page]->Showing()) << c.Tab;
+        EXPECT_FALSE(pages[1 - c.Page]->Showing()) << c.Tab;
+        ASSERT_NE(form.ActiveControl(), nullptr) << c.Tab;
+        EXPECT_EQ(form.ActiveControl()->Name(), c.Focus) << c.Tab;
+    }
+}
+
 TEST(Focus, ATestClickMovesTheFocusAsAUsersClickDoes)
 {
     enum Target { OtherEdit, Button, Panel, EditInPanel, FocusedEdit };
