@@ -1520,6 +1520,8 @@ private:
     void LoadWhole(const AnsiString& What, const std::function<void()>& Load);
     // The message of a load of What that ran out of memory.
     static AnsiString NoMemoryToLoad(const AnsiString& What);
+    // LoadAtPointFromBinStream within LoadWhole.
+    void LoadBinRecords(const TPoint& P, TStream* Stream);
     // spreadsheet, document and database exchange
     void LoadXLS(const AnsiString& FileName, const AnsiString& SheetName);
     void SaveXLS(const AnsiString& FileName, const AnsiString& SheetName);

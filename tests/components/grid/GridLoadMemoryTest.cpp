@@ -73,14 +73,26 @@ std::string Seen(TRavArodozIdad& g)
             s += (c ? "|" : "") + g.Cells(c, r);
         s += "\n";
     }
+    // Colours, merged cells and check boxes.
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c)
+            if (const TCellProperties* p = g.CellPropertiesOrNil(c, r)) {
+                bool check = false;
+                s += std::to_string(c) + "," + std::to_string(r) + ": colour " + std::to_string(int(p->BrushColor())) +
+                    " span " + std::to_string(p->CellSpanX()) + "," + std::to_string(p->CellSpanY()) + " type " +
+                    std::to_string(int(g.GetCellType(c, r))) +
+                    (g.GetCheckBoxState(c, r, check) ? check ? " checked" : " unchecked" : "") + "\n";
+            }
     return s + "stored rows " + std::to_string(g.Store().StoredRows());
 }
 
 } // namespace
 
-// A workbook of two cells as far apart as a sheet allows, a CSV file and a grid file of
-// 300,000 rows: each needs more memory than there is, found only once the grid has
-// begun to change.
+// A workbook of two cells as far apart as a sheet allows, a CSV file, a grid file and a
+// binary grid file of 300,000 rows, and a binary grid file of 32,767 columns whose cells lie in
+// the last one, coloured: each needs more memory than there is, found only once the grid has begun to
+// change (a binary grid file is read whole first: the wide one fails while its cells are set,
+// after the grid was cleared).
 TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
 {
     const std::string book = Path("corners.xlsx");
@@ -99,6 +111,24 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
             t << "0," << r << ",new" << r << "\r\n";
         }
     }
+    const std::string binary = Path("rows.bin");
+    {
+        auto big = MakeGrid(2, 300000, 0, 0);
+        for (int r = 0; r < 300000; ++r)
+            big->SetCellEx(0, r, "new" + std::to_string(r));
+        big->SaveToBinFile(binary);
+    }
+    const std::string wide = Path("wide.bin");
+    {
+        auto big = MakeGrid(32767, 300, 0, 0);
+        big->GetCellProperties(0, 0)->SetBrushColor(clBlue);
+        big->AddCheckBox(1, 0, false, false);
+        for (int r = 0; r < 300; ++r) {
+            big->SetCellEx(32766, r, "far" + std::to_string(r));
+            big->GetCellProperties(32766, r)->SetBrushColor(clYellow);
+        }
+        big->SaveToBinFile(wide);
+    }
     const struct {
         const char* name;
         std::string file;
@@ -107,12 +137,17 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
         {"workbook", book, [&](TRavArodozIdad& g) { g.LoadFromXLS(book); }},
         {"csv", csv, [&](TRavArodozIdad& g) { g.LoadFromCSV(csv); }},
         {"grid file", text, [&](TRavArodozIdad& g) { g.LoadFromFile(text); }},
+        {"binary grid file", binary, [&](TRavArodozIdad& g) { g.LoadFromBinFile(binary); }},
+        {"wide binary grid file", wide, [&](TRavArodozIdad& g) { g.LoadFromBinFile(wide); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         auto g = MakeGrid(3, 4, 1, 1);
         FillCoords(*g);
         g->SetColWidths(2, 91);
+        g->GetCellProperties(1, 1)->SetBrushColor(clRed);
+        g->AddCheckBox(2, 2, true, false);
+        g->MergeCells(1, 3, 2, 1);
         g->MoveColRow(2, 3, true, true);
         const std::string before = Seen(*g);
         AnsiString error;
