@@ -89,8 +89,8 @@ std::string Seen(TRavArodozIdad& g)
 } // namespace
 
 // A workbook of two cells as far apart as a sheet allows, a CSV file, a grid file and a
-// binary grid file of 300,000 rows, and a binary grid file of 32,767 columns whose cells lie in
-// the last one, coloured: each needs more memory than there is, found only once the grid has begun to
+// binary grid file of 300,000 rows, and a binary grid file of 32,767 columns whose last one is
+// coloured: each needs more memory than there is, found only once the grid has begun to
 // change (a binary grid file is read whole first: the wide one fails while its cells are set,
 // after the grid was cleared).
 TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
@@ -120,13 +120,11 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
     }
     const std::string wide = Path("wide.bin");
     {
-        auto big = MakeGrid(32767, 300, 0, 0);
-        big->GetCellProperties(0, 0)->SetBrushColor(clBlue);
+        auto big = MakeGrid(32767, 40, 0, 0);
+        big->SetCellEx(0, 0, "near");
         big->AddCheckBox(1, 0, false, false);
-        for (int r = 0; r < 300; ++r) {
-            big->SetCellEx(32766, r, "far" + std::to_string(r));
+        for (int r = 0; r < 40; ++r)
             big->GetCellProperties(32766, r)->SetBrushColor(clYellow);
-        }
         big->SaveToBinFile(wide);
     }
     const struct {
