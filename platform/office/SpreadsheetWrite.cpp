@@ -100,8 +100,11 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                     break;
                 }
                 // The writer takes a C string (a NUL would end the text) and passes U+FFFE and
-                // U+FFFF as they are: every character XML cannot carry is escaped here.
-                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::Forbidden).c_str(), nullptr);
+                // U+FFFF as they are: every character XML cannot carry is escaped here, and CR,
+                // which the writer would escape itself (after the "_" before it was looked at).
+                e = worksheet_write_string(
+                    ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::ForbiddenAndCr).c_str(),
+                    nullptr);
                 break;
             }
             if (!failure.empty())
