@@ -126,6 +126,17 @@ bool XmlCarries(const AnsiString& S)
     return true;
 }
 
+size_t Utf16Length(const AnsiString& S)
+{
+    size_t n = 0;
+    for (char ch : S) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80)
+            n += c >= 0xF0 ? 2 : 1; // a character past U+FFFF is a surrogate pair
+    }
+    return n;
+}
+
 size_t TextLength(const AnsiString& S)
 {
     size_t n = 0;

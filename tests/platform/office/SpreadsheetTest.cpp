@@ -463,6 +463,49 @@ TEST(Spreadsheet, SheetNamesXmlCannotCarryAreRefusedByBothWriters)
     }
 }
 
+// A sheet name's 31 are UTF-16 units, as the format counts them: a character past U+FFFF
+// counts two. Both writers take the longest names and refuse one unit more, the file kept.
+TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
+{
+    auto times = [](const std::string& S, int N) {
+        std::string r;
+        for (int i = 0; i < N; ++i)
+            r += S;
+        return r;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {times("\xC3\xA9", 31), true},
+        {times(emoji, 15) + "x", true},
+        {times(emoji, 16), false},
+        {times(emoji, 15) + "xy", false},
+        {times("x", 32), false},
+    };
+    const std::string file = Path("units.xlsx");
+    for (const auto& k : cases)
+        for (bool oneSheet : {false, true}) {
+            SCOPED_TRACE(k.name + (oneSheet ? " into the workbook" : " whole workbook"));
+            WriteXlsx(file, TWorkbook{{TSheet{"Kept", {{{1, 1}, Text("before")}}, ""}}, 0});
+            const std::string before = ReadBytes(file);
+            const TSheet sheet{k.name, {{{1, 1}, Text("new")}}, ""};
+            const AnsiString error =
+                ErrorOf([&] { oneSheet ? WriteWorkbookSheet(file, sheet) : WriteXlsx(file, TWorkbook{{sheet}, 0}); });
+            if (!k.taken) {
+                EXPECT_EQ(error, "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + k.name +
+                                     "\" cannot be used");
+                EXPECT_EQ(ReadBytes(file), before);
+                continue;
+            }
+            EXPECT_EQ(error, "no error");
+            const TWorkbook back = ReadXlsx(file);
+            EXPECT_EQ(back.Sheets.back().Name, k.name);
+            EXPECT_EQ(back.Sheets.back().Cells.at({1, 1}).Text, "new");
+        }
+}
+
 TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
 {
     std::string limit;
