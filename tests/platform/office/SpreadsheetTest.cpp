@@ -496,7 +496,7 @@ TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
             if (!k.taken) {
                 EXPECT_EQ(error, "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + k.name +
                                      "\" cannot be used");
-                EXPECT_EQ(ReadBytes(file), before);
+                EXPECT_TRUE(ReadBytes(file) == before) << "the file changed";
                 continue;
             }
             EXPECT_EQ(error, "no error");
