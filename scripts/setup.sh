@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-dejavu-core
   poppler-utils
   python3-serial
-  libzip-dev libxlsxwriter-dev mdbtools-dev
+  libzip-dev libxlsxwriter-dev mdbtools-dev libexpat1-dev
   python3-xlwt python3-xlrd python3-openpyxl python3-pil
   libreoffice-calc-nogui python3-uno gnumeric
   xvfb xdotool x11-xserver-utils openbox

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <new>
 
+#include "components/grid/RavbaseCellProperties.h"
+
 namespace {
 
 size_t VarSize(size_t v)
@@ -309,6 +311,16 @@ TCellPropsPtr TStoreRow::TakeProps(int col)
     return std::move((*FProps)[size_t(col)]);
 }
 
+void TStoreRow::ReserveProps(int col)
+{
+    if (col < 0)
+        return;
+    if (!FProps)
+        FProps = new std::vector<TCellPropsPtr>();
+    if (size_t(col) >= FProps->size())
+        FProps->resize(size_t(col) + 1);
+}
+
 void TStoreRow::SetProps(int col, TCellPropsPtr p)
 {
     if (col < 0)
@@ -501,6 +513,17 @@ void TCellStore::RollBack() noexcept
 {
     if (!FJournal)
         return;
+    // Latest first, so that a slot replaced twice ends with the object it had at the start.
+    // Every slot taken from still exists: putting back takes no memory.
+    for (auto it = FJournal->Props.rbegin(); it != FJournal->Props.rend(); ++it) {
+        TStoreRow& r = FRows[it->Row];
+        TCellPropsPtr now = r.TakeProps(it->Col);
+        if (it->GraphicGone && now && it->Old) {
+            it->Old->SetGraphicObject(now->GraphicObject());
+            now->SetGraphicObject(nullptr);
+        }
+        r.SetProps(it->Col, std::move(it->Old));
+    }
     for (size_t row = 0; row < FJournal->Rows && row < FRows.size(); ++row)
         if (FJournal->Kept[row] == 1)
             FRows[row].ClearTexts();
@@ -526,13 +549,70 @@ TCellPropsPtr TCellStore::TakeProps(int col, int row)
     return FRows[size_t(row)].TakeProps(col);
 }
 
-void TCellStore::SetProps(int col, int row, TCellPropsPtr p)
+void TCellStore::SetProps(int col, int row, TCellPropsPtr p) { PutProps(col, row, std::move(p), false); }
+
+void TCellStore::ReplaceProps(int col, int row, TCellPropsPtr p) { PutProps(col, row, std::move(p), true); }
+
+void TCellStore::PutProps(int col, int row, TCellPropsPtr p, bool Graphic)
 {
     if (col < 0 || row < 0)
         return;
     if (!p && size_t(row) >= FRows.size())
         return;
-    RowFor(row)->SetProps(col, std::move(p));
+    TStoreRow& r = *RowFor(row);
+    const bool kept = FJournal && size_t(row) < FJournal->Rows;
+    if (!kept && !r.Props(col)) {
+        r.SetProps(col, std::move(p));
+        return;
+    }
+    if (!p && !r.Props(col))
+        return;
+    // Everything that takes memory comes first: then the old object leaves its slot.
+    r.ReserveProps(col);
+    if (kept)
+        FJournal->Props.push_back({size_t(row), col, nullptr, false});
+    TCellPropsPtr old = r.TakeProps(col);
+    if (Graphic && old && p && !p->GraphicObject()) {
+        p->SetGraphicObject(old->GraphicObject());
+        old->SetGraphicObject(nullptr);
+        if (kept)
+            FJournal->Props.back().GraphicGone = true;
+    }
+    r.SetProps(col, std::move(p));
+    if (kept)
+        FJournal->Props.back().Old = std::move(old);
+}
+
+void TCellStore::ClearTexts(int row, int from, int to)
+{
+    if (row < 0 || size_t(row) >= FRows.size())
+        return;
+    TStoreRow& r = FRows[size_t(row)];
+    if (FJournal && size_t(row) < FJournal->Rows && !FJournal->Kept[size_t(row)] && from <= 0 &&
+        to >= r.TextCount() - 1 && r.TextCount() > 0) {
+        // The whole row's texts go into the journal as they are: no copy.
+        FJournal->Texts.emplace_back(size_t(row), TStoreRow());
+        FJournal->Texts.back().second.SwapTexts(r);
+        FJournal->Kept[size_t(row)] = 2;
+        return;
+    }
+    if (FJournal)
+        Keep(size_t(row));
+    r.ClearTexts(from, to);
+}
+
+void TCellStore::ClearProps(int row, int from, int to)
+{
+    if (row < 0 || size_t(row) >= FRows.size())
+        return;
+    TStoreRow& r = FRows[size_t(row)];
+    if (!FJournal || size_t(row) >= FJournal->Rows) {
+        r.ClearProps(from, to);
+        return;
+    }
+    for (int c = std::max(from, 0); c <= std::min(to, r.PropsCount() - 1); ++c)
+        if (r.Props(c))
+            PutProps(c, row, nullptr, false);
 }
 
 int TCellStore::StoredCols() const

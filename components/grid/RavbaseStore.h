@@ -61,6 +61,9 @@ public:
     TCellProperties* Props(int col) const;
     TCellPropsPtr TakeProps(int col);
     void SetProps(int col, TCellPropsPtr p);
+    // Makes the slot of col exist, empty when it was not there, so that setting it takes no
+    // memory of its own.
+    void ReserveProps(int col);
     bool HasAnyProps() const { return FProps != nullptr; }
     int PropsCount() const;
 
@@ -154,6 +157,11 @@ public:
     TCellPropsPtr TakeProps(int col, int row);
     // Frees what the slot held, then stores p.
     void SetProps(int col, int row, TCellPropsPtr p);
+    // As SetProps; when p has no cell graphic, the graphic of the object it replaces passes to it.
+    void ReplaceProps(int col, int row, TCellPropsPtr p);
+    // Empties the texts, or frees the properties objects, of columns from..to of a row.
+    void ClearTexts(int row, int from, int to);
+    void ClearProps(int row, int from, int to);
 
     // Rows that hold anything are below this.
     int StoredRows() const { return int(FRows.size()); }
@@ -181,9 +189,11 @@ public:
     void Clear() { FRows.clear(); }
 
     // While a journal is kept, the first text written into a row keeps the row's texts as they
-    // were, so that a load that fails part-way (out of memory too) can put every text back:
-    // RollBack does, and ends the journal; EndJournal keeps what was written. Between them only
-    // texts are written (no rows or columns move). BeginJournal may fail before anything changes.
+    // were, and a properties object replaced or freed is kept instead, so that a load that fails
+    // part-way (out of memory too) can put every text and object back: RollBack does, and ends
+    // the journal; EndJournal keeps what was written. Between them only texts and whole objects
+    // change (no rows or columns move, no object is changed in place). BeginJournal may fail
+    // before anything changes.
     void BeginJournal();
     void RollBack() noexcept;
     void EndJournal() noexcept { FJournal.reset(); }
@@ -195,6 +205,8 @@ public:
 private:
     TStoreRow* RowFor(int row); // grows the store on demand
     void Keep(size_t row);      // the row's texts into the journal, the first time
+    // Puts p into the slot (col, row); Graphic: the old object's graphic passes to p.
+    void PutProps(int col, int row, TCellPropsPtr p, bool Graphic);
     TRowRing FRows;
     struct TJournal {
         size_t Rows = 0; // stored rows when it began
@@ -202,6 +214,15 @@ private:
         // texts before, which Texts holds.
         std::vector<unsigned char> Kept;
         std::vector<std::pair<size_t, TStoreRow>> Texts;
+        // Objects taken from their slots, in order; GraphicGone: its graphic went to the
+        // object that took its place.
+        struct TKeptProps {
+            size_t Row;
+            int Col;
+            TCellPropsPtr Old;
+            bool GraphicGone;
+        };
+        std::vector<TKeptProps> Props;
     };
     std::unique_ptr<TJournal> FJournal;
 };

@@ -7,6 +7,7 @@
 TStringGrid::TStringGrid(TComponent* AOwner) : TCustomControl(AOwner)
 {
     FColWidths.assign(size_t(FColCount), FDefaultColWidth);
+    FColWidthSum = (long long)FColCount * FDefaultColWidth;
     FCurrent = {FFixedCols, FFixedRows};
     FAnchor = FCurrent;
     FTopLeft = FCurrent;
@@ -35,7 +36,12 @@ void TStringGrid::SetColCount(int Value)
         return;
     const int old = FColCount;
     FColCount = Value;
+    const size_t had = FColWidths.size();
+    for (size_t c = size_t(Value); c < had; ++c)
+        FColWidthSum -= FColWidths[c];
     FColWidths.resize(size_t(Value), FDefaultColWidth);
+    if (size_t(Value) > had)
+        FColWidthSum += (long long)(size_t(Value) - had) * FDefaultColWidth;
     if (FFixedCols >= FColCount)
         FFixedCols = FColCount - 1;
     ClampCurrent();
@@ -75,6 +81,9 @@ void TStringGrid::RestoreShape(TShape& Shape)
     FFixedCols = Shape.FixedCols;
     FFixedRows = Shape.FixedRows;
     FColWidths.swap(Shape.ColWidths);
+    FColWidthSum = 0;
+    for (int w : FColWidths)
+        FColWidthSum += w;
     FRowHeights.swap(Shape.RowHeights);
     FCurrent = Shape.Current;
     FAnchor = Shape.Anchor;
@@ -116,6 +125,7 @@ void TStringGrid::SetDefaultColWidth(int Value)
         return;
     FDefaultColWidth = Value;
     std::fill(FColWidths.begin(), FColWidths.end(), Value);
+    FColWidthSum = (long long)FColWidths.size() * Value;
     ColWidthsChanged();
     FitTopLeft();
     Invalidate();
@@ -155,6 +165,7 @@ void TStringGrid::SetColWidths(int ACol, int Value)
 {
     if (ACol < 0 || ACol >= FColCount || FColWidths[size_t(ACol)] == Value)
         return;
+    FColWidthSum += Value - FColWidths[size_t(ACol)];
     FColWidths[size_t(ACol)] = Value;
     ColWidthsChanged();
     FitTopLeft();
@@ -227,6 +238,8 @@ void TStringGrid::SetScrollBarSize(int Value)
 
 long long TStringGrid::ColSpanWidth(int From, int To) const
 {
+    if (From <= 0 && To >= int(FColWidths.size()))
+        return FColWidthSum + (long long)(To - int(FColWidths.size())) * FDefaultColWidth;
     long long s = 0;
     for (int c = std::max(From, 0); c < To; ++c)
         s += ColWidths(c);

@@ -282,6 +282,9 @@ private:
     int FDefaultColWidth = 64;
     int FDefaultRowHeight = 24;
     std::vector<int> FColWidths;  // one per display column
+    // Their sum: whether the scroll bars show is asked on every change of the grid, and a wide
+    // row's columns are not added up each time.
+    long long FColWidthSum = 0;
     std::map<int, int> FRowHeights; // rows whose height is not the default
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TColor FFixedColor = clBtnFace;

@@ -1518,6 +1518,10 @@ private:
     // of memory too, the cells, counts, sizes and view are put back as they were, and a lack
     // of memory is reported as VEvoRaraVedad.
     void LoadWhole(const AnsiString& What, const std::function<void()>& Load);
+    // The message of a load of What that ran out of memory.
+    static AnsiString NoMemoryToLoad(const AnsiString& What);
+    // LoadAtPointFromBinStream within LoadWhole.
+    void LoadBinRecords(const TPoint& P, TStream* Stream);
     // spreadsheet, document and database exchange
     void LoadXLS(const AnsiString& FileName, const AnsiString& SheetName);
     void SaveXLS(const AnsiString& FileName, const AnsiString& SheetName);

@@ -512,6 +512,11 @@ void ReadGraphic(TRecordReader& In, TReadCell& Cell)
 
 void TRavArodozIdad::LoadAtPointFromBinStream(const TPoint& P, TStream* Stream)
 {
+    LoadWhole("the grid stream", [&] { LoadBinRecords(P, Stream); });
+}
+
+void TRavArodozIdad::LoadBinRecords(const TPoint& P, TStream* Stream)
+{
     // The whole stream is read before the grid is touched: a stream that breaks off
     // part-way raises its error with the user's cells as they were.
     TRecordReader in(Stream);
@@ -567,41 +572,51 @@ void TRavArodozIdad::LoadAtPointFromBinStream(const TPoint& P, TStream* Stream)
         if (!cell.Props)
             continue;
         const TRecord* o = &*cell.Props;
-        TCellProperties props(this, tc, tr);
-        props.SetIsBaseCell(o->Get<bool>("IsBaseCell", true));
-        props.SetCellSpanX(o->Int("CellSpanX", -1));
-        props.SetCellSpanY(o->Int("CellSpanY", -1));
-        props.SetOwnerCol(o->Int("OwnerCol"));
-        props.SetOwnerRow(o->Int("OwnerRow"));
-        props.SetAlignment(TAlignment(o->Int("Alignment")));
-        props.SetBorderColor(TColor(o->Int("BorderColor", int(clBlack))));
-        props.SetBorderWidth(o->Int("BorderWidth"));
-        props.SetBrushColor(TColor(o->Int("BrushColor", int(clNone))));
-        props.SetBrushStyle(TBrushStyle(o->Int("BrushStyle", bsSolid)));
-        props.SetFontColor(TColor(o->Int("FontColor", int(clNone))));
-        props.SetFontName(o->Get<AnsiString>("FontName", ""));
-        props.SetFontSize(o->Int("FontSize"));
-        props.SetFontStyle(TFontStyles(o->Int("FontStyle")));
-        props.SetEditor(TEditorType(o->Int("Editor")));
-        props.SetReadOnly(o->Get<bool>("ReadOnly", false));
-        props.SetVAlignment(TVAlignment(o->Int("VAlignment")));
-        props.SetWordWrap(o->Get<bool>("WordWrap", false));
-        props.SetNodeLevel(o->Int("NodeLevel"));
-        GetCellProperties(tc, tr)->Assign(&props);
-        if (!cell.Graphic)
-            continue;
-        if (cell.Graphic->CellType == ctImages) {
-            auto il = std::make_unique<TIntList>(tc, tr);
-            TStringList items;
-            for (const AnsiString& i : cell.ImageItems)
-                items.Add(i);
-            il->SetStrValue(items.CommaText());
-            cell.Object = std::move(il);
+        // A new object takes the old one's place whole (keeping its cell object and footer),
+        // so that a load that fails later can put the old one back.
+        TCellPropsPtr props = MakeProps(tc, tr);
+        if (TCellProperties* old = CellPropertiesOrNil(tc, tr)) {
+            props->Assign(old);
+            props->SetCellObject(old->CellObject());
+            props->SetFooterCalc(old->FooterCalc());
         }
-        TCellGraphic* g = CreateCellGraphic(tc, tr);
-        g->Assign(cell.Graphic.get());
-        g->CellObject = cell.Object.release();
-        g->CellCreated = g->CellObject != nullptr || cell.Graphic->CellCreated;
+        props->SetIsBaseCell(o->Get<bool>("IsBaseCell", true));
+        props->SetCellSpanX(o->Int("CellSpanX", -1));
+        props->SetCellSpanY(o->Int("CellSpanY", -1));
+        props->SetOwnerCol(o->Int("OwnerCol"));
+        props->SetOwnerRow(o->Int("OwnerRow"));
+        props->SetAlignment(TAlignment(o->Int("Alignment")));
+        props->SetBorderColor(TColor(o->Int("BorderColor", int(clBlack))));
+        props->SetBorderWidth(o->Int("BorderWidth"));
+        props->SetBrushColor(TColor(o->Int("BrushColor", int(clNone))));
+        props->SetBrushStyle(TBrushStyle(o->Int("BrushStyle", bsSolid)));
+        props->SetFontColor(TColor(o->Int("FontColor", int(clNone))));
+        props->SetFontName(o->Get<AnsiString>("FontName", ""));
+        props->SetFontSize(o->Int("FontSize"));
+        props->SetFontStyle(TFontStyles(o->Int("FontStyle")));
+        props->SetEditor(TEditorType(o->Int("Editor")));
+        props->SetReadOnly(o->Get<bool>("ReadOnly", false));
+        props->SetVAlignment(TVAlignment(o->Int("VAlignment")));
+        props->SetWordWrap(o->Get<bool>("WordWrap", false));
+        props->SetNodeLevel(o->Int("NodeLevel"));
+        if (cell.Graphic) {
+            if (cell.Graphic->CellType == ctImages) {
+                auto il = std::make_unique<TIntList>(tc, tr);
+                TStringList items;
+                for (const AnsiString& i : cell.ImageItems)
+                    items.Add(i);
+                il->SetStrValue(items.CommaText());
+                cell.Object = std::move(il);
+            }
+            auto g = std::make_unique<TCellGraphic>();
+            g->Assign(cell.Graphic.get());
+            g->CellObject = cell.Object.release();
+            g->CellCreated = g->CellObject != nullptr || cell.Graphic->CellCreated;
+            props->SetGraphicObject(g.release());
+        }
+        // Without a graphic of its own, the cell keeps the one it has.
+        Store().ReplaceProps(tc, tr, std::move(props));
+        RepaintCell(tc, tr);
     }
     Invalidate();
 }
@@ -626,7 +641,9 @@ void TRavArodozIdad::SaveToBinFile(const AnsiString& FileName)
 
 void TRavArodozIdad::LoadFromBinFile(const AnsiString& FileName)
 {
-    TMemoryStream ms;
-    ms.LoadFromFile(FileName);
-    LoadFromBinStream(&ms);
+    LoadWhole(FileName, [&] {
+        TMemoryStream ms;
+        ms.LoadFromFile(FileName);
+        LoadFromBinStream(&ms);
+    });
 }

@@ -3,13 +3,15 @@
 
 #include "components/grid/Ravgrid.h"
 
+AnsiString TRavArodozIdad::NoMemoryToLoad(const AnsiString& What) { return "Not enough memory to load " + What; }
+
 void TRavArodozIdad::LoadWhole(const AnsiString& What, const std::function<void()>& Load)
 {
     if (Store().Journaling()) {
         Load(); // within another load, which undoes both
         return;
     }
-    const AnsiString noMemory = "Not enough memory to load " + What;
+    const AnsiString noMemory = NoMemoryToLoad(What);
     TShape shape;
     try {
         shape = Shape();

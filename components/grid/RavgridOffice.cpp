@@ -118,7 +118,12 @@ void TRavArodozIdad::SaveToXLSSheet(const AnsiString& FileName, const AnsiString
 void TRavArodozIdad::LoadXLS(const AnsiString& FileName, const AnsiString& SheetName)
 {
     TBusyCursor busy;
-    TWorkbook book = ReadWorkbook(FileName);
+    TWorkbook book;
+    try {
+        book = ReadWorkbook(FileName);
+    } catch (const ESpreadsheetOutOfMemory&) {
+        throw VEvoRaraVedad(NoMemoryToLoad(FileName));
+    }
     const TSheet* sheet = &book.Sheets[size_t(book.ActiveSheet)];
     if (!SheetName.empty()) {
         sheet = FindSheet(book, SheetName);

@@ -289,11 +289,11 @@ void TRavArodozIdad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     // (or whose objects go anyway) is cleared in one step, not cell by cell.
     const int last = std::min(ARow2, Store().StoredRows() - 1);
     for (int r = std::max(ARow1, 0); r <= last; ++r) {
-        TStoreRow& row = Store().Row(r);
+        // Through the store, so that a load that clears the grid first can put it back.
         if (!FKeepPropsOnClear)
-            row.ClearProps(ACol1, ACol2);
-        if (!row.HasAnyProps()) {
-            row.ClearTexts(ACol1, ACol2);
+            Store().ClearProps(r, ACol1, ACol2);
+        if (!Store().Row(r).HasAnyProps()) {
+            Store().ClearTexts(r, ACol1, ACol2);
             continue;
         }
         for (int c = ACol1; c <= ACol2; ++c)

@@ -132,6 +132,8 @@ TZip OpenPackage(const AnsiString& FileName, AnsiString& Why)
     TZip z(zip_open(FileName.c_str(), ZIP_RDONLY, &err));
     if (z)
         return z;
+    if (err == ZIP_ER_MEMORY)
+        throw ESpreadsheetOutOfMemory(Fail(FileName, OutOfMemory));
     // A file that starts as an archive member does but cannot be opened was cut short or broken.
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(FileName.c_str(), "rb"), &std::fclose);
     char head[4] = {0, 0, 0, 0};
@@ -149,19 +151,28 @@ bool Date1904(const TXmlElement& Workbook)
 
 bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const AnsiString& FileName)
 {
+    // libzip says when it ran out of memory; that is no damage of the file.
+    auto fail = [&](zip_error_t* Error) {
+        if (zip_error_code_zip(Error) == ZIP_ER_MEMORY)
+            throw ESpreadsheetOutOfMemory(Fail(FileName, OutOfMemory));
+        throw ESpreadsheetError(Fail(FileName, "damaged archive"));
+    };
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(z, Name.c_str(), ZIP_FL_NOCASE, &st) != 0)
+    if (zip_stat(z, Name.c_str(), ZIP_FL_NOCASE, &st) != 0) {
+        if (zip_error_code_zip(zip_get_error(z)) == ZIP_ER_MEMORY)
+            fail(zip_get_error(z));
         return false;
+    }
     std::unique_ptr<zip_file_t, TZipFileCloser> f(zip_fopen(z, Name.c_str(), ZIP_FL_NOCASE));
     if (!f)
-        throw ESpreadsheetError(Fail(FileName, "damaged archive"));
+        fail(zip_get_error(z));
     Bytes.clear();
     char buf[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
         if (n < 0)
-            throw ESpreadsheetError(Fail(FileName, "damaged archive"));
+            fail(zip_file_get_error(f.get()));
         if (n == 0)
             break;
         Bytes.append(buf, size_t(n));
@@ -554,7 +565,7 @@ TWorkbook ReadXlsx(const AnsiString& FileName)
     try {
         return ReadXlsxBook(FileName);
     } catch (const std::bad_alloc&) {
-        throw ESpreadsheetError(Fail(FileName, OutOfMemory));
+        throw ESpreadsheetOutOfMemory(Fail(FileName, OutOfMemory));
     }
 }
 

@@ -11,6 +11,8 @@
 
 // A file that cannot be read or written as a workbook.
 ZV_EXCEPTION_CLASS(ESpreadsheetError, Exception)
+// A workbook too large to be read with the memory there is.
+ZV_EXCEPTION_CLASS(ESpreadsheetOutOfMemory, ESpreadsheetError)
 // A legacy .xls workbook cannot be written into: the spreadsheet program that does it is not installed.
 ZV_EXCEPTION_CLASS(ESpreadsheetProgramMissing, ESpreadsheetError)
 
@@ -52,6 +54,7 @@ bool ParseRange(const AnsiString& Range, int& Left, int& Top, int& Right, int& B
 // the cells it holds, also when the stated range is too large to be meant; false when empty.
 bool UsedRange(const TSheet& Sheet, int& Left, int& Top, int& Right, int& Bottom);
 
+// Running out of memory raises ESpreadsheetOutOfMemory.
 TWorkbook ReadXlsx(const AnsiString& FileName);
 TWorkbook ReadXls(const AnsiString& FileName);
 // Whether the file starts as a legacy .xls workbook does.

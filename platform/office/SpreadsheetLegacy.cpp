@@ -348,6 +348,15 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
         throw ESpreadsheetError(Fail(FileName, "a legacy .xls sheet holds at most 65,536 rows and 256 columns"));
     // What the workbook holds now: its sheets, to find the one meant and to check the copy by.
     const TWorkbook before = ReadXls(FileName);
+    // The spreadsheet program keeps no two sheets whose names differ only in case: it would
+    // rename one as it reads the workbook. The refusal names the sheet the user asked for.
+    for (size_t i = 0; i < before.Sheets.size(); ++i)
+        for (size_t j = i + 1; j < before.Sheets.size(); ++j)
+            if (SheetIndex({before.Sheets[i].Name}, before.Sheets[j].Name) == 0)
+                throw ESpreadsheetError(Fail(FileName, "the sheet \"" + SheetName + "\" cannot be written: the sheets \"" +
+                                                           before.Sheets[i].Name + "\" and \"" + before.Sheets[j].Name +
+                                                           "\" differ only in case, and the spreadsheet program would "
+                                                           "rename one of them"));
     const int found = SheetIndex(before, SheetName);
     const AnsiString sheet = found >= 0 ? before.Sheets[size_t(found)].Name : SheetName;
     if (found < 0 && !XlsxPackage::UsableSheetName(sheet))

@@ -37,8 +37,9 @@ namespace XlsxPackage {
 
 bool UsableSheetName(const AnsiString& Name)
 {
-    const size_t chars = TextLength(Name);
-    return chars >= 1 && chars <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
+    // The format counts a name's length in UTF-16 units, as the spreadsheet program does.
+    const size_t units = Utf16Length(Name);
+    return units >= 1 && units <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
            Name.back() != '\'' && XmlCarries(Name);
 }
 

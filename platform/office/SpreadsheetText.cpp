@@ -1,5 +1,6 @@
 // Cell texts as .xlsx parts carry them: characters XML cannot hold are written as
-// "_xHHHH_", so a text that holds such a sequence itself has its "_" written as "_x005F_".
+// "_xHHHH_", so a "_" of the text that would be read as the start of one has it written as
+// "_x005F_": before "xHHHH_", and before "xHHHH" and a character written as an escape.
 #include <cctype>
 #include <cstdlib>
 
@@ -66,27 +67,52 @@ AnsiString UnescapeText(const AnsiString& S)
     return out;
 }
 
+namespace {
+
+// Whether the character at At is one XML cannot hold: a control but tab, LF and CR (CR too when
+// asked), U+FFFE, U+FFFF.
+bool Forbidden(const AnsiString& S, size_t At, bool Cr)
+{
+    const unsigned char c = static_cast<unsigned char>(S[At]);
+    if (c < 0x20)
+        return c != '\t' && c != '\n' && (c != '\r' || Cr);
+    return c == 0xEF && S.compare(At, 2, "\xEF\xBF") == 0 && At + 2 < S.size() &&
+           (S[At + 2] == '\xBE' || S[At + 2] == '\xBF');
+}
+
+// Whether the "_" at At would be read as the start of an escape once written: "xHHHH" follows
+// it, and then a "_" or a character that is written as an escape (starting with "_").
+bool ReadAsEscape(const AnsiString& S, size_t At, bool Cr)
+{
+    if (At + 6 >= S.size() || S[At + 1] != 'x')
+        return false;
+    for (size_t i = At + 2; i < At + 6; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(S[i])))
+            return false;
+    return S[At + 6] == '_' || Forbidden(S, At + 6, Cr);
+}
+
+} // namespace
+
 AnsiString EscapeText(const AnsiString& Text, TEscapeControls Controls)
 {
     // Bytes that are not UTF-8 would leave the document not well-formed.
     const AnsiString S = Controls == TEscapeControls::None ? Text : WellFormedUtf8(Text);
+    const bool cr = Controls == TEscapeControls::ForbiddenAndCr;
     AnsiString out;
     out.reserve(S.size());
     for (size_t i = 0; i < S.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(S[i]);
-        unsigned code = 0;
-        if (c == '_' && EscapeAt(S, i, code))
+        if (c == '_' && ReadAsEscape(S, i, cr))
             out += "_x005F";
-        if (Controls == TEscapeControls::None)
+        if (Controls == TEscapeControls::None || !Forbidden(S, i, cr))
             out += char(c);
-        else if (c < 0x20 && c != '\t' && c != '\n' && (c != '\r' || Controls == TEscapeControls::ForbiddenAndCr))
+        else if (c < 0x20)
             out += Hex4(c);
-        else if (c == 0xEF && S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() &&
-                 (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')) {
+        else {
             out += Hex4(S[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF); // the two non-characters
             i += 2;
-        } else
-            out += char(c);
+        }
     }
     return out;
 }
@@ -98,6 +124,17 @@ bool XmlCarries(const AnsiString& S)
             (S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() && (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')))
             return false;
     return true;
+}
+
+size_t Utf16Length(const AnsiString& S)
+{
+    size_t n = 0;
+    for (char ch : S) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80)
+            n += c >= 0xF0 ? 2 : 1; // a character past U+FFFF is a surrogate pair
+    }
+    return n;
 }
 
 size_t TextLength(const AnsiString& S)

@@ -66,7 +66,8 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
     format_set_num_format(elapsedFormat, "[h]:mm:ss");
     for (size_t i = 0; i < Book.Sheets.size() && failure.empty(); ++i) {
         const TSheet& s = Book.Sheets[i];
-        if (!XlsxPackage::XmlCarries(s.Name) || workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
+        // The library counts a name's characters, not the format's UTF-16 units.
+        if (!XlsxPackage::UsableSheetName(s.Name) || workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
             failure = "the sheet name \"" + s.Name + "\" cannot be used";
             break;
         }
@@ -100,8 +101,11 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
                     break;
                 }
                 // The writer takes a C string (a NUL would end the text) and passes U+FFFE and
-                // U+FFFF as they are: every character XML cannot carry is escaped here.
-                e = worksheet_write_string(ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::Forbidden).c_str(), nullptr);
+                // U+FFFF as they are: every character XML cannot carry is escaped here, and CR,
+                // which the writer would escape itself (after the "_" before it was looked at).
+                e = worksheet_write_string(
+                    ws, r, c, XlsxPackage::EscapeText(cell.Text, XlsxPackage::TEscapeControls::ForbiddenAndCr).c_str(),
+                    nullptr);
                 break;
             }
             if (!failure.empty())

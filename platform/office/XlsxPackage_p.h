@@ -63,7 +63,9 @@ constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);
 
-// The names a spreadsheet program takes for a sheet: 1 to 31 characters, none of []:*?/\,
+// UTF-16 units of a UTF-8 text: a character past U+FFFF counts two.
+size_t Utf16Length(const AnsiString& S);
+// The names a spreadsheet program takes for a sheet: 1 to 31 UTF-16 units, none of []:*?/\,
 // no apostrophe at either end.
 bool UsableSheetName(const AnsiString& Name);
 

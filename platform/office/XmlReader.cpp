@@ -1,16 +1,13 @@
+// XML read through expat, which reports running out of memory as an error of its own: a
+// workbook too large for the memory there is fails as std::bad_alloc, never with a crash.
 #include "platform/office/XmlReader.h"
 
-#include <QXmlStreamReader>
+#include <expat.h>
 
-namespace {
-
-AnsiString Utf8(QStringView s)
-{
-    const QByteArray b = s.toUtf8();
-    return AnsiString(b.constData(), size_t(b.size()));
-}
-
-} // namespace
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <new>
 
 AnsiString TXmlElement::Attr(const AnsiString& AName) const
 {
@@ -36,10 +33,111 @@ const TXmlElement* TXmlElement::Child(const AnsiString& AName) const
     return nullptr;
 }
 
+namespace {
+
+// The document is handed to expat this much at a time; what one piece gives is queued.
+constexpr size_t kPiece = 64 * 1024;
+
+const char* LocalName(const char* Name)
+{
+    const char* colon = std::strrchr(Name, ':');
+    return colon ? colon + 1 : Name;
+}
+
+bool NamespaceDeclaration(const char* Name)
+{
+    return std::strcmp(Name, "xmlns") == 0 || std::strncmp(Name, "xmlns:", 6) == 0;
+}
+
+} // namespace
+
 struct TXmlPullReader::TImpl {
-    QByteArray Bytes;
-    QXmlStreamReader Reader;
-    explicit TImpl(const std::string& b) : Bytes(b.data(), qsizetype(b.size())), Reader(Bytes) {}
+    struct TEvent {
+        TToken Token;
+        AnsiString Name;
+        std::vector<std::pair<AnsiString, AnsiString>> Attributes;
+    };
+
+    const std::string& Bytes;
+    XML_Parser Parser;
+    size_t Fed = 0;
+    bool Finished = false;
+    std::deque<TEvent> Events;
+    // Set by a handler that could not take what expat gave it; expat is stopped then.
+    bool NoMemory = false;
+    // An error found past the queued events, raised once they have been read.
+    AnsiString Error;
+
+    explicit TImpl(const std::string& b) : Bytes(b), Parser(XML_ParserCreate(nullptr))
+    {
+        if (!Parser)
+            throw std::bad_alloc();
+        XML_SetUserData(Parser, this);
+        XML_SetElementHandler(Parser, &TImpl::Start, &TImpl::End);
+        XML_SetCharacterDataHandler(Parser, &TImpl::Characters);
+    }
+    ~TImpl() { XML_ParserFree(Parser); }
+    TImpl(const TImpl&) = delete;
+    TImpl& operator=(const TImpl&) = delete;
+
+    // Handlers are called from C: nothing may be thrown through expat.
+    template <typename F>
+    static void Guarded(void* Data, F Add)
+    {
+        auto* self = static_cast<TImpl*>(Data);
+        if (self->NoMemory)
+            return;
+        try {
+            Add(*self);
+        } catch (const std::bad_alloc&) {
+            self->NoMemory = true;
+            XML_StopParser(self->Parser, XML_FALSE);
+        }
+    }
+
+    static void Start(void* Data, const XML_Char* Name, const XML_Char** Atts)
+    {
+        Guarded(Data, [&](TImpl& self) {
+            TEvent e{xtStart, LocalName(Name), {}};
+            for (const XML_Char** a = Atts; a[0]; a += 2)
+                if (!NamespaceDeclaration(a[0]))
+                    e.Attributes.emplace_back(LocalName(a[0]), a[1]);
+            self.Events.push_back(std::move(e));
+        });
+    }
+
+    static void End(void* Data, const XML_Char* Name)
+    {
+        Guarded(Data, [&](TImpl& self) { self.Events.push_back(TEvent{xtEnd, LocalName(Name), {}}); });
+    }
+
+    static void Characters(void* Data, const XML_Char* Text, int Length)
+    {
+        Guarded(Data, [&](TImpl& self) {
+            // One text between two tags, however expat splits it.
+            if (self.Events.empty() || self.Events.back().Token != xtText)
+                self.Events.push_back(TEvent{xtText, {}, {}});
+            self.Events.back().Name.append(Text, size_t(Length));
+        });
+    }
+
+    // Hands expat the next piece; false when the whole document was read.
+    bool Feed()
+    {
+        if (Finished || !Error.empty())
+            return false;
+        const size_t n = std::min(kPiece, Bytes.size() - Fed);
+        const bool last = Fed + n == Bytes.size();
+        const XML_Status status = XML_Parse(Parser, Bytes.data() + Fed, int(n), last);
+        Fed += n;
+        Finished = last;
+        if (NoMemory || (status == XML_STATUS_ERROR && XML_GetErrorCode(Parser) == XML_ERROR_NO_MEMORY))
+            throw std::bad_alloc();
+        if (status == XML_STATUS_ERROR)
+            Error = "XML error at line " + std::to_string(XML_GetCurrentLineNumber(Parser)) + ": " +
+                    XML_ErrorString(XML_GetErrorCode(Parser));
+        return true;
+    }
 };
 
 TXmlPullReader::TXmlPullReader(const std::string& Bytes) : FImpl(std::make_unique<TImpl>(Bytes)) {}
@@ -48,23 +146,24 @@ TXmlPullReader::~TXmlPullReader() = default;
 
 TXmlPullReader::TToken TXmlPullReader::Next()
 {
-    QXmlStreamReader& r = FImpl->Reader;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            FName = Utf8(r.name());
-            FAttributes.clear();
-            for (const QXmlStreamAttribute& a : r.attributes())
-                FAttributes.emplace_back(Utf8(a.name()), Utf8(a.value()));
-            return xtStart;
-        case QXmlStreamReader::EndElement: FName = Utf8(r.name()); return xtEnd;
-        case QXmlStreamReader::Characters: FText = Utf8(r.text()); return xtText;
-        default: break;
+    TImpl& d = *FImpl;
+    while (d.Events.empty())
+        if (!d.Feed()) {
+            if (!d.Error.empty())
+                throw EXmlError(d.Error);
+            return xtDone;
         }
+    TImpl::TEvent& e = d.Events.front();
+    const TToken t = e.Token;
+    if (t == xtText)
+        FText.swap(e.Name);
+    else {
+        FName.swap(e.Name);
+        if (t == xtStart)
+            FAttributes.swap(e.Attributes);
     }
-    if (r.hasError())
-        throw EXmlError("XML error at line " + std::to_string(r.lineNumber()) + ": " + Utf8(r.errorString()));
-    return xtDone;
+    d.Events.pop_front();
+    return t;
 }
 
 AnsiString TXmlPullReader::Attr(const AnsiString& AName) const

@@ -26,10 +26,12 @@ struct TXmlElement {
 // The root element; a malformed document raises EXmlError with its line.
 TXmlElement ParseXml(const std::string& Bytes);
 
-// Reads a document piece by piece, for documents too large to hold as a tree.
+// Reads a document piece by piece, for documents too large to hold as a tree. Running out of
+// memory raises std::bad_alloc.
 class TXmlPullReader {
 public:
     enum TToken { xtStart, xtEnd, xtText, xtDone };
+    // Bytes is read where it lies: it must outlive the reader.
     explicit TXmlPullReader(const std::string& Bytes);
     ~TXmlPullReader();
     TXmlPullReader(const TXmlPullReader&) = delete;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <malloc.h>
 #include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "GridTestSupport.h"
 #include "platform/core/Streams.h"
@@ -70,14 +73,26 @@ std::string Seen(TRavArodozIdad& g)
             s += (c ? "|" : "") + g.Cells(c, r);
         s += "\n";
     }
+    // Colours, merged cells and check boxes.
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c)
+            if (const TCellProperties* p = g.CellPropertiesOrNil(c, r)) {
+                bool check = false;
+                s += std::to_string(c) + "," + std::to_string(r) + ": colour " + std::to_string(int(p->BrushColor())) +
+                    " span " + std::to_string(p->CellSpanX()) + "," + std::to_string(p->CellSpanY()) + " type " +
+                    std::to_string(int(g.GetCellType(c, r))) +
+                    (g.GetCheckBoxState(c, r, check) ? check ? " checked" : " unchecked" : "") + "\n";
+            }
     return s + "stored rows " + std::to_string(g.Store().StoredRows());
 }
 
 } // namespace
 
-// A workbook of two cells as far apart as a sheet allows, a CSV file and a grid file of
-// 300,000 rows: each needs more memory than there is, found only once the grid has
-// begun to change.
+// A workbook of two cells as far apart as a sheet allows, a CSV file, a grid file and a
+// binary grid file of 300,000 rows, and a binary grid file of 32,767 columns whose last one is
+// coloured: each needs more memory than there is, found only once the grid has begun to
+// change (a binary grid file is read whole first: the wide one fails while its cells are set,
+// after the grid was cleared).
 TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
 {
     const std::string book = Path("corners.xlsx");
@@ -96,6 +111,22 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
             t << "0," << r << ",new" << r << "\r\n";
         }
     }
+    const std::string binary = Path("rows.bin");
+    {
+        auto big = MakeGrid(2, 300000, 0, 0);
+        for (int r = 0; r < 300000; ++r)
+            big->SetCellEx(0, r, "new" + std::to_string(r));
+        big->SaveToBinFile(binary);
+    }
+    const std::string wide = Path("wide.bin");
+    {
+        auto big = MakeGrid(32767, 40, 0, 0);
+        big->SetCellEx(0, 0, "near");
+        big->AddCheckBox(1, 0, false, false);
+        for (int r = 0; r < 40; ++r)
+            big->GetCellProperties(32766, r)->SetBrushColor(clYellow);
+        big->SaveToBinFile(wide);
+    }
     const struct {
         const char* name;
         std::string file;
@@ -104,12 +135,17 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
         {"workbook", book, [&](TRavArodozIdad& g) { g.LoadFromXLS(book); }},
         {"csv", csv, [&](TRavArodozIdad& g) { g.LoadFromCSV(csv); }},
         {"grid file", text, [&](TRavArodozIdad& g) { g.LoadFromFile(text); }},
+        {"binary grid file", binary, [&](TRavArodozIdad& g) { g.LoadFromBinFile(binary); }},
+        {"wide binary grid file", wide, [&](TRavArodozIdad& g) { g.LoadFromBinFile(wide); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         auto g = MakeGrid(3, 4, 1, 1);
         FillCoords(*g);
         g->SetColWidths(2, 91);
+        g->GetCellProperties(1, 1)->SetBrushColor(clRed);
+        g->AddCheckBox(2, 2, true, false);
+        g->MergeCells(1, 3, 2, 1);
         g->MoveColRow(2, 3, true, true);
         const std::string before = Seen(*g);
         AnsiString error;
@@ -124,4 +160,98 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
         EXPECT_EQ(error, "VEvoRaraVedad: Not enough memory to load " + k.file);
         EXPECT_EQ(Seen(*g), before);
     }
+}
+
+namespace {
+
+// The address space the process holds now, in bytes.
+long long AddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::atoll(line.c_str() + 7) * 1024;
+    return 0;
+}
+
+// Runs Load in a child process whose address space may grow by Room bytes more, as under
+// `ulimit -v`: every allocation past it fails, in the libraries too. What the child
+// reported, or how it ended when it did not end by itself.
+std::string UnderLimit(long long Room, const std::function<std::string()>& Load)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const rlimit limit{rlim_t(AddressSpace() + Room), rlim_t(AddressSpace() + Room)};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const std::string said = Load();
+        const ssize_t written = ::write(out[1], said.data(), said.size());
+        ::_exit(written == ssize_t(said.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "ended with code " + std::to_string(WEXITSTATUS(status));
+    return said;
+}
+
+} // namespace
+
+// A workbook of 200,000 numbers loaded with less and less memory left, as under `ulimit -v`:
+// every load either loads the sheet whole or says there was not enough memory, the grid as
+// it was; none ends the program.
+TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+#endif
+    const std::string book = Path("numbers.xlsx");
+    // Written by a child of its own, so that this process does not keep the memory it took.
+    ASSERT_EQ(UnderLimit(1ll << 40, [&] {
+                  TSheet sheet{"S", {}, ""};
+                  for (int r = 1; r <= 20000; ++r)
+                      for (int c = 1; c <= 10; ++c)
+                          sheet.Cells[{r, c}] = TSheetCell{TSheetCell::ckNumber, "", double(r * 10 + c)};
+                  return ErrorOf([&] { WriteXlsx(book, TWorkbook{{sheet}, 0}); });
+              }),
+              "no error");
+    malloc_trim(0);
+    auto g = MakeGrid(3, 4, 1, 1);
+    FillCoords(*g);
+    const std::string before = Seen(*g);
+    const std::string refused = "VEvoRaraVedad: Not enough memory to load " + book + "\n" + before;
+    const std::string loaded = "no error\n10x20000 200010";
+    int refusals = 0;
+    // In steps of 2 MB from almost nothing to enough for the whole load.
+    for (long long room = 1ll << 20; room < (400ll << 20); room += 2ll << 20) {
+        SCOPED_TRACE(std::to_string(room >> 20) + " MB");
+        const std::string said = UnderLimit(room, [&] {
+            const AnsiString error = ErrorOf([&] { g->LoadFromXLS(book); });
+            if (error != "no error")
+                return error + "\n" + Seen(*g);
+            return error + "\n" + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) + " " +
+                g->Cells(9, 19999);
+        });
+        if (said == loaded)
+            break;
+        EXPECT_EQ(said, refused);
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 0) << "no limit was low enough to refuse the load";
+    EXPECT_LT(refusals, 199) << "no limit was high enough for the load";
 }

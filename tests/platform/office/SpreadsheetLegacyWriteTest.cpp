@@ -128,6 +128,39 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
     EXPECT_TRUE(ProcessEnded(FirstLineOf(pidFile)));
 }
 
+// Another program can store sheets whose names differ only in case, which the spreadsheet
+// program renames as it reads them: the save is refused before that program runs, the workbook
+// keeps its bytes, and the message names the sheet asked for (and the two sheets).
+TEST(SpreadsheetLegacyWrite, SheetsWhoseNamesDifferOnlyInCaseAreRefusedNamingTheSheetAskedFor)
+{
+    const std::string file = Path("case.xls");
+    if (const std::string out = WriteXlwtWorkbook(file, "b.add_sheet('First').write(0, 0, 'f')\n"
+                                                        "b.add_sheet('SECOND').write(0, 0, 'upper')\n"
+                                                        "t = b.add_sheet('other')\n"
+                                                        "t.write(0, 0, 'lower')\n"
+                                                        "t.name = 'second'\n");
+        out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::vector<AnsiString> names = {"First", "SECOND", "second"};
+    std::vector<AnsiString> read;
+    for (const TSheet& s : ReadXls(file).Sheets)
+        read.push_back(s.Name);
+    ASSERT_EQ(read, names);
+    const std::string before = ReadBytes(file);
+    const std::string bin = Path("bin-case"), ran = Path("ran");
+    WriteProgram(bin, ": > " + ran + "\n/bin/cp \"$src\" \"$out\"\n");
+    const TEnvScope path("PATH", bin);
+    for (const char* sheet : {"SECOND", "Second", "second", "First", "Third"}) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, sheet, kNew); }),
+                  "ESpreadsheetError: Cannot write workbook " + file + ": the sheet \"" + sheet +
+                      "\" cannot be written: the sheets \"SECOND\" and \"second\" differ only in case, and the "
+                      "spreadsheet program would rename one of them");
+        EXPECT_TRUE(ReadBytes(file) == before);
+    }
+    EXPECT_FALSE(fs::exists(ran));
+}
+
 // A workbook the spreadsheet program has open (its lock file beside it) is not written: that
 // program would save over the change. The user learns who has it open.
 TEST(SpreadsheetLegacyWrite, AWorkbookOpenInTheSpreadsheetProgramIsRefusedNamingWhoHasIt)

@@ -9,6 +9,7 @@
 
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
+#include "platform/core/StringUtils.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -369,7 +370,10 @@ TEST(Spreadsheet, EscapedCharactersAreReadAsTheCharactersTheyName)
 TEST(Spreadsheet, ControlCharactersAndEscapeLookalikesComeBackAsWritten)
 {
     const std::vector<std::string> texts = {"a\x01" "b", "\x1F\x7F", "tab\tline\nreturn\r", "_x0041_",
-                                            "_x005F_", "__x0041__", "x_x00e9_y"};
+                                            "_x005F_", "__x0041__", "x_x00e9_y",
+                                            // Escape lookalikes just before a character written as an escape.
+                                            "_x0041\x01", "_x0041\r", "a_x00e9\xEF\xBF\xBF", "_x0041_x0042\x02",
+                                            "_x0041", "_x0041_x0042"};
     TSheet sheet{"Texts", {}, ""};
     for (size_t i = 0; i < texts.size(); ++i)
         sheet.Cells[{int(i) + 1, 1}] = Text(texts[i]);
@@ -389,9 +393,10 @@ TEST(Spreadsheet, ControlCharactersAndEscapeLookalikesComeBackAsWritten)
     }
 }
 
-// NUL, the other controls, U+FFFE and U+FFFF go into the file as the escapes that name them:
-// another program (openpyxl, which shows the escapes as they stand) reads the file, and ours
-// reads every text back as it was. Both writers.
+// NUL, the other controls, U+FFFE and U+FFFF go into the file as the escapes that name them,
+// and a "_" they would make the start of an escape as "_x005F_": another program (openpyxl,
+// which shows the escapes as they stand) reads the file, and ours reads every text back as it
+// was. Both writers.
 TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
 {
     if (!HasPythonModule("openpyxl"))
@@ -405,19 +410,25 @@ TEST(Spreadsheet, CharactersXmlCannotCarryAreWrittenAsEscapes)
         {"ffff\xEF\xBF\xBF", "ffff_xFFFF_", "ffff\xEF\xBF\xBF"},
         {"vt\x0B" "ff\x0C" "esc\x1B", "vt_x000B_ff_x000C_esc_x001B_", "vt\x0B" "ff\x0C" "esc\x1B"},
         {"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+        // A "_" that the escape after it would make the start of one is escaped itself.
+        {"_x0041\x01", "_x005F_x0041_x0001_", "_x0041\x01"},
+        {"a_xBEEF\xEF\xBF\xBE", "a_x005F_xBEEF_xFFFE_", "a_xBEEF\xEF\xBF\xBE"},
+        {"_x0041", "_x0041", "_x0041"},
         // Bytes that are not UTF-8 are the Windows-1252 characters the 8-bit files take them for.
         {"caf\xE9 \x80 \xED\xA0\x80", "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC",
          "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
     };
     TSheet sheet{"Texts", {}, ""};
-    std::string shown;
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < std::size(cases); ++i)
         sheet.Cells[{int(i) + 1, 1}] = Text(cases[i].text);
-        shown += cases[i].escaped + "\n";
-    }
     const std::string file = Path("forbidden.xlsx");
     for (bool oneSheet : {false, true}) {
         SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+        // The whole workbook's texts are shared strings, of which openpyxl reads the escaped "_"
+        // back (it drops "x005F_"); the sheet's inline texts it shows as they stand.
+        std::string shown;
+        for (const auto& k : cases)
+            shown += (oneSheet ? k.escaped : StringReplace(k.escaped, "x005F_", "", rfReplaceAll)) + "\n";
         WriteXlsx(file, TWorkbook{{TSheet{"Texts", {{{1, 1}, Text("before")}}, ""}}, 0});
         if (oneSheet)
             WriteWorkbookSheet(file, sheet);
@@ -450,6 +461,49 @@ TEST(Spreadsheet, SheetNamesXmlCannotCarryAreRefusedByBothWriters)
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }), why);
         EXPECT_EQ(ReadBytes(file), before);
     }
+}
+
+// A sheet name's 31 are UTF-16 units, as the format counts them: a character past U+FFFF
+// counts two. Both writers take the longest names and refuse one unit more, the file kept.
+TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
+{
+    auto times = [](const std::string& S, int N) {
+        std::string r;
+        for (int i = 0; i < N; ++i)
+            r += S;
+        return r;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {times("\xC3\xA9", 31), true},
+        {times(emoji, 15) + "x", true},
+        {times(emoji, 16), false},
+        {times(emoji, 15) + "xy", false},
+        {times("x", 32), false},
+    };
+    const std::string file = Path("units.xlsx");
+    for (const auto& k : cases)
+        for (bool oneSheet : {false, true}) {
+            SCOPED_TRACE(k.name + (oneSheet ? " into the workbook" : " whole workbook"));
+            WriteXlsx(file, TWorkbook{{TSheet{"Kept", {{{1, 1}, Text("before")}}, ""}}, 0});
+            const std::string before = ReadBytes(file);
+            const TSheet sheet{k.name, {{{1, 1}, Text("new")}}, ""};
+            const AnsiString error =
+                ErrorOf([&] { oneSheet ? WriteWorkbookSheet(file, sheet) : WriteXlsx(file, TWorkbook{{sheet}, 0}); });
+            if (!k.taken) {
+                EXPECT_EQ(error, "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + k.name +
+                                     "\" cannot be used");
+                EXPECT_TRUE(ReadBytes(file) == before) << "the file changed";
+                continue;
+            }
+            EXPECT_EQ(error, "no error");
+            const TWorkbook back = ReadXlsx(file);
+            EXPECT_EQ(back.Sheets.back().Name, k.name);
+            EXPECT_EQ(back.Sheets.back().Cells.at({1, 1}).Text, "new");
+        }
 }
 
 TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
