@@ -380,6 +380,6 @@ TWorkbook ReadXls(const AnsiString& FileName)
     } catch (const TRefusal& r) {
         throw ESpreadsheetError(Fail(FileName, r.Why));
     } catch (const std::bad_alloc&) {
-        throw ESpreadsheetError(Fail(FileName, XlsxPackage::OutOfMemory));
+        throw ESpreadsheetOutOfMemory(Fail(FileName, XlsxPackage::OutOfMemory));
     }
 }

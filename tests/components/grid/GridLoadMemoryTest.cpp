@@ -15,6 +15,7 @@
 #include "GridTestSupport.h"
 #include "platform/core/Streams.h"
 #include "platform/office/Spreadsheet.h"
+#include "tests/platform/office/XlsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -102,6 +103,16 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
                                  {{1048576, 16384}, TSheetCell{TSheetCell::ckText, "last", 0}}},
                                 ""}},
                         0});
+    // A legacy workbook of 65,536 rows of four numbers: far more than the ceiling once read.
+    const std::string legacy = Path("rows.xls");
+    {
+        std::string records;
+        for (int r = 0; r < 65536; ++r)
+            for (int c = 0; c < 4; ++c)
+                records += XlsFixture::Cell(0x0203, r, c, 15, XlsFixture::F64(r + c / 10.0));
+        std::ofstream(legacy, std::ios::binary)
+            << XlsFixture::CompoundFile(XlsFixture::Workbook({{"S", records}}), 12);
+    }
     const std::string csv = Path("rows.csv"), text = Path("rows.txt");
     {
         std::ofstream c(csv, std::ios::binary), t(text, std::ios::binary);
@@ -133,6 +144,7 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
         std::function<void(TRavArodozIdad&)> load;
     } cases[] = {
         {"workbook", book, [&](TRavArodozIdad& g) { g.LoadFromXLS(book); }},
+        {"legacy workbook", legacy, [&](TRavArodozIdad& g) { g.LoadFromXLS(legacy); }},
         {"csv", csv, [&](TRavArodozIdad& g) { g.LoadFromCSV(csv); }},
         {"grid file", text, [&](TRavArodozIdad& g) { g.LoadFromFile(text); }},
         {"binary grid file", binary, [&](TRavArodozIdad& g) { g.LoadFromBinFile(binary); }},
