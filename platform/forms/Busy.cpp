@@ -37,9 +37,6 @@ void RunAfter()
         if (ProgramBusy())
             return;
         zvforms::CarryOutKeptInput();
-        if (ProgramBusy())
-            return;
-        QCoreApplication::processEvents();
         while (!ProgramBusy() && !gAfter.empty()) {
             auto after = std::move(gAfter.front());
             gAfter.pop_front();

@@ -33,6 +33,7 @@ struct TKept {
     bool AutoRepeat = false;
     std::function<std::unique_ptr<QEvent>()> Make;
     zvforms::TPressAim Aim;            // a press: where it landed when it was made
+    unsigned long long Number = 0;     // in the order kept
 };
 
 bool IsPress(QEvent::Type t) { return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick; }
@@ -144,9 +145,12 @@ TKept KeptOf(QObject* Window, const QEvent* e)
 // gone once the key is let go.
 class TUserInput : public QObject {
 public:
+    // What was kept before this call: input kept meanwhile (a key held down through the
+    // waits of what it does) waits for the next round, so that the loop's own work goes on.
     void CarryOut()
     {
-        while (!ProgramBusy() && !FKept.empty()) {
+        const unsigned long long upTo = FNext;
+        while (!ProgramBusy() && !FKept.empty() && FKept.front().Number < upTo) {
             TKept k = std::move(FKept.front());
             FKept.pop_front();
             if (!k.Window)
@@ -170,6 +174,8 @@ public:
             QCoreApplication::instance()->notify(k.Window, e.get());
             FReplaying.pop_back();
         }
+        if (!FKept.empty() && !ProgramBusy())
+            zvforms::CarryOutWhenFree();
     }
 
 protected:
@@ -272,6 +278,7 @@ private:
     {
         FKept.push_back(KeptOf(Window, e));
         FKept.back().Aim = Aim;
+        FKept.back().Number = FNext++;
         // Free already: carried out from the loop, after what is already in line.
         if (!ProgramBusy())
             zvforms::CarryOutWhenFree();
@@ -327,6 +334,7 @@ private:
     }
 
     std::deque<TKept> FKept;
+    unsigned long long FNext = 0;   // the number of the next input kept
     std::vector<const QEvent*> FReplaying;
     Qt::MouseButtons FDroppedNow;   // pressed where nothing took it: the release goes too
     Qt::MouseButtons FDroppedLater; // a kept press whose part no longer took it
