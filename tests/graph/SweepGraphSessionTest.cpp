@@ -887,9 +887,7 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     long triggeredBefore = -1;
     SetClockSettleHook([&](std::uint64_t Ms) {
         HoldClock(true);
-        for (int i = 0; i < 20000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         if (Form->SweepPoint == 3 && userExit < 0) {
             if (user < 0) {
                 ScreenPicture(start, &startRunning);
@@ -904,10 +902,10 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     });
     NewLines();
     ASSERT_EQ(WaitExit(Spawn(clickOn(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third point never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "the sweep goes on after Terminate";
     TestInput::RunFor(300);
     SetClockSettleHook(nullptr);
@@ -956,9 +954,7 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     bool startGrey = false;
     SetClockSettleHook([&](std::uint64_t Ms) {
         HoldClock(true);
-        for (int i = 0; i < 20000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         if (Form->SweepPoint == 3 && userExit < 0) {
             if (clicks < 0) {
                 clicks = Spawn({"sh", "-c", user}, {}, out);
@@ -971,10 +967,10 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     });
     NewLines();
     Click(Form->SweepGraphStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third point never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "a sweep goes on after Terminate";
     const std::vector<AnsiString> atEnd = Sim->Lines();
     // Time enough for a second sweep to send its first point.

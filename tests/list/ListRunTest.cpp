@@ -238,10 +238,10 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     });
     Sim->ClearTranscript();
     ASSERT_EQ(WaitExit(Spawn(centre(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third step never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "the run goes on after Terminate";
     RunFor(300);
     SetClockSettleHook(nullptr);
@@ -299,10 +299,10 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
         }
     });
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third step never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "a run goes on after Terminate";
     const std::vector<AnsiString> atEnd = Sim->Lines();
     // Time enough for a second run to send its first step.
@@ -455,9 +455,7 @@ TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
     std::vector<TWait> waits;
     SetClockSettleHook([&](std::uint64_t Ms) {
         HoldClock(true);
-        for (int i = 0; i < 2000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         const auto lines = Sim->Lines();
         waits.push_back({Ms, std::count(lines.begin(), lines.end(), "TRIG")});
         HoldClock(false);

@@ -25,11 +25,8 @@ void MainWindowFixture::RecordProgramWaits(std::function<void()> AtEachWait)
     SetClockSettleHook([this, AtEachWait](std::uint64_t Ms) {
         ProgramWaits.push_back(Ms);
         HoldClock(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (Form && Form->LCRCom && Form->LCRCom->WriteBufUsed() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (Sim)
-            Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+            Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
         if (AtEachWait)
             AtEachWait();
         HoldClock(false);

@@ -85,6 +85,9 @@ void PanelSession::SetUp()
 
 void PanelSession::TearDown()
 {
+    if (Sim) {
+        EXPECT_EQ(Sim->SettleMisses(), 0) << "the simulated instrument was not done before a wait of the program";
+    }
     Form.reset();
     LCRForm = nullptr;
     Sim.reset();
