@@ -8,7 +8,9 @@
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/VirtualX.h"
 
 void MainWindowFixture::SetUpTestSuite()
 {
@@ -46,6 +48,10 @@ void MainWindowFixture::ConnectThroughPanel(int Port, int BaudItem)
     Form->Setting1->Click();
     ASSERT_TRUE(Form->ComPortPanel->Visible());
     TestInput::ProcessEvents();
+    // On a display server the user clicks what the screen shows: the panel, once painted there.
+    if (OnVirtualX()) {
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+    }
     // The baud rate by a click on its button, then Shift+Tab back to the port list and the
     // arrow keys down to the port (a click on the list would open it).
     TestInput::Click(Form->BaudRate->Buttons(BaudItem));
