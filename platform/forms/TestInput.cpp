@@ -95,6 +95,8 @@ bool QueuedMouse(QWidget* W, QPoint P, QEvent::Type Type, Qt::MouseButton Button
     if (!zvforms::InputHeld())
         return false;
     if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
+        // A press means the button was up: a release lost before it is forgotten.
+        gDroppedNow &= ~Button;
         const zvforms::TPressAim aim = zvforms::AimAt(W, P);
         if (!aim.Live) {
             gDroppedNow |= Button;
@@ -102,6 +104,7 @@ bool QueuedMouse(QWidget* W, QPoint P, QEvent::Type Type, Qt::MouseButton Button
         }
         QPointer<QWidget> w = W;
         return Queued(W, [=] {
+            gDroppedLater &= ~Button;
             if (!w || !zvforms::AimAt(w, P).Live || !zvforms::AimAt(w, P).SameAs(aim)) {
                 gDroppedLater |= Button;
                 return;

@@ -156,7 +156,9 @@ public:
             if (!k.Window)
                 continue;
             if (IsPress(k.Type)) {
-                // Carried out only on the part it was aimed at, if that still takes it.
+                // Carried out only on the part it was aimed at, if that still takes it. A
+                // press means the button was up: a release lost before it is forgotten.
+                FDroppedLater &= ~k.Button;
                 const zvforms::TPressAim now = zvforms::AimInWindow(WidgetOfWindow(k.Window), k.Pos.toPoint());
                 if (!now.Live || !now.SameAs(k.Aim)) {
                     FDroppedLater |= k.Button;
@@ -198,8 +200,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* m = static_cast<QMouseEvent*>(e);
+            FDroppedNow &= ~m->button();
             if (!keep) {
-                FDroppedNow &= ~m->button();
                 FDroppedLater &= ~m->button();
                 return false;
             }

@@ -6,7 +6,10 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -321,4 +324,39 @@ TEST_F(BusyAim, TheDisplayServersClickMadeDuringAWaitIsCarriedOutOnlyWhereItLand
     ASSERT_TRUE(TestScreen::WaitExposed(&form));
     TestInput::ActivateWindow(&form);
     CheckAll(TInput::DisplayServer);
+}
+
+// A key held down on a control whose every key takes a wait (as Send's does): while it is held
+// its repeats act, folded into one for each wait; once it is let go none acts any more.
+TEST_F(BusyForm, TheRepeatsOfAKeyHeldThroughWaitsStopWhenItIsLetGo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    ASSERT_TRUE(TestScreen::WaitExposed(&form));
+    TestInput::ActivateWindow(&form);
+    edit->SetFocus();
+    TestInput::ProcessEvents();
+    std::atomic<int> downs{0};
+    edit->OnKeyDown = [&](TObject*, Word& k, TShiftState) {
+        if (k == 'A') {
+            ++downs;
+            Sleep(120);
+        }
+    };
+    // The user, whatever the program does meanwhile: A down for 1.5 s, then up.
+    std::atomic<int> atRelease{-1}, userExit{-1};
+    std::thread user([&] {
+        userExit = WaitExit(Spawn({"xdotool", "keydown", "a", "sleep", "1.5", "keyup", "a"}, {},
+            TestOutputPath("xdotool.txt")));
+        // What the program took in before the key went up may be a moment in carrying out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        atRelease = downs.load();
+    });
+    while (atRelease < 0)
+        TestInput::RunFor(10);
+    TestInput::RunFor(1500);
+    user.join();
+    ASSERT_EQ(userExit, 0);
+    EXPECT_EQ(downs, atRelease) << "the key acted after it was let go";
+    // The first press and the repeats seen while it was held.
+    EXPECT_GE(atRelease, 2);
 }
