@@ -31,6 +31,7 @@ struct TKept {
     int Key = 0;
     quint32 Scan = 0;
     bool AutoRepeat = false;
+    quint64 Time = 0;                  // a key's: the window system's time of it
     std::function<std::unique_ptr<QEvent>()> Make;
     zvforms::TPressAim Aim;            // a press: where it landed when it was made
     unsigned long long Number = 0;     // in the order kept
@@ -46,8 +47,8 @@ QWidget* WidgetOfWindow(QObject* Window)
     return nullptr;
 }
 
-// What the event said, to be made again.
-TKept KeptOf(QObject* Window, const QEvent* e)
+// What the event said, to be made again; Repeat: a key's press is a repeat of a held key.
+TKept KeptOf(QObject* Window, const QEvent* e, bool Repeat)
 {
     TKept k;
     k.Window = Window;
@@ -82,13 +83,14 @@ TKept KeptOf(QObject* Window, const QEvent* e)
         const auto* q = static_cast<const QKeyEvent*>(e);
         k.Key = q->key();
         k.Scan = q->nativeScanCode();
-        k.AutoRepeat = q->isAutoRepeat();
+        k.AutoRepeat = q->isAutoRepeat() || Repeat;
+        k.Time = q->timestamp();
         const QEvent::Type type = q->type();
         const int key = q->key();
         const Qt::KeyboardModifiers mods = q->modifiers();
         const quint32 scan = q->nativeScanCode(), virt = q->nativeVirtualKey(), nmods = q->nativeModifiers();
         const QString text = q->text();
-        const bool rep = q->isAutoRepeat();
+        const bool rep = k.AutoRepeat;
         const ushort count = q->count();
         const QInputDevice* device = q->device();
         const ulong time = q->timestamp();
@@ -243,14 +245,27 @@ protected:
             if (!keep)
                 return false;
             const auto* k = static_cast<QKeyEvent*>(e);
-            if (k->isAutoRepeat() && std::any_of(FKept.begin(), FKept.end(), [&](const TKept& Kept) { return SameKey(Kept, QEvent::KeyPress, k); }))
-                return true;
-            Keep(o, e);
+            // The window system repeats a held key as a release and a press of one moment; on a
+            // busy machine the toolkit does not always see the two as one repeat.
+            const bool repeat = k->isAutoRepeat() || (FLastRelease.Key == k->key()
+                && FLastRelease.Scan == k->nativeScanCode() && FLastRelease.Time == k->timestamp());
+            if (repeat) {
+                // Its release let nothing go.
+                const auto fake = std::find_if(FKept.rbegin(), FKept.rend(), [&](const TKept& Kept) {
+                    return SameKey(Kept, QEvent::KeyRelease, k) && Kept.Time == k->timestamp();
+                });
+                if (fake != FKept.rend())
+                    FKept.erase(std::next(fake).base());
+                if (std::any_of(FKept.begin(), FKept.end(), [&](const TKept& Kept) { return SameKey(Kept, QEvent::KeyPress, k); }))
+                    return true;
+            }
+            Keep(o, e, {}, repeat);
             return true;
         }
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(e);
             FKeys.erase(k->key());
+            FLastRelease = {k->key(), k->nativeScanCode(), k->timestamp()};
             if (!keep)
                 return false;
             if (k->isAutoRepeat())
@@ -276,9 +291,9 @@ protected:
     }
 
 private:
-    void Keep(QObject* Window, const QEvent* e, const zvforms::TPressAim& Aim = {})
+    void Keep(QObject* Window, const QEvent* e, const zvforms::TPressAim& Aim = {}, bool Repeat = false)
     {
-        FKept.push_back(KeptOf(Window, e));
+        FKept.push_back(KeptOf(Window, e, Repeat));
         FKept.back().Aim = Aim;
         FKept.back().Number = FNext++;
         // Free already: carried out from the loop, after what is already in line.
@@ -338,6 +353,12 @@ private:
     std::deque<TKept> FKept;
     unsigned long long FNext = 0;   // the number of the next input kept
     std::vector<const QEvent*> FReplaying;
+    // The last key let go, as the window system timed it.
+    struct {
+        int Key = 0;
+        quint32 Scan = 0;
+        quint64 Time = 0;
+    } FLastRelease;
     Qt::MouseButtons FDroppedNow;   // pressed where nothing took it: the release goes too
     Qt::MouseButtons FDroppedLater; // a kept press whose part no longer took it
     // Pressed while a sequence threw the input away.
