@@ -1,20 +1,17 @@
 #include "platform/forms/Busy.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <deque>
-#include <set>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/forms/FormsImpl_p.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/UserInput_p.h"
 
 namespace {
 
@@ -22,61 +19,6 @@ namespace {
 int gDepth = 0;
 // Of them, the sequences the user is told about: input is discarded.
 int gSequences = 0;
-
-// The user's input to the program's windows, thrown away during a sequence. A release is kept
-// when its press came before the sequence, so that no key stays drawn pressed.
-class TInputDiscard : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-            FPressed |= static_cast<QMouseEvent*>(e)->button();
-            return true;
-        case QEvent::MouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonRelease: {
-            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
-            const bool drop = FPressed & b;
-            FPressed &= ~b;
-            return drop;
-        }
-        case QEvent::KeyPress:
-            FKeys.insert(static_cast<QKeyEvent*>(e)->key());
-            return true;
-        case QEvent::KeyRelease:
-            return FKeys.erase(static_cast<QKeyEvent*>(e)->key()) > 0;
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        case QEvent::Close:
-            // The window system's close box; the program's own closing goes on.
-            return e->spontaneous();
-        default:
-            return false;
-        }
-    }
-
-private:
-    Qt::MouseButtons FPressed;
-    std::set<int> FKeys;
-};
-
-TInputDiscard* gFilter = nullptr;
 
 // What waits for the program to be free, in its order, each with the object it belongs to.
 std::deque<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
@@ -94,7 +36,7 @@ void RunAfter()
         gFreePosted = false;
         if (ProgramBusy())
             return;
-        QCoreApplication::processEvents();
+        zvforms::CarryOutKeptInput();
         while (!ProgramBusy() && !gAfter.empty()) {
             auto after = std::move(gAfter.front());
             gAfter.pop_front();
@@ -110,25 +52,11 @@ void HoldThread(bool On)
         zvforms::HoldLoopWake(On);
 }
 
+// A sequence throws the user's input away (UserInput.cpp) under the hour-glass.
 void Discard(bool On)
 {
-    if (!QCoreApplication::instance())
-        return;
-    if (On && !gFilter) {
-        gFilter = new TInputDiscard;
-        qApp->installEventFilter(gFilter);
-    } else if (!On && gFilter) {
-        delete gFilter;
-        gFilter = nullptr;
-    }
     if (Screen)
         Screen->SetBusyCursor(On);
-}
-
-// During a wait the window system's input stays queued; a sequence takes it in to discard it.
-QEventLoop::ProcessEventsFlags WaitFlags()
-{
-    return gSequences > 0 ? QEventLoop::AllEvents : QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents;
 }
 
 // What the window system sent meanwhile: paints are made.
@@ -137,11 +65,12 @@ void Drain()
     if (!QCoreApplication::instance())
         return;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(WaitFlags());
+    QCoreApplication::processEvents();
 }
 
 void Hold()
 {
+    zvforms::WatchUserInput();
     if (gDepth++ == 0)
         HoldThread(true);
 }
@@ -187,12 +116,12 @@ TBusyPause::TBusyPause() : FDepth(gDepth), FSequences(gSequences)
 {
     if (FSequences > 0)
         Discard(false);
-    if (FDepth > 0) {
+    if (FDepth > 0)
         HoldThread(false);
-        RunAfter();
-    }
     gDepth = 0;
     gSequences = 0;
+    // What waits to be carried out goes on under the box, as a blocked thread's queue would.
+    RunAfter();
 }
 
 TBusyPause::~TBusyPause()
@@ -210,6 +139,10 @@ bool ProgramBusy() { return gDepth > 0; }
 namespace zvforms {
 
 bool InputHeld() { return gDepth > 0 && gSequences == 0; }
+
+bool InputDiscarded() { return gSequences > 0; }
+
+void CarryOutWhenFree() { RunAfter(); }
 
 void AfterBusy(QObject* Context, std::function<void()> Call)
 {
@@ -234,7 +167,7 @@ void BusyWait(std::uint64_t Milliseconds)
     for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
         wake.start(static_cast<int>(left.count()));
-        QCoreApplication::processEvents(WaitFlags() | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

@@ -3,7 +3,9 @@
 // holds it: the windows stay painted, timers and calls queued by workers wait as for a blocked
 // thread (the calls run after it, and a timer that came due ticks once then), and the user's
 // clicks, keys and window closes stay queued: they are carried out, in their order, once the
-// program is free again.
+// program is free again. Each only as the user made it: a click on a control that was greyed
+// or hidden when it was pressed does nothing, and the repeats of a key held down fold into
+// one while they wait and are gone once the key is let go.
 //
 // A TBusyScope is more: a long sequence that the user started and is told about (setting up the
 // instrument). While it lives the hour-glass shows, and the user's input is discarded: none of

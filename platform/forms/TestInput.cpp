@@ -16,6 +16,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/PressAim_p.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/TestPointer_p.h"
 
@@ -82,6 +83,51 @@ bool Queued(QObject* Context, std::function<void()> Input)
     return true;
 }
 
+// Buttons whose press nothing took, as the user made it or when it was carried out: their
+// release goes with it.
+Qt::MouseButtons gDroppedNow, gDroppedLater;
+
+// A mouse action at local point P of W made while the program waits: queued (true), or let go
+// at once because nothing takes it (true), or not held at all (false). A press is carried out
+// only on the part it landed on when it was made, if that still takes it.
+bool QueuedMouse(QWidget* W, QPoint P, QEvent::Type Type, Qt::MouseButton Button, std::function<void()> Input)
+{
+    if (!zvforms::InputHeld())
+        return false;
+    if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
+        // A press means the button was up: a release lost before it is forgotten.
+        gDroppedNow &= ~Button;
+        const zvforms::TPressAim aim = zvforms::AimAt(W, P);
+        if (!aim.Live) {
+            gDroppedNow |= Button;
+            return true;
+        }
+        QPointer<QWidget> w = W;
+        return Queued(W, [=] {
+            gDroppedLater &= ~Button;
+            if (!w || !zvforms::AimAt(w, P).Live || !zvforms::AimAt(w, P).SameAs(aim)) {
+                gDroppedLater |= Button;
+                return;
+            }
+            Input();
+        });
+    }
+    if (Type == QEvent::MouseButtonRelease) {
+        if (gDroppedNow & Button) {
+            gDroppedNow &= ~Button;
+            return true;
+        }
+        return Queued(W, [=] {
+            if (gDroppedLater & Button) {
+                gDroppedLater &= ~Button;
+                return;
+            }
+            Input();
+        });
+    }
+    return Queued(W, std::move(Input));
+}
+
 // Qt gives click focus only for the window system's own presses; a user's press moves the
 // focus to the first widget up from the one under the mouse that takes focus by click.
 void GiveClickFocus(QWidget* w, QPoint local)
@@ -127,7 +173,8 @@ void Deliver(QPointer<QWidget> w, const QPointF& local, QEvent::Type type, Qt::M
 void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
 {
     int x = X, y = Y;
-    if (Queued(MouseWidget(Target, x, y), [=] { SendMouse(Target, type, X, Y, button, Shift); }))
+    QWidget* at = MouseWidget(Target, x, y);
+    if (QueuedMouse(at, QPoint(x, y), type, button, [=] { SendMouse(Target, type, X, Y, button, Shift); }))
         return;
     // The pointer is where the user's mouse acts.
     zvforms::SetTestPointer(Target->ClientToScreen(TPoint(X, Y)));
@@ -140,9 +187,14 @@ QPointer<QWidget> gScreenGrab;
 
 bool SendMouseAt(const TPoint& Screen, QEvent::Type type, Qt::MouseButton button, TShiftState Shift)
 {
-    if (Queued(nullptr, [=] { SendMouseAt(Screen, type, button, Shift); }))
-        return true;
     const QPoint global(Screen.x, Screen.y);
+    if (zvforms::InputHeld()) {
+        QWidget* under = QApplication::widgetAt(global);
+        if (!under && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+            return false; // the desktop's
+        return QueuedMouse(under, under ? under->mapFromGlobal(global) : QPoint(), type, button,
+            [=] { SendMouseAt(Screen, type, button, Shift); });
+    }
     QPointer<QWidget> w = gButtons && gScreenGrab ? gScreenGrab.data() : QApplication::widgetAt(global);
     if (!w) {
         if (type == QEvent::MouseButtonRelease)

@@ -887,9 +887,7 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     long triggeredBefore = -1;
     SetClockSettleHook([&](std::uint64_t Ms) {
         HoldClock(true);
-        for (int i = 0; i < 20000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         if (Form->SweepPoint == 3 && userExit < 0) {
             if (user < 0) {
                 ScreenPicture(start, &startRunning);
@@ -904,10 +902,10 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     });
     NewLines();
     ASSERT_EQ(WaitExit(Spawn(clickOn(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third point never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "the sweep goes on after Terminate";
     TestInput::RunFor(300);
     SetClockSettleHook(nullptr);
@@ -925,4 +923,66 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     EXPECT_TRUE(SamePixels(&startAfter, &startIdle));
     EXPECT_FALSE(SamePixels(&terminateAfter, &terminateRunning));
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
+}
+
+// Terminate clicked during a point's waits, then Start 0.2 s later while it is still grey: the
+// sweep ends after the point under way and none starts again; the table and the chart keep
+// the points measured.
+TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    SetUpSweep(1, "0.1", "2", "10");
+    TControl* start = Form->SweepGraphStartBtn;
+    TControl* terminate = Form->SweepGraphTerminateBtn;
+    const auto at = [](TControl* c) {
+        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    const std::string user = "xdotool mousemove " + at(terminate) + " click 1 sleep 0.2 mousemove " + at(start) +
+        " click 1";
+    const std::string out = TestOutputPath("xdotool.txt");
+    const auto triggers = [&] {
+        const auto lines = Sim->Lines();
+        return std::count(lines.begin(), lines.end(), "TRIG");
+    };
+
+    // The program's waits at real time, the instrument settled before each as usual; the
+    // user's clicks come during the third point, whose next wait lasts until the user is done.
+    SetClockSpeed(1);
+    pid_t clicks = -1;
+    int userExit = -1;
+    bool startGrey = false;
+    SetClockSettleHook([&](std::uint64_t Ms) {
+        HoldClock(true);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
+        if (Form->SweepPoint == 3 && userExit < 0) {
+            if (clicks < 0) {
+                clicks = Spawn({"sh", "-c", user}, {}, out);
+            } else {
+                userExit = WaitExit(clicks);
+                startGrey = !start->Enabled();
+            }
+        }
+        HoldClock(false);
+    });
+    NewLines();
+    Click(Form->SweepGraphStartBtn);
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
+    ASSERT_EQ(userExit, 0) << ReadBytes(out);
+    EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+        << "a sweep goes on after Terminate";
+    const std::vector<AnsiString> atEnd = Sim->Lines();
+    // Time enough for a second sweep to send its first point.
+    TestInput::RunFor(1500);
+    SetClockSettleHook(nullptr);
+
+    EXPECT_EQ(Sim->Lines(), atEnd) << "the instrument was sent more after the sweep";
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_TRUE(Form->TestIdle);
+    EXPECT_TRUE(start->Enabled());
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_NE(Cell(4, r), "") << r;
+    EXPECT_EQ(Cell(4, 4), "");
+    EXPECT_EQ(Screen(0)->Count(), 3);
 }

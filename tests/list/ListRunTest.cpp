@@ -238,10 +238,10 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     });
     Sim->ClearTranscript();
     ASSERT_EQ(WaitExit(Spawn(centre(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 5000)) << "the third step never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
         << "the run goes on after Terminate";
     RunFor(300);
     SetClockSettleHook(nullptr);
@@ -259,6 +259,66 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     EXPECT_TRUE(SamePixels(&startAfter, &startIdle));
     EXPECT_TRUE(SamePixels(&terminateAfter, &terminateIdle));
     EXPECT_TRUE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
+}
+
+// Terminate clicked during a step's waits, then Start 0.2 s later while it is still grey: the
+// run ends after the step under way and nothing starts again; the table keeps what was measured.
+TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    FillSteps({Step("1", "Cs-Rs", "OFF", "", "", ""), Step("2", "Cs-D", "OFF", "", "", "")});
+    Form->MeasListSetupLoopEdit->SetText("20");
+    TControl* start = ButtonControl(Form->ListMeasStartBtn);
+    TControl* terminate = ButtonControl(Form->ListMeasTerminateBtn);
+    const auto at = [](TControl* c) {
+        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    const std::string user = "xdotool mousemove " + at(terminate) + " click 1 sleep 0.2 mousemove " + at(start) +
+        " click 1";
+    const std::string out = TestOutputPath("xdotool.txt");
+    const auto triggers = [&] {
+        const auto sent = Sent();
+        return std::count(sent.begin(), sent.end(), "TRIG");
+    };
+
+    // The program's waits at real time; the user's clicks come during the third step, whose
+    // next wait lasts until the user is done.
+    SetClockSpeed(1);
+    pid_t clicks = -1;
+    int userExit = -1;
+    bool startGrey = false;
+    RecordProgramWaits([&] {
+        if (Form->ListRecordNo != 3 || userExit >= 0)
+            return;
+        if (clicks < 0) {
+            clicks = Spawn({"sh", "-c", user}, {}, out);
+        } else {
+            userExit = WaitExit(clicks);
+            startGrey = !start->Enabled();
+        }
+    });
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
+    ASSERT_EQ(userExit, 0) << ReadBytes(out);
+    EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+        << "a run goes on after Terminate";
+    const std::vector<AnsiString> atEnd = Sim->Lines();
+    // Time enough for a second run to send its first step.
+    RunFor(1500);
+    SetClockSettleHook(nullptr);
+
+    EXPECT_EQ(Sim->Lines(), atEnd) << "the instrument was sent more after the run";
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_TRUE(Form->TestIdle);
+    EXPECT_TRUE(start->Enabled());
+    // The three steps measured are in the table.
+    ASSERT_EQ(Meas()->GetRowCountEx(), 4);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(Meas()->GetCellEx(1, r), r == 2 ? "2" : "1") << r;
+        EXPECT_NE(Meas()->GetCellEx(7, r), "") << r;
+    }
 }
 
 TEST_F(ListRun, TheRowUnderWayStaysInViewAsTheTableGrows)
@@ -395,9 +455,7 @@ TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
     std::vector<TWait> waits;
     SetClockSettleHook([&](std::uint64_t Ms) {
         HoldClock(true);
-        for (int i = 0; i < 2000 && Form->LCRCom->WriteBufUsed() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         const auto lines = Sim->Lines();
         waits.push_back({Ms, std::count(lines.begin(), lines.end(), "TRIG")});
         HoldClock(false);

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
@@ -117,4 +119,40 @@ TEST_F(InputWhilePolling, EverySingleClickOnASoftKeyIsCarriedOutUnderTheArrow)
     Form->MeasDispFunc1ValueSta->SetCaption("");
     EXPECT_TRUE(RunUntil([&] { return !Trim(Form->MeasDispFunc1ValueSta->Caption()).empty(); }));
     EXPECT_EQ(std::count(cursors.begin(), cursors.end(), crDefault), static_cast<long>(cursors.size()));
+}
+
+// Enter held down for 2 s on the focused Send button while the display polls: its repeats send
+// the command while the key is held (each folded into one while the program waits), and
+// nothing is sent once the key is let go.
+TEST_F(InputWhilePolling, AKeyHeldOnSendSendsNothingAfterItIsLetGo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const AnsiString command = "SYST:HELD?";
+    Form->mSend->SetText(command);
+    ASSERT_EQ(Form->mSend->GetText(), command);
+    const auto sent = [&] {
+        const Lines lines = Sim->Lines();
+        return static_cast<long>(std::count(lines.begin(), lines.end(), command));
+    };
+    Sim->ClearTranscript();
+    // The user at the keyboard, whatever the program does meanwhile: a click on Send gives it
+    // the focus (and sends once), then Enter goes down on it and up again 2 s later. What the
+    // program took in before the key went up may still be on its way to the line a moment after.
+    const TPoint send = TestInput::ShownScreenPoint(Form->btnSend, TPoint(30, 12));
+    std::atomic<long> atRelease{-1};
+    std::atomic<int> userExit{-1};
+    std::thread user([&] {
+        userExit = WaitExit(Spawn({"xdotool", "mousemove", std::to_string(send.x), std::to_string(send.y), "click",
+            "1", "sleep", "0.5", "keydown", "Return", "sleep", "2", "keyup", "Return"}, {}, TestOutputPath("xdotool.txt")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        atRelease = sent();
+    });
+    RunUntil([&] { return atRelease >= 0; }, 20000);
+    RunFor(3000);
+    user.join();
+    ASSERT_EQ(userExit, 0);
+    EXPECT_EQ(Form->ActiveControl(), Form->btnSend);
+    EXPECT_EQ(sent(), atRelease) << "sent after the key was let go";
+    // The click, the key going down, and the repeats seen while it was held.
+    EXPECT_GE(atRelease, 3);
 }

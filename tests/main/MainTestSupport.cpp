@@ -8,7 +8,9 @@
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/VirtualX.h"
 
 void MainWindowFixture::SetUpTestSuite()
 {
@@ -25,11 +27,8 @@ void MainWindowFixture::RecordProgramWaits(std::function<void()> AtEachWait)
     SetClockSettleHook([this, AtEachWait](std::uint64_t Ms) {
         ProgramWaits.push_back(Ms);
         HoldClock(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (Form && Form->LCRCom && Form->LCRCom->WriteBufUsed() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (Sim)
-            Sim->Settle(static_cast<int>(std::min<std::uint64_t>(Ms, 60000)), 2000);
+            Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
         if (AtEachWait)
             AtEachWait();
         HoldClock(false);
@@ -49,6 +48,10 @@ void MainWindowFixture::ConnectThroughPanel(int Port, int BaudItem)
     Form->Setting1->Click();
     ASSERT_TRUE(Form->ComPortPanel->Visible());
     TestInput::ProcessEvents();
+    // On a display server the user clicks what the screen shows: the panel, once painted there.
+    if (OnVirtualX()) {
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+    }
     // The baud rate by a click on its button, then Shift+Tab back to the port list and the
     // arrow keys down to the port (a click on the list would open it).
     TestInput::Click(Form->BaudRate->Buttons(BaudItem));

@@ -99,6 +99,9 @@ protected:
         SetClockSettleHook(nullptr);
         if (Form)
             Form->LCRTimer->SetEnabled(false);
+        if (Sim) {
+            EXPECT_EQ(Sim->SettleMisses(), 0) << "the simulated instrument was not done before a wait of the program";
+        }
         Form.reset();
         if (Sim)
             Sim->Stop();

@@ -16,7 +16,9 @@
 #include "platform/forms/Panel.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/TestInput.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/win/Paths.h"
+#include "tests/support/VirtualX.h"
 
 namespace {
 
@@ -85,6 +87,9 @@ void PanelSession::SetUp()
 
 void PanelSession::TearDown()
 {
+    if (Sim) {
+        EXPECT_EQ(Sim->SettleMisses(), 0) << "the simulated instrument was not done before a wait of the program";
+    }
     Form.reset();
     LCRForm = nullptr;
     Sim.reset();
@@ -95,6 +100,10 @@ void PanelSession::Connect(int baudIndex)
 {
     Form->Setting1->Click();
     TestInput::ProcessEvents();
+    // On a display server the user clicks what the screen shows: the panel, once painted there.
+    if (OnVirtualX()) {
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+    }
     Form->SetComPort->SetItemIndex(kPort - 1);
     Form->BaudRate->SetItemIndex(baudIndex - 1);
     Click(Form->ComtOkBtn);

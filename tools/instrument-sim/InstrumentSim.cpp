@@ -451,10 +451,22 @@ void TInstrumentSim::SettleBeforeProgramWaits(std::function<int()> pendingWrites
     FSettling = true;
     SetClockSettleHook([this, pendingWrites](std::uint64_t ms) {
         HoldClock(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (pendingWrites && pendingWrites() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        Settle(static_cast<int>(std::min<std::uint64_t>(ms, 60000)), 2000);
+        SettleForWait(ms, pendingWrites);
         HoldClock(false);
     });
+}
+
+void TInstrumentSim::SettleForWait(std::uint64_t waitMs, const std::function<int()>& pendingWrites)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSimSettlePatienceMs);
+    while (pendingWrites && pendingWrites() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ++FSettleMisses;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!Settle(static_cast<int>(std::min<std::uint64_t>(waitMs, 60000)), std::max(1, static_cast<int>(left.count()))))
+        ++FSettleMisses;
 }

@@ -3,6 +3,7 @@
 // of a pseudo-terminal (the program opens SlavePath(), or port N through a dosdevices link), or
 // the far end of an in-memory line registered as port N. It records every line it received,
 // can be waited on, shows its settings and takes fault switches.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +21,8 @@ class TSerialMemoryLine;
 
 // The transcript keeps this many of the latest lines, so a long run cannot grow it without end.
 constexpr size_t kSimTranscriptLines = 10000;
+// How long a settle before a wait may take, in real ms: only a stuck simulator needs it.
+constexpr int kSimSettlePatienceMs = 60000;
 // A line longer than this is dropped whole, up to and with its line feed.
 constexpr size_t kSimMaxLine = 4096;
 
@@ -77,6 +80,13 @@ public:
     // exactly the replies that are due within each wait. pendingWrites says how many bytes the
     // program has yet to hand to the line. Undone by Stop.
     void SettleBeforeProgramWaits(std::function<int()> pendingWrites);
+    // What SettleBeforeProgramWaits does before one wait of waitMs program ms, for a test's own
+    // settle hook (called with the clock held): the program's pending writes reach the line,
+    // then the instrument settles. However long a loaded machine takes for it; a simulator
+    // that is not done within kSimSettlePatienceMs is stuck: counted in SettleMisses.
+    void SettleForWait(std::uint64_t waitMs, const std::function<int()>& pendingWrites);
+    // Settles that ran out of patience since the start.
+    int SettleMisses() const { return FSettleMisses; }
 
     // A copy of every setting, and a way to change the instrument (settings, device, options,
     // noise) between exchanges. The change runs under the simulator's lock: it must not call
@@ -144,6 +154,7 @@ private:
     bool FHangUpRequested = false;
     bool FHungUp = false;
     bool FSettling = false;                     // our hook is the clock's settle hook
+    std::atomic<int> FSettleMisses{0};
     bool FActive = false;                       // the thread is between waits
     TSimTime FHorizon{};                        // replies due up to here go out now
     std::thread FThread;

@@ -286,7 +286,8 @@ TEST(LookupOnScreen, AnotherWindowMadeActiveTakesTheListAwayAndItsClickChoosesNo
 
     ASSERT_TRUE(Xdo({"search", "--name", "^Zorvane other window$", "windowfocus", "--sync"}));
     ASSERT_TRUE(RunUntil([&] { return TestScreen::WindowOf(&other).Active; }));
-    RunUntil([&] { return !TestScreen::WindowOf(list).Visible; }, 1000);
+    // Hidden here, then gone from the screen once the display server has taken it away.
+    RunUntil([&] { return !TestScreen::WindowOf(list).Visible && !TestScreen::WindowOf(list).Exposed; }, 3000);
     EXPECT_FALSE(TestScreen::WindowOf(list).Visible);
     EXPECT_FALSE(TestScreen::WindowOf(list).Exposed);
     ExpectScreenShowsOnly(below, otherColour, "lookup_list_gone_for_another_window.png");
@@ -361,7 +362,7 @@ TEST(LookupOnScreen, TheDesktopMadeActiveTakesTheListAway)
     TypeOnScreen(s.Edit, "ap");
     const TPoint apricot = s.Match(2);
     ASSERT_TRUE(Xdo({"search", "--maxdepth", "0", "--name", "", "windowfocus", "--sync"}));
-    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible; }, 2000);
+    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible && !TestScreen::WindowOf(s.List()).Exposed; }, 3000);
     EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
     EXPECT_FALSE(TestScreen::WindowOf(s.List()).Exposed);
     ASSERT_TRUE(ClickOnScreen(apricot));

@@ -6,7 +6,10 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -18,13 +21,17 @@
 #include "platform/forms/Edit.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ModalScript.h"
+#include "platform/forms/Render.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/SpeedButton.h"
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/win/Timing.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/VirtualX.h"
 
 namespace {
@@ -210,4 +217,146 @@ TEST_F(BusyForm, TheDisplayServersInputMadeDuringWaitsIsCarriedOutWhole)
     EXPECT_EQ(typed, text);
     EXPECT_EQ(edit->Text(), text);
     EXPECT_EQ(std::count(done.begin(), done.end(), "click"), 5);
+}
+
+// A click is carried out where it landed when the user made it. The user clicks a first key,
+// then a second one that is greyed or hidden at that moment, both while the program waits;
+// the first key's click makes the second one live. Carried out after the exchange, the first
+// click is done, and the second does nothing, although its key is live by then; a live second
+// key takes its click once. Neither key is left drawn pressed. Windowed and painted keys, with
+// the platform's test input and with the display server's own mouse.
+class BusyAim : public BusyForm {
+protected:
+    enum class TAtPress { Greyed, Hidden, Live };
+    enum class TInput { Platform, DisplayServer };
+
+    void Check(TAtPress State, TControl* First, TControl* Second, TInput Input)
+    {
+        std::vector<std::string> clicks;
+        First->OnClick = [&](TObject*) {
+            clicks.push_back("first");
+            Second->SetEnabled(true);
+            Second->SetVisible(true);
+        };
+        Second->OnClick = [&](TObject*) { clicks.push_back("second"); };
+        TBitmap firstIdle, secondIdle;
+        RenderControl(First, &firstIdle);
+        RenderControl(Second, &secondIdle);
+        const auto centre = [](TControl* c) {
+            return TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        };
+        const TPoint first = centre(First), second = centre(Second);
+        Second->SetEnabled(State != TAtPress::Greyed);
+        Second->SetVisible(State != TAtPress::Hidden);
+        TestInput::ProcessEvents();
+
+        int waits = 0;
+        SetClockSettleHook([&](std::uint64_t) {
+            if (waits++ != 0)
+                return;
+            if (Input == TInput::Platform) {
+                TestInput::Click(First);
+                TestInput::Click(Second);
+                return;
+            }
+            // The clicks reach the program in this wait, which takes them in.
+            const std::string out = TestOutputPath("xdotool.txt");
+            ASSERT_EQ(WaitExit(Spawn({"xdotool", "mousemove", std::to_string(first.x), std::to_string(first.y), "click",
+                "1", "mousemove", std::to_string(second.x), std::to_string(second.y), "click", "1"}, {}, out)), 0)
+                << ReadBytes(out);
+        });
+        Sleep(200);
+        Sleep(10);
+        SetClockSettleHook(nullptr);
+        EXPECT_EQ(clicks, std::vector<std::string>{}) << "carried out in the middle of the exchange";
+        for (int i = 0; i < 20 && clicks.empty(); ++i)
+            TestInput::RunFor(20);
+        TestInput::RunFor(100);
+        const std::vector<std::string> expected = State == TAtPress::Live
+            ? std::vector<std::string>{"first", "second"} : std::vector<std::string>{"first"};
+        EXPECT_EQ(clicks, expected);
+        ASSERT_TRUE(Second->Enabled() && Second->Visible());
+        // Drawn as before, the focus given back to where it was.
+        edit->SetFocus();
+        TestInput::ProcessEvents();
+        TBitmap firstAfter, secondAfter;
+        RenderControl(First, &firstAfter);
+        RenderControl(Second, &secondAfter);
+        EXPECT_TRUE(SamePixels(&firstAfter, &firstIdle)) << "the first key is drawn otherwise";
+        EXPECT_TRUE(SamePixels(&secondAfter, &secondIdle)) << "the second key is drawn otherwise";
+        First->OnClick = nullptr;
+        Second->OnClick = nullptr;
+    }
+
+    void CheckAll(TInput Input)
+    {
+        TButton* first = button;
+        TButton* windowed = new TButton(&form);
+        windowed->SetParent(&form);
+        windowed->SetBounds(110, 10, 80, 25);
+        windowed->SetCaption("Start");
+        TSpeedButton* painted = new TSpeedButton(&form);
+        painted->SetParent(&form);
+        painted->SetBounds(200, 10, 80, 25);
+        painted->SetCaption("Start");
+        TestInput::ProcessEvents();
+        const struct {
+            const char* Name;
+            TAtPress State;
+        } states[] = {{"greyed at the press", TAtPress::Greyed}, {"hidden at the press", TAtPress::Hidden},
+            {"live at the press", TAtPress::Live}};
+        for (TControl* second : std::initializer_list<TControl*>{windowed, painted})
+            for (const auto& s : states) {
+                SCOPED_TRACE(std::string(second == windowed ? "windowed key, " : "painted key, ") + s.Name);
+                Check(s.State, first, second, Input);
+            }
+    }
+};
+
+TEST_F(BusyAim, AClickMadeDuringAWaitIsCarriedOutOnlyWhereItLanded)
+{
+    CheckAll(TInput::Platform);
+}
+
+TEST_F(BusyAim, TheDisplayServersClickMadeDuringAWaitIsCarriedOutOnlyWhereItLanded)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    ASSERT_TRUE(TestScreen::WaitExposed(&form));
+    TestInput::ActivateWindow(&form);
+    CheckAll(TInput::DisplayServer);
+}
+
+// A key held down on a control whose every key takes a wait (as Send's does): while it is held
+// its repeats act, folded into one for each wait; once it is let go none acts any more.
+TEST_F(BusyForm, TheRepeatsOfAKeyHeldThroughWaitsStopWhenItIsLetGo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    ASSERT_TRUE(TestScreen::WaitExposed(&form));
+    TestInput::ActivateWindow(&form);
+    edit->SetFocus();
+    TestInput::ProcessEvents();
+    std::atomic<int> downs{0};
+    edit->OnKeyDown = [&](TObject*, Word& k, TShiftState) {
+        if (k == 'A') {
+            ++downs;
+            Sleep(120);
+        }
+    };
+    // The user, whatever the program does meanwhile: A down for 1.5 s, then up.
+    std::atomic<int> atRelease{-1}, userExit{-1};
+    std::thread user([&] {
+        userExit = WaitExit(Spawn({"xdotool", "keydown", "a", "sleep", "1.5", "keyup", "a"}, {},
+            TestOutputPath("xdotool.txt")));
+        // What the program took in before the key went up may be a moment in carrying out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        atRelease = downs.load();
+    });
+    while (atRelease < 0)
+        TestInput::RunFor(10);
+    TestInput::RunFor(1500);
+    user.join();
+    ASSERT_EQ(userExit, 0);
+    EXPECT_EQ(downs, atRelease) << "the key acted after it was let go";
+    // The first press and the repeats seen while it was held.
+    EXPECT_GE(atRelease, 2);
 }

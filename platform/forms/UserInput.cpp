@@ -1,0 +1,390 @@
+#include "platform/forms/UserInput_p.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/forms/Busy.h"
+#include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/PressAim_p.h"
+
+namespace {
+
+// One piece of the window system's input to a window of the program, kept during a wait:
+// what the event said, made again when it is carried out (the toolkit's events share their
+// pointer's state with the events after them).
+struct TKept {
+    QPointer<QObject> Window;
+    QEvent::Type Type = QEvent::None;
+    QPointF Pos;                       // the mouse in the window
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::MouseButtons Buttons;
+    int Key = 0;
+    quint32 Scan = 0;
+    bool AutoRepeat = false;
+    quint64 Time = 0;                  // a key's: the window system's time of it
+    std::function<std::unique_ptr<QEvent>()> Make;
+    zvforms::TPressAim Aim;            // a press: where it landed when it was made
+    unsigned long long Number = 0;     // in the order kept
+};
+
+bool IsPress(QEvent::Type t) { return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick; }
+
+QWidget* WidgetOfWindow(QObject* Window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == Window)
+            return w;
+    return nullptr;
+}
+
+// What the event said, to be made again; Repeat: a key's press is a repeat of a held key.
+TKept KeptOf(QObject* Window, const QEvent* e, bool Repeat)
+{
+    TKept k;
+    k.Window = Window;
+    k.Type = e->type();
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto* m = static_cast<const QMouseEvent*>(e);
+        k.Pos = m->position();
+        k.Button = m->button();
+        k.Buttons = m->buttons();
+        const QPointF global = m->globalPosition();
+        const Qt::KeyboardModifiers mods = m->modifiers();
+        const ulong time = m->timestamp();
+        const QPointingDevice* device = m->pointingDevice();
+        const QEvent::Type type = m->type();
+        const QPointF pos = k.Pos;
+        const Qt::MouseButton button = k.Button;
+        const Qt::MouseButtons buttons = k.Buttons;
+        // In its window the scene is the window.
+        k.Make = [=] {
+            auto c = std::make_unique<QMouseEvent>(type, pos, pos, global, button, buttons, mods, device);
+            c->setTimestamp(time);
+            return std::unique_ptr<QEvent>(std::move(c));
+        };
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* q = static_cast<const QKeyEvent*>(e);
+        k.Key = q->key();
+        k.Scan = q->nativeScanCode();
+        k.AutoRepeat = q->isAutoRepeat() || Repeat;
+        k.Time = q->timestamp();
+        const QEvent::Type type = q->type();
+        const int key = q->key();
+        const Qt::KeyboardModifiers mods = q->modifiers();
+        const quint32 scan = q->nativeScanCode(), virt = q->nativeVirtualKey(), nmods = q->nativeModifiers();
+        const QString text = q->text();
+        const bool rep = k.AutoRepeat;
+        const ushort count = q->count();
+        const QInputDevice* device = q->device();
+        const ulong time = q->timestamp();
+        k.Make = [=] {
+            auto c = std::make_unique<QKeyEvent>(type, key, mods, scan, virt, nmods, text, rep, count, device);
+            c->setTimestamp(time);
+            return std::unique_ptr<QEvent>(std::move(c));
+        };
+        break;
+    }
+    case QEvent::Wheel: {
+        const auto* w = static_cast<const QWheelEvent*>(e);
+        const QPointF pos = w->position(), global = w->globalPosition();
+        const QPoint pixels = w->pixelDelta(), angle = w->angleDelta();
+        const Qt::MouseButtons buttons = w->buttons();
+        const Qt::KeyboardModifiers mods = w->modifiers();
+        const Qt::ScrollPhase phase = w->phase();
+        const bool inverted = w->inverted();
+        const Qt::MouseEventSource source = w->source();
+        const QPointingDevice* device = w->pointingDevice();
+        const ulong time = w->timestamp();
+        k.Make = [=] {
+            auto c = std::make_unique<QWheelEvent>(pos, global, pixels, angle, buttons, mods, phase, inverted, source, device);
+            c->setTimestamp(time);
+            return std::unique_ptr<QEvent>(std::move(c));
+        };
+        break;
+    }
+    case QEvent::Enter: {
+        const auto* n = static_cast<const QEnterEvent*>(e);
+        const QPointF pos = n->position(), global = n->globalPosition();
+        const QPointingDevice* device = n->pointingDevice();
+        k.Make = [=] { return std::unique_ptr<QEvent>(std::make_unique<QEnterEvent>(pos, pos, global, device)); };
+        break;
+    }
+    case QEvent::Close:
+        k.Make = [] { return std::unique_ptr<QEvent>(std::make_unique<QCloseEvent>()); };
+        break;
+    default: {
+        const QEvent::Type type = e->type();
+        k.Make = [type] { return std::make_unique<QEvent>(type); };
+        break;
+    }
+    }
+    return k;
+}
+
+// The user's input while the program holds its thread. In a sequence it is thrown away (a
+// release is let through when its press came before, so that no key stays drawn pressed). In a
+// wait the window system's input to the program's windows is taken in and kept, to be carried
+// out when the program is free, as a blocked thread's queue would hold it, with two
+// differences: a press is aimed when it is made (one on a control greyed or hidden then does
+// nothing), and the repeats of a held key fold into one, as the Windows queue folds them,
+// gone once the key is let go.
+class TUserInput : public QObject {
+public:
+    // What was kept before this call: input kept meanwhile (a key held down through the
+    // waits of what it does) waits for the next round, so that the loop's own work goes on.
+    void CarryOut()
+    {
+        const unsigned long long upTo = FNext;
+        while (!ProgramBusy() && !FKept.empty() && FKept.front().Number < upTo) {
+            TKept k = std::move(FKept.front());
+            FKept.pop_front();
+            if (!k.Window)
+                continue;
+            if (IsPress(k.Type)) {
+                // Carried out only on the part it was aimed at, if that still takes it. A
+                // press means the button was up: a release lost before it is forgotten.
+                FDroppedLater &= ~k.Button;
+                const zvforms::TPressAim now = zvforms::AimInWindow(WidgetOfWindow(k.Window), k.Pos.toPoint());
+                if (!now.Live || !now.SameAs(k.Aim)) {
+                    FDroppedLater |= k.Button;
+                    continue;
+                }
+            } else if (k.Type == QEvent::MouseButtonRelease && (FDroppedLater & k.Button)) {
+                FDroppedLater &= ~k.Button;
+                continue;
+            }
+            // As the window system hands it over: the toolkit gives click focus, enter and
+            // leave for such input only.
+            const std::unique_ptr<QEvent> e = k.Make();
+            FReplaying.push_back(e.get());
+            QSpontaneKeyEvent::setSpontaneous(e.get());
+            QCoreApplication::instance()->notify(k.Window, e.get());
+            FReplaying.pop_back();
+        }
+        if (!FKept.empty() && !ProgramBusy())
+            zvforms::CarryOutWhenFree();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (zvforms::InputDiscarded())
+            return Discard(e);
+        if (!e->spontaneous() || std::find(FReplaying.begin(), FReplaying.end(), e) != FReplaying.end())
+            return false;
+        // Kept while the program waits, and after it while older input waits to be carried out.
+        const bool keep = zvforms::InputHeld() || !FKept.empty();
+        if (e->type() == QEvent::ShortcutOverride && keep) {
+            // The key goes on to its window as a plain key, to be kept there.
+            e->accept();
+            return true;
+        }
+        if (!o->isWindowType())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            FDroppedNow &= ~m->button();
+            if (!keep) {
+                FDroppedLater &= ~m->button();
+                return false;
+            }
+            const zvforms::TPressAim aim = zvforms::AimInWindow(WidgetOfWindow(o), m->position().toPoint());
+            if (!aim.Live) {
+                FDroppedNow |= m->button();
+                return true;
+            }
+            Keep(o, e, aim);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            FPressed &= ~b;
+            if (FDroppedNow & b) {
+                FDroppedNow &= ~b;
+                return true;
+            }
+            if (keep) {
+                Keep(o, e);
+                return true;
+            }
+            if (FDroppedLater & b) {
+                FDroppedLater &= ~b;
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseMove:
+            if (!keep)
+                return false;
+            // Moves fold into the last, as the window system folds them.
+            if (!FKept.empty() && FKept.back().Window == o && FKept.back().Type == QEvent::MouseMove
+                && FKept.back().Buttons == static_cast<QMouseEvent*>(e)->buttons())
+                FKept.pop_back();
+            Keep(o, e);
+            return true;
+        case QEvent::KeyPress: {
+            if (!keep)
+                return false;
+            const auto* k = static_cast<QKeyEvent*>(e);
+            // The window system repeats a held key as a release and a press of one moment; on a
+            // busy machine the toolkit does not always see the two as one repeat.
+            const bool repeat = k->isAutoRepeat() || (FLastRelease.Key == k->key()
+                && FLastRelease.Scan == k->nativeScanCode() && FLastRelease.Time == k->timestamp());
+            if (repeat) {
+                // Its release let nothing go.
+                const auto fake = std::find_if(FKept.rbegin(), FKept.rend(), [&](const TKept& Kept) {
+                    return SameKey(Kept, QEvent::KeyRelease, k) && Kept.Time == k->timestamp();
+                });
+                if (fake != FKept.rend())
+                    FKept.erase(std::next(fake).base());
+                if (std::any_of(FKept.begin(), FKept.end(), [&](const TKept& Kept) { return SameKey(Kept, QEvent::KeyPress, k); }))
+                    return true;
+            }
+            Keep(o, e, {}, repeat);
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            FKeys.erase(k->key());
+            FLastRelease = {k->key(), k->nativeScanCode(), k->timestamp()};
+            if (!keep)
+                return false;
+            if (k->isAutoRepeat())
+                return true;
+            // The key is let go: none of its repeats acts after this.
+            FKept.erase(std::remove_if(FKept.begin(), FKept.end(), [&](const TKept& Kept) {
+                return SameKey(Kept, QEvent::KeyPress, k) && Kept.AutoRepeat;
+            }), FKept.end());
+            Keep(o, e);
+            return true;
+        }
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::Close:
+            if (!keep)
+                return false;
+            Keep(o, e);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Keep(QObject* Window, const QEvent* e, const zvforms::TPressAim& Aim = {}, bool Repeat = false)
+    {
+        FKept.push_back(KeptOf(Window, e, Repeat));
+        FKept.back().Aim = Aim;
+        FKept.back().Number = FNext++;
+        // Free already: carried out from the loop, after what is already in line.
+        if (!ProgramBusy())
+            zvforms::CarryOutWhenFree();
+    }
+
+    static bool SameKey(const TKept& Kept, QEvent::Type Type, const QKeyEvent* k)
+    {
+        return Kept.Type == Type && Kept.Key == k->key() && Kept.Scan == k->nativeScanCode();
+    }
+
+    bool Discard(QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            FPressed |= static_cast<QMouseEvent*>(e)->button();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonRelease: {
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            const bool drop = FPressed & b;
+            FPressed &= ~b;
+            return drop;
+        }
+        case QEvent::KeyPress:
+            FKeys.insert(static_cast<QKeyEvent*>(e)->key());
+            return true;
+        case QEvent::KeyRelease:
+            return FKeys.erase(static_cast<QKeyEvent*>(e)->key()) > 0;
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            // The window system's close box; the program's own closing goes on.
+            return e->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+    std::deque<TKept> FKept;
+    unsigned long long FNext = 0;   // the number of the next input kept
+    std::vector<const QEvent*> FReplaying;
+    // The last key let go, as the window system timed it.
+    struct {
+        int Key = 0;
+        quint32 Scan = 0;
+        quint64 Time = 0;
+    } FLastRelease;
+    Qt::MouseButtons FDroppedNow;   // pressed where nothing took it: the release goes too
+    Qt::MouseButtons FDroppedLater; // a kept press whose part no longer took it
+    // Pressed while a sequence threw the input away.
+    Qt::MouseButtons FPressed;
+    std::set<int> FKeys;
+};
+
+TUserInput* gInput = nullptr;
+
+} // namespace
+
+namespace zvforms {
+
+void WatchUserInput()
+{
+    if (gInput || !QCoreApplication::instance())
+        return;
+    gInput = new TUserInput;
+    gInput->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(gInput);
+}
+
+void CarryOutKeptInput()
+{
+    if (gInput)
+        gInput->CarryOut();
+}
+
+} // namespace zvforms
