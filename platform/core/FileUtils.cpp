@@ -1,6 +1,7 @@
 #include "platform/core/FileUtils.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 #include <dirent.h>
@@ -40,6 +41,16 @@ bool FileExists(const AnsiString& FileName)
 {
     struct stat st {};
     return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+AnsiString SavedPath(const AnsiString& FileName)
+{
+    char* real = FileName.empty() ? nullptr : ::realpath(FileName.c_str(), nullptr);
+    if (!real)
+        return FileName;
+    const AnsiString path = real;
+    std::free(real);
+    return path;
 }
 
 bool DirectoryExists(const AnsiString& Directory)

@@ -33,18 +33,19 @@ void SyncFolderOf(const AnsiString& Path)
     }
 }
 
-TSafeSave::TSafeSave(const AnsiString& Path) : FPath(Path)
+// Through a symbolic link the file it names is replaced, and the link stays.
+TSafeSave::TSafeSave(const AnsiString& Path) : FPath(SavedPath(Path))
 {
     // A file that may not be written is not replaced either.
-    if (::access(Path.c_str(), W_OK) != 0 && errno != ENOENT)
+    if (::access(FPath.c_str(), W_OK) != 0 && errno != ENOENT)
         return;
-    FFile = ::open(SavingPath(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    FFile = ::open(SavingPath(FPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     // The new file takes the old one's permissions: a file only its owner may read stays so.
     struct stat old;
-    if (FFile >= 0 && ::stat(Path.c_str(), &old) == 0 && ::fchmod(FFile, old.st_mode & 07777) != 0) {
+    if (FFile >= 0 && ::stat(FPath.c_str(), &old) == 0 && ::fchmod(FFile, old.st_mode & 07777) != 0) {
         ::close(FFile);
         FFile = -1;
-        std::remove(SavingPath(Path).c_str());
+        std::remove(SavingPath(FPath).c_str());
     }
     FBuffer.swap(tSpareBuffer);
     FBuffer.clear();

@@ -21,8 +21,9 @@ void SyncFolderOf(const AnsiString& Path);
 // temporary file goes and the target stays as it was.
 class TSafeSave {
 public:
-    // Opens SavingPath(Path) for writing; IsOpen() is false when it cannot, or when Path
-    // exists and may not be written.
+    // Opens SavingPath of SavedPath(Path) for writing (through a symbolic link, the file it
+    // names is the target); IsOpen() is false when it cannot, or when the target exists and
+    // may not be written.
     explicit TSafeSave(const AnsiString& Path);
     ~TSafeSave();
     TSafeSave(const TSafeSave&) = delete;

@@ -320,7 +320,7 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     if (::access(FileName.c_str(), W_OK) != 0)
         throw ESpreadsheetError(Fail(FileName, "the file may not be written"));
     // Through a symbolic link, the workbook it names is written and the link stays.
-    const AnsiString workbook = WorkbookPath(FileName);
+    const AnsiString workbook = SavedPath(FileName);
     struct stat st;
     if (::stat(workbook.c_str(), &st) != 0)
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));

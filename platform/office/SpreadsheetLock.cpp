@@ -153,16 +153,9 @@ void CheckOfficeLock(const AnsiString& FileName, const AnsiString& Workbook)
 
 } // namespace
 
-AnsiString WorkbookPath(const AnsiString& FileName)
-{
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(FileName.c_str(), ec);
-    return ec ? FileName : AnsiString(real.string());
-}
-
 TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
 {
-    const AnsiString workbook = WorkbookPath(FileName);
+    const AnsiString workbook = SavedPath(FileName);
     CheckOfficeLock(FileName, workbook);
     // Beside the workbook itself, so that saves through a link and through its own name meet.
     FPath = Beside(workbook, ".~zorvane-save." + ExtractFileName(workbook) + "#");

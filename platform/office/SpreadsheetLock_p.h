@@ -2,10 +2,6 @@
 // One save into a workbook at a time, and none into a workbook the spreadsheet program has open.
 #include "platform/core/Types.h"
 
-// The file a save of FileName writes: the one a symbolic link names (followed to its end), so
-// that the link stays a link; FileName itself when it does not exist.
-AnsiString WorkbookPath(const AnsiString& FileName);
-
 class TWorkbookLock {
 public:
     // Refuses (ESpreadsheetError naming FileName) a workbook with the spreadsheet program's lock

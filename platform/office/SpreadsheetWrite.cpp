@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
@@ -24,14 +25,16 @@ AnsiString TooLong(int Row, int Col)
     return "cell " + ColumnLetters(Col) + std::to_string(Row) + ": the text is longer than 32,767 characters";
 }
 
-AnsiString TemporaryPath(const AnsiString& FileName) { return FileName + ".part" + std::to_string(getpid()); }
+// Beside the file a link names, so that the rename stays within its file system.
+AnsiString TemporaryPath(const AnsiString& FileName) { return SavedPath(FileName) + ".part" + std::to_string(getpid()); }
 
 void ReplaceWithTemporary(const AnsiString& Temp, const AnsiString& FileName)
 {
     // The new file takes the old one's permissions: a workbook only its owner may read stays so.
+    const AnsiString target = SavedPath(FileName);
     struct stat old;
-    const bool kept = ::stat(FileName.c_str(), &old) != 0 || ::chmod(Temp.c_str(), old.st_mode & 07777) == 0;
-    if (!kept || std::rename(Temp.c_str(), FileName.c_str()) != 0) {
+    const bool kept = ::stat(target.c_str(), &old) != 0 || ::chmod(Temp.c_str(), old.st_mode & 07777) == 0;
+    if (!kept || std::rename(Temp.c_str(), target.c_str()) != 0) {
         std::remove(Temp.c_str());
         throw ESpreadsheetError(WriteFailure(FileName, "the file cannot be replaced"));
     }

@@ -1,6 +1,9 @@
 // The grid's cells exchanged with workbooks, rich-text documents and database files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "GridTestSupport.h"
@@ -480,6 +483,46 @@ TEST(GridOffice, TheLargestNumberShowsAndSurvivesASaveIntoItsSheet)
 }
 
 // A legacy workbook another program (python3-xlwt) left at its second sheet opens there.
+// A save through a symbolic link writes the file the link names; the link stays a link.
+TEST(GridOffice, SavesThroughALinkWriteTheFileItNames)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* ext;
+        std::function<void(TRavArodozIdad&, const std::string&)> save, load;
+    } cases[] = {
+        {"csv", ".csv", [](TRavArodozIdad& g, const std::string& f) { g.SaveToCSV(f); },
+         [](TRavArodozIdad& g, const std::string& f) { g.LoadFromCSV(f); }},
+        {"new workbook", ".xlsx", [](TRavArodozIdad& g, const std::string& f) { g.SaveToXLS(f); },
+         [](TRavArodozIdad& g, const std::string& f) { g.LoadFromXLS(f); }},
+        {"named sheet", ".xlsx", [](TRavArodozIdad& g, const std::string& f) { g.SaveToXLSSheet(f, "Sheet1"); },
+         [](TRavArodozIdad& g, const std::string& f) { g.LoadFromXLSSheet(f, "Sheet1"); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string folder = Path((std::string("linked-") + k.name).c_str());
+        fs::remove_all(folder);
+        fs::create_directories(folder + "/books");
+        const std::string real = folder + "/books/real" + k.ext, link = folder + "/link" + k.ext;
+        WriteSheet(real, {{{1, 1}, T("old")}});
+        fs::create_symlink(std::string("books/real") + k.ext, link);
+        auto g = MakeGrid(2, 2, 0, 0);
+        g->SetCellEx(0, 0, "new");
+        k.save(*g, link);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), std::string("books/real") + k.ext);
+        auto back = MakeGrid(1, 1, 0, 0);
+        k.load(*back, real);
+        EXPECT_EQ(back->Cells(0, 0), "new");
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            left.push_back(e.path().lexically_relative(folder).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"books", std::string("books/real") + k.ext, std::string("link") + k.ext}));
+    }
+}
+
 TEST(GridOffice, ALegacyWorkbookLoadsItsActiveSheet)
 {
     const std::string file = Path("active.xls");
