@@ -341,7 +341,7 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     for (size_t r = 0; r < texts.size(); ++r) {
         cols = std::max(cols, texts[r].size());
         for (size_t c = 0; c < texts[r].size(); ++c)
-            if (XlsxPackage::TextLength(texts[r][c]) > XlsxPackage::MaxTextLength)
+            if (XlsxPackage::Utf16Length(texts[r][c]) > XlsxPackage::MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, XlsxPackage::TooLong(int(r) + 1, int(c) + 1)));
     }
     if (texts.size() > MaxRows || cols > MaxCols)

@@ -85,7 +85,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
             x += " t=\"e\"><v>" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</v></c>";
             break;
         case TSheetCell::ckText:
-            if (TextLength(cell.Text) > MaxTextLength)
+            if (Utf16Length(cell.Text) > MaxTextLength)
                 throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));
             x += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</t></is></c>";
             break;

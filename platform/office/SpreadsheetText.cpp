@@ -137,13 +137,5 @@ size_t Utf16Length(const AnsiString& S)
     return n;
 }
 
-size_t TextLength(const AnsiString& S)
-{
-    size_t n = 0;
-    for (char ch : S)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 } // namespace XlsxPackage

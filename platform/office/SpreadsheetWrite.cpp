@@ -99,7 +99,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
             case TSheetCell::ckBool: e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr); break;
             case TSheetCell::ckText:
             case TSheetCell::ckError:
-                if (XlsxPackage::TextLength(cell.Text) > XlsxPackage::MaxTextLength) {
+                if (XlsxPackage::Utf16Length(cell.Text) > XlsxPackage::MaxTextLength) {
                     failure = XlsxPackage::TooLong(at.first, at.second);
                     break;
                 }

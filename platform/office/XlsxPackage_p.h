@@ -56,9 +56,8 @@ AnsiString BeyondSheet(const AnsiString& Sheet, const AnsiString& Cell);
 // Why a workbook too large for the memory there is is refused.
 extern const char* const OutOfMemory;
 
-// Characters (not bytes) of a UTF-8 text; the spreadsheet program takes at most
-// MaxTextLength in a cell.
-size_t TextLength(const AnsiString& S);
+// A cell takes at most MaxTextLength characters, counted in UTF-16 units (Utf16Length) as the
+// format counts them.
 constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);

@@ -508,30 +508,36 @@ TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
 
 TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
 {
-    std::string limit;
+    // Characters are counted, not bytes, and as the format counts them: one past U+FFFF is two.
+    std::string accents, emoji = "\xC3\xA9";
     for (int i = 0; i < 32767; ++i)
-        limit += "\xC3\xA9"; // characters are counted, not bytes
+        accents += "\xC3\xA9";
+    for (int i = 0; i < 16383; ++i)
+        emoji += "\xF0\x9F\x98\x80";
     const std::string file = Path("limit.xlsx");
-    for (bool oneSheet : {false, true}) {
-        SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
-        TWorkbook book;
-        book.Sheets = {TSheet{"S", {{{1, 1}, Text("before")}}, ""}};
-        WriteXlsx(file, book);
-        TSheet sheet{"S", {{{2, 2}, Text(limit)}}, ""};
-        auto write = [&] {
-            if (oneSheet)
-                WriteWorkbookSheet(file, sheet);
-            else
-                WriteXlsx(file, TWorkbook{{sheet}, 0});
-        };
-        write();
-        EXPECT_TRUE(ReadXlsx(file).Sheets[0].Cells.at({2, 2}).Text == limit);
-        WriteXlsx(file, book);
-        const std::string before = ReadBytes(file);
-        sheet.Cells[{2, 2}].Text += "x";
-        EXPECT_EQ(ErrorOf(write),
-                  "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
-        EXPECT_EQ(ReadBytes(file), before);
+    for (const std::string& limit : {accents, emoji}) {
+        for (bool oneSheet : {false, true}) {
+            SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
+            SCOPED_TRACE(limit.size() == accents.size() ? "accents" : "emoji");
+            TWorkbook book;
+            book.Sheets = {TSheet{"S", {{{1, 1}, Text("before")}}, ""}};
+            WriteXlsx(file, book);
+            TSheet sheet{"S", {{{2, 2}, Text(limit)}}, ""};
+            auto write = [&] {
+                if (oneSheet)
+                    WriteWorkbookSheet(file, sheet);
+                else
+                    WriteXlsx(file, TWorkbook{{sheet}, 0});
+            };
+            write();
+            EXPECT_TRUE(ReadXlsx(file).Sheets[0].Cells.at({2, 2}).Text == limit);
+            WriteXlsx(file, book);
+            const std::string before = ReadBytes(file);
+            sheet.Cells[{2, 2}].Text += limit.size() == accents.size() ? "x" : "\xF0\x9F\x98\x80";
+            EXPECT_EQ(ErrorOf(write),
+                      "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
+            EXPECT_EQ(ReadBytes(file), before);
+        }
     }
 }
 
