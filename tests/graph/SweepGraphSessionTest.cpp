@@ -34,6 +34,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/forms/TestInput.h"
+#include "tests/support/OnScreen.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
 #include "platform/graphics/Bitmap.h"
@@ -934,12 +935,7 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     SetUpSweep(1, "0.1", "2", "10");
     TControl* start = Form->SweepGraphStartBtn;
     TControl* terminate = Form->SweepGraphTerminateBtn;
-    const auto at = [](TControl* c) {
-        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    };
-    const std::string user = "xdotool mousemove " + at(terminate) + " click 1 sleep 0.2 mousemove " + at(start) +
-        " click 1";
+    const std::string user = XdotoolTwoClicks(terminate, "0.2", start);
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {
         const auto lines = Sim->Lines();

@@ -270,12 +270,7 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
     Form->MeasListSetupLoopEdit->SetText("20");
     TControl* start = ButtonControl(Form->ListMeasStartBtn);
     TControl* terminate = ButtonControl(Form->ListMeasTerminateBtn);
-    const auto at = [](TControl* c) {
-        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    };
-    const std::string user = "xdotool mousemove " + at(terminate) + " click 1 sleep 0.2 mousemove " + at(start) +
-        " click 1";
+    const std::string user = XdotoolTwoClicks(terminate, "0.2", start);
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {
         const auto sent = Sent();

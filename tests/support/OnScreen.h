@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/forms/Render.h"
+#include "platform/forms/TestInput.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PngData.h"
@@ -20,6 +21,17 @@ inline void CopyPart(TBitmap* From, const TRect& R, TBitmap* To)
 {
     To->SetSize(R.Width(), R.Height());
     To->Canvas()->CopyRect(TRect(0, 0, R.Width(), R.Height()), From->Canvas(), R);
+}
+
+// An xdotool script of a user who clicks First, waits Seconds and clicks Second, each in its
+// middle where the screen shows it.
+inline std::string XdotoolTwoClicks(TControl* First, const char* Seconds, TControl* Second)
+{
+    const auto at = [](TControl* c) {
+        const TPoint p = TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2));
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    return "xdotool mousemove " + at(First) + " click 1 sleep " + Seconds + " mousemove " + at(Second) + " click 1";
 }
 
 // Window is shown and exposed on the screen with its top-left at At (screen coordinates).
