@@ -273,12 +273,9 @@ void ReportInputError()
         ReportCell(f->InvalidCellCol, f->InvalidCellRow);
         return;
     }
-    const AnsiString loops = Trim(f->MeasListSetupLoopEdit->TypedText());
-    int n = 0;
-    if (!loops.empty() && (!TryStrToInt(loops, n) || n <= 0 || n > 1000)) {
-        CheckLoopCount();
+    // A loop count out of range says so itself.
+    if (!Trim(f->MeasListSetupLoopEdit->TypedText()).empty() && !CheckLoopCount())
         return;
-    }
     ShowMessageBox(" A value out of range has not been corrected !", "Warning", MB_OK | MB_ICONWARNING);
 }
 

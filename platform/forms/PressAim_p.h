@@ -19,6 +19,52 @@ struct TPressAim {
     bool SameAs(const TPressAim& Other) const { return Widget == Other.Widget && Control == Other.Control; }
 };
 
+// A button's presses kept during waits, followed to their releases: a press that nothing takes
+// where it landed, when it was made or when it is carried out, takes its release with it, so
+// that no control sees a release without its press.
+class TPressFollow {
+public:
+    // A press made while the program waits, aimed at Aim: false when it is dropped at once.
+    bool PressMade(Qt::MouseButton B, const TPressAim& Aim)
+    {
+        FDroppedNow &= ~B;
+        if (Aim.Live)
+            return true;
+        FDroppedNow |= B;
+        return false;
+    }
+    // A press passed on at once, the program free: nothing of before follows it.
+    void PressPassed(Qt::MouseButton B)
+    {
+        FDroppedNow &= ~B;
+        FDroppedLater &= ~B;
+    }
+    // A release made: false when it goes with a press dropped as it was made.
+    bool ReleaseMade(Qt::MouseButton B) { return !Take(FDroppedNow, B); }
+    // A kept press carried out: false when the part it was aimed at (Aim) does not take it now (Now).
+    bool PressCarriedOut(Qt::MouseButton B, const TPressAim& Aim, const TPressAim& Now)
+    {
+        FDroppedLater &= ~B;
+        if (Now.Live && Now.SameAs(Aim))
+            return true;
+        FDroppedLater |= B;
+        return false;
+    }
+    // A release carried out, or passed on at once: false when it goes with a press dropped as it
+    // was carried out.
+    bool ReleaseCarriedOut(Qt::MouseButton B) { return !Take(FDroppedLater, B); }
+
+private:
+    static bool Take(Qt::MouseButtons& Set, Qt::MouseButton B)
+    {
+        const bool had = Set & B;
+        Set &= ~B;
+        return had;
+    }
+    Qt::MouseButtons FDroppedNow;   // pressed where nothing took it: the release goes too
+    Qt::MouseButtons FDroppedLater; // a kept press whose part no longer took it
+};
+
 // The press at point P (W's coordinates), handed to W.
 TPressAim AimAt(QWidget* W, QPoint P);
 // The press at point P of the top-level widget Top: the part under the point receives it.

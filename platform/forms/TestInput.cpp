@@ -83,9 +83,8 @@ bool Queued(QObject* Context, std::function<void()> Input)
     return true;
 }
 
-// Buttons whose press nothing took, as the user made it or when it was carried out: their
-// release goes with it.
-Qt::MouseButtons gDroppedNow, gDroppedLater;
+// The test's presses made during waits, followed to their releases.
+zvforms::TPressFollow gPresses;
 
 // A mouse action at local point P of W made while the program waits: queued (true), or let go
 // at once because nothing takes it (true), or not held at all (false). A press is carried out
@@ -95,34 +94,21 @@ bool QueuedMouse(QWidget* W, QPoint P, QEvent::Type Type, Qt::MouseButton Button
     if (!zvforms::InputHeld())
         return false;
     if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
-        // A press means the button was up: a release lost before it is forgotten.
-        gDroppedNow &= ~Button;
         const zvforms::TPressAim aim = zvforms::AimAt(W, P);
-        if (!aim.Live) {
-            gDroppedNow |= Button;
+        if (!gPresses.PressMade(Button, aim))
             return true;
-        }
         QPointer<QWidget> w = W;
         return Queued(W, [=] {
-            gDroppedLater &= ~Button;
-            if (!w || !zvforms::AimAt(w, P).Live || !zvforms::AimAt(w, P).SameAs(aim)) {
-                gDroppedLater |= Button;
-                return;
-            }
-            Input();
+            if (gPresses.PressCarriedOut(Button, aim, w ? zvforms::AimAt(w, P) : zvforms::TPressAim()))
+                Input();
         });
     }
     if (Type == QEvent::MouseButtonRelease) {
-        if (gDroppedNow & Button) {
-            gDroppedNow &= ~Button;
+        if (!gPresses.ReleaseMade(Button))
             return true;
-        }
         return Queued(W, [=] {
-            if (gDroppedLater & Button) {
-                gDroppedLater &= ~Button;
-                return;
-            }
-            Input();
+            if (gPresses.ReleaseCarriedOut(Button))
+                Input();
         });
     }
     return Queued(W, std::move(Input));

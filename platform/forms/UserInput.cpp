@@ -157,19 +157,13 @@ public:
             FKept.pop_front();
             if (!k.Window)
                 continue;
+            // Carried out only on the part it was aimed at, if that still takes it.
             if (IsPress(k.Type)) {
-                // Carried out only on the part it was aimed at, if that still takes it. A
-                // press means the button was up: a release lost before it is forgotten.
-                FDroppedLater &= ~k.Button;
                 const zvforms::TPressAim now = zvforms::AimInWindow(WidgetOfWindow(k.Window), k.Pos.toPoint());
-                if (!now.Live || !now.SameAs(k.Aim)) {
-                    FDroppedLater |= k.Button;
+                if (!FPresses.PressCarriedOut(k.Button, k.Aim, now))
                     continue;
-                }
-            } else if (k.Type == QEvent::MouseButtonRelease && (FDroppedLater & k.Button)) {
-                FDroppedLater &= ~k.Button;
+            } else if (k.Type == QEvent::MouseButtonRelease && !FPresses.ReleaseCarriedOut(k.Button))
                 continue;
-            }
             // As the window system hands it over: the toolkit gives click focus, enter and
             // leave for such input only.
             const std::unique_ptr<QEvent> e = k.Make();
@@ -202,35 +196,25 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* m = static_cast<QMouseEvent*>(e);
-            FDroppedNow &= ~m->button();
             if (!keep) {
-                FDroppedLater &= ~m->button();
+                FPresses.PressPassed(m->button());
                 return false;
             }
             const zvforms::TPressAim aim = zvforms::AimInWindow(WidgetOfWindow(o), m->position().toPoint());
-            if (!aim.Live) {
-                FDroppedNow |= m->button();
-                return true;
-            }
-            Keep(o, e, aim);
+            if (FPresses.PressMade(m->button(), aim))
+                Keep(o, e, aim);
             return true;
         }
         case QEvent::MouseButtonRelease: {
             const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
             FPressed &= ~b;
-            if (FDroppedNow & b) {
-                FDroppedNow &= ~b;
+            if (!FPresses.ReleaseMade(b))
                 return true;
-            }
             if (keep) {
                 Keep(o, e);
                 return true;
             }
-            if (FDroppedLater & b) {
-                FDroppedLater &= ~b;
-                return true;
-            }
-            return false;
+            return !FPresses.ReleaseCarriedOut(b);
         }
         case QEvent::MouseMove:
             if (!keep)
@@ -359,8 +343,7 @@ private:
         quint32 Scan = 0;
         quint64 Time = 0;
     } FLastRelease;
-    Qt::MouseButtons FDroppedNow;   // pressed where nothing took it: the release goes too
-    Qt::MouseButtons FDroppedLater; // a kept press whose part no longer took it
+    zvforms::TPressFollow FPresses;
     // Pressed while a sequence threw the input away.
     Qt::MouseButtons FPressed;
     std::set<int> FKeys;

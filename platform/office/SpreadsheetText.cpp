@@ -11,10 +11,10 @@ namespace XlsxPackage {
 
 namespace {
 
-// Whether S holds "_xHHHH_" at At; Code is then the four hex digits' value.
-bool EscapeAt(const AnsiString& S, size_t At, unsigned& Code)
+// Whether S holds "_xHHHH" at At and a character after it; Code is then the four hex digits' value.
+bool HexAt(const AnsiString& S, size_t At, unsigned& Code)
 {
-    if (At + 7 > S.size() || S[At] != '_' || S[At + 1] != 'x' || S[At + 6] != '_')
+    if (At + 7 > S.size() || S[At] != '_' || S[At + 1] != 'x')
         return false;
     Code = 0;
     for (size_t i = At + 2; i < At + 6; ++i) {
@@ -25,6 +25,9 @@ bool EscapeAt(const AnsiString& S, size_t At, unsigned& Code)
     }
     return true;
 }
+
+// Whether S holds "_xHHHH_" at At; Code is then the four hex digits' value.
+bool EscapeAt(const AnsiString& S, size_t At, unsigned& Code) { return HexAt(S, At, Code) && S[At + 6] == '_'; }
 
 AnsiString Hex4(unsigned Code)
 {
@@ -84,12 +87,8 @@ bool Forbidden(const AnsiString& S, size_t At, bool Cr)
 // it, and then a "_" or a character that is written as an escape (starting with "_").
 bool ReadAsEscape(const AnsiString& S, size_t At, bool Cr)
 {
-    if (At + 6 >= S.size() || S[At + 1] != 'x')
-        return false;
-    for (size_t i = At + 2; i < At + 6; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(S[i])))
-            return false;
-    return S[At + 6] == '_' || Forbidden(S, At + 6, Cr);
+    unsigned code = 0;
+    return HexAt(S, At, code) && (S[At + 6] == '_' || Forbidden(S, At + 6, Cr));
 }
 
 } // namespace
@@ -120,8 +119,7 @@ AnsiString EscapeText(const AnsiString& Text, TEscapeControls Controls)
 bool XmlCarries(const AnsiString& S)
 {
     for (size_t i = 0; i < S.size(); ++i)
-        if (static_cast<unsigned char>(S[i]) < 0x20 ||
-            (S.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < S.size() && (S[i + 2] == '\xBE' || S[i + 2] == '\xBF')))
+        if (static_cast<unsigned char>(S[i]) < 0x20 || Forbidden(S, i, true))
             return false;
     return true;
 }
@@ -136,6 +134,5 @@ size_t Utf16Length(const AnsiString& S)
     }
     return n;
 }
-
 
 } // namespace XlsxPackage
