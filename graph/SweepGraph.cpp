@@ -450,6 +450,8 @@ void TLCRForm::SweepGraphTerminateBtnClick(TObject*)
     SweepRunning = false;
     Grid()->SetSelectionColor(TColorOf(0xFFFF00));
     SetSweepGraphState("Terminate");
+    // A point due after a reading already in is not taken.
+    StepTimer->SetEnabled(false);
 }
 
 void TLCRForm::SetSweepGraphCompareClick(TObject*)

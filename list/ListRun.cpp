@@ -237,6 +237,8 @@ void TLCRForm::ListMeasTerminateBtnClick(TObject*)
     SweepRunning = false;
     ListMeasGrid->SetSelectionColor(IdleColor);
     SetListMeasState("Terminate");
+    // A step due after a reading already in is not taken.
+    StepTimer->SetEnabled(false);
     // A step already triggered may still be read; one that never answers is given up.
     ListReplyTimer->SetInterval(std::max(1, static_cast<int>(LCRTimer->Interval())) * 5);
     ListReplyTimer->SetEnabled(TriggeredReadingAwaited);

@@ -655,7 +655,10 @@ void TLCRForm::AdvanceRun()
 {
     const AnsiString cmd = LastCommand;
     const bool main = cmd == "FETC?" || cmd == "FETC:IMP?" || cmd == "FETC:MAIN?";
-    if (main && AlcOn == 1 && AlcRetriggers < 2) {
+    // A run terminated while a step was under way: that step is read, and nothing of the run
+    // follows it, not even into a run started meanwhile.
+    const bool next = !TestIdle;
+    if (main && AlcOn == 1 && AlcRetriggers < 2 && next) {
         TriggeredReadingAwaited = false;
         LCRTimer->SetEnabled(false);
         StepTimer->SetEnabled(true);
@@ -689,11 +692,11 @@ void TLCRForm::AdvanceRun()
         TryStrToInt(Trim(MeasListSetupLoopEdit->GetText()), loops);
         if (ListStep != steps) {
             ++ListStep;
-            StepTimer->SetEnabled(true);
+            StepTimer->SetEnabled(next);
         } else if (ListLoop != loops) {
             ++ListLoop;
             ListStep = 1;
-            StepTimer->SetEnabled(true);
+            StepTimer->SetEnabled(next);
         } else {
             ListMeasGrid->SetSelectionColor(TColorOf(0xFFFF00));
             TestRunning = false;
@@ -704,7 +707,7 @@ void TLCRForm::AdvanceRun()
         PlotSweepGraphPoint(SweepPoint);
         if (SweepPoint != SweepPointCount) {
             ++SweepPoint;
-            StepTimer->SetEnabled(true);
+            StepTimer->SetEnabled(next);
         } else {
             StoreSweepGraphData();
             SweepResultGrid->SetSelectionColor(TColorOf(0xFFFF00));

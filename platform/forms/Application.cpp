@@ -18,6 +18,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormsImpl_p.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/UserInput_p.h"
 
 using namespace zvqt;
 
@@ -234,6 +235,8 @@ void CreateApplication(int& argc, char** argv)
     InstallLoopWake();
     // The main thread's waits keep the windows painted.
     SetMainThreadWaiter(zvforms::BusyWait);
+    // From the start: a key held into the first wait is told by when it went down.
+    zvforms::WatchUserInput();
 }
 
 void DestroyApplication()

@@ -2,22 +2,13 @@
 
 #include "platform/forms/VirtualKeys.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "platform/forms/XServer_p.h"
 
 // Last: the X headers define macros (None, Bool, KeyPress) that other headers use as names.
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace {
-
-// Only an X server tells and sets the lock keys (through its keyboard extension);
-// Wayland and the offscreen platform keep them from clients.
-Display* XDisplay()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 // The modifiers of the keys that carry Sym, asked of the server each time: the client's
 // copy of the keyboard map is refreshed only by events that Qt reads, not Xlib.
@@ -42,7 +33,9 @@ unsigned ModifiersOf(Display* D, KeySym Sym)
 bool ReadLockKeyState(Word VirtualKey, bool& On)
 {
     On = false;
-    Display* d = XDisplay();
+    // Only an X server tells and sets the lock keys (through its keyboard extension);
+    // Wayland and the offscreen platform keep them from clients.
+    Display* d = zvforms::XServer();
     if (!d)
         return false;
     const char* name = VirtualKey == VK_NUMLOCK ? "Num Lock"
@@ -60,7 +53,7 @@ bool ReadLockKeyState(Word VirtualKey, bool& On)
 
 bool SetLockKeyState(Word VirtualKey, bool On)
 {
-    Display* d = XDisplay();
+    Display* d = zvforms::XServer();
     if (!d)
         return false;
     const KeySym sym = VirtualKey == VK_NUMLOCK ? XK_Num_Lock

@@ -15,6 +15,7 @@
 
 #include "platform/forms/Busy.h"
 #include "platform/forms/FormsImpl_p.h"
+#include "platform/forms/KeyRepeat_p.h"
 #include "platform/forms/PressAim_p.h"
 
 namespace {
@@ -83,7 +84,8 @@ TKept KeptOf(QObject* Window, const QEvent* e, bool Repeat)
         const auto* q = static_cast<const QKeyEvent*>(e);
         k.Key = q->key();
         k.Scan = q->nativeScanCode();
-        k.AutoRepeat = q->isAutoRepeat() || Repeat;
+        // The toolkit's own mark also takes a key typed twice at one moment for a repeat.
+        k.AutoRepeat = Repeat;
         k.Time = q->timestamp();
         const QEvent::Type type = q->type();
         const int key = q->key();
@@ -179,9 +181,12 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        const bool replayed = std::find(FReplaying.begin(), FReplaying.end(), e) != FReplaying.end();
+        // Whatever becomes of them, the window system's keys tell how long each key is down.
+        const bool repeat = e->spontaneous() && !replayed && o->isWindowType() && HeldRepeat(e);
         if (zvforms::InputDiscarded())
             return Discard(e);
-        if (!e->spontaneous() || std::find(FReplaying.begin(), FReplaying.end(), e) != FReplaying.end())
+        if (!e->spontaneous() || replayed)
             return false;
         // Kept while the program waits, and after it while older input waits to be carried out.
         const bool keep = zvforms::InputHeld() || !FKept.empty();
@@ -229,10 +234,6 @@ protected:
             if (!keep)
                 return false;
             const auto* k = static_cast<QKeyEvent*>(e);
-            // The window system repeats a held key as a release and a press of one moment; on a
-            // busy machine the toolkit does not always see the two as one repeat.
-            const bool repeat = k->isAutoRepeat() || (FLastRelease.Key == k->key()
-                && FLastRelease.Scan == k->nativeScanCode() && FLastRelease.Time == k->timestamp());
             if (repeat) {
                 // Its release let nothing go.
                 const auto fake = std::find_if(FKept.rbegin(), FKept.rend(), [&](const TKept& Kept) {
@@ -249,10 +250,9 @@ protected:
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(e);
             FKeys.erase(k->key());
-            FLastRelease = {k->key(), k->nativeScanCode(), k->timestamp()};
             if (!keep)
                 return false;
-            if (k->isAutoRepeat())
+            if (repeat)
                 return true;
             // The key is let go: none of its repeats acts after this.
             FKept.erase(std::remove_if(FKept.begin(), FKept.end(), [&](const TKept& Kept) {
@@ -283,6 +283,17 @@ private:
         // Free already: carried out from the loop, after what is already in line.
         if (!ProgramBusy())
             zvforms::CarryOutWhenFree();
+    }
+
+    // A key's press or release that is half of a held key's repeat.
+    bool HeldRepeat(const QEvent* e)
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        return e->type() == QEvent::KeyPress
+            ? FHeld.Pressed(k->key(), k->nativeScanCode(), k->timestamp(), k->isAutoRepeat())
+            : FHeld.Released(k->key(), k->nativeScanCode(), k->timestamp(), k->isAutoRepeat());
     }
 
     static bool SameKey(const TKept& Kept, QEvent::Type Type, const QKeyEvent* k)
@@ -337,12 +348,7 @@ private:
     std::deque<TKept> FKept;
     unsigned long long FNext = 0;   // the number of the next input kept
     std::vector<const QEvent*> FReplaying;
-    // The last key let go, as the window system timed it.
-    struct {
-        int Key = 0;
-        quint32 Scan = 0;
-        quint64 Time = 0;
-    } FLastRelease;
+    zvforms::THeldKeys FHeld;
     zvforms::TPressFollow FPresses;
     // Pressed while a sequence threw the input away.
     Qt::MouseButtons FPressed;

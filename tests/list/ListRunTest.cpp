@@ -6,6 +6,7 @@
 #include "components/grid/RavgridHint.h"
 #include "list/ListButtons.h"
 #include "list/ListPublic.h"
+#include "platform/forms/Memo.h"
 #include "platform/forms/Render.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
@@ -313,6 +314,73 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(Meas()->GetCellEx(1, r), r == 2 ? "2" : "1") << r;
         EXPECT_NE(Meas()->GetCellEx(7, r), "") << r;
+    }
+}
+
+// Terminate clicked during a step's waits, then Start pressed once it is live and let go just as
+// the reading of the step under way comes in: one new run starts, each time. Only a run's first
+// step sends its function, so each run sends it once.
+TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    std::vector<std::vector<AnsiString>> steps{Step("1", "Cs-Rs", "OFF", "", "", "")};
+    for (const char* n : {"2", "3", "4", "5", "6"})
+        steps.push_back(Step(n, "Cs-D", "OFF", "", "", ""));
+    FillSteps(steps);
+    Form->MeasListSetupLoopEdit->SetText("1");
+    TControl* start = ButtonControl(Form->ListMeasStartBtn);
+    TControl* terminate = ButtonControl(Form->ListMeasTerminateBtn);
+    const auto centre = [](TControl* c) { return TestInput::ShownScreenPoint(c, TPoint(c->Width() / 2, c->Height() / 2)); };
+    const TPoint onStart = centre(start), onTerminate = centre(terminate);
+    const std::string out = TestOutputPath("xdotool.txt");
+    const auto user = [&](std::vector<std::string> Args) {
+        Args.insert(Args.begin(), "xdotool");
+        return WaitExit(Spawn(Args, {}, out));
+    };
+    const auto runsStarted = [&] {
+        const auto sent = Sent();
+        return std::count(sent.begin(), sent.end(), "FUNC Cs-Rs;:FUNC?");
+    };
+    TSimFaultSettings onlyFetches;
+    onlyFetches.OnlyFor = "FETC";
+    Sim->SetFaultSettings(onlyFetches);
+
+    SetClockSpeed(1);
+    for (int round = 0; round < 3 && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The user clicks Terminate during a wait of the third step; its reading is held back.
+        AnsiString reading;
+        int clickExit = -1;
+        RecordProgramWaits([&] {
+            if (Form->ListRecordNo != 3 || clickExit >= 0)
+                return;
+            reading = Form->mReceive->Text();
+            Sim->SetFault(TSimFault::Silence);
+            clickExit = WaitExit(Spawn(XdotoolClick(onTerminate.x, onTerminate.y), {}, out));
+        });
+        ClickButton(Form->ListMeasStartBtn);
+        ASSERT_TRUE(RunUntil([&] { return clickExit >= 0; }, 20000)) << "the third step never came";
+        ASSERT_EQ(clickExit, 0) << ReadBytes(out);
+        SetClockSettleHook(nullptr);
+        ASSERT_TRUE(RunUntil([&] { return start->Enabled(); }, 5000)) << "Start stays grey after Terminate";
+        ASSERT_EQ(user({"mousemove", std::to_string(onStart.x), std::to_string(onStart.y), "mousedown", "1"}), 0);
+        RunFor(100);
+        // The reading comes in, and Start goes up, before the window's loop has taken either.
+        Sim->ClearTranscript();
+        Sim->SendRaw(reading);
+        ASSERT_EQ(user({"mouseup", "1"}), 0);
+        ASSERT_TRUE(RunUntil([&] { return runsStarted() > 0; }, 5000)) << "Start started nothing";
+        Sim->ClearFaults();
+        ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo >= 4 || Form->TestIdle; }, 10000));
+        EXPECT_EQ(runsStarted(), 1) << [&] {
+            AnsiString lines;
+            for (const AnsiString& l : Sent())
+                lines += l + "\n";
+            return lines;
+        }();
+        ClickButton(Form->ListMeasTerminateBtn);
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000));
+        RunFor(100);
     }
 }
 

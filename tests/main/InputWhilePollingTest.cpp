@@ -92,6 +92,35 @@ TEST_F(InputWhilePolling, ACommandTypedIntoSendTextReachesTheInstrumentAsTyped)
     EXPECT_EQ(sent(), Lines{command});
 }
 
+// A typing tool (or a keyboard-wedge reader) lets a key go and presses it again at one moment
+// when a letter comes twice; the display server's time then is the same for both, as for a
+// held key's repeat. Typed at full speed while the display polls, each command reaches the
+// instrument with every doubled letter and digit.
+TEST_F(InputWhilePolling, ACommandTypedAtFullSpeedKeepsItsDoubledLetters)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const std::string command = "SYST:K1000AABBCCDD33EE0?";
+    const std::string field = At(TestInput::ShownScreenPoint(Form->mSend, TPoint(20, 10)));
+    const std::string send = At(TestInput::ShownScreenPoint(Form->btnSend, TPoint(30, 12)));
+    for (const char* delay : {"0", "1", "0", "1", "0", "1"}) {
+        SCOPED_TRACE(std::string("typed at ") + delay + " ms a key");
+        Form->mSend->SetText("");
+        Sim->ClearTranscript();
+        UserDoes("xdotool mousemove " + field + " click 1 sleep 0.2 type --delay " + delay + " '" + command +
+            "' && xdotool mousemove " + send + " click 1");
+        Lines sent;
+        ASSERT_TRUE(RunUntil([&] {
+            sent.clear();
+            for (const AnsiString& l : Sim->Lines())
+                if (l.rfind("SYST:", 0) == 0)
+                    sent.push_back(l);
+            return !sent.empty();
+        }, 5000)) << "nothing sent; the field shows " << Form->mSend->GetText();
+        EXPECT_EQ(sent, Lines{command});
+        EXPECT_EQ(Form->mSend->GetText(), command);
+    }
+}
+
 // Soft key 1 leads from the measurement display to its set-up page and back: after 20 clicks
 // the instrument was sent 20 pages in turn, and the measurement display is in front again.
 TEST_F(InputWhilePolling, EverySingleClickOnASoftKeyIsCarriedOutUnderTheArrow)
