@@ -2,10 +2,13 @@
 // directory, and the mini stream that holds the small streams in mini sectors.
 #include "platform/office/CompoundFile_p.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <vector>
 
 namespace CompoundFile {
@@ -16,61 +19,86 @@ constexpr uint32_t EndOfChain = 0xFFFFFFFE;
 constexpr uint32_t FreeSector = 0xFFFFFFFF;
 constexpr uint32_t LastRegular = 0xFFFFFFFA;
 
+// Reads only the sectors that the tables lead to, so that bytes of the file that belong to no
+// stream (a result followed by a gigabyte of anything) are never read.
 class TReader {
 public:
-    explicit TReader(std::string File) : FFile(std::move(File)) {}
-
-    TRead Open()
+    explicit TReader(const AnsiString& FileName) : FFd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC))
     {
-        if (FFile.size() < 8 || FFile.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+        struct stat st;
+        if (FFd >= 0 && ::fstat(FFd, &st) == 0)
+            FSize = uint64_t(st.st_size);
+    }
+    ~TReader()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    bool IsOpen() const { return FFd >= 0; }
+    uint64_t Size() const { return FSize; }
+
+    // The header and the allocation table.
+    TRead OpenTables()
+    {
+        std::string head;
+        if (!ReadAt(0, size_t(std::min<uint64_t>(FSize, 512)), head) || head.size() < 8 ||
+            head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
             return rdNoCompoundFile;
-        if (FFile.size() < 512)
+        if (head.size() < 512)
             return rdDamaged;
-        const uint32_t shift = Le16(FFile, 0x1E), miniShift = Le16(FFile, 0x20);
+        const uint32_t shift = Le16(head, 0x1E), miniShift = Le16(head, 0x20);
         if ((shift != 9 && shift != 12) || miniShift != 6)
             return rdDamaged;
+        FHead = head;
         FSector = size_t(1) << shift;
-        FMiniCutoff = Le32(FFile, 0x38);
+        FMiniCutoff = Le32(head, 0x38);
         // The sectors of the FAT: 109 in the header, the rest in the chain of DIFAT sectors.
         // Each is a sector of the file, named once, so the FAT is never larger than the file.
         std::vector<uint32_t> fatSectors;
-        const uint32_t fatCount = Le32(FFile, 0x2C);
+        const uint32_t fatCount = Le32(head, 0x2C);
         if (fatCount > SectorCount())
             return rdDamaged;
         for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(Le32(FFile, 0x4C + 4 * i));
-        std::vector<bool> seen(SectorCount());
-        for (uint32_t difat = Le32(FFile, 0x44); difat <= LastRegular && fatSectors.size() < fatCount;) {
-            if (difat >= seen.size() || seen[difat])
-                return rdDamaged;
-            seen[difat] = true;
-            const size_t at = Offset(difat);
-            if (at + FSector > FFile.size())
+            fatSectors.push_back(Le32(head, 0x4C + 4 * i));
+        // The sectors met are kept as a set: a map of all the file's sectors would grow with
+        // what lies past the tables.
+        std::set<uint32_t> seen;
+        std::string difatSector;
+        for (uint32_t difat = Le32(head, 0x44); difat <= LastRegular && fatSectors.size() < fatCount;) {
+            if (difat >= SectorCount() || !seen.insert(difat).second || !ReadAt(Offset(difat), FSector, difatSector))
                 return rdDamaged;
             for (size_t i = 0; i + 1 < FSector / 4 && fatSectors.size() < fatCount; ++i)
-                fatSectors.push_back(Le32(FFile, at + 4 * i));
-            difat = Le32(FFile, at + FSector - 4);
+                fatSectors.push_back(Le32(difatSector, 4 * i));
+            difat = Le32(difatSector, FSector - 4);
         }
-        seen.assign(seen.size(), false);
+        seen.clear();
+        std::string fatSector;
         for (uint32_t s : fatSectors) {
-            if (s >= seen.size() || seen[s] || Offset(s) + FSector > FFile.size())
+            if (s >= SectorCount() || !seen.insert(s).second || !ReadAt(Offset(s), FSector, fatSector))
                 return rdDamaged;
-            seen[s] = true;
             for (size_t i = 0; i < FSector / 4; ++i)
-                FFat.push_back(Le32(FFile, Offset(s) + 4 * i));
+                FFat.push_back(Le32(fatSector, 4 * i));
         }
-        if (!Chain(FFat, Le32(FFile, 0x30), FSector, [&](uint32_t s) { return Offset(s); }, FDirectory) ||
-            FDirectory.size() < 128)
+        return rdRead;
+    }
+
+    // The tables, the directory and the mini stream that holds the small streams.
+    TRead Open()
+    {
+        if (const TRead tables = OpenTables(); tables != rdRead)
+            return tables;
+        if (!Chain(FFat, Le32(FHead, 0x30), FSector, FDirectory) || FDirectory.size() < 128)
             return rdDamaged;
         // The root entry holds the mini stream; the mini FAT has a chain of its own.
         std::string miniFat;
-        if (Le32(FFile, 0x3C) <= LastRegular &&
-            !Chain(FFat, Le32(FFile, 0x3C), FSector, [&](uint32_t s) { return Offset(s); }, miniFat))
+        if (Le32(FHead, 0x3C) <= LastRegular && !Chain(FFat, Le32(FHead, 0x3C), FSector, miniFat))
             return rdDamaged;
         for (size_t i = 0; i + 4 <= miniFat.size(); i += 4)
             FMiniFat.push_back(Le32(miniFat, i));
-        return Chain(FFat, Le32(FDirectory, 116), FSector, [&](uint32_t s) { return Offset(s); }, FMini) ? rdRead
-                                                                                                        : rdDamaged;
+        return Chain(FFat, Le32(FDirectory, 116), FSector, FMini) ? rdRead : rdDamaged;
     }
 
     TRead Stream(const char* Name, std::string& Bytes)
@@ -80,11 +108,8 @@ public:
                 continue;
             const uint32_t start = Le32(FDirectory, e + 116);
             const size_t size = Le32(FDirectory, e + 120);
-            bool ok = false;
-            if (size < FMiniCutoff)
-                ok = Chain(FMiniFat, start, 64, [](uint32_t s) { return size_t(s) * 64; }, Bytes, &FMini);
-            else
-                ok = Chain(FFat, start, FSector, [&](uint32_t s) { return Offset(s); }, Bytes);
+            const bool ok = size < FMiniCutoff ? Chain(FMiniFat, start, 64, Bytes, &FMini)
+                                               : Chain(FFat, start, FSector, Bytes);
             if (!ok || Bytes.size() < size)
                 return rdDamaged;
             Bytes.resize(size);
@@ -103,31 +128,59 @@ public:
     }
 
 private:
-    size_t Offset(uint32_t Sector) const { return (size_t(Sector) + 1) * FSector; }
-    size_t SectorCount() const { return FFile.size() / FSector + 1; }
+    uint64_t Offset(uint32_t Sector) const { return (uint64_t(Sector) + 1) * FSector; }
+    uint64_t SectorCount() const { return FSize / FSector + 1; }
 
-    // The sectors of a chain from Start, joined; false on a chain that leaves the file or comes
-    // back to a sector of its own, so that it holds no more than the source's bytes.
-    template <typename F>
-    bool Chain(const std::vector<uint32_t>& Table, uint32_t Start, size_t Size, F OffsetOf, std::string& Out,
-               const std::string* From = nullptr) const
+    // Size bytes at At appended to Out; false where the file ends before them.
+    bool ReadAt(uint64_t At, size_t Size, std::string& Out, bool Append = false) const
     {
-        const std::string& source = From ? *From : FFile;
+        if (!Append)
+            Out.clear();
+        if (FFd < 0 || At > FSize || Size > FSize - At)
+            return false;
+        const size_t from = Out.size();
+        Out.resize(from + Size);
+        for (size_t done = 0; done < Size;) {
+            const ssize_t n = ::pread(FFd, Out.data() + from + done, Size - done, off_t(At + done));
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+    // The sectors of a chain from Start, joined, from the file or else from the mini stream;
+    // false on a chain that leaves its source or comes back to a sector of its own, so that it
+    // holds no more than the source's bytes. Sectors that follow each other are read at once.
+    bool Chain(const std::vector<uint32_t>& Table, uint32_t Start, size_t Size, std::string& Out,
+               const std::string* Mini = nullptr) const
+    {
+        const uint64_t sourceSize = Mini ? Mini->size() : FSize;
         Out.clear();
-        std::vector<bool> seen(std::min(Table.size(), source.size() / Size + 1));
+        std::vector<bool> seen(size_t(std::min<uint64_t>(Table.size(), sourceSize / Size + 1)));
+        uint64_t runAt = 0, runSize = 0;
         for (uint32_t s = Start; s != EndOfChain;) {
             if (s >= seen.size() || seen[s])
                 return false;
             seen[s] = true;
-            const size_t at = OffsetOf(s);
-            if (at + Size > source.size())
+            const uint64_t at = Mini ? uint64_t(s) * Size : Offset(s);
+            if (at + Size > sourceSize)
                 return false;
-            Out.append(source, at, Size);
+            if (Mini)
+                Out.append(*Mini, size_t(at), Size);
+            else if (runSize > 0 && runAt + runSize == at)
+                runSize += Size;
+            else {
+                if (runSize > 0 && !ReadAt(runAt, size_t(runSize), Out, true))
+                    return false;
+                runAt = at;
+                runSize = Size;
+            }
             s = Table[s];
             if (s == FreeSector)
                 return false;
         }
-        return true;
+        return runSize == 0 || ReadAt(runAt, size_t(runSize), Out, true);
     }
 
     bool NameIs(size_t Entry, const char* Name) const
@@ -141,7 +194,9 @@ private:
         return bytes == 2 * i + 2; // the name ends with a NUL
     }
 
-    std::string FFile, FDirectory, FMini;
+    int FFd = -1;
+    uint64_t FSize = 0;
+    std::string FHead, FDirectory, FMini;
     std::vector<uint32_t> FFat, FMiniFat;
     size_t FSector = 512;
     uint32_t FMiniCutoff = 4096;
@@ -151,39 +206,19 @@ private:
 
 TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes)
 {
-    std::ifstream f(FileName, std::ios::binary);
-    if (!f)
+    TReader reader(FileName);
+    if (!reader.IsOpen())
         return rdNoFile;
-    TReader reader(std::string(std::istreambuf_iterator<char>(f), {}));
     const TRead opened = reader.Open();
     return opened == rdRead ? reader.Stream(Name, Bytes) : opened;
 }
 
 TRead UsedSize(const AnsiString& FileName, uint64_t& Used)
 {
-    std::ifstream f(FileName, std::ios::binary | std::ios::ate);
-    if (!f)
+    TReader reader(FileName);
+    if (!reader.IsOpen())
         return rdNoFile;
-    const uint64_t size = uint64_t(f.tellg());
-    std::string head(512, '\0');
-    f.seekg(0);
-    f.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(f.gcount()));
-    if (head.size() < 8 || head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
-        return rdNoCompoundFile;
-    const uint32_t shift = Le16(head, 0x1E);
-    if (head.size() < 512 || (shift != 9 && shift != 12))
-        return rdDamaged;
-    // Each sector of the table names 1 << (shift - 2) sectors: no more of the file is read.
-    const uint64_t sector = uint64_t(1) << shift;
-    const uint64_t cover = (uint64_t(Le32(head, 0x2C)) * (sector / 4) + 1) * sector;
-    if (size > cover) {
-        Used = cover;
-        return rdRead;
-    }
-    f.seekg(0);
-    TReader reader(std::string(std::istreambuf_iterator<char>(f), {}));
-    const TRead opened = reader.Open();
+    const TRead opened = reader.OpenTables();
     if (opened == rdRead)
         Used = reader.Used();
     return opened;

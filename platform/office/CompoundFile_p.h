@@ -24,13 +24,13 @@ enum TRead {
 
 // The bytes of the stream Name (ASCII, compared without case) in the root storage of the
 // compound file FileName. The file's tables are bounded by its size: a chain that loops or
-// leaves the file is refused, so nothing larger than the file is built.
+// leaves the file is refused, so nothing larger than the file is built. Only the sectors the
+// tables lead to are read, never what lies beyond them.
 TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Bytes);
 
 // The bytes the compound file FileName takes up by its own tables: its header and its sectors up
 // to the last one the allocation table does not mark free. Anything past them belongs to no
-// stream. A file larger than its allocation table can cover is not read whole: Used is then
-// that cover.
+// stream. Only the header and the allocation table are read.
 TRead UsedSize(const AnsiString& FileName, uint64_t& Used);
 
 } // namespace CompoundFile

@@ -35,6 +35,7 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 </oor:items>
 """ % (LOCALE, LOCALE, LOCALE)
 NUMBER_RESULTS, TEXT_RESULTS = 1, 2  # com.sun.star.sheet.FormulaResult
+CONTENTS = 1 | 2 | 4 | 16  # com.sun.star.sheet.CellFlags: values, dates, texts, formulas (not notes)
 
 
 def fail(why):
@@ -100,6 +101,33 @@ def office_environment():
     return env
 
 
+def noted_cells(sheet):
+    """The cells of the sheet that have a note, as (column, row)."""
+    return {(a.Position.Column, a.Position.Row) for a in sheet.Annotations}
+
+
+def around_notes(noted, left, top, width, height):
+    """The range as blocks (column, row, width, height) that hold no noted cell, and its noted
+    cells. A block put in at once loses the notes of its cells; a cell put in alone keeps its note."""
+    by_row = {}
+    for c, r in noted:
+        if left <= c < left + width and top <= r < top + height:
+            by_row.setdefault(r, []).append(c)
+    blocks, row = [], top
+    for r in sorted(by_row) + [top + height]:
+        if r > row:
+            blocks.append((left, row, width, r - row))
+        if r == top + height:
+            break
+        col = left
+        for c in sorted(by_row[r]) + [left + width]:
+            if c > col:
+                blocks.append((col, r, c - col, 1))
+            col = c + 1
+        row = r + 1
+    return blocks, [(c, r) for r in sorted(by_row) for c in sorted(by_row[r])]
+
+
 def as_general(cells, formats):
     """Cells given the General format, what they had noted in formats to be put back."""
     same = cells.UniqueCellFormatRanges
@@ -120,6 +148,17 @@ def enter_array_again(sheet, col, row, formats, done):
     array = cursor.getArrayFormula()
     as_general(cursor, formats)
     cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
+
+
+def enter_again(sheet, col, first, formulas, noted, formats):
+    """Formulas of one column, none of an array, entered anew from row first."""
+    as_general(sheet.getCellRangeByPosition(col, first, col, first + len(formulas) - 1), formats)
+    blocks, cells = around_notes(noted, col, first, 1, len(formulas))
+    for _, row, _, height in blocks:
+        block = sheet.getCellRangeByPosition(col, row, col, row + height - 1)
+        block.setFormulaArray(tuple((f,) for f in formulas[row - first:row - first + height]))
+    for _, row in cells:
+        sheet.getCellByPosition(col, row).setFormula(formulas[row - first])
 
 
 def runs_to_enter(sheet):
@@ -157,21 +196,18 @@ def recalculate_as_entered(doc):
     for sheet in doc.Sheets:
         if sheet.isProtected():
             continue
-        arrays = set()
+        arrays, noted = set(), noted_cells(sheet)
         for col, first, last in runs_to_enter(sheet):
-            block = sheet.getCellRangeByPosition(col, first, col, last)
-            formulas = [row[0] for row in block.getFormulaArray()]
-            if not any(f.startswith("{") for f in formulas):
-                as_general(block, formats)
-                block.setFormulaArray(tuple((f,) for f in formulas))
-                continue
-            for r, formula in enumerate(formulas):
-                if formula.startswith("{"):
+            formulas = [row[0] for row in sheet.getCellRangeByPosition(col, first, col, last).getFormulaArray()]
+            start = 0
+            for r, formula in enumerate(formulas + ["{"]):
+                if not formula.startswith("{"):
+                    continue
+                if r > start:
+                    enter_again(sheet, col, first + start, formulas[start:r], noted, formats)
+                if r < len(formulas):
                     enter_array_again(sheet, col, first + r, formats, arrays)
-                else:
-                    cell = sheet.getCellRangeByPosition(col, first + r, col, first + r)
-                    as_general(cell, formats)
-                    cell.setFormulaArray(((formula,),))
+                start = r + 1
     doc.calculateAll()
     doc.enableAutomaticCalculation(automatic)
     for cells, direct, key in formats:
@@ -197,10 +233,19 @@ def write(desktop, source, output, name, new, rows):
             fail("the workbook has no sheet " + name)
         sheet = sheets.getByName(name)
         width = max((len(r) for r in rows), default=0)
-        if width:
-            # The whole range at once; an empty text empties its cell, formats and comments stay.
-            data = tuple(tuple(r) + ("",) * (width - len(r)) for r in rows)
-            sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1).setDataArray(data)
+        # The range in as few blocks as its notes allow; an empty text empties its cell, formats
+        # and notes stay.
+        data = [list(r) + [""] * (width - len(r)) for r in rows]
+        blocks, cells = around_notes(noted_cells(sheet), 0, 0, width, len(rows)) if width else ([], [])
+        for col, row, w, h in blocks:
+            sheet.getCellRangeByPosition(col, row, col + w - 1, row + h - 1).setDataArray(
+                tuple(tuple(r[col:col + w]) for r in data[row:row + h]))
+        for col, row in cells:
+            cell = sheet.getCellByPosition(col, row)
+            if data[row][col]:
+                cell.setString(data[row][col])
+            else:
+                cell.clearContents(CONTENTS)
         recalculate_as_entered(doc)
         doc.storeToURL(uno.systemPathToFileUrl(output), (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
     finally:

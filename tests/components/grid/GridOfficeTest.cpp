@@ -721,6 +721,67 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
     EXPECT_EQ(Cells(*loaded), "0.25|N\xC3\x89W|False\n");
 }
 
+// A cell saved into a legacy workbook the spreadsheet program wrote with notes: every note stays
+// where it was, those of the formulas the save enters again (text and Boolean results, one in the
+// middle of a column of them) and of the cells it writes over or empties included; the formulas
+// keep their results, formats, protection and fonts.
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string file = Path("notes.xls");
+    ASSERT_EQ(WriteCalcXls(file, "from openpyxl.comments import Comment\n"
+                                 "from openpyxl.styles import Font, Protection\n"
+                                 "s.title = 'Calc'\n"
+                                 "s['A1'] = 'abc'\n"
+                                 "s['B1'] = '=A1&\"-x\"'\n"
+                                 "s['B1'].number_format = '@'\n"
+                                 "s['B1'].protection = Protection(locked=False, hidden=True)\n"
+                                 "s['C1'] = '=1=1'\n"
+                                 "s['C1'].number_format = '0.00'\n"
+                                 "s['C1'].font = Font(bold=True)\n"
+                                 "s['D1'] = '=CODE(A1)'\n"
+                                 "for r in range(2, 6):\n"
+                                 "    s.cell(r, 2, '=A1&\"%d\"' % r)\n"
+                                 "for at in ('A1', 'B1', 'C1', 'D1', 'B3'):\n"
+                                 "    s[at].comment = Comment('on ' + at, 'ann')\n"
+                                 "o = b.create_sheet('Run')\n"
+                                 "o['A1'] = 'old'\n"
+                                 "o['B1'] = 'old too'\n"
+                                 "for at in ('A1', 'B1'):\n"
+                                 "    o[at].comment = Comment('on Run ' + at, 'ann')\n"),
+              "");
+    const std::string read = "import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                             "for s in b.sheets():\n"
+                             "    print(s.name, sorted((k, n.text) for k, n in s.cell_note_map.items()))\n"
+                             "    print([[(xlrd.sheet.ctype_text[c.ctype], c.value) for c in s.row(r)] for r in range(s.nrows)])\n"
+                             "s = b.sheet_by_name('Calc')\n"
+                             "for c in (1, 2):\n"
+                             "    xf = b.xf_list[s.cell_xf_index(0, c)]\n"
+                             "    print(repr(b.format_map[xf.format_key].format_str), xf.protection.cell_locked,\n"
+                             "          xf.protection.formula_hidden, b.font_list[xf.font_index].weight)\n";
+    const std::string notes = "Calc [((0, 0), 'on A1'), ((0, 1), 'on B1'), ((0, 2), 'on C1'), ((0, 3), 'on D1'), "
+                              "((2, 1), 'on B3')]\n";
+    const std::string formats = "'@' 0 1 400\n'0.00' 1 0 700\n";
+    ASSERT_EQ(RunPython(Path("notes.py"), read, file).substr(0, notes.size()), notes);
+    auto g = MakeGrid(2, 1, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    g->SaveToXLSSheet(file, "Run");
+    EXPECT_EQ(RunPython(Path("notes.py"), read, file),
+              notes +
+                  "[[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('number', 97.0)], "
+                  "[('empty', ''), ('text', 'abc2'), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc3'), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc4'), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc5'), ('empty', ''), ('empty', '')]]\n"
+                  "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n"
+                  "[[('text', 'new')]]\n" +
+                  formats);
+}
+
 // Where no spreadsheet program is installed the save is refused before the file is touched,
 // saying what to install; the grid stays as it was.
 TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAndTheFileKept)

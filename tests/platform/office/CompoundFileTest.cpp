@@ -137,3 +137,34 @@ TEST(CompoundFile, LoopingTablesAreRefusedWithoutBuildingMoreThanTheFile)
         EXPECT_LT(asked, 16 * ReadBytes(file).size() + 65536) << file;
     }
 }
+
+// What follows a compound file's sectors is never read: a workbook followed by a gigabyte of
+// zeros reads as the workbook, a header whose tables claim more than the file holds is refused,
+// each building no more than the workbook's own sectors.
+TEST(CompoundFile, BytesPastTheTablesAreNotRead)
+{
+    std::string cells;
+    for (int i = 0; i < 300; ++i)
+        cells += Cell(0x0203, i, 0, 0, F64(i + 0.5));
+    const std::string book = CompoundFile(Workbook({{"One", cells}}));
+    std::string header = book.substr(0, 512);
+    Put32(header, 0x2C, 0x10000);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"trailed.xls", book, "no error"},
+        {"claiming.xls", header,
+         "ESpreadsheetError: Cannot read workbook " + Path("claiming.xls") +
+             ": damaged file (its sector tables cannot be followed)"},
+    };
+    for (const auto& k : cases) {
+        WriteBytes(Path(k.name), k.bytes);
+        std::filesystem::resize_file(Path(k.name), (1ull << 30) + k.bytes.size());
+        size_t asked = 0;
+        EXPECT_EQ(CountedRead(Path(k.name), asked), k.error) << k.name;
+        EXPECT_LT(asked, 16 * book.size() + 65536) << k.name;
+        std::filesystem::remove(Path(k.name));
+    }
+}

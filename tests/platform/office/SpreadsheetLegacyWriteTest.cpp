@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "XlsFixture.h"
 #include "XlsxFixture.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
@@ -50,6 +51,14 @@ bool Appears(const std::string& File)
 
 const TTextRange kNew = {{"new"}};
 
+// The bytes this process has read from files and pipes so far.
+uint64_t BytesRead()
+{
+    const std::string io = ReadBytes("/proc/self/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::stoull(io.substr(at + 7));
+}
+
 } // namespace
 
 TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKeepsItsBytes)
@@ -63,6 +72,9 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
     ASSERT_EQ(WriteXlwtWorkbook(runOnly, "b.add_sheet('Run').write(0, 0, 'new')\n"), "");
     // What a run should store, but then followed by more.
     ASSERT_EQ(WriteXlwtWorkbook(good, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    // Its header alone, counting allocation table sectors enough for 4 GB.
+    const std::string header = Path("4g.header");
+    WriteBytes(header, ReadBytes(good).substr(0, 0x2C) + XlsFixture::U32(0x10000) + ReadBytes(good).substr(0x30, 512 - 0x30));
     const std::string bin = Path("bin"), tmp = Path("tmp"), pidFile = Path("pid");
     const std::string program = bin + "/soffice";
     const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
@@ -97,6 +109,10 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
          "Run", prefix + "the spreadsheet program wrote a workbook followed by bytes that are not part of it"},
         {"the workbook, then 1 GB of zeros", "/bin/cp " + good + " \"$out\"\n/usr/bin/truncate -s +1G \"$out\"\n", "Run",
          prefix + "the spreadsheet program wrote a workbook followed by bytes that are not part of it"},
+        {"a workbook's header counting tables for 4 GB, then 1 GB of zeros",
+         "/bin/cp " + header + " \"$out\"\n/usr/bin/truncate -s +1G \"$out\"\n", "Run",
+         prefix + "the spreadsheet program wrote a workbook that cannot be read back: damaged file (its sector "
+                  "tables cannot be followed)"},
         {"the sheet is refused", "exit 0\n", "a/b", prefix + "the sheet name \"a/b\" cannot be used"},
     };
     for (const auto& k : cases) {
@@ -111,7 +127,10 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
         SetClockSpeed(waits ? 1000 : 1);
         {
             const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
+            const uint64_t read = BytesRead();
             EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, k.sheet, kNew); }), k.error);
+            // A result is judged by its header and tables, whatever follows them.
+            EXPECT_LT(BytesRead() - read, 16u << 20);
         }
         SetClockSpeed(1);
         EXPECT_TRUE(ReadBytes(file) == before);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -124,6 +125,26 @@ inline std::string WriteSpreadsheetProgramXls(const std::string& File, const std
         return out;
     const std::string command = "ssconvert --export-type=Gnumeric_Excel:excel_biff8 '" + xlsx + "' '" + File + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 ? "" : "ssconvert failed";
+}
+
+// A legacy workbook as the spreadsheet program of the .xls saves (LibreOffice Calc) writes it, with
+// what only that program keeps (notes): the workbook python3-openpyxl makes of Body (as
+// WriteOpenpyxlWorkbook) converted by it, headless with a profile of its own. What went wrong: ""
+// when it wrote File.
+inline std::string WriteCalcXls(const std::string& File, const std::string& Body)
+{
+    const std::string folder = File + ".calc";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (const std::string out = WriteOpenpyxlWorkbook(folder + "/book.xlsx", Body); out != "")
+        return out;
+    const std::string command = "cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
+        "/profile --headless --norestore --convert-to 'xls:MS Excel 97' book.xlsx >/dev/null 2>&1";
+    std::error_code ec;
+    if (std::system(command.c_str()) != 0 || (std::filesystem::rename(folder + "/book.xls", File, ec), ec))
+        return "soffice failed to convert the workbook";
+    std::filesystem::remove_all(folder);
+    return "";
 }
 
 // Sheet "Calc" with a formatted number, a formula, a Boolean and merged cells, then sheet "Run".
