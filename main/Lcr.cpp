@@ -445,7 +445,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         return;
     }
     // An ended run waits for the reading it asked for, and asks nothing more.
-    if (!TestRunning && RunFetchesOwed > 0)
+    if (!TestRunning && TriggeredReadingAwaited && RunFetchesOwed > 0)
         return;
     // The list and sweep pages ask on every tick, without the handshake; a reply may still be
     // on its way, so what came of it stays, but a fetch unanswered beyond the reading's
@@ -457,7 +457,8 @@ void TLCRForm::LCRTimerTimer(TObject*)
     RunFetchUnanswered = true;
     // Its reply comes once the reading is measured, within a few polling intervals.
     ++RunFetchesOwed;
-    RunRepliesDueBy = std::max(now, TriggeredAt + measuring) + LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
+    RunRepliesDueBy =
+        std::max(now, TriggeredAt + measuring) + LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
     RxBufferAtFetch = RxBuffer.size();
     SendCommand(query);
 }
