@@ -353,6 +353,7 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
         ShowMessageBox(" ''Sweep Parameter'' has not been Set !", "Warning", MB_OK | MB_ICONWARNING);
         return;
     }
+    EndPreviousRun();
     const int n = SweepPointCount;
     if (!CompareSelected()) {
         ComparePass = 1;

@@ -206,6 +206,7 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
         ShowMessageBox(refusal, "Warning", MB_OK | MB_ICONWARNING);
         return;
     }
+    EndPreviousRun();
     TestRunning = true;
     if (TestIdle) {
         TestIdle = false;
@@ -221,7 +222,6 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
     ListMeasRunning = true;
     SweepRunning = false;
     SweepIsActiveTest = false;
-    ListReplyTimer->SetEnabled(false);
     ListMeasGrid->SetSelectionColor(RunColor);
     RunListStep(ListStep);
     LCRTimer->SetEnabled(true);

@@ -387,6 +387,8 @@ void TLCRForm::ForgetReadings()
         t.clear();
     RxBuffer.clear();
     mReceive->Clear();
+    // A line opened anew owes nothing.
+    RunFetchesOwed = 0;
 }
 
 void TLCRForm::ShowConnectionStatus()
@@ -442,13 +444,21 @@ void TLCRForm::LCRTimerTimer(TObject*)
         StopAwaitingReadings();
         return;
     }
+    // An ended run waits for the reading it asked for, and asks nothing more.
+    if (!TestRunning && TriggeredReadingAwaited && RunFetchesOwed > 0)
+        return;
     // The list and sweep pages ask on every tick, without the handshake; a reply may still be
     // on its way, so what came of it stays, but a fetch unanswered beyond the reading's
     // measuring time counts towards the notice.
     const std::uint64_t measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
-    if (RunFetchUnanswered && GetTickCount64() - TriggeredAt > measuring)
+    const std::uint64_t now = GetTickCount64();
+    if (RunFetchUnanswered && now - TriggeredAt > measuring)
         NoteLostReply();
     RunFetchUnanswered = true;
+    // Its reply comes once the reading is measured, within a few polling intervals.
+    ++RunFetchesOwed;
+    RunRepliesDueBy =
+        std::max(now, TriggeredAt + measuring) + LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
     RxBufferAtFetch = RxBuffer.size();
     SendCommand(query);
 }
@@ -456,7 +466,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
 void TLCRForm::LCRComRxChar(TObject*, int)
 {
     DiscardReply = false;
-    const AnsiString piece = LCRCom->ReadText();
+    const AnsiString piece = ReadPort();
     RxBuffer += piece;
     if (piece.empty() || piece.back() != '\n')
         return;
@@ -613,6 +623,16 @@ void TLCRForm::StopAwaitingReadings()
     LCRTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
     ClearUnusableRepliesNotice();
+}
+
+void TLCRForm::EndPreviousRun()
+{
+    // A reading still on its way would meet the new run's first read-back, or land in its table.
+    TakeOwedRunReplies();
+    if (TriggeredReadingAwaited)
+        StopAwaitingReadings();
+    ListReplyTimer->SetEnabled(false);
+    StepTimer->SetEnabled(false);
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
@@ -780,6 +800,7 @@ void TLCRForm::InstrumentOffLine()
     // A run in progress ends as its Terminate ends it, with no reading left to wait for; so
     // does a step-by-step run waiting for its next Start, so that its steps can be saved.
     TriggeredReadingAwaited = false;
+    RunFetchesOwed = 0;
     if (TestRunning || !TestIdle) {
         if (SweepIsActiveTest)
             SweepGraphTerminateBtnClick(nullptr);
@@ -867,7 +888,7 @@ void TLCRForm::btnSendClick(TObject*)
 
 void TLCRForm::btnReceiveClick(TObject*)
 {
-    mReceive->SetText(LCRCom->ReadText());
+    mReceive->SetText(ReadPort());
 }
 
 void TLCRForm::SendClearBtnClick(TObject*)

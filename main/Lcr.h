@@ -414,6 +414,9 @@ public:
     // No reading is awaited any more (a run gave up the one it triggered, or POWER handed the
     // instrument back): nothing more is asked, and the notice goes too.
     void StopAwaitingReadings();
+    // Before a run starts: what the run before left under way ends first (its reading still on
+    // the line, its next step's tick).
+    void EndPreviousRun();
     void LoadPanelBitmaps();    // front panel module
     void InitGraphParameters(); // sweep graph module
 
@@ -539,6 +542,11 @@ public:
     // (program ms) the reading it asks for was triggered.
     bool RunFetchUnanswered = false;
     std::uint64_t TriggeredAt = 0;
+    // The fetches the list and sweep pages asked whose replies have not come yet, and by when
+    // (program ms) they are due at the latest. The instrument answers in order: they come
+    // before the reply to anything asked after them.
+    int RunFetchesOwed = 0;
+    std::uint64_t RunRepliesDueBy = 0;
     // What RxBuffer held when the polling last asked.
     size_t RxBufferAtFetch = 0;
     // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.

@@ -13,6 +13,13 @@ bool WritePort(const AnsiString& Text);
 void SendCommand(const AnsiString& Command);
 // The reply line waiting at the port, without its line feed; empty when nothing arrived.
 AnsiString ReadReply();
+// All text waiting at the port. Every read of the port goes through it: its line ends count
+// off the run's fetches still owed a reply.
+AnsiString ReadPort();
+// Waits, within their time, for the replies still owed to the fetches of a list or sweep run,
+// so that no command after them meets one: on the run's pages they are received as the
+// reception receives them, elsewhere dropped. Every command but a fetch waits so.
+void TakeOwedRunReplies();
 // Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
 AnsiString LineEndsAsLf(const AnsiString& Text);
 // Sends Command with its read-back Query and repeats it while the reply differs from Expected;

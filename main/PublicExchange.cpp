@@ -1,5 +1,6 @@
 // The command exchange with the instrument: one line out, one line back, paced by fixed
 // waits; settings are read back and sent again while the instrument disagrees.
+#include <algorithm>
 #include <cmath>
 
 #include "components/comm/Sercomm.h"
@@ -22,6 +23,9 @@
 #include "platform/win/Timing.h"
 
 namespace {
+
+// How often a wait for a run's owed replies looks at the port.
+constexpr DWORD OwedReplyLookMs = 10;
 
 bool LongWaits()
 {
@@ -157,6 +161,8 @@ void SendCommand(const AnsiString& Command)
     if (Command.empty())
         return;
     const bool fetch = IsFetchQuery(Command);
+    if (!fetch)
+        TakeOwedRunReplies();
     bool paused = false;
     if (f->LCRTimer->Enabled() && !fetch) {
         f->LCRTimer->SetEnabled(false);
@@ -166,7 +172,7 @@ void SendCommand(const AnsiString& Command)
         ShowOffLine();
         return;
     }
-    f->LCRCom->ReadText();
+    ReadPort();
     f->LastCommand = Command;
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
@@ -204,9 +210,9 @@ AnsiString ReadReply()
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
-    AnsiString reply = f->LCRCom->ReadText();
+    AnsiString reply = ReadPort();
     for (int i = 0; i < 4 && (reply.empty() || reply.back() != '\n'); ++i) {
-        reply += f->LCRCom->ReadText();
+        reply += ReadPort();
         if (reply.empty())
             break;
     }
@@ -219,6 +225,31 @@ AnsiString ReadReply()
     if (lf != AnsiString::npos)
         reply.erase(0, lf + 1);
     return reply;
+}
+
+AnsiString ReadPort()
+{
+    TLCRForm* f = LCRForm;
+    const AnsiString text = f->LCRCom->ReadText();
+    if (f->RunFetchesOwed > 0) {
+        const auto ends = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        f->RunFetchesOwed = std::max(0, f->RunFetchesOwed - ends);
+    }
+    return text;
+}
+
+void TakeOwedRunReplies()
+{
+    TLCRForm* f = LCRForm;
+    while (f->RunFetchesOwed > 0 && f->Connected && f->LCRCom->Active() && GetTickCount64() < f->RunRepliesDueBy) {
+        Sleep(OwedReplyLookMs);
+        if (f->PageId >= 7 && f->PageId <= 9)
+            f->LCRComRxChar(f, 0);
+        else
+            ReadPort();
+    }
+    // A reply later than that is lost: the command after it drops what is left of it.
+    f->RunFetchesOwed = 0;
 }
 
 namespace {
@@ -353,6 +384,8 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         SendCommand(Command);
         return false;
     }
+    // Before the polling is looked at: taking a run's reading may end its polling.
+    TakeOwedRunReplies();
     TPollingResume resume;
     if (f->LCRTimer->Enabled() && !IsFetchQuery(Command)) {
         f->VerifyBusy = true;
@@ -545,7 +578,7 @@ void QueryRange()
     const AnsiString query = f->MeasFunction == 12 ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
     AnsiString reply;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        f->LCRCom->ReadText();
+        ReadPort();
         WriteLine(query);
         Wait(100, 50);
         reply = ReadReply();

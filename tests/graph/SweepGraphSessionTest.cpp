@@ -698,6 +698,56 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     Sim->ClearFault(TSimFault::Silence);
 }
 
+// Terminate while a point's reading is on its way, then Start at once: that reading's reply
+// comes before the new sweep's first setting is read back, so each sweep sends its settings
+// once and the table and charts hold the new sweep's own readings.
+TEST_F(SweepGraphSession, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
+{
+    SetUpSweep(0, "1", "100", "3"); // Cs-Rs
+    ASSERT_FALSE(Form->LCRTimer->Enabled());
+    NewLines();
+    // The first reading's reply comes late, after the first read-back of a sweep started at once.
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 300;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow, 1);
+    // At real time until the reading is asked for; then time stands still until the program's
+    // next wait, so the clicks come while its reply is still on its way.
+    const double speed = ClockSpeed();
+    SetClockSpeed(1);
+    Click(Form->SweepGraphStartBtn);
+    ASSERT_TRUE(WaitForFetch());
+    HoldClock(true);
+    SetClockSpeed(speed);
+    ASSERT_EQ(Form->SweepPoint, 1);
+    // Another part on the leads for the new sweep: its readings are told from the old one's.
+    PutOnLeads(TDutKind::Capacitor, 47e-9);
+    Click(Form->SweepGraphTerminateBtn);
+    Click(Form->SweepGraphStartBtn);
+    HoldClock(false);
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+
+    const std::vector<AnsiString> firstPoint = {"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
+    std::vector<AnsiString> expected = firstPoint;
+    expected.insert(expected.end(), firstPoint.begin(), firstPoint.end());
+    for (const char* l : {"FREQ 50.50k;:FREQ?", "TRIG", "FREQ 100.0k;:FREQ?", "TRIG"})
+        expected.push_back(l);
+    EXPECT_EQ(NewLines(), expected);
+    const AnsiString prefix = Form->TracePrefix[0];
+    for (TCustomChart* c : Charts())
+        ASSERT_EQ(c->Series(0)->Count(), 3);
+    for (int r = 1; r <= 3; ++r) {
+        const TValueParts parts = ParseValueText(Cell(4, r));
+        EXPECT_EQ(parts.Prefix, "n") << Cell(4, r);
+        EXPECT_NEAR(parts.Value, 47, 1) << Cell(4, r);
+        const int shift = PrefixExponent(parts.Prefix) - PrefixExponent(prefix);
+        for (TCustomChart* c : Charts())
+            EXPECT_NEAR(c->Series(0)->YValue(r - 1), parts.Value * std::pow(1000.0, shift), 1e-9) << r;
+    }
+}
+
 TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasuredPointsOnly)
 {
     // A 100 nF capacitor over 1-100 kHz, ten points, ended after a few: by Terminate (its last

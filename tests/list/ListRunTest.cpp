@@ -6,6 +6,7 @@
 #include "components/grid/RavgridHint.h"
 #include "list/ListButtons.h"
 #include "list/ListPublic.h"
+#include "list/ListUnits.h"
 #include "platform/forms/Memo.h"
 #include "platform/forms/Render.h"
 #include "platform/graphics/Brush.h"
@@ -494,6 +495,55 @@ TEST_F(ListRun, TerminateGivesUpAReadingThatNeverComes)
     StartAndWait();
     ASSERT_EQ(Meas()->GetRowCountEx(), 3);
     EXPECT_NE(Meas()->GetCellEx(7, 2), "");
+}
+
+// Terminate while a step's reading is on its way, then Start at once: that reading's reply
+// comes before the new run's first setting is read back, so each run sends its settings once
+// and the new run's table holds its own readings.
+TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
+{
+    FillSteps({Step("1", "Cs-Rs", "OFF", "", "", ""), Step("2", "Cs-Rs", "OFF", "", "", "")});
+    Form->MeasListSetupLoopEdit->SetText("20");
+    // The first reading's reply comes late, after the first read-back of a run started at once.
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 300;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow, 1);
+    const auto asked = [&] {
+        const auto lines = Sim->Lines();
+        return std::find(lines.begin(), lines.end(), "FETC:IMP?") != lines.end();
+    };
+    // At real time until the reading is asked for; then time stands still until the program's
+    // next wait, so the clicks come while its reply is still on its way.
+    SetClockSpeed(1);
+    Sim->ClearTranscript();
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil(asked, 10000));
+    HoldClock(true);
+    SetClockSpeed(kTestClockSpeed);
+    ASSERT_EQ(Form->ListRecordNo, 1);
+    // Another part on the leads for the new run: its readings are told from the old one's.
+    Sim->Modify([](TInstrumentModel& m) { m.Dut().Capacitance = 47e-9; });
+    ClickButton(Form->ListMeasTerminateBtn);
+    Form->MeasListSetupLoopEdit->SetText("1");
+    ClickButton(Form->ListMeasStartBtn);
+    HoldClock(false);
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+
+    const std::vector<AnsiString> firstStep{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
+    std::vector<AnsiString> expected = firstStep;
+    expected.insert(expected.end(), firstStep.begin(), firstStep.end());
+    expected.push_back("TRIG");
+    EXPECT_EQ(Sent(), expected);
+    ASSERT_EQ(Meas()->GetRowCountEx(), 3);
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(Row(Meas(), r, 3), (std::vector<AnsiString>{"1", std::to_string(r), "Cs-Rs"})) << r;
+        const TValueParts primary = ParseValueText(Meas()->GetCellEx(7, r));
+        EXPECT_EQ(primary.Prefix, "n") << Meas()->GetCellEx(7, r);
+        EXPECT_NEAR(primary.Value, 47, 1) << Meas()->GetCellEx(7, r);
+    }
 }
 
 // The measuring time of a step goes by the step's frequency in its own unit, and "TRIG"
