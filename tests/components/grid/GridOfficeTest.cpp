@@ -813,6 +813,69 @@ TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
     }
 }
 
+// A workbook part nested a million elements deep (a 10 kB file), or whose entities nest within
+// each other, is damaged: loading it, or saving a sheet into it, is refused with the
+// workbook's error, the grid and the file as they were. Run in a child process, so that a
+// crash shows as a failed case.
+TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
+{
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    std::string deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<x>";
+    for (int i = 0; i < 1000000; ++i)
+        deep += "</x>";
+    std::string entities = "<!DOCTYPE workbook [<!ENTITY e0 \"x\">";
+    for (int i = 1; i <= 100000; ++i)
+        entities += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    entities += "]>";
+    const std::map<std::string, std::string> extra = {
+        {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet " + ns + "><cellXfs count=\"0\"/></styleSheet>"},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + "><si><t>s</t></si></sst>"}};
+    const std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    WriteXlsxParts(Path("plain.xlsx"), sheet, "", extra);
+    const char* const nested = "elements nested more than 1000 deep";
+    const struct {
+        const char* part;
+        bool entities;
+        const char* why;
+    } cases[] = {
+        {"xl/workbook.xml", false, nested},
+        {"xl/_rels/workbook.xml.rels", false, nested},
+        {"xl/styles.xml", false, nested},
+        {"xl/sharedStrings.xml", false, nested},
+        {"xl/worksheets/sheet1.xml", false, nested},
+        {"xl/workbook.xml", true, "an entity declaration, which these files never hold"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.part) + (k.entities ? " entities" : ""));
+        std::string xml = Member(Path("plain.xlsx"), k.part);
+        if (k.entities)
+            xml.insert(xml.find("?>") + 2, entities);
+        else
+            xml.insert(xml.rfind("</"), deep);
+        auto parts = extra;
+        parts[k.part] = xml;
+        const std::string file = Path("deep.xlsx");
+        WriteXlsxParts(file, sheet, "", parts);
+        ASSERT_LT(ReadBytes(file).size(), k.entities ? 1000000u : 20000u);
+        const std::string whole = ReadBytes(file);
+        auto g = MakeGrid(3, 3, 1, 1);
+        FillCoords(*g);
+        const std::string refused = "ESpreadsheetError: Cannot read workbook " + file + ": " + k.part +
+                                    ": XML error at line 1: " + k.why + "\n3x3\n" + Cells(*g);
+        for (bool save : {false, true})
+            EXPECT_EQ(InChildProcess([&] {
+                          return ErrorOf([&] { save ? g->SaveToXLSSheet(file, "New") : g->LoadFromXLS(file); }) +
+                                 "\n" + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) + "\n" +
+                                 Cells(*g);
+                      }),
+                      refused)
+                << (save ? "saved" : "loaded");
+        EXPECT_TRUE(ReadBytes(file) == whole);
+    }
+}
+
 namespace {
 
 // The records of a database read, laid into the grid as a table read would.
