@@ -820,15 +820,7 @@ TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
 TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
 {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-    std::string deep;
-    for (int i = 0; i < 1000000; ++i)
-        deep += "<x>";
-    for (int i = 0; i < 1000000; ++i)
-        deep += "</x>";
-    std::string entities = "<!DOCTYPE workbook [<!ENTITY e0 \"x\">";
-    for (int i = 1; i <= 100000; ++i)
-        entities += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
-    entities += "]>";
+    const std::string deep = NestedElements(1000000), entities = NestedEntities("workbook", 100000);
     const std::map<std::string, std::string> extra = {
         {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet " + ns + "><cellXfs count=\"0\"/></styleSheet>"},
         {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + "><si><t>s</t></si></sst>"}};
@@ -854,10 +846,9 @@ TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
             xml.insert(xml.find("?>") + 2, entities);
         else
             xml.insert(xml.rfind("</"), deep);
-        auto parts = extra;
-        parts[k.part] = xml;
         const std::string file = Path("deep.xlsx");
-        WriteXlsxParts(file, sheet, "", parts);
+        std::filesystem::copy_file(Path("plain.xlsx"), file, std::filesystem::copy_options::overwrite_existing);
+        ReplaceMember(file, k.part, xml);
         ASSERT_LT(ReadBytes(file).size(), k.entities ? 1000000u : 20000u);
         const std::string whole = ReadBytes(file);
         auto g = MakeGrid(3, 3, 1, 1);

@@ -30,6 +30,40 @@ inline void WriteZip(const std::string& File, const std::map<std::string, std::s
     }
 }
 
+// Puts Bytes into the archive File as its member Name, in place of one of that name.
+inline void ReplaceMember(const std::string& File, const std::string& Name, const std::string& Bytes)
+{
+    int err = 0;
+    zip_t* z = zip_open(File.c_str(), 0, &err);
+    if (!z)
+        throw Exception("cannot open " + File);
+    zip_source_t* src = zip_source_buffer(z, Bytes.data(), Bytes.size(), 0);
+    if (!src || zip_file_add(z, Name.c_str(), src, ZIP_FL_OVERWRITE) < 0 || zip_close(z) != 0) {
+        zip_source_free(src);
+        zip_discard(z);
+        throw Exception("cannot write " + Name + " into " + File);
+    }
+}
+
+// As hostile files nest them: elements Depth deep ("<x><x>...</x></x>"), and a document type
+// of Count entities, each naming the one before (the last is "&e<Count>;").
+inline std::string NestedElements(int Depth)
+{
+    std::string open, close;
+    for (int i = 0; i < Depth; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    return open + close;
+}
+inline std::string NestedEntities(const std::string& Root, int Count)
+{
+    std::string s = "<!DOCTYPE " + Root + " [<!ENTITY e0 \"x\">";
+    for (int i = 1; i <= Count; ++i)
+        s += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    return s + "]>";
+}
+
 // A one-sheet workbook whose sheet holds SheetData (the <sheetData> children);
 // Extra parts (shared strings, styles, or one in place of a part written here) are added as given.
 inline void WriteXlsxParts(const std::string& File, const std::string& SheetData, const std::string& Dimension = "",
