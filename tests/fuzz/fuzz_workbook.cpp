@@ -23,11 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                     {"deep-styles", "xl/styles.xml", false},
                     {"entities", "xl/workbook.xml", true}};
         for (const auto& d : deep) {
-            std::string xml = Member(book, d.part);
-            if (d.entities)
-                xml.insert(xml.find("?>") + 2, NestedEntities("workbook", 100000));
-            else
-                xml.insert(xml.rfind("</"), NestedElements(1000000));
+            const std::string part = Member(book, d.part);
+            const std::string xml = d.entities ? WithNestedEntities(part, 30000) : WithNestedElements(part, 1000000);
             const std::string copy = Fuzz::ScratchPath("deep.xlsx");
             std::filesystem::copy_file(book, copy, std::filesystem::copy_options::overwrite_existing);
             ReplaceMember(copy, d.part, xml);

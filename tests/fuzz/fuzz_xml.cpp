@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Fuzz::SampleGrid()->SaveToXML(xml, "List", "Record", &fields);
         Fuzz::Seed("grid", Fuzz::FileBytes(xml));
         std::remove(xml.c_str());
-        Fuzz::Seed("deep", NestedElements(140000));
-        Fuzz::Seed("entities", "<?xml version=\"1.0\"?>" + NestedEntities("a", 30000) + "<a>&e30000;</a>");
+        Fuzz::Seed("deep", WithNestedElements("<?xml version=\"1.0\"?><a></a>", 100000));
+        Fuzz::Seed("entities", WithNestedEntities("<?xml version=\"1.0\"?><a></a>", 30000));
     });
 }
 

@@ -820,7 +820,6 @@ TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
 TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
 {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-    const std::string deep = NestedElements(1000000), entities = NestedEntities("workbook", 100000);
     const std::map<std::string, std::string> extra = {
         {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet " + ns + "><cellXfs count=\"0\"/></styleSheet>"},
         {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + "><si><t>s</t></si></sst>"}};
@@ -841,11 +840,8 @@ TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.part) + (k.entities ? " entities" : ""));
-        std::string xml = Member(Path("plain.xlsx"), k.part);
-        if (k.entities)
-            xml.insert(xml.find("?>") + 2, entities);
-        else
-            xml.insert(xml.rfind("</"), deep);
+        const std::string part = Member(Path("plain.xlsx"), k.part);
+        const std::string xml = k.entities ? WithNestedEntities(part, 100000) : WithNestedElements(part, 1000000);
         const std::string file = Path("deep.xlsx");
         std::filesystem::copy_file(Path("plain.xlsx"), file, std::filesystem::copy_options::overwrite_existing);
         ReplaceMember(file, k.part, xml);

@@ -45,23 +45,25 @@ inline void ReplaceMember(const std::string& File, const std::string& Name, cons
     }
 }
 
-// As hostile files nest them: elements Depth deep ("<x><x>...</x></x>"), and a document type
-// of Count entities, each naming the one before (the last is "&e<Count>;").
-inline std::string NestedElements(int Depth)
+// Xml (a declaration and a root element) as hostile files nest it: with elements Depth deep
+// inside its root ("<x><x>...</x></x>"), or with a document type of Count entities, each
+// naming the one before, the last named inside its root.
+inline std::string WithNestedElements(std::string Xml, int Depth)
 {
     std::string open, close;
     for (int i = 0; i < Depth; ++i) {
         open += "<x>";
         close += "</x>";
     }
-    return open + close;
+    return Xml.insert(Xml.rfind("</"), open + close);
 }
-inline std::string NestedEntities(const std::string& Root, int Count)
+inline std::string WithNestedEntities(std::string Xml, int Count)
 {
-    std::string s = "<!DOCTYPE " + Root + " [<!ENTITY e0 \"x\">";
+    std::string doctype = "<!DOCTYPE x [<!ENTITY e0 \"x\">";
     for (int i = 1; i <= Count; ++i)
-        s += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
-    return s + "]>";
+        doctype += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    Xml.insert(Xml.rfind("</"), "&e" + std::to_string(Count) + ";");
+    return Xml.insert(Xml.find("?>") + 2, doctype + "]>");
 }
 
 // A one-sheet workbook whose sheet holds SheetData (the <sheetData> children);
