@@ -13,6 +13,7 @@ function(zv_library target)
 endfunction()
 
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/ReplacesNew.cmake)
 
 # zv_test(<name> SOURCES ... [LIBS ...] [GUI] [REPLACES_NEW] [COMMA_LOCALE <gtest filter>])
 # One GoogleTest executable; each of its test cases is a CTest entry of its own
@@ -22,16 +23,16 @@ include(GoogleTest)
 # COMMA_LOCALE: the cases the filter names (those that read or write numbers in files) run a
 # second time under a comma-decimal locale, as "<name>.de_DE.<case>": a file's numbers must
 # not change with the user's locale.
-# REPLACES_NEW: a program that replaces the global operator new (to count or cap what it holds).
+# REPLACES_NEW: a program that replaces the global operator new or delete (to count or cap what it holds).
 # clang's thread checker links its own operator new in statically, so such a program cannot link
 # there and is left out of that build; every such program must say so, or configuring fails.
 function(zv_test name)
   cmake_parse_arguments(ZV "GUI;REPLACES_NEW" "COMMA_LOCALE" "SOURCES;LIBS" ${ARGN})
   if(NOT ZV_REPLACES_NEW)
     foreach(source IN LISTS ZV_SOURCES)
-      file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${source}" replaced REGEX "^void *\\* *operator +new *\\(")
+      zv_replaced_operator("${CMAKE_CURRENT_SOURCE_DIR}/${source}" replaced)
       if(replaced)
-        message(FATAL_ERROR "${source} replaces the global operator new: give ${name} REPLACES_NEW")
+        message(FATAL_ERROR "${source} replaces the global operator new or delete (${replaced}): give ${name} REPLACES_NEW")
       endif()
     endforeach()
   elseif(ZV_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

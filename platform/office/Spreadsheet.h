@@ -2,6 +2,8 @@
 // Spreadsheet workbooks as plain values: read from .xlsx and legacy .xls files,
 // written as .xlsx. Cells keep their kind, so a workbook read and written again
 // keeps its numbers as numbers.
+// Sheet names and texts whose bytes are not UTF-8 are taken as Windows-1252, as the 8-bit
+// text files take them, where they are written and where a sheet is looked up by its name.
 #include <functional>
 #include <map>
 #include <utility>

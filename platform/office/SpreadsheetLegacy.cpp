@@ -358,7 +358,7 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
                                                            "\" differ only in case, and the spreadsheet program would "
                                                            "rename one of them"));
     const int found = SheetIndex(before, SheetName);
-    const AnsiString sheet = found >= 0 ? before.Sheets[size_t(found)].Name : SheetName;
+    const AnsiString sheet = found >= 0 ? before.Sheets[size_t(found)].Name : WellFormedUtf8(SheetName);
     if (found < 0 && !XlsxPackage::UsableSheetName(sheet))
         throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + sheet + "\" cannot be used"));
 

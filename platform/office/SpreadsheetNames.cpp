@@ -2,6 +2,7 @@
 // they accept.
 #include <QString>
 
+#include "platform/core/CodePages.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XmlCellText.h"
@@ -15,9 +16,10 @@ QString Folded(const AnsiString& Name) { return QString::fromUtf8(Name.data(), q
 int SheetIndex(const std::vector<AnsiString>& Names, const AnsiString& Name)
 {
     int exact = -1, folded = -1;
-    const QString key = Folded(Name);
+    const AnsiString name = WellFormedUtf8(Name);
+    const QString key = Folded(name);
     for (size_t i = 0; i < Names.size(); ++i) {
-        if (Names[i] == Name)
+        if (Names[i] == name)
             exact = int(i);
         else if (Folded(Names[i]) == key)
             folded = int(i);

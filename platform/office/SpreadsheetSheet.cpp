@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
@@ -229,8 +230,9 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
             edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         }
     } else {
-        if (!UsableSheetName(Sheet.Name))
-            throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + Sheet.Name + "\" cannot be used"));
+        const AnsiString sheetName = WellFormedUtf8(Sheet.Name);
+        if (!UsableSheetName(sheetName))
+            throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + sheetName + "\" cannot be used"));
         int n = 1;
         while (zip_name_locate(z.get(), ("xl/worksheets/sheet" + std::to_string(n) + ".xml").c_str(), ZIP_FL_NOCASE) >= 0)
             ++n;
@@ -241,7 +243,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
         const bool added =
             InsertBeforeEnd(book, "sheets",
                             [&](const std::string& p) {
-                                return "<" + p + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + Escape(Sheet.Name) +
+                                return "<" + p + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + Escape(sheetName) +
                                        "\" sheetId=\"" + std::to_string(maxId + 1) + "\" r:id=\"" + rid + "\"/>";
                             }) &&
             InsertBeforeEnd(rels, "Relationships",

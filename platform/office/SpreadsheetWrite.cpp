@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/office/Spreadsheet.h"
@@ -69,14 +70,16 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
     format_set_num_format(elapsedFormat, "[h]:mm:ss");
     for (size_t i = 0; i < Book.Sheets.size() && failure.empty(); ++i) {
         const TSheet& s = Book.Sheets[i];
+        // The writer puts the name into XML as it stands.
+        const AnsiString name = WellFormedUtf8(s.Name);
         // The library counts a name's characters, not the format's UTF-16 units.
-        if (!XlsxPackage::UsableSheetName(s.Name) || workbook_validate_sheet_name(wb, s.Name.c_str()) != LXW_NO_ERROR) {
-            failure = "the sheet name \"" + s.Name + "\" cannot be used";
+        if (!XlsxPackage::UsableSheetName(name) || workbook_validate_sheet_name(wb, name.c_str()) != LXW_NO_ERROR) {
+            failure = "the sheet name \"" + name + "\" cannot be used";
             break;
         }
-        lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
         if (!ws) {
-            failure = "the sheet name \"" + s.Name + "\" cannot be used";
+            failure = "the sheet name \"" + name + "\" cannot be used";
             break;
         }
         if (int(i) == Book.ActiveSheet)

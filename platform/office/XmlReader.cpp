@@ -67,6 +67,9 @@ struct TXmlPullReader::TImpl {
     bool NoMemory = false;
     // An error found past the queued events, raised once they have been read.
     AnsiString Error;
+    // Set by a handler that refused the document; expat is stopped then.
+    AnsiString Refusal;
+    int Depth = 0;
 
     explicit TImpl(const std::string& b) : Bytes(b), Parser(XML_ParserCreate(nullptr))
     {
@@ -75,6 +78,7 @@ struct TXmlPullReader::TImpl {
         XML_SetUserData(Parser, this);
         XML_SetElementHandler(Parser, &TImpl::Start, &TImpl::End);
         XML_SetCharacterDataHandler(Parser, &TImpl::Characters);
+        XML_SetEntityDeclHandler(Parser, &TImpl::Entity);
     }
     ~TImpl() { XML_ParserFree(Parser); }
     TImpl(const TImpl&) = delete;
@@ -85,7 +89,7 @@ struct TXmlPullReader::TImpl {
     static void Guarded(void* Data, F Add)
     {
         auto* self = static_cast<TImpl*>(Data);
-        if (self->NoMemory)
+        if (self->NoMemory || !self->Refusal.empty())
             return;
         try {
             Add(*self);
@@ -95,9 +99,23 @@ struct TXmlPullReader::TImpl {
         }
     }
 
+    void Refuse(const AnsiString& Why)
+    {
+        Refusal = "XML error at line " + std::to_string(XML_GetCurrentLineNumber(Parser)) + ": " + Why;
+        XML_StopParser(Parser, XML_FALSE);
+    }
+
+    static void Entity(void* Data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                       const XML_Char*, const XML_Char*)
+    {
+        Guarded(Data, [](TImpl& self) { self.Refuse("an entity declaration, which these files never hold"); });
+    }
+
     static void Start(void* Data, const XML_Char* Name, const XML_Char** Atts)
     {
         Guarded(Data, [&](TImpl& self) {
+            if (++self.Depth > XmlMaxDepth)
+                return self.Refuse("elements nested more than " + std::to_string(XmlMaxDepth) + " deep");
             TEvent e{xtStart, LocalName(Name), {}};
             for (const XML_Char** a = Atts; a[0]; a += 2)
                 if (!NamespaceDeclaration(a[0]))
@@ -108,7 +126,10 @@ struct TXmlPullReader::TImpl {
 
     static void End(void* Data, const XML_Char* Name)
     {
-        Guarded(Data, [&](TImpl& self) { self.Events.push_back(TEvent{xtEnd, LocalName(Name), {}}); });
+        Guarded(Data, [&](TImpl& self) {
+            --self.Depth;
+            self.Events.push_back(TEvent{xtEnd, LocalName(Name), {}});
+        });
     }
 
     static void Characters(void* Data, const XML_Char* Text, int Length)
@@ -133,7 +154,9 @@ struct TXmlPullReader::TImpl {
         Finished = last;
         if (NoMemory || (status == XML_STATUS_ERROR && XML_GetErrorCode(Parser) == XML_ERROR_NO_MEMORY))
             throw std::bad_alloc();
-        if (status == XML_STATUS_ERROR)
+        if (!Refusal.empty())
+            Error = Refusal;
+        else if (status == XML_STATUS_ERROR)
             Error = "XML error at line " + std::to_string(XML_GetCurrentLineNumber(Parser)) + ": " +
                     XML_ErrorString(XML_GetErrorCode(Parser));
         return true;

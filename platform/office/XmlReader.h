@@ -1,6 +1,10 @@
 #pragma once
 // A small XML reader: the whole document as a tree of elements. Names are local
 // names (any namespace prefix dropped); texts are UTF-8.
+// No file read here nests its elements more than a few dozen deep, nor declares entities:
+// elements nested deeper than XmlMaxDepth, and an entity declaration (entities within
+// entities are expanded by recursion), make the document malformed, so that no document
+// can exhaust the stack.
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +13,8 @@
 #include "platform/core/Exceptions.h"
 
 ZV_EXCEPTION_CLASS(EXmlError, Exception)
+
+constexpr int XmlMaxDepth = 1000;
 
 struct TXmlElement {
     AnsiString Name;

@@ -4,8 +4,10 @@
 
 #include "tests/fuzz/FuzzGrid.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/platform/office/XlsxFixture.h"
 
-// The grid saved as a workbook.
+// The grid saved as a workbook; and that workbook with a part nested a million elements deep,
+// or with entities nested within each other, as hostile files nest them.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     return Fuzz::WriteSeedsIfAsked([] {
@@ -13,6 +15,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const std::string book = Fuzz::ScratchPath("seed.xlsx");
         Fuzz::SampleGrid()->SaveToXLS(book);
         Fuzz::Seed("xlsx", std::string(1, '\0') + Fuzz::FileBytes(book));
+        const struct {
+            const char *seed, *part;
+            bool entities;
+        } deep[] = {{"deep-workbook", "xl/workbook.xml", false},
+                    {"deep-rels", "xl/_rels/workbook.xml.rels", false},
+                    {"deep-styles", "xl/styles.xml", false},
+                    {"entities", "xl/workbook.xml", true}};
+        for (const auto& d : deep) {
+            const std::string part = Member(book, d.part);
+            const std::string xml = d.entities ? WithNestedEntities(part, 30000) : WithNestedElements(part, 1000000);
+            const std::string copy = Fuzz::ScratchPath("deep.xlsx");
+            std::filesystem::copy_file(book, copy, std::filesystem::copy_options::overwrite_existing);
+            ReplaceMember(copy, d.part, xml);
+            Fuzz::Seed(d.seed, std::string(1, '\0') + Fuzz::FileBytes(copy));
+            std::remove(copy.c_str());
+        }
         std::remove(book.c_str());
     });
 }

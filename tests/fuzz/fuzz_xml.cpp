@@ -2,8 +2,10 @@
 #include "platform/office/XmlReader.h"
 #include "tests/fuzz/FuzzGrid.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/platform/office/XlsxFixture.h"
 
-// The grid's XML file.
+// The grid's XML file; elements nested deep and entities nested within each other, as hostile
+// files nest them (below the 1 MB libFuzzer takes of a seed).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     return Fuzz::WriteSeedsIfAsked([] {
@@ -15,6 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Fuzz::SampleGrid()->SaveToXML(xml, "List", "Record", &fields);
         Fuzz::Seed("grid", Fuzz::FileBytes(xml));
         std::remove(xml.c_str());
+        Fuzz::Seed("deep", WithNestedElements("<?xml version=\"1.0\"?><a></a>", 100000));
+        Fuzz::Seed("entities", WithNestedEntities("<?xml version=\"1.0\"?><a></a>", 30000));
     });
 }
 

@@ -2,6 +2,7 @@
 // Helpers every test program shares: a folder of the test's own under its
 // prefix, and the text of the error a call raises.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -40,6 +41,10 @@ std::string ReadBytes(const std::filesystem::path& Path);
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
 // The first line of a file, without its line end.
 std::string FirstLineOf(const std::string& File);
+
+// Runs Run in a child process (a fork of this one), so that a crash ends only the child:
+// what Run returned, or how the child ended when it did not return ("ended by signal 11").
+std::string InChildProcess(const std::function<std::string()>& Run);
 
 // Whether the process Pid is gone (or only waits to be reaped), within two seconds.
 bool ProcessEnded(const std::string& Pid);

@@ -7,6 +7,7 @@
 #include "platform/core/CodePages.h"
 #include "platform/office/XmlCellText.h"
 #include "platform/office/XmlReader.h"
+#include "tests/platform/office/XlsxFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -264,6 +265,54 @@ TEST(GridXml, CharactersXmlCannotHoldKeepXmlAndXhtmlWellFormed)
                                Path(name) + " 2>/dev/null").c_str()),
                   0)
             << name;
+}
+
+// Text that is not UTF-8 is the 8-bit text of the files, Windows-1252: the XML file, the XHTML
+// page and the workbook (its sheet's name too) hold its characters, as another program
+// (python3's XML parser, python3-openpyxl) reads them, and stay well-formed.
+TEST(GridXml, TextThatIsNotUtf8IsSavedAsItsWindows1252Characters)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const struct {
+        const char* Text;
+        const char* Read;
+    } cases[] = {
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\x80 5", "\xE2\x82\xAC 5"}, // beyond Latin-1
+        {"\x93q\x94 & <\xE9>", "\xE2\x80\x9Cq\xE2\x80\x9D & <\xC3\xA9>"},
+        {"\xC2\xB5" "F \xB5" "F", "\xC2\xB5" "F \xC2\xB5" "F"}, // UTF-8, then a byte that is not
+        {"\x81\x9F", "\xC2\x81\xC5\xB8"}, // a byte without a character in 1252 is that control
+        {"\xE9t\xE9 \xA0\xBF", "\xC3\xA9t\xC3\xA9 \xC2\xA0\xC2\xBF"},
+    };
+    auto g = MakeGrid(1, int(std::size(cases)), 0);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        g->SetCellEx(0, int(i), cases[i].Text);
+    g->SaveToXML(Path("1252.xml"), "L", "R", nullptr);
+    g->HTMLSettings()->XHTML = true;
+    g->SaveToHTML(Path("1252.html"));
+    // Saved twice: the second save finds the sheet by its name.
+    for (int i = 0; i < 2; ++i)
+        g->SaveToXLSSheet(Path("1252.xlsx"), "R\xE9sultats");
+    auto h = MakeGrid(1, 1, 0);
+    h->LoadFromXLSSheet(Path("1252.xlsx"), "R\xE9sultats");
+    EXPECT_EQ(h->Cells(0, 0), "caf\xC3\xA9");
+    std::string expected;
+    for (const auto& c : cases)
+        expected += std::string(c.Read) + "|";
+    expected = expected + "\n" + expected + "\nR\xC3\xA9sultats\n" + expected + "\n";
+    // Each document's texts, and the sheet's name, as UTF-8.
+    EXPECT_EQ(RunPython(Path("read.py"),
+                        "import sys, openpyxl, xml.etree.ElementTree as ET\n"
+                        "def out(texts):\n"
+                        "    sys.stdout.buffer.write(''.join(t + '|' for t in texts).encode() + b'\\n')\n"
+                        "out(f.text for f in ET.parse(sys.argv[1]).getroot().iter('FIELD0'))\n"
+                        "out(td.text for td in ET.parse(sys.argv[2]).getroot().iter('{http://www.w3.org/1999/xhtml}td'))\n"
+                        "b = openpyxl.load_workbook(sys.argv[3])\n"
+                        "sys.stdout.buffer.write('|'.join(b.sheetnames).encode() + b'\\n')\n"
+                        "out(r[0].value for r in b.worksheets[0].iter_rows())\n",
+                        Path("1252.xml") + " " + Path("1252.html") + " " + Path("1252.xlsx")),
+              expected);
 }
 
 } // namespace

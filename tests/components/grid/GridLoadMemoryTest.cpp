@@ -9,7 +9,6 @@
 #include <malloc.h>
 #include <new>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "GridTestSupport.h"
@@ -191,31 +190,11 @@ long long AddressSpace()
 // reported, or how it ended when it did not end by itself.
 std::string UnderLimit(long long Room, const std::function<std::string()>& Load)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
+    return InChildProcess([&] {
         const rlimit limit{rlim_t(AddressSpace() + Room), rlim_t(AddressSpace() + Room)};
         ::setrlimit(RLIMIT_AS, &limit);
-        const std::string said = Load();
-        const ssize_t written = ::write(out[1], said.data(), said.size());
-        ::_exit(written == ssize_t(said.size()) ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "ended with code " + std::to_string(WEXITSTATUS(status));
-    return said;
+        return Load();
+    });
 }
 
 } // namespace

@@ -874,6 +874,56 @@ TEST(GridOffice, AWorkbookWithACellPastTheSheetsEndChangesNothing)
     }
 }
 
+// A workbook part nested a million elements deep (a 10 kB file), or whose entities nest within
+// each other, is damaged: loading it, or saving a sheet into it, is refused with the
+// workbook's error, the grid and the file as they were. Run in a child process, so that a
+// crash shows as a failed case.
+TEST(GridOffice, AWorkbookPartNestedTooDeepIsDamagedAndChangesNothing)
+{
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::map<std::string, std::string> extra = {
+        {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet " + ns + "><cellXfs count=\"0\"/></styleSheet>"},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + "><si><t>s</t></si></sst>"}};
+    const std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    WriteXlsxParts(Path("plain.xlsx"), sheet, "", extra);
+    const char* const nested = "elements nested more than 1000 deep";
+    const struct {
+        const char* part;
+        bool entities;
+        const char* why;
+    } cases[] = {
+        {"xl/workbook.xml", false, nested},
+        {"xl/_rels/workbook.xml.rels", false, nested},
+        {"xl/styles.xml", false, nested},
+        {"xl/sharedStrings.xml", false, nested},
+        {"xl/worksheets/sheet1.xml", false, nested},
+        {"xl/workbook.xml", true, "an entity declaration, which these files never hold"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.part) + (k.entities ? " entities" : ""));
+        const std::string part = Member(Path("plain.xlsx"), k.part);
+        const std::string xml = k.entities ? WithNestedEntities(part, 100000) : WithNestedElements(part, 1000000);
+        const std::string file = Path("deep.xlsx");
+        std::filesystem::copy_file(Path("plain.xlsx"), file, std::filesystem::copy_options::overwrite_existing);
+        ReplaceMember(file, k.part, xml);
+        ASSERT_LT(ReadBytes(file).size(), k.entities ? 1000000u : 20000u);
+        const std::string whole = ReadBytes(file);
+        auto g = MakeGrid(3, 3, 1, 1);
+        FillCoords(*g);
+        const std::string refused = "ESpreadsheetError: Cannot read workbook " + file + ": " + k.part +
+                                    ": XML error at line 1: " + k.why + "\n3x3\n" + Cells(*g);
+        for (bool save : {false, true})
+            EXPECT_EQ(InChildProcess([&] {
+                          return ErrorOf([&] { save ? g->SaveToXLSSheet(file, "New") : g->LoadFromXLS(file); }) +
+                                 "\n" + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) + "\n" +
+                                 Cells(*g);
+                      }),
+                      refused)
+                << (save ? "saved" : "loaded");
+        EXPECT_TRUE(ReadBytes(file) == whole);
+    }
+}
+
 namespace {
 
 // The records of a database read, laid into the grid as a table read would.

@@ -31,21 +31,57 @@ inline void WriteZip(const std::string& File, const std::map<std::string, std::s
     }
 }
 
+// Puts Bytes into the archive File as its member Name, in place of one of that name.
+inline void ReplaceMember(const std::string& File, const std::string& Name, const std::string& Bytes)
+{
+    int err = 0;
+    zip_t* z = zip_open(File.c_str(), 0, &err);
+    if (!z)
+        throw Exception("cannot open " + File);
+    zip_source_t* src = zip_source_buffer(z, Bytes.data(), Bytes.size(), 0);
+    if (!src || zip_file_add(z, Name.c_str(), src, ZIP_FL_OVERWRITE) < 0 || zip_close(z) != 0) {
+        zip_source_free(src);
+        zip_discard(z);
+        throw Exception("cannot write " + Name + " into " + File);
+    }
+}
+
+// Xml (a declaration and a root element) as hostile files nest it: with elements Depth deep
+// inside its root ("<x><x>...</x></x>"), or with a document type of Count entities, each
+// naming the one before, the last named inside its root.
+inline std::string WithNestedElements(std::string Xml, int Depth)
+{
+    std::string open, close;
+    for (int i = 0; i < Depth; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    return Xml.insert(Xml.rfind("</"), open + close);
+}
+inline std::string WithNestedEntities(std::string Xml, int Count)
+{
+    std::string doctype = "<!DOCTYPE x [<!ENTITY e0 \"x\">";
+    for (int i = 1; i <= Count; ++i)
+        doctype += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    Xml.insert(Xml.rfind("</"), "&e" + std::to_string(Count) + ";");
+    return Xml.insert(Xml.find("?>") + 2, doctype + "]>");
+}
+
 // A one-sheet workbook whose sheet holds SheetData (the <sheetData> children);
-// Extra parts (shared strings, styles) are added as given.
+// Extra parts (shared strings, styles, or one in place of a part written here) are added as given.
 inline void WriteXlsxParts(const std::string& File, const std::string& SheetData, const std::string& Dimension = "",
                            std::map<std::string, std::string> Extra = {})
 {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-    Extra["xl/workbook.xml"] = "<?xml version=\"1.0\"?><workbook " + ns + " " + rns +
-        "><sheets><sheet name=\"Only\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    Extra["xl/_rels/workbook.xml.rels"] =
+    Extra.try_emplace("xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + ns + " " + rns +
+        "><sheets><sheet name=\"Only\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    Extra.try_emplace("xl/_rels/workbook.xml.rels",
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    Extra["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\"?><worksheet " + ns + ">" +
+        "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    Extra.try_emplace("xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + ns + ">" +
         (Dimension.empty() ? "" : "<dimension ref=\"" + Dimension + "\"/>") + "<sheetData>" + SheetData +
-        "</sheetData></worksheet>";
+        "</sheetData></worksheet>");
     WriteZip(File, Extra);
 }
 
