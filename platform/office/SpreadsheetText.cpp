@@ -126,6 +126,9 @@ bool XmlCarries(const AnsiString& S)
 
 size_t Utf16Length(const AnsiString& S)
 {
+    // Counted as written: bytes that are not UTF-8 go out as their Windows-1252 characters.
+    if (!IsValidUtf8(S))
+        return Utf16Length(WellFormedUtf8(S));
     size_t n = 0;
     for (char ch : S) {
         const unsigned char c = static_cast<unsigned char>(ch);

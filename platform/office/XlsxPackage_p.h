@@ -62,7 +62,8 @@ constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);
 
-// UTF-16 units of a UTF-8 text: a character past U+FFFF counts two.
+// UTF-16 units of a text as the workbook holds it: a character past U+FFFF counts two, and a
+// byte that is not UTF-8 is the one Windows-1252 character it is written as.
 size_t Utf16Length(const AnsiString& S);
 // The names a spreadsheet program takes for a sheet: 1 to 31 UTF-16 units, none of []:*?/\,
 // no apostrophe at either end.

@@ -508,17 +508,35 @@ TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
 
 TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
 {
-    // Characters are counted, not bytes, and as the format counts them: one past U+FFFF is two.
-    std::string accents, emoji = "\xC3\xA9";
-    for (int i = 0; i < 32767; ++i)
-        accents += "\xC3\xA9";
-    for (int i = 0; i < 16383; ++i)
-        emoji += "\xF0\x9F\x98\x80";
+    // Characters are counted, not bytes, and as the format counts them: one past U+FFFF is two,
+    // and a byte that is not UTF-8 is the one Windows-1252 character it is written as.
+    struct TCase {
+        const char* Name;
+        std::string Character; // as the grid holds it
+        std::string Written;   // as a reader of the workbook gets it back
+        int AtTheLimit;
+    };
+    const std::vector<TCase> cases = {
+        {"accents", "\xC3\xA9", "\xC3\xA9", 32767},
+        {"emoji", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 16383},
+        {"Windows-1252 euro", "\x80", "\xE2\x82\xAC", 32767},
+        {"Windows-1252 eth", "\xF0", "\xC3\xB0", 32767},
+    };
     const std::string file = Path("limit.xlsx");
-    for (const std::string& limit : {accents, emoji}) {
+    for (const TCase& c : cases) {
+        std::string limit, written;
+        for (int i = 0; i < c.AtTheLimit; ++i) {
+            limit += c.Character;
+            written += c.Written;
+        }
+        if (c.Character.size() == 4) {
+            // One unit left: filled by a character of its own.
+            limit += "\xC3\xA9";
+            written += "\xC3\xA9";
+        }
         for (bool oneSheet : {false, true}) {
             SCOPED_TRACE(oneSheet ? "one sheet written into the workbook" : "whole workbook");
-            SCOPED_TRACE(limit.size() == accents.size() ? "accents" : "emoji");
+            SCOPED_TRACE(c.Name);
             TWorkbook book;
             book.Sheets = {TSheet{"S", {{{1, 1}, Text("before")}}, ""}};
             WriteXlsx(file, book);
@@ -530,13 +548,13 @@ TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
                     WriteXlsx(file, TWorkbook{{sheet}, 0});
             };
             write();
-            EXPECT_TRUE(ReadXlsx(file).Sheets[0].Cells.at({2, 2}).Text == limit);
+            EXPECT_TRUE(ReadXlsx(file).Sheets[0].Cells.at({2, 2}).Text == written);
             WriteXlsx(file, book);
             const std::string before = ReadBytes(file);
-            sheet.Cells[{2, 2}].Text += limit.size() == accents.size() ? "x" : "\xF0\x9F\x98\x80";
+            sheet.Cells[{2, 2}].Text += c.Character;
             EXPECT_EQ(ErrorOf(write),
                       "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
-            EXPECT_EQ(ReadBytes(file), before);
+            EXPECT_TRUE(ReadBytes(file) == before);
         }
     }
 }
