@@ -123,7 +123,7 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
 
         // The three presses early in a second, so that they fall within it.
         const AnsiString second = FormatDateTime("HHmmss", Now());
-        ASSERT_TRUE(RunUntil([&] { return FormatDateTime("HHmmss", Now()) != second; }, 2000));
+        ASSERT_TRUE(RunUntil([&] { return FormatDateTime("HHmmss", Now()) != second; }));
         const AnsiString named = FormatDateTime("yyMMdd'-'HHmmss", Now());
         LogKey();
         ASSERT_EQ(Form->LogRunning, 1);

@@ -73,7 +73,7 @@ TEST_F(MainWindowFixture, SecondStartRestoresTheFirstWindow)
     ModalScript::AnswerButton(IDOK);
     TNamedMutex second("Zorvane");
     EXPECT_TRUE(RefuseSecondInstance(second));
-    EXPECT_TRUE(RunUntil([&] { return Form->WindowState() == wsNormal; }, 2000));
+    EXPECT_TRUE(RunUntil([&] { return Form->WindowState() == wsNormal; }));
     EXPECT_TRUE(Form->Visible());
     SetActivationHandler(nullptr);
     Application->SetMainForm(nullptr);
@@ -359,7 +359,7 @@ TEST_F(MainWindowFixture, WaitsAreLongerAt1200Baud)
             total += w;
         EXPECT_GE(elapsed, total);
     }
-    EXPECT_TRUE(Sim->WaitForLineCount(IdentificationLines.size() + 11, 2000));
+    EXPECT_TRUE(Sim->WaitForLineCount(IdentificationLines.size() + 11, TestInput::kEventWaitMs));
 }
 
 TEST_F(MainWindowFixture, OffLineThenReconnect)
@@ -424,7 +424,7 @@ TEST_F(MainWindowFixture, APulledCableIsOneOffLineEventWhileTheUserReadsItsBox)
                 Form->ReplyReady = true;
                 Application->Guard([&] { Form->LCRTimerTimer(Form->LCRTimer); }, Form->LCRTimer);
             }
-            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }));
             // Long enough for many more ticks, had any timer stayed on.
             RunFor(600);
         }
