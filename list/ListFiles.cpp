@@ -281,7 +281,7 @@ void WriteListMeasResultFile(const AnsiString& Path)
 
 void TLCRForm::ListSetupOpenBtnClick(TObject*)
 {
-    if (InputError)
+    if (RefusedForInputError())
         return;
     SetUpFileDialog(ListSetupOpenDialog, "Open List Setup Procedure Data", ListSetupFolder, "Text(*.txt)|*.txt",
         "txt");
@@ -299,7 +299,7 @@ void TLCRForm::ListSetupOpenBtnClick(TObject*)
 
 void TLCRForm::ListSetupSaveBtnClick(TObject*)
 {
-    if (InputError || ListSetupGrid->GetCellEx(0, 1).empty())
+    if (RefusedForInputError() || ListSetupGrid->GetCellEx(0, 1).empty())
         return;
     const AnsiString path = ChooseSaveFile(ListSetupSaveDialog, "Save List Setup Data", ListSetupFolder,
         "ListSetup");

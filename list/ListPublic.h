@@ -22,9 +22,10 @@ void ValidateListSetupRow();
 // A field outside the step table accepted its value: the input error ends, unless a refused
 // cell of the table still waits for its value.
 void EndInputError();
-// Says why an input error stands, as the refusal said it: the refused cell's message again
-// (the cell selected, the table given the keys where it shows) or the loop count's.
-void ReportInputError();
+// While an input error stands, says why, as the refusal said it: the refused cell's message
+// again (the cell selected, the table given the keys where it shows) or the loop count's; true
+// when it did, and the key that asked then does nothing.
+bool RefusedForInputError();
 void CopyListSteps();
 void BuildListSteps();
 void WriteListSetupFile(const AnsiString& Path);

@@ -454,7 +454,7 @@ void TLCRForm::ListSetupNewBtnClick(TObject*)
 
 void TLCRForm::ListSetupInsertBtnClick(TObject*)
 {
-    if (!InputError)
+    if (!RefusedForInputError())
         AddSteps();
 }
 

@@ -234,7 +234,7 @@ void ClosePanel()
 
 void TLCRForm::SetSweepBtnClick(TObject*)
 {
-    if (InputError)
+    if (RefusedForInputError())
         return;
     ListSweepPan->SetVisible(true);
     EnableSetupButtons(false);

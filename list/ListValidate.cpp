@@ -266,17 +266,20 @@ bool CheckLoopCount()
 
 } // namespace
 
-void ReportInputError()
+bool RefusedForInputError()
 {
     TLCRForm* f = LCRForm;
+    if (!f->InputError)
+        return false;
     if (f->InvalidCellPending) {
         ReportCell(f->InvalidCellCol, f->InvalidCellRow);
-        return;
+        return true;
     }
     // A loop count out of range says so itself.
     if (!Trim(f->MeasListSetupLoopEdit->TypedText()).empty() && !CheckLoopCount())
-        return;
+        return true;
     ShowMessageBox(" A value out of range has not been corrected !", "Warning", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void TLCRForm::MeasListSetupLoopEditExit(TObject*)

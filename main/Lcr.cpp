@@ -902,11 +902,9 @@ void TLCRForm::SendClearBtnClick(TObject*)
 
 void TLCRForm::MeasDispBtnClick(TObject*)
 {
-    if (InputError) {
-        // What waits to be corrected is said again, as its refusal said it.
-        ReportInputError();
+    // What waits to be corrected is said again, as its refusal said it.
+    if (RefusedForInputError())
         return;
-    }
     if (RunSetupLost) {
         // Nothing to restore on an instrument not set up again; the results stay beside the
         // front panel's tab.

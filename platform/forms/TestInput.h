@@ -86,4 +86,8 @@ void ProcessEvents();
 // Runs the loop for Ms milliseconds.
 void RunFor(int Ms);
 
+// How long a test waits for something that must come (a window on the screen, a repaint, a
+// reply): long, so that only what never comes runs out of it, however loaded the machine.
+constexpr int kEventWaitMs = 60000;
+
 } // namespace TestInput

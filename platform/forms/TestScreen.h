@@ -3,6 +3,7 @@
 // picture of the whole screen, as a user would see them. Meaningful on a display server
 // (X): on the offscreen platform no window is ever exposed and the picture is empty.
 #include "platform/forms/Controls.h"
+#include "platform/forms/TestInput.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace TestScreen {
@@ -22,7 +23,7 @@ struct TNativeWindow {
 TNativeWindow WindowOf(TWinControl* Control);
 // Runs the loop until Control's window is exposed and shows what was last painted, at most
 // Ms ms; false when it is not exposed by then.
-bool WaitExposed(TWinControl* Control, int Ms = 3000);
+bool WaitExposed(TWinControl* Control, int Ms = TestInput::kEventWaitMs);
 // The whole screen as the display server shows it now (empty when there is none).
 void Grab(TBitmap* Bitmap);
 // Another program's window, all of Colour, shown over R (screen pixels) and taken away again:

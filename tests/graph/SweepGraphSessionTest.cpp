@@ -50,7 +50,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = 20000)
+bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = TestInput::kEventWaitMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
     while (!Done()) {
@@ -685,7 +685,7 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     Click(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(Form->TestIdle);
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
-    RunUntil([&] { return !Form->LCRTimer->Enabled(); }, 5000);
+    RunUntil([&] { return !Form->LCRTimer->Enabled(); });
     EXPECT_NE(Cell(4, 1), "");
     EXPECT_EQ(Cell(4, 2), "");
     EXPECT_EQ(Form->SweepPoint, 2);
@@ -694,7 +694,7 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     Click(Form->SweepGraphStartBtn);
     Sim->SetFault(TSimFault::Silence);
     Click(Form->SweepGraphTerminateBtn);
-    EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }, 10000));
+    EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }));
     Sim->ClearFault(TSimFault::Silence);
 }
 
@@ -791,7 +791,7 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
         if (lineLost) {
             ModalScript::AnswerButton(IDOK);
             Sim->HangUp();
-            ASSERT_TRUE(RunUntil([&] { return !Form->Connected; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected; }));
         } else {
             Sim->Modify([](TInstrumentModel& m) {
                 m.Dut() = TDeviceUnderTest::Make(TDutKind::Open);
@@ -800,7 +800,7 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
             ASSERT_TRUE(RunUntil([&] { return !Cell(4, 3).empty(); }));
             Click(Form->SweepGraphTerminateBtn);
         }
-        ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }));
         ASSERT_FALSE(Form->TestRunning);
         int measured = 0;
         while (measured < 10 && !Cell(4, measured + 1).empty())
@@ -953,10 +953,10 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     });
     NewLines();
     ASSERT_EQ(WaitExit(Spawn(clickOn(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; })) << "the third point never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }))
         << "the sweep goes on after Terminate";
     TestInput::RunFor(300);
     SetClockSettleHook(nullptr);
@@ -1013,10 +1013,10 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     });
     NewLines();
     Click(Form->SweepGraphStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third point never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; })) << "the third point never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }))
         << "a sweep goes on after Terminate";
     const std::vector<AnsiString> atEnd = Sim->Lines();
     // Time enough for a second sweep to send its first point.

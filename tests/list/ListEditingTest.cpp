@@ -1,5 +1,7 @@
 // Editing the list setup table and the list fields as a user does, with the mouse and the keys:
 // what a refused cell, a closed combo cell and typed keys leave behind.
+#include <filesystem>
+
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/RavgridEditors.h"
@@ -126,6 +128,81 @@ TEST_F(ListEditing, AnAcceptedLoopCountKeepsARefusedCellsInputError)
         ModalScript::ClearAnswers();
     }
     Form->InputError = Form->InvalidCellPending = false;
+}
+
+// While a refused value waits, Open, Save, Add Step and Set Sweep each say once which value it
+// is, as Main View does, and do nothing else: no file is asked for or written, no step is added,
+// the sweep panel stays shut. The answers a user would give the key's own box wait unused.
+TEST_F(ListEditing, SetupKeysSayWhatWaitsToBeCorrectedAndDoNothingElse)
+{
+    const AnsiString loopRefused = " ''Loop'' over  range!  1 <= Loop  <= 1000 !";
+    const AnsiString folder = MapWindowsPath(Form->ListSetupFolder);
+    const AnsiString file = folder + "/ListSetup-refused.txt";
+    const struct {
+        const char* What;
+        AnsiString Message;
+        std::function<void()> Refuse;
+        std::function<void()> Correct;
+    } causes[] = {
+        {"a refused cell", Refused, [&] { RefuseFrequencyOfStep4(); }, [&] {
+             ClickCell(3, 4);
+             Type("12\r");
+         }},
+        {"the loop count", loopRefused,
+         [&] {
+             ShowListTab(false);
+             Retype(Form->MeasListSetupLoopEdit, "0");
+             Press(VK_TAB);
+             ASSERT_EQ(Messages(), std::vector<AnsiString>{loopRefused});
+             ShowListTab(true);
+         },
+         [&] {
+             ShowListTab(false);
+             Retype(Form->MeasListSetupLoopEdit, "2");
+             Press(VK_TAB);
+             ShowListTab(true);
+         }},
+    };
+    const struct { const char* Key; TOwShadowButton* Button; std::function<void()> Answer; } keys[] = {
+        {"Open", Form->ListSetupOpenBtn, [&] { ModalScript::AnswerFile(file); }},
+        {"Save", Form->ListSetupSaveBtn, [&] { ModalScript::AnswerFile(file); }},
+        {"Add Step", Form->ListSetupInsertBtn, [] { ModalScript::AnswerText("3"); }},
+        {"Set Sweep", Form->SetSweepBtn, [] {}},
+    };
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.What);
+        c.Refuse();
+        std::vector<std::vector<AnsiString>> steps;
+        for (int r = 1; r <= 4; ++r)
+            steps.push_back(Row(SetupGrid(), r, 18));
+        ModalScript::ClearLog();
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.Key);
+            ModalScript::AnswerButton(IDOK);
+            k.Answer();
+            const int answers = ModalScript::PendingAnswers();
+            ClickButton(k.Button);
+            EXPECT_EQ(Messages(), std::vector<AnsiString>{c.Message});
+            EXPECT_EQ(ModalScript::Log().size(), 1u) << "a box besides the warning";
+            EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
+            EXPECT_EQ(ModalScript::PendingAnswers(), answers - 1);
+            ModalScript::ClearAnswers();
+            ModalScript::ClearLog();
+            EXPECT_FALSE(std::filesystem::exists(file.c_str()));
+            EXPECT_EQ(SetupGrid()->GetRowCountEx(), 5);
+            for (int r = 1; r <= 4; ++r)
+                EXPECT_EQ(Row(SetupGrid(), r, 18), steps[r - 1]) << "step " << r;
+            EXPECT_FALSE(Form->ListSweepPan->Visible());
+            EXPECT_TRUE(ButtonControl(k.Button)->Enabled());
+        }
+        c.Correct();
+        EXPECT_TRUE(Messages().empty());
+    }
+    // Corrected, the keys work again.
+    ModalScript::AnswerText("3");
+    ClickButton(Form->ListSetupInsertBtn);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(SetupGrid()->GetRowCountEx(), 8);
 }
 
 // After a choice in a combo cell the table is left (its row check runs) and has the keys again:

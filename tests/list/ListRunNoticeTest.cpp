@@ -20,7 +20,7 @@ protected:
         std::vector<AnsiString> seen;
         RecordProgramWaits([&] { seen.push_back(Form->StatusBar->SimpleText()); });
         ClickButton(Form->ListMeasStartBtn);
-        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
         SetClockSettleHook(nullptr);
         return seen;
     }

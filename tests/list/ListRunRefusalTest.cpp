@@ -45,7 +45,7 @@ protected:
     void StartAndWait()
     {
         ClickButton(Form->ListMeasStartBtn);
-        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
     }
     std::vector<std::vector<AnsiString>> Results() const
     {
@@ -290,7 +290,7 @@ TEST_F(ListRefusalOnScreen, OneClickOnTheOtherTabSaysOnceWhatWaits)
     const TPoint p = TestInput::ShownScreenPoint(Form->LCRPag, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     const std::string out = TestOutputPath("xdotool.txt");
     ASSERT_EQ(WaitExit(Spawn(XdotoolClick(p.x, p.y), {}, out)), 0) << ReadBytes(out);
-    EXPECT_TRUE(RunUntil([&] { return Form->LCRPag->ActivePage() == Form->ListMeasTab; }, 3000));
+    EXPECT_TRUE(RunUntil([&] { return Form->LCRPag->ActivePage() == Form->ListMeasTab; }));
     RunFor(500);
     EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);

@@ -61,7 +61,7 @@ protected:
     {
         Sim->ClearTranscript();
         ClickButton(Form->ListMeasStartBtn);
-        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
     }
 };
 
@@ -181,7 +181,7 @@ TEST_F(ListRun, TerminateStopsAfterTheStepUnderWay)
     ClickButton(Form->ListMeasStartBtn);
     EXPECT_FALSE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
     EXPECT_TRUE(ButtonControl(Form->ListMeasTerminateBtn)->Enabled());
-    ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo >= 3; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo >= 3; }));
     ClickButton(Form->ListMeasTerminateBtn);
     const int records = Form->ListRecordNo;
     RunFor(1500);
@@ -240,10 +240,10 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     });
     Sim->ClearTranscript();
     ASSERT_EQ(WaitExit(Spawn(centre(start), {}, out)), 0);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; })) << "the third step never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_EQ(triggeredBefore, 2);
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }))
         << "the run goes on after Terminate";
     RunFor(300);
     SetClockSettleHook(nullptr);
@@ -296,10 +296,10 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
         }
     });
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 20000)) << "the third step never came";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; })) << "the third step never came";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
     EXPECT_TRUE(startGrey) << "Start was live when the user clicked it";
-    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000))
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }))
         << "a run goes on after Terminate";
     const std::vector<AnsiString> atEnd = Sim->Lines();
     // Time enough for a second run to send its first step.
@@ -440,14 +440,14 @@ TEST_F(ListRun, StepModeMeasuresOneStepPerStart)
     FillSteps({Step("1", "Cs-Rs", "OFF", "", "", ""), Step("2", "Cs-Rs", "OFF", "", "", "")});
     Form->TestModeGroup->SetItemIndex(1);
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return !Form->TestRunning && !Form->LCRTimer->Enabled(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !Form->TestRunning && !Form->LCRTimer->Enabled(); }));
     EXPECT_FALSE(Form->TestIdle);
     EXPECT_EQ(Meas()->GetCellEx(1, 1), "1");
     EXPECT_EQ(Meas()->GetCellEx(1, 2), "");
     EXPECT_TRUE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
     EXPECT_FALSE(ButtonControl(Form->ListMeasResultSaveBtn)->Enabled());
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
     EXPECT_EQ(Meas()->GetCellEx(1, 2), "2");
     EXPECT_TRUE(ButtonControl(Form->ListMeasResultSaveBtn)->Enabled());
 }
@@ -477,10 +477,10 @@ TEST_F(ListRun, TerminateGivesUpAReadingThatNeverComes)
     Sim->ClearTranscript();
     ClickButton(Form->ListMeasStartBtn);
     // The step is triggered and polled, and no reading comes.
-    ASSERT_TRUE(RunUntil([&] { return fetches() >= 2; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return fetches() >= 2; }));
     ClickButton(Form->ListMeasTerminateBtn);
     const auto atTerminate = fetches();
-    ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled() && !Form->TriggeredReadingAwaited; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled() && !Form->TriggeredReadingAwaited; }));
     // Within a few polling intervals: the list page asks on every tick until it gives up.
     EXPECT_LE(fetches() - atTerminate, 5);
     const auto stopped = fetches();

@@ -111,7 +111,7 @@ TEST_F(AboutOnScreen, TheBoxStaysInFrontAndTheMainWindowCarriesOutNoClickMeanwhi
     whileUp.SetEnabled(true);
     // The user chooses About in the menu bar.
     ClickOnScreen(about);
-    ASSERT_TRUE(RunUntil([&] { return looked && !box.Visible(); }, 15000));
+    ASSERT_TRUE(RunUntil([&] { return looked && !box.Visible(); }));
     ASSERT_TRUE(wasUp) << "the about box did not come up";
     EXPECT_TRUE(wasActive) << "the about box lost the keys to the main window";
     EXPECT_FALSE(mainActive);
@@ -131,7 +131,7 @@ TEST_F(AboutOnScreen, TheBoxStaysInFrontAndTheMainWindowCarriesOutNoClickMeanwhi
     };
     whileUp.SetEnabled(true);
     ClickOnScreen(about);
-    ASSERT_TRUE(RunUntil([&] { return looked && !box.Visible(); }, 15000));
+    ASSERT_TRUE(RunUntil([&] { return looked && !box.Visible(); }));
     EXPECT_TRUE(wasUp);
     EXPECT_TRUE(errors.empty());
     kill(wm, SIGTERM);

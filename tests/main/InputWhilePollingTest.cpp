@@ -80,7 +80,7 @@ TEST_F(InputWhilePolling, ACommandTypedIntoSendTextReachesTheInstrumentAsTyped)
     UserDoes("xdotool mousemove " + At(TestInput::ShownScreenPoint(Form->mSend, TPoint(20, 10))) +
         " click 1 sleep 0.3 type --delay 25 '" + command + "' && xdotool mousemove " +
         At(TestInput::ShownScreenPoint(Form->btnSend, TPoint(30, 12))) + " click 1");
-    ASSERT_TRUE(RunUntil([&] { return Form->mSend->GetText() == command; }, 3000)) << Form->mSend->GetText();
+    ASSERT_TRUE(RunUntil([&] { return Form->mSend->GetText() == command; })) << Form->mSend->GetText();
     const auto sent = [&] {
         Lines commands;
         for (const AnsiString& l : Sim->Lines())
@@ -88,7 +88,7 @@ TEST_F(InputWhilePolling, ACommandTypedIntoSendTextReachesTheInstrumentAsTyped)
                 commands.push_back(l);
         return commands;
     };
-    EXPECT_TRUE(RunUntil([&] { return !sent().empty(); }, 3000));
+    EXPECT_TRUE(RunUntil([&] { return !sent().empty(); }));
     EXPECT_EQ(sent(), Lines{command});
 }
 
@@ -137,7 +137,7 @@ TEST_F(InputWhilePolling, EverySingleClickOnASoftKeyIsCarriedOutUnderTheArrow)
     Sim->ClearTranscript();
     UserDoes("xdotool mousemove " + At(TestInput::ShownScreenPoint(Form->View1Btn,
         TPoint(Form->View1Btn->Width() / 2, Form->View1Btn->Height() / 2))) + " click --repeat 20 --delay 120 1");
-    ASSERT_TRUE(RunUntil([&] { return PagesSent().size() >= 20; }, 10000)) << PagesSent().size();
+    ASSERT_TRUE(RunUntil([&] { return PagesSent().size() >= 20; })) << PagesSent().size();
     RunFor(500);
     const std::vector<AnsiString> pages = PagesSent();
     ASSERT_EQ(pages.size(), 20u);
@@ -176,7 +176,7 @@ TEST_F(InputWhilePolling, AKeyHeldOnSendSendsNothingAfterItIsLetGo)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         atRelease = sent();
     });
-    RunUntil([&] { return atRelease >= 0; }, 20000);
+    RunUntil([&] { return atRelease >= 0; });
     RunFor(3000);
     user.join();
     ASSERT_EQ(userExit, 0);

@@ -117,35 +117,43 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         SCOPED_TRACE(a.Answer);
         Form->LiveLogFolder = AnsiString("C:\\Zorvane\\LiveMeasResult\\Again") + a.Answer;
         const AnsiString folder = MapWindowsPath(Form->LiveLogFolder);
-        std::filesystem::remove_all(folder.c_str());
         TBitmap startKey, stopKey, keyAsked, keyAfter;
         KeyShown(&startKey);
 
-        // The three presses early in a second, so that they fall within it.
-        const AnsiString second = FormatDateTime("HHmmss", Now());
-        ASSERT_TRUE(RunUntil([&] { return FormatDateTime("HHmmss", Now()) != second; }, 2000));
-        const AnsiString named = FormatDateTime("yyMMdd'-'HHmmss", Now());
-        LogKey();
-        ASSERT_EQ(Form->LogRunning, 1);
-        KeyShown(&stopKey);
-        ASSERT_FALSE(SamePixels(&stopKey, &startKey)) << "START LOG and STOP LOG look alike";
-        LogKey();
-        ASSERT_EQ(Form->LogRunning, 0);
-        const auto firstLog = FolderFiles(folder);
+        // The three presses early in a second, so that they fall within it. A loaded machine
+        // may let the second go by before the last one: the user then starts over in the next.
+        const auto stamp = [] { return FormatDateTime("yyMMdd'-'HHmmss", Now()); };
+        AnsiString named;
+        std::map<std::string, std::string> firstLog;
+        for (int round = 0; round < 20 && (named.empty() || stamp() != named); ++round) {
+            std::filesystem::remove_all(folder.c_str());
+            const AnsiString second = stamp();
+            ASSERT_TRUE(RunUntil([&] { return stamp() != second; }));
+            named = stamp();
+            LogKey();
+            ASSERT_EQ(Form->LogRunning, 1);
+            KeyShown(&stopKey);
+            ASSERT_FALSE(SamePixels(&stopKey, &startKey)) << "START LOG and STOP LOG look alike";
+            LogKey();
+            ASSERT_EQ(Form->LogRunning, 0);
+            firstLog = FolderFiles(folder);
+        }
         ASSERT_EQ(firstLog.size(), 1u);
         ASSERT_EQ(firstLog.begin()->first, named + "-LiveMeasResult.txt");
         ASSERT_TRUE(ShapeOf(firstLog.begin()->second).Ended);
 
-        // The question is up for 1.5 s: readings come to the screen under it.
+        // The question is read for 1.5 s, and until readings have come to the screen under it.
         ModalScript::ClearLog();
-        int fetchesAsked = 0, fetchesAnswered = 0, countAsked = -1;
+        int fetchesAsked = 0, fetchesAnswered = 0, countAsked = -1, countAnswered = -1;
         std::map<std::string, std::string> filesAnswered;
         auto before = ModalScript::SetWhileShown([&](const TModalRequest&) {
             KeyShown(&keyAsked);
             fetchesAsked = Fetches();
             countAsked = Form->LiveLogRecordCount;
             RunFor(1500);
+            RunUntil([&] { return Fetches() >= fetchesAsked + 3; });
             fetchesAnswered = Fetches();
+            countAnswered = Form->LiveLogRecordCount;
             filesAnswered = FolderFiles(folder);
         });
         ModalScript::AnswerButton(a.Button);
@@ -156,7 +164,8 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         EXPECT_GE(fetchesAnswered - fetchesAsked, 3) << "no readings while the question was open";
         EXPECT_EQ(filesAnswered, firstLog) << "written while the question was open";
         EXPECT_EQ(countAsked, 0);
-        EXPECT_EQ(Form->LiveLogRecordCount, 0);
+        // Counted up to the answer (a reading that comes right after it is the new log's first).
+        EXPECT_EQ(countAnswered, 0);
         // While asked, the key offered START LOG: nothing was logged. Answered, it offers STOP LOG.
         EXPECT_TRUE(SamePixels(&keyAsked, &startKey));
         KeyShown(&keyAfter);

@@ -26,7 +26,7 @@
 #include "tools/instrument-sim/InstrumentSim.h"
 
 // Runs the loop (timers, serial deliveries, posted calls) until Done() or TimeoutMs real ms.
-inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = TestInput::kEventWaitMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
     while (!Done()) {

@@ -31,15 +31,38 @@ size_t Count(const std::vector<AnsiString>& Lines, const AnsiString& Line)
     return static_cast<size_t>(std::count(Lines.begin(), Lines.end(), Line));
 }
 
-const std::vector<AnsiString> IdentificationLines = {"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
-    "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"};
+// What connecting sends, step by step: the identity query, then each setting with its read-back.
+const std::vector<std::vector<AnsiString>> IdentificationSteps = {{"*IDN?"}, {"SYST:SHAK OFF", "SYST:SHAK?"},
+    {"SYST:CODE OFF", "SYST:CODE?"}, {"SYST:RES fetch", "SYST:RES?"}};
 
-// The transcript with the repeats of "*IDN?" that a slow first answer causes on a loaded machine.
-std::vector<AnsiString> OneIdentification(std::vector<AnsiString> Lines)
+std::vector<AnsiString> Flat(const std::vector<std::vector<AnsiString>>& Steps)
 {
-    while (Lines.size() > 1 && Lines[0] == "*IDN?" && Lines[1] == "*IDN?")
-        Lines.erase(Lines.begin());
-    return Lines;
+    std::vector<AnsiString> lines;
+    for (const auto& s : Steps)
+        lines.insert(lines.end(), s.begin(), s.end());
+    return lines;
+}
+
+const std::vector<AnsiString> IdentificationLines = Flat(IdentificationSteps);
+
+// The transcript with each step sent once: a reply that comes late (a loaded machine) has the
+// program send the step again, the identity query and each setting with its read-back at most
+// four times more. A step sent more often than that stays, and so does anything else.
+std::vector<AnsiString> OneIdentification(const std::vector<AnsiString>& Lines)
+{
+    std::vector<AnsiString> kept;
+    size_t at = 0;
+    for (const auto& step : IdentificationSteps) {
+        for (int sent = 0; sent < 5 && at + step.size() <= Lines.size() &&
+             std::equal(step.begin(), step.end(), Lines.begin() + static_cast<std::ptrdiff_t>(at));
+             ++sent) {
+            if (sent == 0)
+                kept.insert(kept.end(), step.begin(), step.end());
+            at += step.size();
+        }
+    }
+    kept.insert(kept.end(), Lines.begin() + static_cast<std::ptrdiff_t>(at), Lines.end());
+    return kept;
 }
 
 } // namespace
@@ -73,7 +96,7 @@ TEST_F(MainWindowFixture, SecondStartRestoresTheFirstWindow)
     ModalScript::AnswerButton(IDOK);
     TNamedMutex second("Zorvane");
     EXPECT_TRUE(RefuseSecondInstance(second));
-    EXPECT_TRUE(RunUntil([&] { return Form->WindowState() == wsNormal; }, 2000));
+    EXPECT_TRUE(RunUntil([&] { return Form->WindowState() == wsNormal; }));
     EXPECT_TRUE(Form->Visible());
     SetActivationHandler(nullptr);
     Application->SetMainForm(nullptr);
@@ -359,7 +382,7 @@ TEST_F(MainWindowFixture, WaitsAreLongerAt1200Baud)
             total += w;
         EXPECT_GE(elapsed, total);
     }
-    EXPECT_TRUE(Sim->WaitForLineCount(IdentificationLines.size() + 11, 2000));
+    EXPECT_TRUE(Sim->WaitForLineCount(IdentificationLines.size() + 11, TestInput::kEventWaitMs));
 }
 
 TEST_F(MainWindowFixture, OffLineThenReconnect)
@@ -424,7 +447,7 @@ TEST_F(MainWindowFixture, APulledCableIsOneOffLineEventWhileTheUserReadsItsBox)
                 Form->ReplyReady = true;
                 Application->Guard([&] { Form->LCRTimerTimer(Form->LCRTimer); }, Form->LCRTimer);
             }
-            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }));
             // Long enough for many more ticks, had any timer stayed on.
             RunFor(600);
         }

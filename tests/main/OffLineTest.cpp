@@ -105,7 +105,7 @@ protected:
             TReadingUser reader(1000);
             ModalScript::AnswerButton(IDOK);
             Sim->HangUp();
-            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }));
             RunFor(300);
         }
         ASSERT_EQ(ModalScript::Log().size(), 1u);
@@ -300,7 +300,7 @@ TEST_F(OffLine, AfterAReconnectARunStartsOnlyThroughPowerAndTheTabsSoftKey)
         Results(r.Sweep)->SetCellEx(PrimaryColumn(r.Sweep), 2, "");
         Click(StartButton(r.Sweep));
         ASSERT_TRUE(Form->TestRunning);
-        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
         EXPECT_NE(Results(r.Sweep)->GetCellEx(PrimaryColumn(r.Sweep), 2), "");
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
         EXPECT_TRUE(ModalScript::Log().empty());
@@ -324,7 +324,7 @@ TEST_F(OffLine, AStepByStepListRunWaitingForItsNextStartEndsWhenTheLineGoes)
     Click(Form->TestModeGroup->Buttons(1)); // Step
     ASSERT_EQ(Form->TestModeGroup->ItemIndex(), 1);
     Click(StartButton(false));
-    ASSERT_TRUE(RunUntil([&] { return !Form->TestRunning; }, 8000));
+    ASSERT_TRUE(RunUntil([&] { return !Form->TestRunning; }));
     ASSERT_NE(Form->ListMeasGrid->GetCellEx(7, 1), "");
     ASSERT_TRUE(Form->ListMeasTerminateBtn->Enabled()); // waiting for Start
     ASSERT_FALSE(Form->ListMeasResultSaveBtn->Enabled());
@@ -378,12 +378,12 @@ TEST_F(OffLine, ResultsMeasuredBeforeTheLineWentStayInReachWhileOffLine)
         TRavArodozIdad* results = Results(c.Sweep);
         const int column = PrimaryColumn(c.Sweep);
         if (c.Behind) {
-            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
             Click(Form->MeasDispBtn);
             ASSERT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
             ASSERT_FALSE(RunTab(c.Sweep)->TabVisible());
         } else {
-            ASSERT_TRUE(RunUntil([&] { return results->GetCellEx(column, 2) != ""; }, 8000));
+            ASSERT_TRUE(RunUntil([&] { return results->GetCellEx(column, 2) != ""; }));
         }
         PullCable();
         const AnsiString reading = results->GetCellEx(column, 1);
@@ -496,7 +496,7 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
         // Only after seconds (of program time) of nothing but unusable replies; polling goes on
         // asking all the while.
         const std::uint64_t from = ClockMilliseconds();
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }));
         EXPECT_GE(ClockMilliseconds() - from, 3000u);
         EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
         EXPECT_TRUE(Form->LCRTimer->Enabled());
@@ -512,9 +512,9 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = true; });
         else
             Sim->ClearFaults();
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
         if (c.ListRun) {
-            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
             EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, 2), "");
             Click(Form->MeasDispBtn);
             ASSERT_EQ(Form->PageId, 1);
@@ -548,11 +548,11 @@ TEST_F(OffLine, TheNoticeOfAReplyAfterACutOneNamesWhatThatReplyHeld)
         Sim->SetFault(TSimFault::WrongLength);
         Click(StartButton(false));
         ASSERT_TRUE(Form->TestRunning);
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(dropped, 0) == 0; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(dropped, 0) == 0; }));
         EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
         Sim->ClearFaults();
-        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
     }
 }
 
@@ -569,7 +569,7 @@ TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
         ASSERT_TRUE(Form->PowerOn);
         Sim->SetFaultSettings(settings);
         Sim->SetFault(TSimFault::Garbage);
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }));
         ASSERT_EQ(Form->StatusBar->SimpleText(),
             " Replies to FETC:IMP? dropped: numbers expected, other characters received ");
         if (c.Power)
@@ -619,10 +619,10 @@ TEST_F(OffLine, TheNoticeGoesWhenARunStopsAwaitingItsReading)
         Sim->SetFault(c.Fault);
         Click(StartButton(c.Sweep));
         ASSERT_TRUE(Form->TestRunning);
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(" Replies to ", 0) == 0; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().rfind(" Replies to ", 0) == 0; }));
         Click(c.Sweep ? Form->SweepGraphTerminateBtn : Form->ListMeasTerminateBtn);
         ASSERT_FALSE(Form->TestRunning);
-        EXPECT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
         TestInput::ProcessEvents();
         EXPECT_TRUE(StatusBarPainted());
         // Nothing is asked any more, so nothing would put the notice right again.

@@ -93,7 +93,7 @@ protected:
         Form->RxBuffer.clear();
         Form->ReplyReady = false;
         Sim->SendRaw(Bytes);
-        ASSERT_TRUE(RunUntil([&] { return Form->ReplyReady; }, 2000)) << Bytes;
+        ASSERT_TRUE(RunUntil([&] { return Form->ReplyReady; })) << Bytes;
     }
 };
 
@@ -339,9 +339,9 @@ TEST_F(Polling, ReadingsComeBackAfterEveryFault)
 
         Sim->ClearFaults();
         const size_t fetched = Sim->LineCount();
-        ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() >= fetched + 2; }, 4000));
+        ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() >= fetched + 2; }));
         Form->PrimaryEdit->SetText("");
-        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }, 4000));
+        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
         EXPECT_TRUE(ModalScript::Log().empty());
     }
 }
@@ -352,7 +352,7 @@ TEST_F(Polling, ALostReplyDoesNotStopThePolling)
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
     Sim->SetFault(TSimFault::Silence, 1);
     const size_t before = Sim->LineCount();
-    ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() >= before + 3; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() >= before + 3; }));
     Form->PrimaryEdit->SetText("");
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
 }
@@ -381,7 +381,7 @@ TEST_F(Polling, ListAndSweepPagesAskOnEveryTickInstrumentPagesOneQueryAtATime)
         Form->LCRTimer->SetEnabled(false);
         const int sent = ticks;
         if (p.EveryTick) {
-            EXPECT_TRUE(Sim->WaitForLineCount(before + static_cast<size_t>(sent), 2000));
+            EXPECT_TRUE(Sim->WaitForLineCount(before + static_cast<size_t>(sent), TestInput::kEventWaitMs));
             EXPECT_EQ(Sim->LineCount() - before, static_cast<size_t>(sent));
         } else {
             RunFor(100);
@@ -403,7 +403,7 @@ TEST_F(Polling, RunTakesOneReadingPerTrigger)
     EXPECT_EQ(Form->ListMeasGrid->GetCellEx(7, 1), "");
     Sim->ClearTranscript();
     TestInput::Click(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 4000));
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
     const auto lines = Sim->Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG"), 1);
     EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, 1), "");
@@ -623,7 +623,7 @@ TEST_F(Polling, ListRunFillsOneRowPerStepAndLoop)
     Form->MeasListSetupLoopEdit->SetText("2");
     Sim->ClearTranscript();
     TestInput::Click(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
     for (int row = 1; row <= 6; ++row)
         EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, row), "") << row;
     EXPECT_EQ(Form->ListMeasGrid->GetCellEx(7, 7), "");
@@ -645,7 +645,7 @@ TEST_F(Polling, SweepComparePassWritesTheSecondHalfOfTheTable)
     Form->SetSweepGraphCompare->SetItemIndex(0);
     TestInput::Click(Form->SweepGraphStartBtn);
     EXPECT_EQ(Form->ComparePass, 2);
-    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }, 8000));
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
     for (int row : {3, 4}) {
         EXPECT_NE(Form->SweepResultGrid->GetCellEx(4, row), "") << row;
         EXPECT_NE(Form->SweepResultGrid->GetCellEx(6, row), "") << row;
@@ -681,12 +681,12 @@ TEST_F(Polling, AListOrSweepRunEndsWithTheOneOffLineWarningWhenTheInstrumentGoes
         ASSERT_TRUE(Form->TestRunning);
         TRavArodozIdad* results = r.Sweep ? Form->SweepResultGrid : Form->ListMeasGrid;
         const int column = r.Sweep ? 4 : 7;
-        ASSERT_TRUE(RunUntil([&] { return results->GetCellEx(column, 2) != ""; }, 8000));
+        ASSERT_TRUE(RunUntil([&] { return results->GetCellEx(column, 2) != ""; }));
         {
             TReadingUser reader(1000);
             ModalScript::AnswerButton(IDOK);
             Sim->HangUp();
-            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return !Form->Connected && ModalScript::PendingAnswers() == 0; }));
             RunFor(300);
         }
         AnsiString boxes;
@@ -812,9 +812,9 @@ TEST_F(PollingOnScreen, StopLogClickedOnceDuringTheRangeReadBackEndsTheLog)
         // The wait holds the program until the user's click is made: it lands in the wait.
         userExit = WaitExit(Spawn(XdotoolClick(key.x, key.y), {}, out));
     });
-    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; }, 3000)) << "no range read-back";
+    ASSERT_TRUE(RunUntil([&] { return userExit >= 0; })) << "no range read-back";
     ASSERT_EQ(userExit, 0) << ReadBytes(out);
-    EXPECT_TRUE(RunUntil([&] { return Form->LogRunning == 0; }, 2000)) << "the log goes on after STOP LOG";
+    EXPECT_TRUE(RunUntil([&] { return Form->LogRunning == 0; })) << "the log goes on after STOP LOG";
     SetClockSettleHook(nullptr);
     // Readings go on coming to the screen; none goes into the ended file.
     const std::string ended = ReadBytes(path.c_str());

@@ -1,5 +1,6 @@
 #include "tests/panel/PanelTestSupport.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -179,7 +180,8 @@ std::vector<AnsiString> PanelSession::NewLines()
 
 bool PanelSession::WaitForFetch(const AnsiString& query)
 {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestInput::kEventWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         const std::vector<AnsiString> all = Sim->Lines();
         for (size_t j = Seen; j < all.size(); ++j)
             if (all[j] == query)

@@ -49,7 +49,7 @@ struct TEditAtTheCorner {
 };
 
 // Runs the loop until Done holds, at most Ms ms.
-bool RunUntil(const std::function<bool()>& Done, int Ms = 3000)
+bool RunUntil(const std::function<bool()>& Done, int Ms = TestInput::kEventWaitMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
     while (!Done()) {
@@ -95,7 +95,7 @@ void ExpectScreenShowsOnly(const TRect& R, TColor Colour, const std::string& Png
         CopyPart(&screen, R, &part);
         return InkWhere(&part, [rgb](TColor c) { return c != rgb; }).IsEmpty();
     };
-    const bool shown = RunUntil(plain, 2000);
+    const bool shown = RunUntil(plain);
     const std::vector<Byte> png = GraphicToPng(&screen);
     WriteBytes(TestOutputPath(Png), std::string(png.begin(), png.end()));
     EXPECT_TRUE(shown) << "the list still shows on the screen";
@@ -287,13 +287,13 @@ TEST(LookupOnScreen, AnotherWindowMadeActiveTakesTheListAwayAndItsClickChoosesNo
     ASSERT_TRUE(Xdo({"search", "--name", "^Zorvane other window$", "windowfocus", "--sync"}));
     ASSERT_TRUE(RunUntil([&] { return TestScreen::WindowOf(&other).Active; }));
     // Hidden here, then gone from the screen once the display server has taken it away.
-    RunUntil([&] { return !TestScreen::WindowOf(list).Visible && !TestScreen::WindowOf(list).Exposed; }, 3000);
+    RunUntil([&] { return !TestScreen::WindowOf(list).Visible && !TestScreen::WindowOf(list).Exposed; });
     EXPECT_FALSE(TestScreen::WindowOf(list).Visible);
     EXPECT_FALSE(TestScreen::WindowOf(list).Exposed);
     ExpectScreenShowsOnly(below, otherColour, "lookup_list_gone_for_another_window.png");
 
     ASSERT_TRUE(ClickOnScreen(apricot));
-    EXPECT_TRUE(RunUntil([&] { return pressed.x >= 0; }, 2000)) << "the click did not reach the other window";
+    EXPECT_TRUE(RunUntil([&] { return pressed.x >= 0; })) << "the click did not reach the other window";
     const TPoint origin = TestInput::ShownScreenPoint(&other, TPoint(0, 0));
     EXPECT_EQ(pressed.x, apricot.x - origin.x);
     EXPECT_EQ(pressed.y, apricot.y - origin.y);
@@ -345,7 +345,7 @@ TEST(LookupOnScreen, APressElsewhereOnTheFormTakesTheListAway)
                           list.Bottom);
 
         ASSERT_TRUE(ClickOnScreen(c.At(form, label)));
-        RunUntil([&] { return !TestScreen::WindowOf(edit->LookupWindow()).Visible; }, 1000);
+        RunUntil([&] { return !TestScreen::WindowOf(edit->LookupWindow()).Visible; });
         EXPECT_FALSE(TestScreen::WindowOf(edit->LookupWindow()).Visible);
         ExpectScreenShowsOnly(shown, formColour, c.Png);
         EXPECT_EQ(edit->Text(), "ap");
@@ -362,7 +362,7 @@ TEST(LookupOnScreen, TheDesktopMadeActiveTakesTheListAway)
     TypeOnScreen(s.Edit, "ap");
     const TPoint apricot = s.Match(2);
     ASSERT_TRUE(Xdo({"search", "--maxdepth", "0", "--name", "", "windowfocus", "--sync"}));
-    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible && !TestScreen::WindowOf(s.List()).Exposed; }, 3000);
+    RunUntil([&] { return !TestScreen::WindowOf(s.List()).Visible && !TestScreen::WindowOf(s.List()).Exposed; });
     EXPECT_FALSE(TestScreen::WindowOf(s.List()).Visible);
     EXPECT_FALSE(TestScreen::WindowOf(s.List()).Exposed);
     ASSERT_TRUE(ClickOnScreen(apricot));

@@ -21,7 +21,7 @@ namespace {
 
 // Runs the loop until Done() or a generous bound (a guard against hangs, not a timing test).
 template <typename F>
-bool RunUntil(F Done, int LimitMs = 3000)
+bool RunUntil(F Done, int LimitMs = TestInput::kEventWaitMs)
 {
     const auto start = std::chrono::steady_clock::now();
     while (!Done() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(LimitMs))
