@@ -116,6 +116,7 @@ bool SafeSaveFile(const AnsiString& Path, const std::function<void(TSafeSave&)>&
         ok = file->Commit();
     }
     if (!ok)
-        ShowMessageBox("The file " + Path + " cannot be written !", "Warning", MB_OK | MB_ICONWARNING);
+        ShowMessageBox("The file " + Path + " cannot be written !" + (file->Why().empty() ? "" : "\n" + file->Why()),
+                       "Warning", MB_OK | MB_ICONWARNING);
     return ok;
 }
