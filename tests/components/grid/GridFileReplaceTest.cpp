@@ -77,6 +77,12 @@ fs::path FolderFor(const char* Case, const TSaveKind& Kind)
     return folder;
 }
 
+// What the symbolic link names; "(no link)" when it is none (a save put a file in its place).
+std::string LinkTarget(const fs::path& Link)
+{
+    return fs::is_symlink(Link) ? fs::read_symlink(Link).string() : "(no link)";
+}
+
 std::vector<std::string> Entries(const fs::path& Folder)
 {
     std::vector<std::string> left;
@@ -126,8 +132,7 @@ TEST(GridFileReplace, ThroughALinkToNoFileTheFileItNamesIsCreatedAndTheLinkKept)
         fs::create_symlink(target, link);
         auto g = GridOfNew();
         EXPECT_EQ(ErrorOf([&] { k.save(*g, link); }), "no error");
-        EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(LinkTarget(link), target);
         const std::string made = (folder / target).string();
         if (k.workbook) {
             EXPECT_EQ(ReadByAnotherProgram(made), "new cell\n");
@@ -156,8 +161,7 @@ TEST(GridFileReplace, ThroughALinkIntoNoFolderTheSaveIsRefusedAndTheLinkKept)
         EXPECT_NE(error.find("it is a symbolic link to " + (folder / target).string() + ", whose folder does not exist"),
                   AnsiString::npos)
             << error;
-        EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(LinkTarget(link), target);
         EXPECT_EQ(Entries(folder), (std::vector<std::string>{std::string("link") + k.ext}));
     }
 }

@@ -211,7 +211,7 @@ TEST(SafeSave, ThroughALinkToNoFileTheFileItNamesIsCreated)
         EXPECT_EQ(save.Commit(), k.created != "");
         EXPECT_EQ(save.Why(), k.why);
         for (const auto& [link, target] : k.links)
-            EXPECT_EQ(fs::read_symlink(folder / link), target);
+            EXPECT_EQ(fs::is_symlink(folder / link) ? fs::read_symlink(folder / link).string() : "(no link)", target);
         if (k.created != "") {
             EXPECT_EQ(ReadBytes(folder / k.created), "new content");
             before.push_back(k.created);
