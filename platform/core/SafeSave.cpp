@@ -26,7 +26,8 @@ AnsiString SavingPath(const AnsiString& Path) { return Path + ".saving"; }
 
 void SyncFolderOf(const AnsiString& Path)
 {
-    const AnsiString folder = ExtractFileDir(Path);
+    // A POSIX path: a ':' or '\\' in a name separates nothing.
+    const std::string folder = std::filesystem::path(Path).parent_path().string();
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

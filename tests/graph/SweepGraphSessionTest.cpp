@@ -645,7 +645,7 @@ TEST_F(SweepGraphSession, AFileWithASecondNameIsRefusedSayingWhy)
         Click(c.Button);
         ASSERT_EQ(ModalScript::Log().size(), 3u);
         EXPECT_EQ(ModalScript::Log()[2].Caption, "Warning");
-        EXPECT_EQ(ModalScript::Log()[2].Text, "The file " + file + " cannot be written !\nthe file has 2 names (hard "
+        EXPECT_EQ(ModalScript::Log()[2].Text, "The file " + file + " cannot be written !\nThe file has 2 names (hard "
                                               "links), of which a save would change only this one: save into a copy of "
                                               "it that has a name of its own");
         EXPECT_EQ(ReadFile(file), "the old file\r\n");
