@@ -107,7 +107,8 @@ public:
     // Appended lines go on in the file's encoding and with its line end, on a line of
     // their own; a UTF-16 file cut within a character raises VEvoRaraVedad untouched.
     bool Open(const AnsiString& FileName, bool Append);
-    // Why Open refused the file, as ": the reason" to follow the message; "" when there is none.
+    // Why the created file was refused (by Open, or by Close when another program changed the
+    // file meanwhile), as ": the reason" to follow a message; "" when there is none.
     AnsiString Why() const;
     void Write(std::string_view Bytes);
     // Bytes, then the line end.

@@ -76,7 +76,7 @@ AnsiString SavedPath(const AnsiString& FileName)
         const size_t slash = path.rfind('/');
         path = target[0] == '/' || slash == AnsiString::npos ? target : path.substr(0, slash + 1) + target;
     }
-    // The folder written into under its own name, as for a file that exists.
+    // The folder by its own path, as realpath gives a file that exists.
     const size_t slash = path.rfind('/');
     if (slash == AnsiString::npos || slash == 0)
         return path;

@@ -59,7 +59,8 @@ AnsiString SaveRefusal(const AnsiString& Path, const TFileLook& First)
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return "its symbolic links cannot be followed to a file (they lead round in a circle, or too far)";
-    if (!First.Exists && ::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !std::filesystem::is_directory(std::filesystem::path(target).parent_path()))
+    if (!First.Exists && ::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        !std::filesystem::is_directory(std::filesystem::path(target).parent_path()))
         return "it is a symbolic link to " + target + ", whose folder does not exist";
     // A file that may not be written is not replaced either.
     if (First.Exists && ::access(target.c_str(), W_OK) != 0 && errno != ENOENT)

@@ -270,7 +270,7 @@ void Replace(const AnsiString& Written, TSafeSave& Save, const AnsiString& FileN
     if (Save.Changed())
         throw ESpreadsheetError(Fail(FileName, "another program changed the file while the workbook was saved into: "
                                                "the save is given up, and the file is as that program left it"));
-    throw ESpreadsheetError(Fail(FileName, Save.Why().empty() ? AnsiString("the file cannot be replaced") : Save.Why()));
+    throw ESpreadsheetError(XlsxPackage::ReplaceFailure(FileName, Save));
 }
 
 } // namespace
@@ -295,7 +295,7 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     // or has more names than this one.
     TSafeSave save(FileName, read);
     if (!save.IsOpen())
-        throw ESpreadsheetError(Fail(FileName, save.Why().empty() ? AnsiString("the file cannot be replaced") : save.Why()));
+        throw ESpreadsheetError(XlsxPackage::ReplaceFailure(FileName, save));
     // Bytes that are not UTF-8 are taken as Windows-1252, as the other writers take them.
     TTextRange texts = Texts;
     for (auto& row : texts)

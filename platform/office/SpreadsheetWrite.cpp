@@ -25,12 +25,16 @@ AnsiString TooLong(int Row, int Col)
     return "cell " + ColumnLetters(Col) + std::to_string(Row) + ": the text is longer than 32,767 characters";
 }
 
+AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save)
+{
+    return WriteFailure(FileName, Save.Why().empty() ? AnsiString("the file cannot be replaced") : Save.Why());
+}
+
 TWorkbookReplace::TWorkbookReplace(const AnsiString& FileName, const TFileLook& First)
     : FFileName(FileName), FSave(FileName, First)
 {
     if (!FSave.IsOpen())
-        throw ESpreadsheetError(
-            WriteFailure(FileName, FSave.Why().empty() ? AnsiString("the file cannot be replaced") : FSave.Why()));
+        throw ESpreadsheetError(ReplaceFailure(FileName, FSave));
     // Beside the file a link names, as the save's own temporary file is.
     FTemp = SavedPath(FileName) + ".part" + std::to_string(getpid());
 }
@@ -44,8 +48,7 @@ TWorkbookReplace::~TWorkbookReplace()
 void TWorkbookReplace::Commit()
 {
     if (!FSave.WriteFileOf(FTemp) || !FSave.Commit())
-        throw ESpreadsheetError(
-            WriteFailure(FFileName, FSave.Why().empty() ? AnsiString("the file cannot be replaced") : FSave.Why()));
+        throw ESpreadsheetError(ReplaceFailure(FFileName, FSave));
 }
 
 } // namespace XlsxPackage
@@ -58,7 +61,10 @@ constexpr double Largest16Digits = 1.797693134862315e308;
 
 } // namespace
 
-void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book) { XlsxPackage::WriteNewWorkbook(FileName, Book, LookAt(FileName)); }
+void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
+{
+    XlsxPackage::WriteNewWorkbook(FileName, Book, LookAt(FileName));
+}
 
 void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& Book, const TFileLook& First)
 {

@@ -70,6 +70,8 @@ size_t Utf16Length(const AnsiString& S);
 bool UsableSheetName(const AnsiString& Name);
 
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);
+// The failure of a save that Save refused or could not make, saying why.
+AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save);
 
 // A workbook is written into a temporary file beside FileName, which takes FileName's place
 // only when whole, by the one way files are replaced (TSafeSave). First is what the file was

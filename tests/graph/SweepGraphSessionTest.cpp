@@ -633,7 +633,8 @@ TEST_F(SweepGraphSession, AFileWithASecondNameIsRefusedSayingWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        const AnsiString file = TestOutputPath(c.File), other = TestOutputPath((std::string("other-") + c.File).c_str());
+        const AnsiString file = TestOutputPath(c.File);
+        const AnsiString other = TestOutputPath(std::string("other-") + c.File);
         DeleteFile(file);
         DeleteFile(other);
         WriteBytes(file.c_str(), "the old file\r\n");

@@ -158,9 +158,9 @@ TEST(GridFileReplace, ThroughALinkIntoNoFolderTheSaveIsRefusedAndTheLinkKept)
         auto g = GridOfNew();
         const AnsiString error = ErrorOf([&] { k.save(*g, link); });
         EXPECT_NE(error.find(link), AnsiString::npos) << error;
-        EXPECT_NE(error.find("it is a symbolic link to " + (folder / target).string() + ", whose folder does not exist"),
-                  AnsiString::npos)
-            << error;
+        const std::string why =
+            "it is a symbolic link to " + (folder / target).string() + ", whose folder does not exist";
+        EXPECT_NE(error.find(why), AnsiString::npos) << error;
         EXPECT_EQ(LinkTarget(link), target);
         EXPECT_EQ(Entries(folder), (std::vector<std::string>{std::string("link") + k.ext}));
     }

@@ -78,7 +78,8 @@ TEST(SpreadsheetOtherWriter, AWorkbookAnotherProgramSavesDuringASheetSaveKeepsTh
         std::function<void()> save;
     } saves[] = {
         {"range", [&] { WriteWorkbookRange(file, "Run", {{"ours"}}); }},
-        {"sheet", [&] { WriteWorkbookSheet(file, TSheet{"Run", {{{1, 1}, TSheetCell{TSheetCell::ckText, "ours", 0}}}, ""}); }},
+        {"sheet",
+         [&] { WriteWorkbookSheet(file, TSheet{"Run", {{{1, 1}, TSheetCell{TSheetCell::ckText, "ours", 0}}}, ""}); }},
     };
     for (const auto& s : saves)
         for (const auto& w : writers) {
