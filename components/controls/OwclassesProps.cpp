@@ -482,8 +482,9 @@ void TOwBitmaps::LoadFromFile(const AnsiString& FileName)
 
 void TOwBitmaps::SaveToFile(const AnsiString& FileName)
 {
-    TFileStream f(FileName, fmCreate);
-    SaveToStream(&f);
+    TMemoryStream m;
+    SaveToStream(&m);
+    m.SaveToFile(FileName);
 }
 
 void TOwBitmaps::ReadData(TStream* Stream)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/SafeSave.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Application.h"
@@ -42,54 +43,49 @@ bool TOwCopyFile::Execute()
     FRunning = true;
     FCancel = false;
     bool completed = false;
-    // The copy goes into a file beside the destination that takes its place at the end.
-    const AnsiString part = DestFile + ".part";
-    bool partMade = false;
     try {
         std::vector<char> buffer(static_cast<size_t>(FBufferSize));
         CheckExists();
         TFileStream source(SourceFile, fmOpenRead);
         const int date = FileGetDate(source.Handle());
         if (CheckOverwrite()) {
-            {
-                TFileStream dest(part, fmCreate);
-                partMade = true;
-                Int64 total = 0;
-                int n = 0;
-                do {
-                    Application->ProcessMessages();
-                    n = source.Read(buffer.data(), FBufferSize);
-                    if (n < 0)
-                        throw EReadError("Stream read error");
-                    if (n > 0)
-                        dest.WriteBuffer(buffer.data(), n);
-                    total += n;
-                    DoProgress(total, FCancel);
-                } while (n == FBufferSize && !FCancel);
-                // A short read is the end only when the source says so: a failure after
-                // the last bytes shows on the next read.
-                Byte probe = 0;
-                if (!FCancel && source.Read(&probe, 1) < 0)
+            // The copy takes the destination's place at the end, as every save replaces a file;
+            // cancelled or failed, nothing that looks like a copy stays.
+            TSafeSave dest(DestFile);
+            if (!dest.IsOpen())
+                throw EFCreateError("Cannot create file \"" + DestFile + "\". " +
+                                    (dest.Why().empty() ? SysErrorMessage(errno) : dest.Why()));
+            Int64 total = 0;
+            int n = 0;
+            do {
+                Application->ProcessMessages();
+                n = source.Read(buffer.data(), FBufferSize);
+                if (n < 0)
                     throw EReadError("Stream read error");
-            }
+                if (n > 0 && !dest.Write(std::string_view(buffer.data(), size_t(n))))
+                    throw EWriteError("Stream write error");
+                total += n;
+                DoProgress(total, FCancel);
+            } while (n == FBufferSize && !FCancel);
+            // A short read is the end only when the source says so: a failure after
+            // the last bytes shows on the next read.
+            Byte probe = 0;
+            if (!FCancel && source.Read(&probe, 1) < 0)
+                throw EReadError("Stream read error");
             if (!FCancel) {
-                if (std::rename(part.c_str(), DestFile.c_str()) != 0)
-                    throw EFCreateError("Cannot create file \"" + DestFile + "\". " + SysErrorMessage(errno));
-                partMade = false;
+                if (!dest.Commit())
+                    throw EFCreateError("Cannot create file \"" + DestFile + "\". " +
+                                        (dest.Why().empty() ? SysErrorMessage(errno) : dest.Why()));
                 if (CopyDateTime)
                     FileSetDate(DestFile, date);
                 completed = true;
             }
         }
     } catch (...) {
-        if (partMade)
-            DeleteFile(part);
         FRunning = false;
         DoAfterCopy();
         throw;
     }
-    if (partMade)
-        DeleteFile(part); // cancelled: nothing that looks like a copy stays
     FRunning = false;
     DoAfterCopy();
     return completed;

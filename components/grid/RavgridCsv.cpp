@@ -49,7 +49,7 @@ void TRavArodozIdad::OutputToCSV(const AnsiString& FileName, bool Append)
     const int H = SaveWithHiddenColumns ? FNumHiddenColumns : 0;
     TTextWriter out;
     if (!out.Open(FileName, Append))
-        throw VEvoRaraVedad("Cannot Create file " + FileName);
+        throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     // A field is quoted once when it holds the delimiter, a quote or a line
     // break, with its quotes doubled, so that every text reads back as it was.
     // A character loop: the library's search of a set looks up each character with a call.

@@ -107,6 +107,9 @@ public:
     // Appended lines go on in the file's encoding and with its line end, on a line of
     // their own; a UTF-16 file cut within a character raises VEvoRaraVedad untouched.
     bool Open(const AnsiString& FileName, bool Append);
+    // Why the created file was refused (by Open, or by Close when another program changed the
+    // file meanwhile), as ": the reason" to follow a message; "" when there is none.
+    AnsiString Why() const;
     void Write(std::string_view Bytes);
     // Bytes, then the line end.
     void Line(std::string_view Bytes);
@@ -119,6 +122,7 @@ public:
 
 private:
     void TakeEnding(const AnsiString& FileName);
+    AnsiString FFileName;
     std::unique_ptr<TSafeSave> FSave;  // a created file
     std::FILE* FAppend = nullptr;      // an appended one
     TTextMark FMark = TTextMark::None; // None: 8-bit text

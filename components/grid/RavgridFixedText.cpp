@@ -10,7 +10,7 @@ void TRavArodozIdad::SaveToFixed(const AnsiString& FileName, TIntList* ColWidths
 {
     TTextWriter out;
     if (!out.Open(FileName, false))
-        throw VEvoRaraVedad("Cannot Create file " + FileName);
+        throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol();
     for (int c = c0; c <= c1; ++c)
         if (c - c0 >= ColWidths->Count())
@@ -82,7 +82,7 @@ void TRavArodozIdad::SaveToASCII(const AnsiString& FileName)
     } busy;
     TTextWriter out;
     if (!out.Open(FileName, false))
-        throw VEvoRaraVedad("Cannot Create file " + FileName);
+        throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     // One full width per column, however many columns and however long their texts.
     std::vector<int> widths(size_t(std::max(0, ColCount())));
     std::vector<int> starts(widths.size());

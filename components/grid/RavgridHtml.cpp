@@ -184,7 +184,7 @@ void TRavArodozIdad::OutputToHTML(const AnsiString& FileName, bool Append)
 
     TTextWriter out;
     if (!out.Open(FileName, Append))
-        throw VEvoRaraVedad("Cannot Create file " + FileName);
+        throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     // XHTML says it is UTF-8 and is; plain HTML is 8-bit, with references for what that lacks.
     // Appended to a file with a byte order mark, both go on in the file's encoding, as a
     // browser reads the whole file in the encoding its mark names.

@@ -1,13 +1,11 @@
 // Exchange of cells with spreadsheet workbooks, word-processor documents (a
 // rich-text table) and database tables.
-#include <cstdio>
-#include <fstream>
-
 #include "components/grid/Ravgrid.h"
 #include "components/grid/Ravutil.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
+#include "platform/core/SafeSave.h"
 #include "platform/forms/Busy.h"
 #include "platform/forms/Screen.h"
 #include "platform/office/Database.h"
@@ -204,20 +202,10 @@ void TRavArodozIdad::SaveToDOC(const AnsiString& FileName)
         rtf += "\\row\r\n";
     }
     rtf += "}\r\n";
-    const AnsiString temp = FileName + ".part";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(rtf.data(), std::streamsize(rtf.size()));
-        f.close();
-        if (!f) {
-            std::remove(temp.c_str());
-            throw VEvoRaraVedad("Cannot write document " + FileName);
-        }
-    }
-    if (std::rename(temp.c_str(), FileName.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw VEvoRaraVedad("Cannot write document " + FileName);
-    }
+    TSafeSave save(FileName);
+    if (!save.Write(rtf) || !save.Commit())
+        throw VEvoRaraVedad("Cannot write document " + FileName +
+                            (save.Why().empty() ? AnsiString() : ": " + save.Why()));
 }
 
 void TRavArodozIdad::LoadFromMDBTable(const AnsiString& FileName, const AnsiString& Table)

@@ -86,6 +86,7 @@ TTextWriter::~TTextWriter()
 
 bool TTextWriter::Open(const AnsiString& FileName, bool Append)
 {
+    FFileName = FileName;
     // A new file replaces the old one only once it is whole; appending cannot work so.
     if (Append) {
         FAppend = std::fopen(FileName.c_str(), "a+b");
@@ -97,6 +98,8 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
     FSave = std::make_unique<TSafeSave>(FileName);
     return FSave->IsOpen();
 }
+
+AnsiString TTextWriter::Why() const { return FSave && !FSave->Why().empty() ? ": " + FSave->Why() : AnsiString(); }
 
 // The encoding of the file appended to (its mark), and the line end of its last line end
 // (CR LF where it has none). Rows written in another encoding would be unreadable to the
@@ -176,13 +179,17 @@ void TTextWriter::TextLine(std::string_view Text, bool Oem)
 void TTextWriter::Close()
 {
     bool ok = true;
+    AnsiString why;
     if (FSave) {
         ok = FSave->Commit();
+        why = Why();
         FSave.reset();
     } else if (FAppend) {
         ok = std::fclose(FAppend) == 0;
         FAppend = nullptr;
     }
+    if (!ok && !why.empty())
+        throw VEvoRaraVedad("Cannot write file " + FFileName + why);
     if (!ok)
         throw EInOutError("I/O error writing the file");
 }
@@ -377,7 +384,7 @@ void TRavArodozIdad::SaveToFile(const AnsiString& FileName)
 {
     TTextWriter out;
     if (!out.Open(FileName, false))
-        throw VEvoRaraVedad("Cannot Create " + FileName);
+        throw VEvoRaraVedad("Cannot Create " + FileName + out.Why());
     const int H = SaveWithHiddenColumns ? FNumHiddenColumns : 0;
     const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol() + H;
     const int r0 = GetSaveStartRow(), r1 = GetSaveEndRow();

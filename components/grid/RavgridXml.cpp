@@ -45,7 +45,7 @@ void TRavArodozIdad::SaveToXML(const AnsiString& FileName, const AnsiString& Lis
 {
     TTextWriter out;
     if (!out.Open(FileName, false))
-        throw VEvoRaraVedad("Cannot Create file " + FileName);
+        throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     // Written in the encoding the declaration names; what Latin-1 lacks goes as character references.
     auto line = [&](const AnsiString& s) { out.Line(Utf8ToCodePage(s, TCodePage::Latin1, TUnmappable::CharRef)); };
     line("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>");

@@ -43,14 +43,45 @@ bool FileExists(const AnsiString& FileName)
     return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-AnsiString SavedPath(const AnsiString& FileName)
+namespace {
+
+AnsiString RealPath(const AnsiString& Path)
 {
-    char* real = FileName.empty() ? nullptr : ::realpath(FileName.c_str(), nullptr);
+    char* real = Path.empty() ? nullptr : ::realpath(Path.c_str(), nullptr);
     if (!real)
-        return FileName;
+        return AnsiString();
     const AnsiString path = real;
     std::free(real);
     return path;
+}
+
+} // namespace
+
+AnsiString SavedPath(const AnsiString& FileName)
+{
+    if (const AnsiString real = RealPath(FileName); !real.empty())
+        return real;
+    // A link that leads nowhere yet: followed link by link to the name at its end, which the
+    // save creates. As many links as the system itself follows.
+    AnsiString path = FileName;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size())
+            return FileName;
+        target.resize(size_t(n));
+        const size_t slash = path.rfind('/');
+        path = target[0] == '/' || slash == AnsiString::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    // The folder by its own path, as realpath gives a file that exists.
+    const size_t slash = path.rfind('/');
+    if (slash == AnsiString::npos || slash == 0)
+        return path;
+    const AnsiString folder = RealPath(path.substr(0, slash));
+    return folder.empty() ? path : folder + path.substr(slash);
 }
 
 bool DirectoryExists(const AnsiString& Directory)

@@ -16,8 +16,8 @@ bool DeleteFile(const AnsiString& FileName);
 bool RenameFile(const AnsiString& OldName, const AnsiString& NewName);
 AnsiString GetCurrentDir();
 // The file a save of FileName writes: the one a symbolic link names (followed to its end), so
-// that the link stays a link and the file it names takes the new content; FileName itself
-// when it names no link or the link leads nowhere.
+// that the link stays a link and the file it names takes the new content, also when that file
+// does not exist yet; FileName itself when it names no link or the links cannot be followed.
 AnsiString SavedPath(const AnsiString& FileName);
 
 // Last write time in the packed two-second form (local time); -1 when there is no such file.

@@ -174,8 +174,7 @@ void TCustomIniFile::UpdateFile()
     if (FMark == TTextMark::Windows1252 && !CodePageHolds(text, TCodePage::Windows1252))
         FMark = TTextMark::None;
     const AnsiString bytes = EncodeMarkedText(text, FMark);
-    TFileStream stream(FFileName, fmCreate);
-    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    SaveFileBytes(FFileName, bytes);
 }
 
 void TCustomIniFile::LoadFile()

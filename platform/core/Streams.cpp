@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/SafeSave.h"
 
 AnsiString SysErrorMessage(int ErrorCode) { return std::generic_category().message(ErrorCode); }
 
@@ -164,8 +167,19 @@ void TCustomMemoryStream::SaveToStream(TStream* Stream)
 
 void TCustomMemoryStream::SaveToFile(const AnsiString& FileName)
 {
-    TFileStream file(FileName, fmCreate);
-    SaveToStream(&file);
+    SaveFileBytes(FileName, std::string_view(FData.data(), FData.size()));
+}
+
+void SaveFileBytes(const AnsiString& FileName, std::string_view Bytes)
+{
+    TSafeSave save(FileName);
+    const int err = errno;
+    if (!save.IsOpen())
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " +
+                            (save.Why().empty() ? SysErrorMessage(err) : save.Why()));
+    if (!save.Write(Bytes) || !save.Commit())
+        throw EWriteError("Cannot write file \"" + FileName + "\". " +
+                          (save.Why().empty() ? SysErrorMessage(errno) : save.Why()));
 }
 
 int TMemoryStream::Write(const void* Buffer, int Count)

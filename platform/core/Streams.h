@@ -2,6 +2,7 @@
 // Streams of the class library: TStream with its buffer and copy helpers,
 // THandleStream/TFileStream over POSIX file descriptors, TMemoryStream and
 // TStringStream.
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -104,3 +105,8 @@ public:
 
 // The reason text the class library appends to file errors.
 AnsiString SysErrorMessage(int ErrorCode);
+
+// Replaces FileName with Bytes whole, as every save replaces a file (TSafeSave), or leaves it
+// as it was: EFCreateError when it cannot be created, EWriteError when it cannot be written,
+// each with the reason.
+void SaveFileBytes(const AnsiString& FileName, std::string_view Bytes);

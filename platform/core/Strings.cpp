@@ -322,11 +322,7 @@ void TStrings::LoadFromFile(const AnsiString& FileName)
     LoadFromStream(&stream);
 }
 
-void TStrings::SaveToFile(const AnsiString& FileName) const
-{
-    TFileStream stream(FileName, fmCreate);
-    SaveToStream(&stream);
-}
+void TStrings::SaveToFile(const AnsiString& FileName) const { SaveFileBytes(FileName, Text()); }
 
 void TStrings::LoadFromStream(TStream* Stream)
 {

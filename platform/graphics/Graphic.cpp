@@ -73,12 +73,5 @@ std::vector<Byte> ReadFileBytes(const AnsiString& FileName)
 
 void WriteFileBytes(const AnsiString& FileName, const std::vector<Byte>& Data)
 {
-    std::FILE* f = std::fopen(FileName.c_str(), "wb");
-    if (!f)
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(errno));
-    const bool ok = std::fwrite(Data.data(), 1, Data.size(), f) == Data.size();
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed)
-        throw EWriteError("Cannot write file \"" + FileName + "\". " + SysErrorMessage(err));
+    SaveFileBytes(FileName, std::string_view(reinterpret_cast<const char*>(Data.data()), Data.size()));
 }

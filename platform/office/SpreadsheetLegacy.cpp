@@ -36,25 +36,8 @@ constexpr size_t MaxRows = 65536, MaxCols = 256;
 
 const char* const FolderPrefix = "zorvane-xls-";
 
-// The file as it was read: another program that writes it meanwhile changes one of these.
-struct TIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    timespec Modified = {};
-    nlink_t Links = 0;
-};
-
-TIdentity IdentityOf(const struct stat& St) { return {St.st_dev, St.st_ino, St.st_size, St.st_mtim, St.st_nlink}; }
-
-bool operator==(const TIdentity& A, const TIdentity& B)
-{
-    return A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size && A.Modified.tv_sec == B.Modified.tv_sec &&
-        A.Modified.tv_nsec == B.Modified.tv_nsec && A.Links == B.Links;
-}
-
 // The workbook's bytes copied to Copy, with what the file was when they were read.
-TIdentity CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const AnsiString& FileName)
+TFileLook CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const AnsiString& FileName)
 {
     const int in = ::open(Workbook.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
@@ -72,7 +55,7 @@ TIdentity CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const
     out.close();
     if (n != 0 || !out)
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    return IdentityOf(st);
+    return LookOf(st);
 }
 
 AnsiString TempRoot()
@@ -280,29 +263,14 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const Ansi
 
 // The stored copy takes the workbook's place whole, or the workbook stays as it was: also when
 // another program wrote it since it was read, whose work is not to be lost.
-void Replace(const AnsiString& Written, const AnsiString& Workbook, const TIdentity& Read, const AnsiString& FileName)
+void Replace(const AnsiString& Written, TSafeSave& Save, const AnsiString& FileName)
 {
-    std::ifstream in(Written, std::ios::binary);
-    TSafeSave save(Workbook);
-    bool ok = in && save.IsOpen();
-    char buf[1 << 16];
-    while (ok && in) {
-        in.read(buf, sizeof buf);
-        ok = save.Write(std::string_view(buf, size_t(in.gcount())));
-    }
-    ok = ok && in.eof();
-    bool changed = false;
-    const auto unchanged = [&] {
-        struct stat now;
-        changed = ::stat(Workbook.c_str(), &now) != 0 || !(IdentityOf(now) == Read);
-        return !changed;
-    };
-    const bool committed = ok && save.Commit(unchanged);
-    if (changed)
+    if (Save.WriteFileOf(Written) && Save.Commit())
+        return;
+    if (Save.Changed())
         throw ESpreadsheetError(Fail(FileName, "another program changed the file while the workbook was saved into: "
                                                "the save is given up, and the file is as that program left it"));
-    if (!committed)
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be replaced"));
+    throw ESpreadsheetError(XlsxPackage::ReplaceFailure(FileName, Save));
 }
 
 } // namespace
@@ -317,21 +285,17 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     const AnsiString python = BridgePython(soffice);
     if (python.empty())
         throw BridgeMissing(FileName);
-    if (::access(FileName.c_str(), W_OK) != 0)
-        throw ESpreadsheetError(Fail(FileName, "the file may not be written"));
     // Through a symbolic link, the workbook it names is written and the link stays.
     const AnsiString workbook = SavedPath(FileName);
     struct stat st;
     if (::stat(workbook.c_str(), &st) != 0)
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    // The new workbook takes the file's place in one rename, so that a crash leaves the old one or
-    // the new one whole; its other names would keep the old one. Writing it in place instead would
-    // risk a torn workbook, and change what a backup that links the file keeps.
-    if (st.st_nlink > 1)
-        throw ESpreadsheetError(Fail(FileName, "the file has " + std::to_string(st.st_nlink) +
-                                                   " names (hard links), of which a save would change only this one: "
-                                                   "save into a copy of it that has a name of its own"));
-    const TIdentity read = IdentityOf(st);
+    const TFileLook read = LookOf(st);
+    // Refused before the spreadsheet program is started for it: a file that may not be written,
+    // or has more names than this one.
+    TSafeSave save(FileName, read);
+    if (!save.IsOpen())
+        throw ESpreadsheetError(XlsxPackage::ReplaceFailure(FileName, save));
     // Bytes that are not UTF-8 are taken as Windows-1252, as the other writers take them.
     TTextRange texts = Texts;
     for (auto& row : texts)
@@ -392,5 +356,5 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     if (!FileExists(written))
         throw failed("wrote no workbook");
     CheckWritten(written, before, sheet, texts, FileName);
-    Replace(written, workbook, read, FileName);
+    Replace(written, save, FileName);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/SafeSave.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -163,8 +164,10 @@ TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
     // removes its own.
     for (int tries = 0; tries < 100; ++tries) {
         FFile = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (FFile < 0)
-            throw ESpreadsheetError(Fail(FileName, "its folder may not be written"));
+        if (FFile < 0) {
+            const AnsiString why = SaveRefusal(FileName, LookAt(FileName));
+            throw ESpreadsheetError(Fail(FileName, why.empty() ? AnsiString("its folder may not be written") : why));
+        }
         if (::flock(FFile, LOCK_EX | LOCK_NB) != 0) {
             ::close(FFile);
             FFile = -1;

@@ -139,9 +139,10 @@ struct TPackageEdit {
     std::vector<AnsiString> Removed;
 };
 
-void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit)
+void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
 {
-    const AnsiString temp = XlsxPackage::TemporaryPath(FileName);
+    XlsxPackage::TWorkbookReplace replace(FileName, First);
+    const AnsiString& temp = replace.Temp();
     std::error_code ec;
     std::filesystem::copy_file(FileName, temp, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec)
@@ -169,14 +170,12 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit)
         z = nullptr;
     if (z)
         zip_discard(z);
-    if (!ok) {
-        std::remove(temp.c_str());
+    if (!ok)
         throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
-    }
-    XlsxPackage::ReplaceWithTemporary(temp, FileName);
+    replace.Commit();
 }
 
-void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
+void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFileLook& First)
 {
     AnsiString why;
     TZip z = OpenPackage(FileName, why);
@@ -267,7 +266,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
         edit.Members["[Content_Types].xml"] = types;
     }
     z.reset();
-    WritePackage(FileName, edit);
+    WritePackage(FileName, edit, First);
 }
 
 } // namespace
@@ -275,18 +274,22 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet)
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
 {
     const TWorkbookLock lock(FileName);
+    // Before the workbook is read: another program's save from then on is not overwritten.
+    const TFileLook first = LookAt(FileName);
     if (!FileExists(FileName)) {
-        WriteXlsx(FileName, TWorkbook{{Sheet}, 0});
+        WriteNewWorkbook(FileName, TWorkbook{{Sheet}, 0}, first);
         return;
     }
     if (IsLegacyWorkbook(FileName))
         throw ESpreadsheetError(Fail(FileName, "a legacy .xls workbook takes a sheet's texts only"));
-    ReplaceXlsxSheet(FileName, Sheet);
+    ReplaceXlsxSheet(FileName, Sheet, first);
 }
 
 void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts)
 {
     const TWorkbookLock lock(FileName);
+    // Before the workbook is read: another program's save from then on is not overwritten.
+    const TFileLook first = LookAt(FileName);
     TSheet sheet{SheetName, {}, ""};
     const bool exists = FileExists(FileName);
     if (exists && IsLegacyWorkbook(FileName)) {
@@ -310,7 +313,7 @@ void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName,
             if (!Texts[size_t(r)][size_t(c)].empty())
                 sheet.Cells[{r + 1, c + 1}] = TSheetCell{TSheetCell::ckText, Texts[size_t(r)][size_t(c)], 0};
     if (exists)
-        ReplaceXlsxSheet(FileName, sheet);
+        ReplaceXlsxSheet(FileName, sheet, first);
     else
-        WriteXlsx(FileName, TWorkbook{{sheet}, 0});
+        WriteNewWorkbook(FileName, TWorkbook{{sheet}, 0}, first);
 }

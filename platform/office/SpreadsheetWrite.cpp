@@ -26,19 +26,30 @@ AnsiString TooLong(int Row, int Col)
     return "cell " + ColumnLetters(Col) + std::to_string(Row) + ": the text is longer than 32,767 characters";
 }
 
-// Beside the file a link names, so that the rename stays within its file system.
-AnsiString TemporaryPath(const AnsiString& FileName) { return SavedPath(FileName) + ".part" + std::to_string(getpid()); }
-
-void ReplaceWithTemporary(const AnsiString& Temp, const AnsiString& FileName)
+AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save)
 {
-    // The new file takes the old one's permissions: a workbook only its owner may read stays so.
-    const AnsiString target = SavedPath(FileName);
-    struct stat old;
-    const bool kept = ::stat(target.c_str(), &old) != 0 || ::chmod(Temp.c_str(), old.st_mode & 07777) == 0;
-    if (!kept || std::rename(Temp.c_str(), target.c_str()) != 0) {
-        std::remove(Temp.c_str());
-        throw ESpreadsheetError(WriteFailure(FileName, "the file cannot be replaced"));
-    }
+    return WriteFailure(FileName, Save.Why().empty() ? AnsiString("the file cannot be replaced") : Save.Why());
+}
+
+TWorkbookReplace::TWorkbookReplace(const AnsiString& FileName, const TFileLook& First)
+    : FFileName(FileName), FSave(FileName, First)
+{
+    if (!FSave.IsOpen())
+        throw ESpreadsheetError(ReplaceFailure(FileName, FSave));
+    // Beside the file a link names, as the save's own temporary file is.
+    FTemp = SavedPath(FileName) + ".part" + std::to_string(getpid());
+}
+
+TWorkbookReplace::~TWorkbookReplace()
+{
+    if (!FTemp.empty())
+        std::remove(FTemp.c_str());
+}
+
+void TWorkbookReplace::Commit()
+{
+    if (!FSave.WriteFileOf(FTemp) || !FSave.Commit())
+        throw ESpreadsheetError(ReplaceFailure(FFileName, FSave));
 }
 
 } // namespace XlsxPackage
@@ -53,11 +64,17 @@ constexpr double Largest16Digits = 1.797693134862315e308;
 
 void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
 {
+    XlsxPackage::WriteNewWorkbook(FileName, Book, LookAt(FileName));
+}
+
+void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& Book, const TFileLook& First)
+{
     if (Book.Sheets.empty())
         throw ESpreadsheetError(Fail(FileName, "the workbook has no sheets"));
     // The writer prints the numbers with printf, which writes a comma under a comma locale.
     const TPointNumbersScope pointNumbers;
-    const AnsiString temp = XlsxPackage::TemporaryPath(FileName);
+    XlsxPackage::TWorkbookReplace replace(FileName, First);
+    const AnsiString& temp = replace.Temp();
     lxw_workbook* wb = workbook_new(temp.c_str());
     if (!wb)
         throw ESpreadsheetError(Fail(FileName, "out of memory"));
@@ -125,9 +142,7 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
     const lxw_error closed = workbook_close(wb); // writes the file and frees the workbook
     if (failure.empty() && closed != LXW_NO_ERROR)
         failure = lxw_strerror(closed);
-    if (!failure.empty()) {
-        std::remove(temp.c_str());
+    if (!failure.empty())
         throw ESpreadsheetError(Fail(FileName, failure));
-    }
-    XlsxPackage::ReplaceWithTemporary(temp, FileName);
+    replace.Commit();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/SafeSave.h"
 #include "platform/core/Types.h"
 #include "platform/office/NumberFormat_p.h"
 #include "platform/office/Spreadsheet.h"
@@ -69,11 +70,32 @@ size_t Utf16Length(const AnsiString& S);
 // no apostrophe at either end.
 bool UsableSheetName(const AnsiString& Name);
 
-// A workbook is written into a temporary file beside FileName that takes its place only
-// when whole.
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);
-AnsiString TemporaryPath(const AnsiString& FileName);
-// Renames Temp onto FileName; when it cannot, removes Temp and raises ESpreadsheetError.
-void ReplaceWithTemporary(const AnsiString& Temp, const AnsiString& FileName);
+// The failure of a save that Save refused or could not make, saying why.
+AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save);
+
+// A workbook is written into a temporary file beside FileName, which takes FileName's place
+// only when whole, by the one way files are replaced (TSafeSave). First is what the file was
+// when the save first looked at it. A save TSafeSave refuses raises ESpreadsheetError saying why.
+class TWorkbookReplace {
+public:
+    TWorkbookReplace(const AnsiString& FileName, const TFileLook& First);
+    ~TWorkbookReplace(); // the temporary file goes
+    TWorkbookReplace(const TWorkbookReplace&) = delete;
+    TWorkbookReplace& operator=(const TWorkbookReplace&) = delete;
+
+    // Where the workbook is written.
+    const AnsiString& Temp() const { return FTemp; }
+    // The temporary file takes FileName's place; raises ESpreadsheetError when it cannot.
+    void Commit();
+
+private:
+    AnsiString FFileName;
+    TSafeSave FSave;
+    AnsiString FTemp;
+};
+
+// A new workbook written as WriteXlsx writes it, into a file that was First when looked at.
+void WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& Book, const TFileLook& First);
 
 } // namespace XlsxPackage

@@ -623,6 +623,38 @@ TEST_F(SweepGraphSession, SaveDialogsStartInTheResultFolder)
     }
 }
 
+// A result file or picture with a second name (a hard link) is not replaced, as a new file in
+// its place would take one name only: the "Warning" box says why, and both names keep the old bytes.
+TEST_F(SweepGraphSession, AFileWithASecondNameIsRefusedSayingWhy)
+{
+    const struct { TOwShadowButton* Button; const char* File; } cases[] = {
+        {Form->SweepGraphSaveBtn, "linked_SweepGraphResult.txt"},
+        {Form->SweepGraphSaveGraphBtn, "linked.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const AnsiString file = TestOutputPath(c.File);
+        const AnsiString other = TestOutputPath(std::string("other-") + c.File);
+        DeleteFile(file);
+        DeleteFile(other);
+        WriteBytes(file.c_str(), "the old file\r\n");
+        std::filesystem::create_hard_link(file.c_str(), other.c_str());
+        ModalScript::ClearLog();
+        ModalScript::AnswerFile(file);
+        ModalScript::AnswerButton(IDOK); // overwrite
+        ModalScript::AnswerButton(IDOK); // the warning
+        Click(c.Button);
+        ASSERT_EQ(ModalScript::Log().size(), 3u);
+        EXPECT_EQ(ModalScript::Log()[2].Caption, "Warning");
+        EXPECT_EQ(ModalScript::Log()[2].Text, "The file " + file + " cannot be written !\nThe file has 2 names (hard "
+                                              "links), of which a save would change only this one: save into a copy of "
+                                              "it that has a name of its own");
+        EXPECT_EQ(ReadFile(file), "the old file\r\n");
+        EXPECT_EQ(ReadFile(other), "the old file\r\n");
+        EXPECT_EQ(std::filesystem::hard_link_count(file.c_str()), 2u);
+    }
+}
+
 TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
 {
     PutOnLeads(TDutKind::Inductor, 1e-3);

@@ -1,8 +1,11 @@
 // A save replaces its file whole or leaves the old one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,5 +133,133 @@ TEST(SafeSave, TheFileKeepsItsPermissions)
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(ReadBytes(path), "new");
+    }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each entry of Folder, relative to it, sorted: what a save left there.
+std::vector<std::string> Entries(const fs::path& Folder)
+{
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(Folder))
+        left.push_back(e.path().lexically_relative(Folder).string());
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+// The file's modification put an hour back, so that any write after it shows in its times.
+void MadeAnHourAgo(const std::string& Path)
+{
+    fs::last_write_time(Path, fs::last_write_time(Path) - std::chrono::hours(1));
+}
+
+} // namespace
+
+// A file with a second name (a hard link) is refused: a new file in its place would take one
+// name only, and the other would keep the old bytes. Both names keep them, and the reason is told.
+TEST(SafeSave, AFileWithSeveralNamesIsRefusedAndKeptUnderEach)
+{
+    const fs::path folder = TestDir("safesave") / "linked";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "a.txt").string(), other = (folder / "b.txt").string();
+    WriteBytes(path, "the old file");
+    fs::create_hard_link(path, other);
+    TSafeSave save(path);
+    EXPECT_FALSE(save.IsOpen());
+    EXPECT_FALSE(save.Write("new"));
+    EXPECT_FALSE(save.Commit());
+    EXPECT_EQ(save.Why(), "the file has 2 names (hard links), of which a save would change only this one: save into a "
+                          "copy of it that has a name of its own");
+    EXPECT_EQ(ReadBytes(path), "the old file");
+    EXPECT_EQ(ReadBytes(other), "the old file");
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// Through a symbolic link whose file does not exist yet, the file is created where the link
+// says and the link stays; a link into no folder, or links in a circle, are refused.
+TEST(SafeSave, ThroughALinkToNoFileTheFileItNamesIsCreated)
+{
+    const fs::path folder = TestDir("safesave") / "dangling";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it names
+        std::string created;                                    // "" when refused
+        std::string why;
+    } cases[] = {
+        {"into a folder", {{"link.txt", "books/new.txt"}}, "books/new.txt", ""},
+        {"by a full path", {{"link.txt", (folder / "books/new.txt").string()}}, "books/new.txt", ""},
+        {"over two links", {{"link.txt", "books/next.txt"}, {"books/next.txt", "new.txt"}}, "books/new.txt", ""},
+        {"into no folder", {{"link.txt", "gone/new.txt"}}, "",
+         "it is a symbolic link to " + (folder / "gone/new.txt").string() + ", whose folder does not exist"},
+        {"in a circle", {{"link.txt", "books/next.txt"}, {"books/next.txt", "../link.txt"}}, "",
+         "its symbolic links cannot be followed to a file (they lead round in a circle, or too far)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "books");
+        for (const auto& [link, target] : k.links)
+            fs::create_symlink(target, folder / link);
+        std::vector<std::string> before = Entries(folder);
+        TSafeSave save((folder / "link.txt").string());
+        save.Write("new content");
+        EXPECT_EQ(save.Commit(), k.created != "");
+        EXPECT_EQ(save.Why(), k.why);
+        for (const auto& [link, target] : k.links)
+            EXPECT_EQ(fs::is_symlink(folder / link) ? fs::read_symlink(folder / link).string() : "(no link)", target);
+        if (k.created != "") {
+            EXPECT_EQ(ReadBytes(folder / k.created), "new content");
+            before.push_back(k.created);
+            std::sort(before.begin(), before.end());
+        }
+        EXPECT_EQ(Entries(folder), before);
+    }
+}
+
+// Another program that writes the file, puts another in its place, creates it or removes it
+// while the save is made keeps its work: the save is refused and says why.
+TEST(SafeSave, AFileAnotherProgramChangedDuringTheSaveIsLeftAsThatProgramLeftIt)
+{
+    const fs::path folder = TestDir("safesave") / "contended";
+    const std::string path = (folder / "f.txt").string();
+    const struct {
+        const char* name;
+        bool existed;
+        std::function<void()> write;
+        std::string left; // what the file then holds; "-" for no file
+    } cases[] = {
+        {"writes into it, same size", true, [&] { WriteBytes(path, "THE OLD FILE"); }, "THE OLD FILE"},
+        {"writes into it", true, [&] { WriteBytes(path, "theirs"); }, "theirs"},
+        {"replaces it", true,
+         [&] {
+             WriteBytes(path + ".theirs", "theirs");
+             fs::rename(path + ".theirs", path);
+         },
+         "theirs"},
+        {"creates it", false, [&] { WriteBytes(path, "theirs"); }, "theirs"},
+        {"removes it", true, [&] { fs::remove(path); }, "-"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (k.existed) {
+            WriteBytes(path, "the old file");
+            MadeAnHourAgo(path);
+        }
+        TSafeSave save(path);
+        ASSERT_TRUE(save.IsOpen());
+        save.Write("ours");
+        k.write();
+        EXPECT_FALSE(save.Commit());
+        EXPECT_EQ(save.Why(), "another program changed the file during the save: the save is given up, and the file "
+                              "is as that program left it");
+        EXPECT_EQ(fs::exists(path) ? ReadBytes(path) : "-", k.left);
+        EXPECT_FALSE(fs::exists(SavingPath(path)));
     }
 }
