@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,15 @@ std::string ReadBytes(const std::filesystem::path& Path)
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes)
 {
     std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Folder))
+        left.push_back(e.path().lexically_relative(Folder).string());
+    std::sort(left.begin(), left.end());
+    return left;
 }
 
 void UseEnvironmentLocale()

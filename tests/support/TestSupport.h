@@ -2,6 +2,7 @@
 // Helpers every test program shares: a folder of the test's own under its
 // prefix, and the text of the error a call raises.
 #include <filesystem>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -41,6 +42,8 @@ std::string ReadBytes(const std::filesystem::path& Path);
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
 // The first line of a file, without its line end.
 std::string FirstLineOf(const std::string& File);
+// Each entry below Folder, relative to it, sorted: what a save left there.
+std::vector<std::string> FolderEntries(const std::filesystem::path& Folder);
 
 // Runs Run in a child process (a fork of this one), so that a crash ends only the child:
 // what Run returned, or how the child ended when it did not return ("ended by signal 11").

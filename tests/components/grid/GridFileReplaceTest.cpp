@@ -83,15 +83,6 @@ std::string LinkTarget(const fs::path& Link)
     return fs::is_symlink(Link) ? fs::read_symlink(Link).string() : "(no link)";
 }
 
-std::vector<std::string> Entries(const fs::path& Folder)
-{
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(Folder))
-        left.push_back(e.path().lexically_relative(Folder).string());
-    std::sort(left.begin(), left.end());
-    return left;
-}
-
 } // namespace
 
 TEST(GridFileReplace, AFileWithAHardLinkIsRefusedAndBothNamesKeepTheOldBytes)
@@ -113,7 +104,7 @@ TEST(GridFileReplace, AFileWithAHardLinkIsRefusedAndBothNamesKeepTheOldBytes)
         EXPECT_TRUE(ReadBytes(file) == old);
         EXPECT_TRUE(ReadBytes(other) == old);
         EXPECT_EQ(fs::hard_link_count(file), 2u);
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{std::string("a") + k.ext, std::string("b") + k.ext}));
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{std::string("a") + k.ext, std::string("b") + k.ext}));
     }
 }
 
@@ -142,7 +133,7 @@ TEST(GridFileReplace, ThroughALinkToNoFileTheFileItNamesIsCreatedAndTheLinkKept)
             k.save(*g, own);
             EXPECT_EQ(ReadBytes(made), ReadBytes(own));
         }
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"books", target, std::string("link") + k.ext}));
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"books", target, std::string("link") + k.ext}));
     }
 }
 
@@ -162,6 +153,6 @@ TEST(GridFileReplace, ThroughALinkIntoNoFolderTheSaveIsRefusedAndTheLinkKept)
             "it is a symbolic link to " + (folder / target).string() + ", whose folder does not exist";
         EXPECT_NE(error.find(why), AnsiString::npos) << error;
         EXPECT_EQ(LinkTarget(link), target);
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{std::string("link") + k.ext}));
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{std::string("link") + k.ext}));
     }
 }

@@ -140,16 +140,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each entry of Folder, relative to it, sorted: what a save left there.
-std::vector<std::string> Entries(const fs::path& Folder)
-{
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(Folder))
-        left.push_back(e.path().lexically_relative(Folder).string());
-    std::sort(left.begin(), left.end());
-    return left;
-}
-
 // The file's modification put an hour back, so that any write after it shows in its times.
 void MadeAnHourAgo(const std::string& Path)
 {
@@ -177,7 +167,7 @@ TEST(SafeSave, AFileWithSeveralNamesIsRefusedAndKeptUnderEach)
     EXPECT_EQ(ReadBytes(path), "the old file");
     EXPECT_EQ(ReadBytes(other), "the old file");
     EXPECT_EQ(fs::hard_link_count(path), 2u);
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 // Through a symbolic link whose file does not exist yet, the file is created where the link
@@ -205,7 +195,7 @@ TEST(SafeSave, ThroughALinkToNoFileTheFileItNamesIsCreated)
         fs::create_directories(folder / "books");
         for (const auto& [link, target] : k.links)
             fs::create_symlink(target, folder / link);
-        std::vector<std::string> before = Entries(folder);
+        std::vector<std::string> before = FolderEntries(folder);
         TSafeSave save((folder / "link.txt").string());
         save.Write("new content");
         EXPECT_EQ(save.Commit(), k.created != "");
@@ -217,7 +207,7 @@ TEST(SafeSave, ThroughALinkToNoFileTheFileItNamesIsCreated)
             before.push_back(k.created);
             std::sort(before.begin(), before.end());
         }
-        EXPECT_EQ(Entries(folder), before);
+        EXPECT_EQ(FolderEntries(folder), before);
     }
 }
 
