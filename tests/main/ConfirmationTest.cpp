@@ -2,6 +2,7 @@
 // setting is tried again, and a setting the instrument never confirms named there.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
@@ -53,10 +54,11 @@ protected:
         bool Painted;
     };
     std::vector<TWaitSeen> Seen;
-    void WatchStatusBarAtEachWait()
+    // Then, when given, Also at each wait.
+    void WatchStatusBarAtEachWait(std::function<void()> Also = {})
     {
         Seen.clear();
-        RecordProgramWaits([this] {
+        RecordProgramWaits([this, Also] {
             Seen.push_back({ProgramWaits.back(), Form->StatusBar->SimpleText(), StatusBarPainted()});
             if (Waiting(Seen.back().Status) && (Seen.size() < 2 || Seen.end()[-2].Status != Seen.back().Status)) {
                 // What the user sees meanwhile, to look at.
@@ -66,6 +68,8 @@ protected:
                 std::ofstream(TestOutputPath("waiting-for-confirmation.png"), std::ios::binary)
                     .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
             }
+            if (Also)
+                Also();
         });
     }
     // The notices of what the program waited for, each once in its order; each was on the screen.
@@ -185,18 +189,27 @@ TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForT
 
 TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAsItWas)
 {
-    // The handshake's read-back comes after the program's fixed wait for it: the exchange sends
-    // the setting once more, takes the reply then and goes on as if the first had come in time.
+    // The handshake's read-back comes after the program's fixed wait for it, while the program
+    // sends the setting once more: the exchange takes the reply then and goes on as if the first
+    // had come in time. The reply comes at a wait of the program's, so that no busy machine can
+    // bring it within the first wait.
     StartSim();
     TSimFaultSettings settings;
     settings.OnlyFor = "SYST:SHAK";
-    settings.SlowMs = 100;
     Sim->SetFaultSettings(settings);
-    Sim->SetFault(TSimFault::Slow, 1);
-    WatchStatusBarAtEachWait();
+    Sim->SetFault(TSimFault::Silence, 1);
+    bool late = false;
+    WatchStatusBarAtEachWait([&] {
+        const std::vector<AnsiString> lines = Sim->Lines();
+        if (!late && std::count(lines.begin(), lines.end(), "SYST:SHAK OFF") == 2) {
+            Sim->SendRaw("OFF\n");
+            late = true;
+        }
+    });
     ConnectThroughPanel();
     SetClockSettleHook(nullptr);
     ASSERT_TRUE(Form->Connected);
+    EXPECT_TRUE(late) << "the setting was not sent again";
     EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:SHAK OFF",
                                 "SYST:SHAK?", "SYST:CODE OFF", "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
     std::vector<AnsiString> waits;
