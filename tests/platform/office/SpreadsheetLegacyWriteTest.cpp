@@ -49,6 +49,19 @@ bool Appears(const std::string& File)
     return fs::exists(File);
 }
 
+// The process id a shell wrote into File ("echo $$ > File"), once its line is whole: the file
+// is there before its line is; "" when none came within a minute.
+std::string WrittenPid(const std::string& File)
+{
+    for (int i = 0; i < 6000; ++i) {
+        const std::string bytes = ReadBytes(File);
+        if (!bytes.empty() && bytes.back() == '\n')
+            return bytes.substr(0, bytes.size() - 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
 const TTextRange kNew = {{"new"}};
 
 // The bytes this process has read from files and pipes so far.
@@ -295,12 +308,11 @@ TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
         }
         ::_exit(0);
     }
-    ASSERT_TRUE(Appears(pidFile));
+    const std::string left = WrittenPid(pidFile);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    ASSERT_FALSE(fs::is_empty(tmp));
-    const std::string left = FirstLineOf(pidFile);
     ASSERT_NE(left, "");
+    ASSERT_FALSE(fs::is_empty(tmp));
     // The next save, which fails at once, clears them.
     WriteProgram(bin, "exit 2\n");
     EXPECT_NE(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }), "no error");
@@ -411,8 +423,8 @@ TEST(SpreadsheetLegacyWrite, ALeftOverLockFileIsNamedAsSuchWithThePathToRemove)
     const std::string pidFile = Path("holder-pid");
     fs::remove(pidFile);
     ASSERT_EQ(std::system(("/bin/sh -c 'exec 3<" + file + "; echo $$ > " + pidFile + "; exec /bin/sleep 60' &").c_str()), 0);
-    ASSERT_TRUE(Appears(pidFile));
-    const std::string holder = FirstLineOf(pidFile);
+    const std::string holder = WrittenPid(pidFile);
+    ASSERT_NE(holder, "");
     EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
               prefix + "the workbook is open in the spreadsheet program, by " + me + " on " + host +
                   " since 12.12.2026 16:27 (its lock file .~lock.left-lock.xls# is beside it): close it there first");
