@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -20,6 +22,20 @@
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's own runtime
 #endif
+
+// A folder of the run's own for the files the benchmarks make, removed when the run ends.
+inline std::string BenchFolder()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/zv_bench_XXXXXX";
+        if (!mkdtemp(tmpl))
+            throw std::runtime_error("cannot make a temporary folder");
+        dir = tmpl;
+        std::atexit([] { std::filesystem::remove_all(dir); });
+    }
+    return dir;
+}
 
 // Resident memory of this process in MB.
 inline double ResidentMB()

@@ -28,20 +28,6 @@ constexpr int kCols = 8;
 constexpr int kRows = 100000;
 
 
-// A folder of the run's own, removed when the run ends.
-std::string Folder()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/zv_grid_files_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("cannot make a temporary folder");
-        dir = tmpl;
-        std::atexit([] { std::filesystem::remove_all(dir); });
-    }
-    return dir;
-}
-
 std::unique_ptr<TRavArodozIdad> FilledGrid(int Rows = kRows)
 {
     auto g = std::make_unique<TRavArodozIdad>(nullptr);
@@ -59,7 +45,7 @@ const std::string& CsvPath()
 {
     static const std::string path = [] {
         EnsureBenchApplication();
-        const std::string p = Folder() + "/rows.csv";
+        const std::string p = BenchFolder() + "/rows.csv";
         FilledGrid()->SaveToCSV(p);
         return p;
     }();
@@ -95,7 +81,7 @@ BENCHMARK(BM_GridCsvImport)->Unit(benchmark::kMillisecond);
 void BM_GridCsvPlainWrite(benchmark::State& state)
 {
     const std::string data = FileBytes(CsvPath());
-    const std::string out = Folder() + "/plain.csv";
+    const std::string out = BenchFolder() + "/plain.csv";
     for (auto _ : state) {
         std::FILE* f = std::fopen(out.c_str(), "wb");
         if (f) {
@@ -110,7 +96,7 @@ void BM_GridCsvExport(benchmark::State& state)
 {
     EnsureBenchApplication();
     auto g = FilledGrid();
-    const std::string out = Folder() + "/export.csv";
+    const std::string out = BenchFolder() + "/export.csv";
     for (auto _ : state)
         g->SaveToCSV(out);
 }
@@ -123,7 +109,7 @@ void BM_GridSaveMillionVsDd(benchmark::State& state)
     EnsureBenchApplication();
     static std::unique_ptr<TRavArodozIdad> g = FilledGrid(1000000);
     const bool csv = state.range(0) == 1;
-    const std::string out = Folder() + (csv ? "/million.csv" : "/million.txt");
+    const std::string out = BenchFolder() + (csv ? "/million.csv" : "/million.txt");
     double ours = 0, plain = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -155,7 +141,7 @@ const std::string& GridTextPath(bool LongLine)
     std::string& path = paths[LongLine ? 1 : 0];
     if (path.empty()) {
         EnsureBenchApplication();
-        path = Folder() + (LongLine ? "/longline.txt" : "/grid.txt");
+        path = BenchFolder() + (LongLine ? "/longline.txt" : "/grid.txt");
         if (LongLine) {
             std::FILE* f = std::fopen(path.c_str(), "wb");
             if (!f)

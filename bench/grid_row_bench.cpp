@@ -21,19 +21,6 @@ namespace {
 constexpr int kCsvFields = 40000;
 constexpr int kBookCells = 16384;
 
-std::string RowFolder()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/zv_grid_row_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("cannot make a temporary folder");
-        dir = tmpl;
-        std::atexit([] { std::filesystem::remove_all(dir); });
-    }
-    return dir;
-}
-
 std::string Value(int I) { return std::to_string(I % 997) + "." + std::to_string(I % 10) + "E-9"; }
 
 const std::string& CsvFile(bool Column)
@@ -41,7 +28,7 @@ const std::string& CsvFile(bool Column)
     static std::string paths[2];
     std::string& p = paths[Column ? 1 : 0];
     if (p.empty()) {
-        p = RowFolder() + (Column ? "/column.csv" : "/row.csv");
+        p = BenchFolder() + (Column ? "/column.csv" : "/row.csv");
         std::ofstream f(p, std::ios::binary);
         for (int i = 0; i < kCsvFields; ++i)
             f << Value(i) << (Column ? "\r\n" : i + 1 < kCsvFields ? "," : "\r\n");
@@ -54,7 +41,7 @@ const std::string& BookFile(bool Column)
     static std::string paths[2];
     std::string& p = paths[Column ? 1 : 0];
     if (p.empty()) {
-        p = RowFolder() + (Column ? "/column.xlsx" : "/row.xlsx");
+        p = BenchFolder() + (Column ? "/column.xlsx" : "/row.xlsx");
         TSheet sheet{"Sheet1", {}, ""};
         for (int i = 0; i < kBookCells; ++i)
             sheet.Cells[Column ? std::pair{i + 1, 1} : std::pair{1, i + 1}] =

@@ -4,31 +4,17 @@
 // a program without those rules would do.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <xlsxwriter.h>
 
+#include "bench/BenchSupport.h"
 #include "platform/office/Spreadsheet.h"
 
 namespace {
 
 constexpr int kRows = 10000;
 constexpr int kCols = 10;
-
-std::string SaveFolder()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/zv_xlsx_save_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("cannot make a temporary folder");
-        dir = tmpl;
-        std::atexit([] { std::filesystem::remove_all(dir); });
-    }
-    return dir;
-}
 
 std::string Value(int R, int C) { return std::to_string((R * kCols + C) % 997) + "." + std::to_string(C) + "E-9"; }
 
@@ -59,7 +45,7 @@ void BareLibrary(const std::string& Path)
 void BM_XlsxSaveOursVsBareLibrary(benchmark::State& state)
 {
     const TWorkbook& book = Book();
-    const std::string path = SaveFolder() + "/book.xlsx";
+    const std::string path = BenchFolder() + "/book.xlsx";
     for (auto _ : state) {
         if (state.range(0) == 0)
             WriteXlsx(path, book);
