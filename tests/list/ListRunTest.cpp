@@ -360,19 +360,19 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
             clickExit = WaitExit(Spawn(XdotoolClick(onTerminate.x, onTerminate.y), {}, out));
         });
         ClickButton(Form->ListMeasStartBtn);
-        ASSERT_TRUE(RunUntil([&] { return clickExit >= 0; }, 20000)) << "the third step never came";
+        ASSERT_TRUE(RunUntil([&] { return clickExit >= 0; })) << "the third step never came";
         ASSERT_EQ(clickExit, 0) << ReadBytes(out);
         SetClockSettleHook(nullptr);
-        ASSERT_TRUE(RunUntil([&] { return start->Enabled(); }, 5000)) << "Start stays grey after Terminate";
+        ASSERT_TRUE(RunUntil([&] { return start->Enabled(); })) << "Start stays grey after Terminate";
         ASSERT_EQ(user({"mousemove", std::to_string(onStart.x), std::to_string(onStart.y), "mousedown", "1"}), 0);
         RunFor(100);
         // The reading comes in, and Start goes up, before the window's loop has taken either.
         Sim->ClearTranscript();
         Sim->SendRaw(reading);
         ASSERT_EQ(user({"mouseup", "1"}), 0);
-        ASSERT_TRUE(RunUntil([&] { return runsStarted() > 0; }, 5000)) << "Start started nothing";
+        ASSERT_TRUE(RunUntil([&] { return runsStarted() > 0; })) << "Start started nothing";
         Sim->ClearFaults();
-        ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo >= 4 || Form->TestIdle; }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo >= 4 || Form->TestIdle; }));
         EXPECT_EQ(runsStarted(), 1) << [&] {
             AnsiString lines;
             for (const AnsiString& l : Sent())
@@ -380,7 +380,7 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
             return lines;
         }();
         ClickButton(Form->ListMeasTerminateBtn);
-        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
         RunFor(100);
     }
 }
@@ -519,7 +519,7 @@ TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
     SetClockSpeed(1);
     Sim->ClearTranscript();
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil(asked, 10000));
+    ASSERT_TRUE(RunUntil(asked));
     HoldClock(true);
     SetClockSpeed(kTestClockSpeed);
     ASSERT_EQ(Form->ListRecordNo, 1);
@@ -529,7 +529,7 @@ TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
     Form->MeasListSetupLoopEdit->SetText("1");
     ClickButton(Form->ListMeasStartBtn);
     HoldClock(false);
-    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
 
     const std::vector<AnsiString> firstStep{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
         "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
