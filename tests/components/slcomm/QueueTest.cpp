@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,10 @@ TEST(CommQueue, OneProducerOneConsumer)
 {
     TCommQueue q(64);
     const int total = 200000;
+    // What each side has moved so far. A side that finds the ring full or empty sleeps until
+    // the other has moved more since it last looked (read before its try, so no news is
+    // missed): a loaded machine then runs the other side rather than the spinning one.
+    std::atomic<int> putSoFar{0}, takenSoFar{0};
     std::thread producer([&] {
         int sent = 0;
         while (sent < total) {
@@ -72,22 +77,32 @@ TEST(CommQueue, OneProducerOneConsumer)
             int n = std::min(7, total - sent);
             for (int i = 0; i < n; ++i)
                 b[i] = static_cast<std::uint8_t>((sent + i) & 0xFF);
+            const int taken = takenSoFar.load();
             int put = q.In(b, n);
+            if (put == 0) {
+                takenSoFar.wait(taken);
+                continue;
+            }
             sent += put;
-            if (put == 0)
-                std::this_thread::yield();
+            putSoFar.store(sent);
+            putSoFar.notify_one();
         }
     });
     int got = 0;
     bool inOrder = true;
     while (got < total) {
         std::uint8_t b[13];
+        const int put = putSoFar.load();
         int n = q.Out(b, 13);
+        if (n == 0) {
+            putSoFar.wait(put);
+            continue;
+        }
         for (int i = 0; i < n; ++i)
             inOrder &= b[i] == static_cast<std::uint8_t>((got + i) & 0xFF);
         got += n;
-        if (n == 0)
-            std::this_thread::yield();
+        takenSoFar.store(got);
+        takenSoFar.notify_one();
     }
     producer.join();
     EXPECT_TRUE(inOrder);
