@@ -457,10 +457,14 @@ void TLCRForm::LCRTimerTimer(TObject*)
     RunFetchUnanswered = true;
     // Its reply comes once the reading is measured, within a few polling intervals.
     ++RunFetchesOwed;
-    RunRepliesDueBy =
-        std::max(now, TriggeredAt + measuring) + LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
+    RunRepliesDueBy = std::max(now, TriggeredAt + measuring) + ReplyPatienceMs();
     RxBufferAtFetch = RxBuffer.size();
     SendCommand(query);
+}
+
+std::uint64_t TLCRForm::ReplyPatienceMs() const
+{
+    return LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
 }
 
 void TLCRForm::LCRComRxChar(TObject*, int)
@@ -742,6 +746,11 @@ void TLCRForm::AdvanceRun()
 
 void TLCRForm::StepTimerTimer(TObject*)
 {
+    // The replies the polling is still owed come in first, the window's loop running, so
+    // that a Terminate pressed meanwhile is taken at once, before anything of the next step
+    // or retrigger goes out. The timer looks again at its next tick.
+    if (RunRepliesOwed())
+        return;
     StepTimer->SetEnabled(false);
     if (!Connected)
         return;

@@ -547,6 +547,8 @@ public:
     // before the reply to anything asked after them.
     int RunFetchesOwed = 0;
     std::uint64_t RunRepliesDueBy = 0;
+    // Program ms within which a reading measured comes, once asked for, before it counts as lost.
+    std::uint64_t ReplyPatienceMs() const;
     // What RxBuffer held when the polling last asked.
     size_t RxBufferAtFetch = 0;
     // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.

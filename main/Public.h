@@ -16,6 +16,8 @@ AnsiString ReadReply();
 // All text waiting at the port. Every read of the port goes through it: its line ends count
 // off the run's fetches still owed a reply.
 AnsiString ReadPort();
+// Whether replies to the fetches of a list or sweep run are still owed and within their time.
+bool RunRepliesOwed();
 // Waits, within their time, for the replies still owed to the fetches of a list or sweep run,
 // so that no command after them meets one: on the run's pages they are received as the
 // reception receives them, elsewhere dropped. Every command but a fetch waits so.

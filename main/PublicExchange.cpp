@@ -234,14 +234,24 @@ AnsiString ReadPort()
     if (f->RunFetchesOwed > 0) {
         const auto ends = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
         f->RunFetchesOwed = std::max(0, f->RunFetchesOwed - ends);
+        // The instrument answers one query after another: a reply that came gives the next
+        // one owed as long as the polling gives a reading.
+        if (ends > 0 && f->RunFetchesOwed > 0)
+            f->RunRepliesDueBy = std::max(f->RunRepliesDueBy, GetTickCount64() + f->ReplyPatienceMs());
     }
     return text;
+}
+
+bool RunRepliesOwed()
+{
+    TLCRForm* f = LCRForm;
+    return f->RunFetchesOwed > 0 && f->Connected && f->LCRCom->Active() && GetTickCount64() < f->RunRepliesDueBy;
 }
 
 void TakeOwedRunReplies()
 {
     TLCRForm* f = LCRForm;
-    while (f->RunFetchesOwed > 0 && f->Connected && f->LCRCom->Active() && GetTickCount64() < f->RunRepliesDueBy) {
+    while (RunRepliesOwed()) {
         Sleep(OwedReplyLookMs);
         if (f->PageId >= 7 && f->PageId <= 9)
             f->LCRComRxChar(f, 0);

@@ -42,6 +42,7 @@
 #include "platform/win/Paths.h"
 #include "tests/components/grid/GridViewCheck.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/SlowRepliesTerminate.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualX.h"
@@ -1006,6 +1007,37 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     EXPECT_TRUE(SamePixels(&startAfter, &startIdle));
     EXPECT_FALSE(SamePixels(&terminateAfter, &terminateRunning));
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
+}
+
+// Terminate pressed while a slow instrument's replies come, at moments of the third point's
+// exchange: that point is measured and plotted, and nothing of the fourth goes out.
+TEST_F(SweepGraphSessionOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsTheSweepAtThatReading)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    SetUpSweep(0, "1", "5", "5"); // Cs-Rs at 1, 2, ... 5 kHz
+    TSlowRepliesPage page;
+    page.Sim = Sim.get();
+    page.Start = Form->SweepGraphStartBtn;
+    page.Terminate = Form->SweepGraphTerminateBtn;
+    page.StartRun = [&] { Click(Form->SweepGraphStartBtn); };
+    page.Ended = [&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); };
+    page.ThirdReadingShown = [&] { return !Cell(4, 3).empty(); };
+    page.AtEachProgramWait = [&](std::function<void()> AtWait) {
+        SetClockSettleHook([this, AtWait](std::uint64_t Ms) {
+            HoldClock(true);
+            Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
+            AtWait();
+            HoldClock(false);
+        });
+    };
+    page.RunUntil = [](const std::function<bool()>& Done) { return RunUntil(Done); };
+    PressTerminateWhileSlowRepliesCome(page, [&] {
+        // The three points measured are in the table and on the chart.
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_NE(Cell(4, r), "") << r;
+        EXPECT_EQ(Cell(4, 4), "");
+        EXPECT_EQ(Screen(0)->Count(), 3);
+    });
 }
 
 // Terminate clicked during a point's waits, then Start 0.2 s later while it is still grey: the

@@ -14,6 +14,7 @@
 #include "tests/components/grid/GridViewCheck.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/SlowRepliesTerminate.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/VirtualX.h"
 
@@ -383,6 +384,31 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
         ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
         RunFor(100);
     }
+}
+
+// Terminate pressed while a slow instrument's replies come, at moments of the third step's
+// exchange: that step is read, and nothing of the fourth goes out.
+TEST_F(ListRunOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsTheRunAtThatReading)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "3.000"), KHzStep("4", "4.000"),
+        KHzStep("5", "5.000")});
+    Form->MeasListSetupLoopEdit->SetText("1");
+    TSlowRepliesPage page;
+    page.Sim = Sim.get();
+    page.Start = ButtonControl(Form->ListMeasStartBtn);
+    page.Terminate = ButtonControl(Form->ListMeasTerminateBtn);
+    page.StartRun = [&] { ClickButton(Form->ListMeasStartBtn); };
+    page.Ended = [&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); };
+    page.ThirdReadingShown = [&] { return !Meas()->GetCellEx(7, 3).empty(); };
+    page.AtEachProgramWait = [&](std::function<void()> AtWait) { RecordProgramWaits(std::move(AtWait)); };
+    page.RunUntil = [](const std::function<bool()>& Done) { return RunUntil(Done); };
+    PressTerminateWhileSlowRepliesCome(page, [&] {
+        // The three steps measured are in the table.
+        ASSERT_EQ(Meas()->GetRowCountEx(), 4);
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_NE(Meas()->GetCellEx(7, r), "") << r;
+    });
 }
 
 TEST_F(ListRun, TheRowUnderWayStaysInViewAsTheTableGrows)
