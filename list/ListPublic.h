@@ -24,7 +24,8 @@ void ValidateListSetupRow();
 void EndInputError();
 // While an input error stands, says why, as the refusal said it: the refused cell's message
 // again (the cell selected, the table given the keys where it shows) or the loop count's; true
-// when it did, and the key that asked then does nothing.
+// when it did, and the key that asked then does nothing. A loop count mended since (its own
+// check passes) ends the error: false.
 bool RefusedForInputError();
 void CopyListSteps();
 void BuildListSteps();

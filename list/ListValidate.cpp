@@ -275,11 +275,13 @@ bool RefusedForInputError()
         ReportCell(f->InvalidCellCol, f->InvalidCellRow);
         return true;
     }
-    // A loop count out of range says so itself.
-    if (!Trim(f->MeasListSetupLoopEdit->TypedText()).empty() && !CheckLoopCount())
+    // The other value a refusal leaves waiting is the loop count: its own check tells. Out of
+    // range it says so itself; mended (Enter takes it with the cursor still in it) nothing
+    // is left to refuse.
+    if (!CheckLoopCount())
         return true;
-    ShowMessageBox(" A value out of range has not been corrected !", "Warning", MB_OK | MB_ICONWARNING);
-    return true;
+    EndInputError();
+    return false;
 }
 
 void TLCRForm::MeasListSetupLoopEditExit(TObject*)

@@ -161,28 +161,34 @@ TEST_F(ListRunRefusal, EveryValueAStepSendsMustBeThere)
 }
 
 // A loop count out of range: Main View says so again and gives the field the keys; corrected,
-// Main View leaves for the front panel.
+// whether the cursor left the field or Enter took the value with the cursor still in it,
+// Main View leaves for the front panel at the first click, with no box.
 TEST_F(ListRunRefusal, MainViewNamesTheLoopCountOutOfRange)
 {
     const AnsiString refused = " ''Loop'' over  range!  1 <= Loop  <= 1000 !";
-    ClickTab(Form->ListMeasTab);
-    Retype(Form->MeasListSetupLoopEdit, "0");
-    Press(VK_TAB);
-    ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
-    ASSERT_TRUE(Form->InputError);
+    for (const Word mended : {VK_TAB, VK_RETURN}) {
+        SCOPED_TRACE(mended == VK_TAB ? "left with Tab" : "taken with Enter");
+        ShowListTab(false);
+        ModalScript::ClearLog();
+        Retype(Form->MeasListSetupLoopEdit, "0");
+        Press(VK_TAB);
+        ASSERT_EQ(Messages(), std::vector<AnsiString>{refused});
 
-    ModalScript::ClearLog();
-    ClickButton(Form->MeasDispBtn);
-    EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
-    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
-    EXPECT_EQ(Focus(), Form->MeasListSetupLoopEdit);
+        ModalScript::ClearLog();
+        ClickButton(Form->MeasDispBtn);
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{refused});
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+        EXPECT_EQ(Focus(), Form->MeasListSetupLoopEdit);
 
-    Retype(Form->MeasListSetupLoopEdit, "2");
-    Press(VK_TAB);
-    ModalScript::ClearLog();
-    ClickButton(Form->MeasDispBtn);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        Retype(Form->MeasListSetupLoopEdit, "2");
+        ModalScript::ClearLog();
+        Press(mended);
+        EXPECT_TRUE(Messages().empty());
+        ClickButton(Form->MeasDispBtn);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
+        EXPECT_EQ(Form->MeasListSetupLoopEdit->GetText(), "2");
+    }
 }
 
 // A value refused on leaving it still waits while the user goes to the other list tab: one

@@ -622,17 +622,18 @@ TEST_F(MainWindowFixture, TabsRefuseToLeaveAnOpenPanelAndSetThePage)
     EXPECT_EQ(Form->PageId, 8);
     Form->SetNominalPan->SetVisible(false);
 
-    // Main View stays, saying so, while an entry is out of range, and returns to the front
-    // panel otherwise.
+    // Main View stays, naming the value, while an entry is out of range (a loop count as its
+    // refusal leaves it), and returns to the front panel once it is in range.
     Form->SetPagesEnabled(true);
     TestInput::ProcessEvents();
+    Form->MeasListSetupLoopEdit->SetText("0");
     Form->InputError = true;
     ModalScript::AnswerButton(IDOK);
     TestInput::Click(Form->ListSetupMeasDispBtn);
-    EXPECT_EQ(ModalScript::LastRequest().Text, " A value out of range has not been corrected !");
+    EXPECT_EQ(ModalScript::LastRequest().Text, " ''Loop'' over  range!  1 <= Loop  <= 1000 !");
     EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
-    Form->InputError = false;
+    Form->MeasListSetupLoopEdit->SetText("2");
     TestInput::Click(Form->ListSetupMeasDispBtn);
     EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
     EXPECT_FALSE(Form->ListSetupTab->TabVisible());
