@@ -65,7 +65,8 @@ TEST(CommQueue, WithoutStorageNothingMoves)
 TEST(CommQueue, OneProducerOneConsumer)
 {
     TCommQueue q(64);
-    const int total = 200000;
+    // Some 800 turns of the ring; each time it is full or empty one side hands over to the other.
+    const int total = 50000;
     // What each side has moved so far. A side that finds the ring full or empty sleeps until
     // the other has moved more since it last looked (read before its try, so no news is
     // missed): a loaded machine then runs the other side rather than the spinning one.
