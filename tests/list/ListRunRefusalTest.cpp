@@ -183,9 +183,8 @@ TEST_F(ListRunRefusal, MainViewNamesTheLoopCountOutOfRange)
         Retype(Form->MeasListSetupLoopEdit, "2");
         ModalScript::ClearLog();
         Press(mended);
-        EXPECT_TRUE(Messages().empty());
         ClickButton(Form->MeasDispBtn);
-        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{});
         EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
         EXPECT_EQ(Form->MeasListSetupLoopEdit->GetText(), "2");
     }
