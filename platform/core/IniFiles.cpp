@@ -3,6 +3,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
+#include "platform/core/SafeSave.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringUtils.h"
 
@@ -165,7 +166,7 @@ void TCustomIniFile::DeleteKey(const AnsiString& Section, const AnsiString& Iden
         }
 }
 
-void TCustomIniFile::UpdateFile()
+AnsiString TCustomIniFile::FileBytes()
 {
     TStringList list;
     WriteLines(&list);
@@ -173,9 +174,10 @@ void TCustomIniFile::UpdateFile()
     // A character Windows-1252 lacks would be lost: the file becomes UTF-8 instead.
     if (FMark == TTextMark::Windows1252 && !CodePageHolds(text, TCodePage::Windows1252))
         FMark = TTextMark::None;
-    const AnsiString bytes = EncodeMarkedText(text, FMark);
-    SaveFileBytes(FFileName, bytes);
+    return EncodeMarkedText(text, FMark);
 }
+
+void TCustomIniFile::UpdateFile() { SaveFileBytes(FFileName, FileBytes()); }
 
 void TCustomIniFile::LoadFile()
 {
@@ -250,11 +252,9 @@ TIniFile::TIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { Lo
 
 void TIniFile::Changed()
 {
-    try {
-        UpdateFile();
-    } catch (const EStreamError&) {
-        throw EIniFileException("Unable to write to " + FileName());
-    }
+    TSafeSave save(FileName());
+    if (!save.Write(FileBytes()) || !save.Commit())
+        throw EIniFileException("Unable to write to " + FileName() + ": " + save.Why());
 }
 
 TMemIniFile::TMemIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { LoadFile(); }

@@ -49,6 +49,8 @@ protected:
     void LoadFile();
     void ParseLines(TStrings* List);
     void WriteLines(TStrings* List) const;
+    // The whole file's bytes, as UpdateFile writes them.
+    AnsiString FileBytes();
     void ClearAll();
     void SetFileName(const AnsiString& AFileName) { FFileName = AFileName; }
 
@@ -72,8 +74,9 @@ private:
     std::vector<TSection> FSections;
 };
 
-// Every change is written to the file at once, as the system's profile calls do.
-// A failed write raises EIniFileException "Unable to write to <file>".
+// Every change is written to the file at once, as the system's profile calls do, each whole
+// (as every save replaces a file). A failed write raises EIniFileException
+// "Unable to write to <file>: <reason>".
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const AnsiString& AFileName);

@@ -10,6 +10,7 @@
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -148,16 +149,19 @@ TEST_F(ListFiles, OverwriteIsAskedAndTheOldFileStaysWhenNoNewOneCanBeWritten)
     EXPECT_EQ(ModalScript::LastRequest().Text, "Overwrite the exists file !");
     EXPECT_EQ(ReadAll(path), "old");
 
-    // The temporary file's place is taken: nothing can be written, the old file is kept.
-    ForceDirectories(path + ".saving");
+    // The disk takes too little of it: nothing can be written, the old file is kept, and the
+    // warning names the file and says why.
     ModalScript::AnswerFile(path);
     ModalScript::AnswerButton(IDOK);
     ModalScript::AnswerButton(IDOK);
-    Form->ListSetupSaveBtnClick(nullptr);
+    {
+        const TFileSizeLimit small(10);
+        Form->ListSetupSaveBtnClick(nullptr);
+    }
     EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
-    EXPECT_NE(ModalScript::LastRequest().Text.find(path), AnsiString::npos);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "Cannot write file " + path + ": file too large");
     EXPECT_EQ(ReadAll(path), "old");
-    RemoveDir(path + ".saving");
+    EXPECT_EQ(LeftBeside(path.c_str()), std::vector<std::string>{});
 
     // A folder that cannot be made (its parent is a file).
     ModalScript::AnswerFile(path + "/inner");

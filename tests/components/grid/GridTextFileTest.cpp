@@ -195,7 +195,7 @@ TEST(GridTextFile, MalformedFilesGiveTheMessagesOrAreReadLeniently)
     EXPECT_EQ(ErrorOf([&] { g->LoadFromFile(Path("missing.txt")); }),
               "VEvoRaraVedad: Cannot open file " + Path("missing.txt"));
     EXPECT_EQ(ErrorOf([&] { g->SaveToFile("/nonexistent-folder/x.txt"); }),
-              "VEvoRaraVedad: Cannot Create /nonexistent-folder/x.txt");
+              "VEvoRaraVedad: Cannot Create /nonexistent-folder/x.txt: the folder /nonexistent-folder does not exist");
 }
 
 TEST(GridTextFile, AHeaderClaimingRowsNoFileOfItsSizeHoldsLeavesTheGridAsItWas)

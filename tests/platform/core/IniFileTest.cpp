@@ -71,11 +71,14 @@ TEST(IniFile, MemIniFileWritesOnlyOnUpdate)
     EXPECT_EQ(ReadBytes(name), "[S]\r\nk=v\r\n");
 }
 
+// The refusal names the file and says why.
 TEST(IniFile, UnwritableFileRaisesTheIniError)
 {
-    auto name = (TestDir("ini") / "no-such-dir" / "x.ini").string();
+    const auto folder = (TestDir("ini") / "no-such-dir").string();
+    auto name = folder + "/x.ini";
     TIniFile ini(name);
-    EXPECT_EQ(ErrorOf([&] { ini.WriteString("S", "k", "v"); }), "EIniFileException: Unable to write to " + name);
+    EXPECT_EQ(ErrorOf([&] { ini.WriteString("S", "k", "v"); }),
+              "EIniFileException: Unable to write to " + name + ": the folder " + folder + " does not exist");
 }
 
 namespace {

@@ -30,6 +30,17 @@ std::string Pattern(size_t From, size_t Size)
     return s;
 }
 
+// The entries beside the file Path whose names start with its own: what a save of it left.
+std::vector<std::string> LeftBeside(const std::string& Path)
+{
+    const std::filesystem::path file(Path);
+    std::vector<std::string> left;
+    for (const std::string& name : FolderEntries(file.parent_path()))
+        if (name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0)
+            left.push_back(name);
+    return left;
+}
+
 } // namespace
 
 // Pieces small and large, across the gathering buffer and the points where the disk is
@@ -57,7 +68,7 @@ TEST(SafeSave, CommitPutsEveryPieceInOrder)
         EXPECT_EQ(ReadBytes(path), "the old file"); // nothing replaced before the commit
         EXPECT_TRUE(save.Commit());
         EXPECT_EQ(ReadBytes(path), all) << pieces.size() << " pieces";
-        EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+        EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     }
 }
 
@@ -76,7 +87,7 @@ TEST(SafeSave, GivenUpOrDroppedTheOldFileStays)
         save.Write("half");
     }
     EXPECT_EQ(ReadBytes(path), "the old file");
-    EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     // The next save starts empty: nothing of the dropped one's gathered bytes comes with it.
     {
         TSafeSave save(path);
@@ -115,7 +126,7 @@ TEST(SafeSave, FailedWriteLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0); // a write and the commit failed
     EXPECT_EQ(ReadBytes(path), "the old file");
-    EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
 }
 
 // A saved file keeps who may read and write it: one only its owner reads stays so.
@@ -250,6 +261,6 @@ TEST(SafeSave, AFileAnotherProgramChangedDuringTheSaveIsLeftAsThatProgramLeftIt)
         EXPECT_EQ(save.Why(), "another program changed the file during the save: the save is given up, and the file "
                               "is as that program left it");
         EXPECT_EQ(fs::exists(path) ? ReadBytes(path) : "-", k.left);
-        EXPECT_FALSE(fs::exists(SavingPath(path)));
+        EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     }
 }
