@@ -145,6 +145,16 @@ TEST(SafeSave, TheFileKeepsItsPermissions)
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(ReadBytes(path), "new");
     }
+    // A new file: 0666 less the umask.
+    std::filesystem::remove(path);
+    const mode_t umaskWas = ::umask(027);
+    TSafeSave save(path);
+    ::umask(umaskWas);
+    ASSERT_TRUE(save.Write("new"));
+    ASSERT_TRUE(save.Commit());
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
 namespace {
@@ -262,5 +272,37 @@ TEST(SafeSave, AFileAnotherProgramChangedDuringTheSaveIsLeftAsThatProgramLeftIt)
                               "is as that program left it");
         EXPECT_EQ(fs::exists(path) ? ReadBytes(path) : "-", k.left);
         EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
+    }
+}
+
+// Two saves of one file open at once (two windows of the program, or two programs) write files
+// of their own: the one committed first is the file, whole; the other, committed after it, is
+// refused as another program's change would be and leaves it so. A link planted at the name the
+// temporary file once had is not followed, and nothing is left beside the file.
+TEST(SafeSave, TwoSavesOfOneFileAtOnceEachWriteAFileOfTheirOwn)
+{
+    const fs::path folder = TestDir("safesave") / "together";
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an old file" : "a new file");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string path = (folder / "f.txt").string(), victim = (folder / "victim.txt").string();
+        WriteBytes(victim, "the victim");
+        fs::create_symlink(victim, path + ".saving");
+        if (existed)
+            WriteBytes(path, "the old file");
+        TSafeSave first(path), second(path);
+        ASSERT_TRUE(first.IsOpen());
+        ASSERT_TRUE(second.IsOpen());
+        EXPECT_TRUE(first.Write(Pattern(0, 3 << 20)));
+        EXPECT_TRUE(second.Write("the second save"));
+        EXPECT_TRUE(second.Commit());
+        EXPECT_TRUE(first.Write("the rest of the first"));
+        EXPECT_FALSE(first.Commit());
+        EXPECT_EQ(first.Why(), "another program changed the file during the save: the save is given up, and the file "
+                               "is as that program left it");
+        EXPECT_EQ(ReadBytes(path), "the second save");
+        EXPECT_EQ(ReadBytes(victim), "the victim");
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"f.txt", "f.txt.saving", "victim.txt"}));
     }
 }
