@@ -30,17 +30,6 @@ std::string Pattern(size_t From, size_t Size)
     return s;
 }
 
-// The entries beside the file Path whose names start with its own: what a save of it left.
-std::vector<std::string> LeftBeside(const std::string& Path)
-{
-    const std::filesystem::path file(Path);
-    std::vector<std::string> left;
-    for (const std::string& name : FolderEntries(file.parent_path()))
-        if (name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0)
-            left.push_back(name);
-    return left;
-}
-
 } // namespace
 
 // Pieces small and large, across the gathering buffer and the points where the disk is
