@@ -189,7 +189,7 @@ TChildRun::~TChildRun()
         ::close(FOut);
 }
 
-bool TChildRun::HoldsAFileIn(const std::filesystem::path& Folder) const
+bool TChildRun::HoldsAFileIn(const std::filesystem::path& Folder, const std::string& Except) const
 {
     namespace fs = std::filesystem;
     const std::string folder = fs::weakly_canonical(Folder).string() + "/";
@@ -199,7 +199,7 @@ bool TChildRun::HoldsAFileIn(const std::filesystem::path& Folder) const
         for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code lec;
             const std::string file = fs::read_symlink(it->path(), lec).string();
-            if (!lec && file.rfind(folder, 0) == 0)
+            if (!lec && file.rfind(folder, 0) == 0 && file != folder + Except)
                 return true;
         }
         if (ec || ProcessGone(std::to_string(FPid)))

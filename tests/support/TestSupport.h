@@ -61,9 +61,9 @@ public:
     TChildRun(const TChildRun&) = delete;
     TChildRun& operator=(const TChildRun&) = delete;
     int Pid() const { return FPid; }
-    // Waits (up to the suite's cap) until the child has a file of Folder open; false when it
-    // ended first.
-    bool HoldsAFileIn(const std::filesystem::path& Folder) const;
+    // Waits (up to the suite's cap) until the child has a file of Folder open, other than one
+    // named Except (a save's file once it has taken its place); false when it ended first.
+    bool HoldsAFileIn(const std::filesystem::path& Folder, const std::string& Except = std::string()) const;
     void Signal(int Signal) const;
     // Waits for its end: what Run returned, or how the child ended (as InChildProcess).
     std::string Result();

@@ -119,6 +119,16 @@ std::string Read(const TSaveKind& Kind, const std::string& File)
     return Kind.workbook ? ReadByAnotherProgram(File) : ReadBytes(File);
 }
 
+// Whether a file holds Want, told by its size and first line when it does not (a whole large
+// file would not be read in a failure's report).
+testing::AssertionResult SameSave(const std::string& Got, const std::string& Want)
+{
+    if (Got == Want)
+        return testing::AssertionSuccess();
+    auto shown = [](const std::string& S) { return std::to_string(S.size()) + " bytes from \"" + S.substr(0, S.find('\n')) + "\""; };
+    return testing::AssertionFailure() << "the file holds " << shown(Got) << ", not " << shown(Want);
+}
+
 // What the symbolic link names; "(no link)" when it is none (a save put a file in its place).
 std::string LinkTarget(const fs::path& Link)
 {
@@ -214,7 +224,7 @@ TEST(GridFileReplace, TwoSavesIntoOneFileAtOnceLeaveOneOfThemWholeAndTellTheTrut
         const std::string file = (folder / (std::string("a") + k.ext)).string();
         k.save(*old, file);
         TChildRun other([&] { return std::string(ErrorOf([&] { k.save(*first, file); })); });
-        const bool held = other.HoldsAFileIn(folder);
+        const bool held = other.HoldsAFileIn(folder, std::string("a") + k.ext);
         if (held)
             other.Signal(SIGSTOP);
         const std::string secondSaid = ErrorOf([&] { k.save(*second, file); });
@@ -224,7 +234,7 @@ TEST(GridFileReplace, TwoSavesIntoOneFileAtOnceLeaveOneOfThemWholeAndTellTheTrut
         const bool firstSaved = firstSaid == "no error", secondSaved = secondSaid == "no error";
         // Both saved only one after the other: the later one is the file.
         EXPECT_TRUE(firstSaved || secondSaved);
-        EXPECT_EQ(Read(k, file), secondSaved ? secondAlone : firstAlone);
+        EXPECT_TRUE(SameSave(Read(k, file), secondSaved ? secondAlone : firstAlone));
         for (const std::string& said : {firstSaid, secondSaid})
             if (said != "no error") {
                 EXPECT_NE(said.find(file + ": "), std::string::npos);
@@ -315,7 +325,7 @@ TEST(GridFileReplace, ASaveKilledMidwayLeavesNothingBesideTheFileAndBlocksNoLate
         k.save(*old, file);
         const std::string oldBytes = ReadBytes(file);
         TChildRun killed([&] { return std::string(ErrorOf([&] { k.save(*large, file); })); });
-        if (killed.HoldsAFileIn(folder))
+        if (killed.HoldsAFileIn(folder, std::string("a") + k.ext))
             killed.Signal(SIGKILL);
         const std::string said = killed.Result();
         if (said == "ended by signal 9") {

@@ -368,11 +368,11 @@ TEST(GridTextFile, AFailedSaveLeavesTheOldFileWhole)
         };
         EXPECT_EQ(ErrorOf([&] { ((*g).*w.Save)(Path(w.Name)); }), "Exception: stopped");
         EXPECT_EQ(ReadBytes(Path(w.Name)), "the old file");
-        EXPECT_FALSE(std::filesystem::exists(Path(w.Name) + ".saving"));
+        EXPECT_EQ(LeftBeside(Path(w.Name)), std::vector<std::string>{});
         g->OnFileProgress = nullptr;
         ((*g).*w.Save)(Path(w.Name));
         EXPECT_NE(ReadBytes(Path(w.Name)).find("new"), std::string::npos);
-        EXPECT_FALSE(std::filesystem::exists(Path(w.Name) + ".saving"));
+        EXPECT_EQ(LeftBeside(Path(w.Name)), std::vector<std::string>{});
     }
 }
 
