@@ -37,11 +37,7 @@ AnsiString FolderOf(const AnsiString& Path)
 
 // Whether a file open here can be named by its descriptor ("/proc/self/fd/N"), which gives an
 // unnamed file its name without the privilege of linking a descriptor directly.
-bool HasProcFiles()
-{
-    static const bool has = ::access("/proc/self/fd", X_OK) == 0;
-    return has;
-}
+bool HasProcFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 AnsiString ProcFileName(int File) { return "/proc/self/fd/" + std::to_string(File); }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -294,4 +296,52 @@ TEST(SafeSave, TwoSavesOfOneFileAtOnceEachWriteAFileOfTheirOwn)
         EXPECT_EQ(ReadBytes(victim), "the victim");
         EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"f.txt", "f.txt.saving", "victim.txt"}));
     }
+}
+
+// Where no unnamed file can be had (here: no /proc to name it by, in a mount namespace of a
+// child process's own), the save's file gets a fresh name beside the file, made only where
+// there is nothing of that name: a link planted at the old fixed name is not followed, two saves
+// at once still write files of their own, and one that ended without a word leaves its file,
+// which no later save takes or removes.
+TEST(SafeSave, WithoutUnnamedFilesEachSaveMakesAFreshNameOfItsOwn)
+{
+    const fs::path folder = TestDir("safesave") / "named";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "f.txt").string(), victim = (folder / "victim.txt").string();
+    WriteBytes(victim, "the victim");
+    fs::create_symlink(victim, path + ".saving");
+    WriteBytes(path, "the old file");
+    const std::string said = InChildProcess([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+            return std::string("cannot be made here");
+        std::string out;
+        {
+            TSafeSave first(path), second(path);
+            // Each has a name of its own, beside the file.
+            out += std::to_string(LeftBeside(path).size()) + " beside; ";
+            first.Write("the first save");
+            second.Write("the second save");
+            out += second.Commit() ? "second saved; " : "second refused; ";
+            out += first.Commit() ? "first saved; " : "first refused; ";
+        }
+        // A save that ended without a word (its process killed) leaves its file.
+        auto* dropped = new TSafeSave(path);
+        dropped->Write(Pattern(0, 100 << 10));
+        out += TSafeSave(path).Commit() ? "an empty save saved" : "an empty save refused";
+        return out;
+    });
+    if (said == "cannot be made here")
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    EXPECT_EQ(said, "3 beside; second saved; first refused; an empty save saved");
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadBytes(victim), "the victim");
+    const std::vector<std::string> left = LeftBeside(path);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "f.txt.saving");
+    EXPECT_EQ(fs::read_symlink(path + ".saving"), victim);
+    EXPECT_EQ(left[1].substr(0, 13), "f.txt.saving-");
+    EXPECT_EQ(left[1].size(), 21u);
+    EXPECT_TRUE(ReadBytes(folder / left[1]) == Pattern(0, 100 << 10));
 }
