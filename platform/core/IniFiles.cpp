@@ -250,11 +250,21 @@ void TCustomIniFile::ClearAll()
 
 TIniFile::TIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { LoadFile(); }
 
+TIniFile::~TIniFile()
+{
+    if (FFolderOwed)
+        SyncFolderOf(SavedPath(FileName()));
+}
+
+// The folder's sync, which makes a rename survive a power cut, is owed until the file is let go:
+// the next write's sync takes the last rename to the disk with it on a journalling file system,
+// and each write is whole at any crash without it.
 void TIniFile::Changed()
 {
     TSafeSave save(FileName());
-    if (!save.Write(FileBytes()) || !save.Commit())
+    if (!save.Write(FileBytes()) || !save.Commit(false))
         throw EIniFileException("Unable to write to " + FileName() + ": " + save.Why());
+    FFolderOwed = true;
 }
 
 TMemIniFile::TMemIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { LoadFile(); }

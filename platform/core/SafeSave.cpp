@@ -318,7 +318,7 @@ AnsiString TSafeSave::OwnFileName() const
 // Under the folder's lock: the last look at the target, then the rename (for a new file, the
 // name made only where there is none still), so that no other save of this program comes
 // between them.
-bool TSafeSave::Publish()
+bool TSafeSave::Publish(bool SyncFolder)
 {
     const AnsiString folder = FolderOf(FPath);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -341,14 +341,14 @@ bool TSafeSave::Publish()
                "program left it";
     }
     // The rename itself reaches the disk with the folder.
-    if (ok && dir >= 0)
+    if (ok && dir >= 0 && SyncFolder)
         ::fsync(dir);
     if (dir >= 0)
         ::close(dir); // and the lock goes
     return ok;
 }
 
-bool TSafeSave::Commit()
+bool TSafeSave::Commit(bool SyncFolder)
 {
     if (!IsOpen())
         return false;
@@ -362,7 +362,7 @@ bool TSafeSave::Commit()
         if (FTemp.empty())
             ok = Fail(errno);
     }
-    ok = ok && Publish();
+    ok = ok && Publish(SyncFolder);
     Discard();
     return ok;
 }

@@ -77,8 +77,10 @@ public:
     // rename, the target must still be the file first looked at: one another program changed
     // or replaced meanwhile is left as that program left it (Changed()). Saves of this program
     // into one folder take that last look and rename one at a time, so of two saves into one
-    // file at once the later one sees the earlier one's file and is refused.
-    bool Commit();
+    // file at once the later one sees the earlier one's file and is refused. Without
+    // SyncFolder the folder is not synced: the file is still whole at any crash, but a power cut
+    // may take it back to the old one until the caller syncs the folder (SyncFolderOf).
+    bool Commit(bool SyncFolder = true);
     // Closes and removes the temporary file.
     void Abandon();
     // Why the save was refused or failed, for the user ("" while it has not).
@@ -90,7 +92,7 @@ private:
     bool Flush();
     bool WriteOut(const char* Data, size_t Size);
     bool Fail(int Error, bool Creating = false);
-    bool Publish();
+    bool Publish(bool SyncFolder);
     void Discard();
 
     AnsiString FPath;
