@@ -2,13 +2,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
