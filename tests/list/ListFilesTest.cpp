@@ -171,6 +171,28 @@ TEST_F(ListFiles, OverwriteIsAskedAndTheOldFileStaysWhenNoNewOneCanBeWritten)
     EXPECT_NE(ModalScript::LastRequest().Text.find("inner_ListMeasResult.txt"), AnsiString::npos);
 }
 
+// A link planted at the name an earlier save wrote its temporary file under, and the user's own
+// file of a like name, are neither followed nor taken: the setup file is the new one, under its
+// own name.
+TEST_F(ListFiles, ASaveLeavesWhatIsBesideTheFileAlone)
+{
+    const AnsiString dir = ListTestFolder("beside");
+    const AnsiString path = dir + "plan_ListSetup.txt", victim = dir + "victim.txt";
+    DeleteFile(path);
+    WriteAll(victim, "the victim");
+    std::filesystem::remove(path + ".saving");
+    std::filesystem::create_symlink(victim.c_str(), (path + ".saving").c_str());
+    WriteAll(path + ".part", "mine");
+    ModalScript::AnswerFile(dir + "plan");
+    Form->ListSetupSaveBtnClick(nullptr);
+    EXPECT_FALSE(std::filesystem::is_symlink(path.c_str()));
+    EXPECT_EQ(AfterDateAndTime(ReadAll(path)), HeaderTail(path) + SetupSection + "**********END**********\r\n");
+    EXPECT_EQ(ReadAll(victim), "the victim");
+    EXPECT_EQ(std::filesystem::read_symlink((path + ".saving").c_str()).string(), victim);
+    EXPECT_EQ(ReadAll(path + ".part"), "mine");
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? AnsiString() : Messages()[0]);
+}
+
 TEST_F(ListFiles, BadSetupFilesAreRefusedAndTheListStays)
 {
     const AnsiString dir = ListTestFolder("bad");
