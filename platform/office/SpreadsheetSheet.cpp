@@ -158,6 +158,8 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TF
     zip_source_keep(source);
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(source, &zip_source_free);
     zip_t* z = zip_open_from_source(source, 0, nullptr);
+    if (!z)
+        zip_source_free(source); // the reference an archive would have taken
     bool ok = z != nullptr;
     for (const auto& [name, bytes] : Edit.Members) {
         if (!ok)
