@@ -232,9 +232,14 @@ TEST(GridFileReplace, TwoSavesIntoOneFileAtOnceLeaveOneOfThemWholeAndTellTheTrut
         const std::string firstSaid = other.Result();
         SCOPED_TRACE("first: " + firstSaid + "; second: " + secondSaid + (held ? "" : "; the first was not held"));
         const bool firstSaved = firstSaid == "no error", secondSaved = secondSaid == "no error";
-        // Both saved only one after the other: the later one is the file.
+        // Both saved only one after the other (the first held before its look at the file, or
+        // after its rename): the file is then the later one, whole.
         EXPECT_TRUE(firstSaved || secondSaved);
-        EXPECT_TRUE(SameSave(Read(k, file), secondSaved ? secondAlone : firstAlone));
+        const std::string now = Read(k, file);
+        if (firstSaved && secondSaved)
+            EXPECT_TRUE(SameSave(now, firstAlone) || SameSave(now, secondAlone));
+        else
+            EXPECT_TRUE(SameSave(now, secondSaved ? secondAlone : firstAlone));
         for (const std::string& said : {firstSaid, secondSaid})
             if (said != "no error") {
                 EXPECT_NE(said.find(file + ": "), std::string::npos);
