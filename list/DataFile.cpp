@@ -1,7 +1,6 @@
 // The shared parts of the saved text files.
 #include "list/DataFile.h"
 
-#include <cctype>
 #include <optional>
 
 #include "main/Lcr.h"
@@ -116,12 +115,7 @@ bool SafeSaveFile(const AnsiString& Path, const std::function<void(TSafeSave&)>&
         Write(*file);
         ok = file->Commit();
     }
-    if (!ok) {
-        // Why it was refused, as a sentence of its own under the warning.
-        AnsiString why = file->Why();
-        if (!why.empty())
-            why = "\n" + AnsiString(1, char(std::toupper(static_cast<unsigned char>(why[0])))) + why.substr(1);
-        ShowMessageBox("The file " + Path + " cannot be written !" + why, "Warning", MB_OK | MB_ICONWARNING);
-    }
+    if (!ok)
+        ShowMessageBox("Cannot write file " + Path + ": " + file->Why(), "Warning", MB_OK | MB_ICONWARNING);
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "components/controls/Owsystem.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -53,8 +52,7 @@ bool TOwCopyFile::Execute()
             // cancelled or failed, nothing that looks like a copy stays.
             TSafeSave dest(DestFile);
             if (!dest.IsOpen())
-                throw EFCreateError("Cannot create file \"" + DestFile + "\". " +
-                                    (dest.Why().empty() ? SysErrorMessage(errno) : dest.Why()));
+                throw EFCreateError("Cannot create file " + DestFile + ": " + dest.Why());
             Int64 total = 0;
             int n = 0;
             do {
@@ -63,7 +61,7 @@ bool TOwCopyFile::Execute()
                 if (n < 0)
                     throw EReadError("Stream read error");
                 if (n > 0 && !dest.Write(std::string_view(buffer.data(), size_t(n))))
-                    throw EWriteError("Stream write error");
+                    throw EWriteError("Cannot write file " + DestFile + ": " + dest.Why());
                 total += n;
                 DoProgress(total, FCancel);
             } while (n == FBufferSize && !FCancel);
@@ -74,8 +72,7 @@ bool TOwCopyFile::Execute()
                 throw EReadError("Stream read error");
             if (!FCancel) {
                 if (!dest.Commit())
-                    throw EFCreateError("Cannot create file \"" + DestFile + "\". " +
-                                        (dest.Why().empty() ? SysErrorMessage(errno) : dest.Why()));
+                    throw EWriteError("Cannot write file " + DestFile + ": " + dest.Why());
                 if (CopyDateTime)
                     FileSetDate(DestFile, date);
                 completed = true;

@@ -95,7 +95,7 @@ private:
 };
 
 // An output file; every line is written with CR LF, or with the line end of the file
-// appended to. Write errors raise EInOutError.
+// appended to. Write errors raise EInOutError "Cannot write file <name>: <reason>".
 class TTextWriter {
 public:
     TTextWriter();
@@ -107,8 +107,8 @@ public:
     // Appended lines go on in the file's encoding and with its line end, on a line of
     // their own; a UTF-16 file cut within a character raises VEvoRaraVedad untouched.
     bool Open(const AnsiString& FileName, bool Append);
-    // Why the created file was refused (by Open, or by Close when another program changed the
-    // file meanwhile), as ": the reason" to follow a message; "" when there is none.
+    // Why the file was refused or could not be made or written (by Open, Write or Close), as
+    // ": the reason" to follow a message with the file's name; "" while nothing failed.
     AnsiString Why() const;
     void Write(std::string_view Bytes);
     // Bytes, then the line end.
@@ -125,6 +125,7 @@ private:
     AnsiString FFileName;
     std::unique_ptr<TSafeSave> FSave;  // a created file
     std::FILE* FAppend = nullptr;      // an appended one
+    AnsiString FWhy;                   // why appending failed
     TTextMark FMark = TTextMark::None; // None: 8-bit text
     AnsiString FLineEnd = "\r\n";      // as the file holds it
 };

@@ -9,6 +9,7 @@
 
 #include "components/grid/Ravgrid.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/IntConvert.h"
 #include "platform/core/SafeSave.h"
 #include "platform/core/Streams.h"
@@ -90,8 +91,10 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
     // A new file replaces the old one only once it is whole; appending cannot work so.
     if (Append) {
         FAppend = std::fopen(FileName.c_str(), "a+b");
-        if (!FAppend)
+        if (!FAppend) {
+            FWhy = SaveErrorWhy(errno, true, ExtractFileDir(SavedPath(FileName)));
             return false;
+        }
         TakeEnding(FileName);
         return true;
     }
@@ -99,7 +102,11 @@ bool TTextWriter::Open(const AnsiString& FileName, bool Append)
     return FSave->IsOpen();
 }
 
-AnsiString TTextWriter::Why() const { return FSave && !FSave->Why().empty() ? ": " + FSave->Why() : AnsiString(); }
+AnsiString TTextWriter::Why() const
+{
+    const AnsiString& why = FSave ? FSave->Why() : FWhy;
+    return why.empty() ? AnsiString() : ": " + why;
+}
 
 // The encoding of the file appended to (its mark), and the line end of its last line end
 // (CR LF where it has none). Rows written in another encoding would be unreadable to the
@@ -152,8 +159,10 @@ void TTextWriter::TakeEnding(const AnsiString& FileName)
 void TTextWriter::Write(std::string_view Bytes)
 {
     const bool ok = FSave ? FSave->Write(Bytes) : std::fwrite(Bytes.data(), 1, Bytes.size(), FAppend) == Bytes.size();
+    if (!ok && !FSave)
+        FWhy = SaveErrorWhy(errno, false);
     if (!ok)
-        throw EInOutError("I/O error writing the file");
+        throw EInOutError("Cannot write file " + FFileName + Why());
 }
 
 void TTextWriter::Line(std::string_view Bytes)
@@ -187,11 +196,11 @@ void TTextWriter::Close()
     } else if (FAppend) {
         ok = std::fclose(FAppend) == 0;
         FAppend = nullptr;
+        if (!ok)
+            why = ": " + SaveErrorWhy(errno, false);
     }
-    if (!ok && !why.empty())
-        throw VEvoRaraVedad("Cannot write file " + FFileName + why);
     if (!ok)
-        throw EInOutError("I/O error writing the file");
+        throw VEvoRaraVedad("Cannot write file " + FFileName + why);
 }
 
 TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1)

@@ -3,6 +3,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
+#include "platform/core/SafeSave.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringUtils.h"
 
@@ -165,7 +166,7 @@ void TCustomIniFile::DeleteKey(const AnsiString& Section, const AnsiString& Iden
         }
 }
 
-void TCustomIniFile::UpdateFile()
+AnsiString TCustomIniFile::FileBytes()
 {
     TStringList list;
     WriteLines(&list);
@@ -173,9 +174,10 @@ void TCustomIniFile::UpdateFile()
     // A character Windows-1252 lacks would be lost: the file becomes UTF-8 instead.
     if (FMark == TTextMark::Windows1252 && !CodePageHolds(text, TCodePage::Windows1252))
         FMark = TTextMark::None;
-    const AnsiString bytes = EncodeMarkedText(text, FMark);
-    SaveFileBytes(FFileName, bytes);
+    return EncodeMarkedText(text, FMark);
 }
+
+void TCustomIniFile::UpdateFile() { SaveFileBytes(FFileName, FileBytes()); }
 
 void TCustomIniFile::LoadFile()
 {
@@ -248,13 +250,21 @@ void TCustomIniFile::ClearAll()
 
 TIniFile::TIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { LoadFile(); }
 
+TIniFile::~TIniFile()
+{
+    if (FFolderOwed)
+        SyncFolderOf(SavedPath(FileName()));
+}
+
+// The folder's sync, which makes a rename survive a power cut, is owed until the file is let go:
+// the next write's sync takes the last rename to the disk with it on a journalling file system,
+// and each write is whole at any crash without it.
 void TIniFile::Changed()
 {
-    try {
-        UpdateFile();
-    } catch (const EStreamError&) {
-        throw EIniFileException("Unable to write to " + FileName());
-    }
+    TSafeSave save(FileName());
+    if (!save.Write(FileBytes()) || !save.Commit(false))
+        throw EIniFileException("Unable to write to " + FileName() + ": " + save.Why());
+    FFolderOwed = true;
 }
 
 TMemIniFile::TMemIniFile(const AnsiString& AFileName) : TCustomIniFile(AFileName) { LoadFile(); }

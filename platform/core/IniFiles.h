@@ -49,6 +49,8 @@ protected:
     void LoadFile();
     void ParseLines(TStrings* List);
     void WriteLines(TStrings* List) const;
+    // The whole file's bytes, as UpdateFile writes them.
+    AnsiString FileBytes();
     void ClearAll();
     void SetFileName(const AnsiString& AFileName) { FFileName = AFileName; }
 
@@ -72,14 +74,19 @@ private:
     std::vector<TSection> FSections;
 };
 
-// Every change is written to the file at once, as the system's profile calls do.
-// A failed write raises EIniFileException "Unable to write to <file>".
+// Every change is written to the file at once, as the system's profile calls do, each whole at
+// any crash (as every save replaces a file); the writes are sure to survive a power cut once the
+// object is gone. A failed write raises EIniFileException "Unable to write to <file>: <reason>".
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const AnsiString& AFileName);
+    ~TIniFile() override; // the writes reach the disk to stay
 
 protected:
     void Changed() override;
+
+private:
+    bool FFolderOwed = false;
 };
 
 // Changes stay in memory until UpdateFile.

@@ -1,10 +1,16 @@
 #include "platform/core/SafeSave.h"
 
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <locale.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/core/FileUtils.h"
@@ -20,15 +26,130 @@ constexpr off_t kStartEvery = 8 << 20;    // written bytes the disk is set to wo
 // takes as long as its sync.
 thread_local std::string tSpareBuffer;
 
+// The folder of a POSIX path: a ':' or '\\' in a name separates nothing.
+AnsiString FolderOf(const AnsiString& Path)
+{
+    const std::string folder = std::filesystem::path(Path).parent_path().string();
+    return folder.empty() ? AnsiString(".") : folder;
+}
+
+// Whether a file open here can be named by its descriptor ("/proc/self/fd/N"), which gives an
+// unnamed file its name without the privilege of linking a descriptor directly.
+bool HasProcFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+AnsiString ProcFileName(int File) { return "/proc/self/fd/" + std::to_string(File); }
+
+// "<Path>.saving-" and eight letters or digits no one can guess.
+AnsiString FreshName(const AnsiString& Path)
+{
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[8] = {};
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+        for (unsigned char& r : random)
+            r = static_cast<unsigned char>(std::rand());
+    AnsiString name = Path + ".saving-";
+    for (const unsigned char r : random)
+        name += kChars[r % (sizeof kChars - 1)];
+    return name;
+}
+
+// The save's own file in Folder: one without a name where the file system makes such; else one
+// of a fresh name beside Path (Temp), made only where there is nothing of that name, never
+// through a link. Either gets 0666 less the umask. -1 with errno when none can be made.
+int OpenOwnFile(const AnsiString& Folder, const AnsiString& Path, AnsiString& Temp)
+{
+    if (HasProcFiles()) {
+        const int file = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // A kernel or file system without unnamed files says so in one of these ways.
+        if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return file;
+    }
+    for (int tries = 0; tries < 100; ++tries) {
+        const AnsiString name = FreshName(Path);
+        const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file >= 0)
+            Temp = name;
+        if (file >= 0 || errno != EEXIST)
+            return file;
+    }
+    return -1;
+}
+
+// Gives the unnamed file File the name Name, only where there is nothing of that name.
+bool LinkUnnamed(int File, const AnsiString& Name)
+{
+    if (::linkat(File, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != ENOENT && errno != EPERM)
+        return false;
+    return ::linkat(AT_FDCWD, ProcFileName(File).c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A fresh name beside Path for the unnamed file File; "" with errno when it cannot have one.
+AnsiString LinkFreshName(int File, const AnsiString& Path)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        const AnsiString name = FreshName(Path);
+        if (LinkUnnamed(File, name))
+            return name;
+        if (errno != EEXIST)
+            return AnsiString();
+    }
+    return AnsiString();
+}
+
+// Renames From to To only where there is nothing called To (EEXIST otherwise).
+bool RenameNoReplace(const AnsiString& From, const AnsiString& To)
+{
+    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot: a second name, which is refused just as well, then the first goes.
+    if (::link(From.c_str(), To.c_str()) != 0)
+        return false;
+    ::unlink(From.c_str());
+    return true;
+}
+
+// Waits for the lock of the folder Dir, which this program's saves take for their last look
+// and rename. One that cannot be had (a file system without locks, or another program that
+// holds it for ten seconds) lets the save go on without it.
+void LockFolder(int Dir)
+{
+    for (int waited = 0; Dir >= 0 && waited < 10000; ++waited) {
+        if (::flock(Dir, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return;
+        ::usleep(1000);
+    }
+}
+
 } // namespace
 
-AnsiString SavingPath(const AnsiString& Path) { return Path + ".saving"; }
+AnsiString SaveErrorWhy(int Error, bool Creating, const AnsiString& Folder)
+{
+    switch (Error) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the file system is read-only";
+    default: break;
+    }
+    const AnsiString folder = Folder.empty() ? AnsiString("its folder") : "the folder " + Folder;
+    // In the program's own language, whatever the user's locale.
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    AnsiString system = plain ? ::strerror_l(Error, plain) : std::generic_category().message(Error);
+    if (!system.empty())
+        system[0] = char(std::tolower(static_cast<unsigned char>(system[0])));
+    if (Creating && (Error == EACCES || Error == EPERM))
+        return folder + " may not be written (" + system + ")";
+    if (Creating && (Error == ENOENT || Error == ENOTDIR))
+        return folder + " does not exist";
+    return system;
+}
 
 void SyncFolderOf(const AnsiString& Path)
 {
-    // A POSIX path: a ':' or '\\' in a name separates nothing.
-    const std::string folder = std::filesystem::path(Path).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(FolderOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -82,13 +203,17 @@ TSafeSave::TSafeSave(const AnsiString& Path, const TFileLook& First) : FPath(Sav
     FWhy = SaveRefusal(Path, FFirst);
     if (!FWhy.empty())
         return;
-    FFile = ::open(SavingPath(FPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    FFile = OpenOwnFile(FolderOf(FPath), FPath, FTemp);
+    if (FFile < 0) {
+        Fail(errno, true);
+        return;
+    }
     // The new file takes the old one's permissions: a file only its owner may read stays so.
     struct stat old;
-    if (FFile >= 0 && ::stat(FPath.c_str(), &old) == 0 && ::fchmod(FFile, old.st_mode & 07777) != 0) {
-        ::close(FFile);
-        FFile = -1;
-        std::remove(SavingPath(FPath).c_str());
+    if (::stat(FPath.c_str(), &old) == 0 && ::fchmod(FFile, old.st_mode & 07777) != 0) {
+        Fail(errno, true);
+        Discard();
+        return;
     }
     FBuffer.swap(tSpareBuffer);
     FBuffer.clear();
@@ -102,6 +227,14 @@ TSafeSave::~TSafeSave()
         FBuffer.swap(tSpareBuffer);
 }
 
+bool TSafeSave::Fail(int Error, bool Creating)
+{
+    FFailed = true;
+    if (FWhy.empty())
+        FWhy = SaveErrorWhy(Error, Creating, FolderOf(FPath));
+    return false;
+}
+
 bool TSafeSave::WriteOut(const char* Data, size_t Size)
 {
     while (Size > 0) {
@@ -109,7 +242,7 @@ bool TSafeSave::WriteOut(const char* Data, size_t Size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return Fail(n < 0 ? errno : ENOSPC);
         Data += n;
         Size -= static_cast<size_t>(n);
         FWritten += n;
@@ -127,7 +260,7 @@ bool TSafeSave::WriteOut(const char* Data, size_t Size)
 bool TSafeSave::Flush()
 {
     if (!FBuffer.empty() && !FFailed)
-        FFailed = !WriteOut(FBuffer.data(), FBuffer.size());
+        WriteOut(FBuffer.data(), FBuffer.size());
     FBuffer.clear();
     return !FFailed;
 }
@@ -140,7 +273,8 @@ bool TSafeSave::Write(std::string_view Bytes)
         return false;
     // A large piece goes out as it is, without a copy into the buffer.
     if (Bytes.size() >= kDirect) {
-        FFailed = !Flush() || !WriteOut(Bytes.data(), Bytes.size());
+        if (Flush())
+            WriteOut(Bytes.data(), Bytes.size());
     } else {
         if (FBuffer.capacity() < kBlock)
             FBuffer.reserve(kBlock);
@@ -155,49 +289,97 @@ bool TSafeSave::WriteFileOf(const AnsiString& FileName)
         return false;
     const int in = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     ssize_t n = in < 0 ? -1 : 0;
+    int err = in < 0 ? errno : 0;
     char buf[kDirect];
     while (in >= 0 && ((n = ::read(in, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
         if (n > 0 && !Write(std::string_view(buf, size_t(n))))
             break;
+    if (n < 0 && in >= 0)
+        err = errno;
     if (in >= 0)
         ::close(in);
     // A file that cannot be read whole fails the save as a failed write does.
-    if (n != 0)
+    if (n != 0 && !FFailed) {
         FFailed = true;
+        FWhy = FileName + " cannot be read (" + SaveErrorWhy(err, false) + ")";
+    }
     return !FFailed;
 }
 
-bool TSafeSave::Commit()
+AnsiString TSafeSave::OwnFileName() const
 {
     if (!IsOpen())
-        return false;
-    const AnsiString temp = SavingPath(FPath);
-    bool ok = Flush();
-    // The data must be on the disk before the rename makes it the file.
-    ok = ok && ::fdatasync(FFile) == 0;
-    ok = ::close(FFile) == 0 && ok;
-    FFile = -1;
-    if (ok && !(LookAt(FPath) == FFirst)) {
+        return AnsiString();
+    return HasProcFiles() ? ProcFileName(FFile) : FTemp;
+}
+
+// Under the folder's lock: the last look at the target, then the rename (for a new file, the
+// name made only where there is none still), so that no other save of this program comes
+// between them.
+bool TSafeSave::Publish(bool SyncFolder)
+{
+    const AnsiString folder = FolderOf(FPath);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    LockFolder(dir);
+    bool ok = LookAt(FPath) == FFirst;
+    if (ok) {
+        if (FFirst.Exists)
+            ok = ::rename(FTemp.c_str(), FPath.c_str()) == 0;
+        else
+            ok = FTemp.empty() ? LinkUnnamed(FFile, FPath) : RenameNoReplace(FTemp, FPath);
+        if (ok)
+            FTemp.clear();
+        // A file that appeared under the name meanwhile is another program's.
+        else if (errno != EEXIST)
+            Fail(errno);
+    }
+    if (!ok && FWhy.empty()) {
         FChanged = true;
         FWhy = "another program changed the file during the save: the save is given up, and the file is as that "
                "program left it";
-        ok = false;
-    }
-    ok = ok && std::rename(temp.c_str(), FPath.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
     }
     // The rename itself reaches the disk with the folder.
-    SyncFolderOf(FPath);
-    return true;
+    if (ok && dir >= 0 && SyncFolder)
+        ::fsync(dir);
+    if (dir >= 0)
+        ::close(dir); // and the lock goes
+    return ok;
+}
+
+bool TSafeSave::Commit(bool SyncFolder)
+{
+    if (!IsOpen())
+        return false;
+    bool ok = Flush();
+    // The data must be on the disk before the rename makes it the file.
+    if (ok && ::fdatasync(FFile) != 0)
+        ok = Fail(errno);
+    // An unnamed file is named, beside the target, only to be renamed onto it.
+    if (ok && FFirst.Exists && FTemp.empty()) {
+        FTemp = LinkFreshName(FFile, FPath);
+        if (FTemp.empty())
+            ok = Fail(errno);
+    }
+    ok = ok && Publish(SyncFolder);
+    Discard();
+    return ok;
 }
 
 void TSafeSave::Abandon()
 {
-    if (!IsOpen())
-        return;
-    ::close(FFile);
+    if (IsOpen())
+        Discard();
+}
+
+void TSafeSave::Discard()
+{
+    // Only the save's own name goes: whatever has taken it since stays.
+    struct stat mine, named;
+    if (!FTemp.empty() && FFile >= 0 && ::fstat(FFile, &mine) == 0 && ::lstat(FTemp.c_str(), &named) == 0 &&
+        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+        ::unlink(FTemp.c_str());
+    FTemp.clear();
+    if (FFile >= 0)
+        ::close(FFile);
     FFile = -1;
-    std::remove(SavingPath(FPath).c_str());
 }

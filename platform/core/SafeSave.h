@@ -2,6 +2,12 @@
 // Files written whole or not at all: the bytes go to a temporary file beside the target,
 // reach the disk, and only then take the target's place in one rename, so that a failure
 // or a crash at any moment leaves either the old file or the whole new one.
+//
+// Each save's temporary file is its own: a file without a name (O_TMPFILE), which a killed
+// save leaves nowhere, named only for the instant of the rename; where the file system makes
+// none, a fresh name "<file>.saving-XXXXXXXX" made exclusively. Neither follows a link nor
+// writes, takes or removes any file that was there before, so two saves at once, a link
+// planted beside the file, or a file left by a killed save cannot mix into a save.
 #include <string>
 #include <string_view>
 #include <ctime>
@@ -11,8 +17,9 @@
 
 struct stat;
 
-// The temporary file a save of Path writes ("<Path>.saving").
-AnsiString SavingPath(const AnsiString& Path);
+// Why a save failed, told from the system's error number: a full disk is "the disk is full";
+// Creating is true where the file (in Folder) was to be made.
+AnsiString SaveErrorWhy(int Error, bool Creating, const AnsiString& Folder = AnsiString());
 
 // Brings the entries of the folder holding Path (a new name, a rename, a removal) to the disk.
 void SyncFolderOf(const AnsiString& Path);
@@ -43,9 +50,10 @@ AnsiString SaveRefusal(const AnsiString& Path, const TFileLook& First);
 // temporary file goes and the target stays as it was.
 class TSafeSave {
 public:
-    // Opens SavingPath of SavedPath(Path) for writing (through a symbolic link, the file it
-    // names is the target, created when it does not exist yet); IsOpen() is false when it
-    // cannot, and refused, with Why(), when the target may not be written, has more names
+    // Opens a temporary file of its own beside SavedPath(Path) (through a symbolic link, the
+    // file it names is the target, created when it does not exist yet), with the target's
+    // permissions (a new file's: 0666 less the umask); IsOpen() is false when it cannot, with
+    // Why(), and refused when the target may not be written, has more names
     // than this one (replacing it would change one of them only), or is named by a link that
     // leads into no folder. First is what the target was when the save first looked at it
     // (read it); by default, now.
@@ -60,15 +68,22 @@ public:
     bool Write(std::string_view Bytes);
     // Appends the bytes of the file FileName; false when it cannot be read or a write fails.
     bool WriteFileOf(const AnsiString& FileName);
+    // A name by which a library that writes only to a file it opens by name writes this save's
+    // own file (it then writes the whole of it, Write not used).
+    AnsiString OwnFileName() const;
     // Writes the rest, syncs the data to the disk, closes, renames onto the target and
     // syncs the folder. On any failure, an earlier write error included, the temporary
     // file is removed, the target stays as it was and false is returned. Last, just before the
     // rename, the target must still be the file first looked at: one another program changed
-    // or replaced meanwhile is left as that program left it (Changed()).
-    bool Commit();
+    // or replaced meanwhile is left as that program left it (Changed()). Saves of this program
+    // into one folder take that last look and rename one at a time, so of two saves into one
+    // file at once the later one sees the earlier one's file and is refused. Without
+    // SyncFolder the folder is not synced: the file is still whole at any crash, but a power cut
+    // may take it back to the old one until the caller syncs the folder (SyncFolderOf).
+    bool Commit(bool SyncFolder = true);
     // Closes and removes the temporary file.
     void Abandon();
-    // Why the save was refused, for the user ("" for a failure of the system's own).
+    // Why the save was refused or failed, for the user ("" while it has not).
     const AnsiString& Why() const { return FWhy; }
     // Whether the commit was refused because another program changed the target.
     bool Changed() const { return FChanged; }
@@ -76,12 +91,16 @@ public:
 private:
     bool Flush();
     bool WriteOut(const char* Data, size_t Size);
+    bool Fail(int Error, bool Creating = false);
+    bool Publish(bool SyncFolder);
+    void Discard();
 
     AnsiString FPath;
     TFileLook FFirst;
     AnsiString FWhy;
     bool FChanged = false;
     int FFile = -1;
+    AnsiString FTemp; // the temporary file's name; "" while it has none
     bool FFailed = false;
     std::string FBuffer;
     off_t FWritten = 0; // bytes handed to the system

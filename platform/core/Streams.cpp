@@ -173,13 +173,10 @@ void TCustomMemoryStream::SaveToFile(const AnsiString& FileName)
 void SaveFileBytes(const AnsiString& FileName, std::string_view Bytes)
 {
     TSafeSave save(FileName);
-    const int err = errno;
     if (!save.IsOpen())
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " +
-                            (save.Why().empty() ? SysErrorMessage(err) : save.Why()));
+        throw EFCreateError("Cannot create file " + FileName + ": " + save.Why());
     if (!save.Write(Bytes) || !save.Commit())
-        throw EWriteError("Cannot write file \"" + FileName + "\". " +
-                          (save.Why().empty() ? SysErrorMessage(errno) : save.Why()));
+        throw EWriteError("Cannot write file " + FileName + ": " + save.Why());
 }
 
 int TMemoryStream::Write(const void* Buffer, int Count)

@@ -107,6 +107,6 @@ public:
 AnsiString SysErrorMessage(int ErrorCode);
 
 // Replaces FileName with Bytes whole, as every save replaces a file (TSafeSave), or leaves it
-// as it was: EFCreateError when it cannot be created, EWriteError when it cannot be written,
-// each with the reason.
+// as it was: EFCreateError "Cannot create file <name>: <reason>" when it cannot be created,
+// EWriteError "Cannot write file <name>: <reason>" when it cannot be written.
 void SaveFileBytes(const AnsiString& FileName, std::string_view Bytes);

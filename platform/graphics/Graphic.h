@@ -23,7 +23,8 @@ public:
     // A missing or unreadable file raises EFOpenError "Cannot open file "<path>". <reason>";
     // a file that is no picture of this kind raises EInvalidGraphic.
     virtual void LoadFromFile(const AnsiString& FileName);
-    // Raises EFCreateError "Cannot create file "<path>". <reason>" when the file cannot be written.
+    // Raises EFCreateError "Cannot create file <path>: <reason>" when the file cannot be made, and
+    // EWriteError "Cannot write file <path>: <reason>" when it cannot be written.
     virtual void SaveToFile(const AnsiString& FileName);
     // From the stream's position to its end / at its position.
     void LoadFromStream(TStream* Stream);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -165,8 +166,9 @@ TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
     for (int tries = 0; tries < 100; ++tries) {
         FFile = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (FFile < 0) {
+            const int error = errno;
             const AnsiString why = SaveRefusal(FileName, LookAt(FileName));
-            throw ESpreadsheetError(Fail(FileName, why.empty() ? AnsiString("its folder may not be written") : why));
+            throw ESpreadsheetError(Fail(FileName, why.empty() ? SaveErrorWhy(error, true, ExtractFileDir(FPath)) : why));
         }
         if (::flock(FFile, LOCK_EX | LOCK_NB) != 0) {
             ::close(FFile);

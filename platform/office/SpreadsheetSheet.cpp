@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -139,16 +139,27 @@ struct TPackageEdit {
     std::vector<AnsiString> Removed;
 };
 
+// The edited archive is made in memory from the file's bytes and written once, into the
+// save's own file: nothing but that is made beside the workbook.
 void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
 {
     XlsxPackage::TWorkbookReplace replace(FileName, First);
-    const AnsiString& temp = replace.Temp();
-    std::error_code ec;
-    std::filesystem::copy_file(FileName, temp, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be copied"));
-    int err = 0;
-    zip_t* z = zip_open(temp.c_str(), 0, &err);
+    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+    std::string original(in ? size_t(in.tellg()) : 0, '\0');
+    if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(original.data(), original.size(), 0, &error);
+    zip_error_fini(&error);
+    if (!source)
+        throw ESpreadsheetError(Fail(FileName, XlsxPackage::OutOfMemory));
+    // Kept past the archive's close, to read the new archive from.
+    zip_source_keep(source);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(source, &zip_source_free);
+    zip_t* z = zip_open_from_source(source, 0, nullptr);
+    if (!z)
+        zip_source_free(source); // the reference an archive would have taken
     bool ok = z != nullptr;
     for (const auto& [name, bytes] : Edit.Members) {
         if (!ok)
@@ -170,6 +181,15 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TF
         z = nullptr;
     if (z)
         zip_discard(z);
+    ok = ok && zip_source_open(source) == 0;
+    if (ok) {
+        std::string chunk(size_t(1) << 20, '\0');
+        zip_int64_t n = 0;
+        while ((n = zip_source_read(source, chunk.data(), chunk.size())) > 0)
+            replace.Write(std::string_view(chunk.data(), size_t(n)));
+        ok = n == 0;
+        zip_source_close(source);
+    }
     if (!ok)
         throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
     replace.Commit();

@@ -3,10 +3,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
@@ -28,7 +26,7 @@ AnsiString TooLong(int Row, int Col)
 
 AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save)
 {
-    return WriteFailure(FileName, Save.Why().empty() ? AnsiString("the file cannot be replaced") : Save.Why());
+    return WriteFailure(FileName, Save.Why());
 }
 
 TWorkbookReplace::TWorkbookReplace(const AnsiString& FileName, const TFileLook& First)
@@ -36,19 +34,17 @@ TWorkbookReplace::TWorkbookReplace(const AnsiString& FileName, const TFileLook& 
 {
     if (!FSave.IsOpen())
         throw ESpreadsheetError(ReplaceFailure(FileName, FSave));
-    // Beside the file a link names, as the save's own temporary file is.
-    FTemp = SavedPath(FileName) + ".part" + std::to_string(getpid());
 }
 
-TWorkbookReplace::~TWorkbookReplace()
+void TWorkbookReplace::Write(std::string_view Bytes)
 {
-    if (!FTemp.empty())
-        std::remove(FTemp.c_str());
+    if (!FSave.Write(Bytes))
+        throw ESpreadsheetError(ReplaceFailure(FFileName, FSave));
 }
 
 void TWorkbookReplace::Commit()
 {
-    if (!FSave.WriteFileOf(FTemp) || !FSave.Commit())
+    if (!FSave.Commit())
         throw ESpreadsheetError(ReplaceFailure(FFileName, FSave));
 }
 
@@ -74,8 +70,8 @@ void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& 
     // The writer prints the numbers with printf, which writes a comma under a comma locale.
     const TPointNumbersScope pointNumbers;
     XlsxPackage::TWorkbookReplace replace(FileName, First);
-    const AnsiString& temp = replace.Temp();
-    lxw_workbook* wb = workbook_new(temp.c_str());
+    // The library writes the workbook straight into the save's own file, by a name of it.
+    lxw_workbook* wb = workbook_new(replace.OwnFileName().c_str());
     if (!wb)
         throw ESpreadsheetError(Fail(FileName, "out of memory"));
     AnsiString failure;
@@ -139,9 +135,12 @@ void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& 
             }
         }
     }
+    errno = 0;
     const lxw_error closed = workbook_close(wb); // writes the file and frees the workbook
+    // A file the library could not write says why in the system's error number (a full disk).
     if (failure.empty() && closed != LXW_NO_ERROR)
-        failure = lxw_strerror(closed);
+        failure = closed == LXW_ERROR_ZIP_FILE_OPERATION && errno != 0 ? SaveErrorWhy(errno, false)
+                                                                       : AnsiString(lxw_strerror(closed));
     if (!failure.empty())
         throw ESpreadsheetError(Fail(FileName, failure));
     replace.Commit();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/SafeSave.h"
 #include "platform/core/Types.h"
@@ -74,25 +75,26 @@ AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);
 // The failure of a save that Save refused or could not make, saying why.
 AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save);
 
-// A workbook is written into a temporary file beside FileName, which takes FileName's place
-// only when whole, by the one way files are replaced (TSafeSave). First is what the file was
-// when the save first looked at it. A save TSafeSave refuses raises ESpreadsheetError saying why.
+// A workbook is written into the save's own temporary file beside FileName, which takes
+// FileName's place only when whole, by the one way files are replaced (TSafeSave). First is what
+// the file was when the save first looked at it. A save TSafeSave refuses or cannot make raises
+// ESpreadsheetError saying why; given up, the temporary file goes.
 class TWorkbookReplace {
 public:
     TWorkbookReplace(const AnsiString& FileName, const TFileLook& First);
-    ~TWorkbookReplace(); // the temporary file goes
     TWorkbookReplace(const TWorkbookReplace&) = delete;
     TWorkbookReplace& operator=(const TWorkbookReplace&) = delete;
 
-    // Where the workbook is written.
-    const AnsiString& Temp() const { return FTemp; }
-    // The temporary file takes FileName's place; raises ESpreadsheetError when it cannot.
+    // A name by which a library that writes only to a file it opens by name writes the workbook.
+    AnsiString OwnFileName() const { return FSave.OwnFileName(); }
+    // Or the workbook's bytes, appended.
+    void Write(std::string_view Bytes);
+    // The temporary file takes FileName's place.
     void Commit();
 
 private:
     AnsiString FFileName;
     TSafeSave FSave;
-    AnsiString FTemp;
 };
 
 // A new workbook written as WriteXlsx writes it, into a file that was First when looked at.

@@ -579,14 +579,18 @@ TEST_F(SweepGraphSession, ResultFileIsWrittenByteForByte)
     EXPECT_EQ(ModalScript::LastRequest().Text, "Overwrite the exists file !");
     EXPECT_EQ(ReadFile(saved), file);
 
-    // A file that cannot be written: the old one stays and a "Warning" box names it.
+    // A file that cannot be written (the disk takes too little of it): no file, and a "Warning"
+    // box names it and says why.
     const AnsiString blocked = TestOutputPath("blocked_SweepGraphResult.txt");
-    ForceDirectories(blocked + ".saving"); // the temporary cannot be created
+    DeleteFile(blocked);
     ModalScript::AnswerFile(blocked);
     ModalScript::AnswerButton(IDOK);
-    Click(Form->SweepGraphSaveBtn);
+    {
+        const TFileSizeLimit small(100);
+        Click(Form->SweepGraphSaveBtn);
+    }
     EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
-    EXPECT_NE(ModalScript::LastRequest().Text.find(blocked), AnsiString::npos);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "Cannot write file " + blocked + ": file too large");
     EXPECT_FALSE(FileExists(blocked));
 
     // Remove All: one empty row, twelve "(null)" fields.
@@ -647,9 +651,9 @@ TEST_F(SweepGraphSession, AFileWithASecondNameIsRefusedSayingWhy)
         Click(c.Button);
         ASSERT_EQ(ModalScript::Log().size(), 3u);
         EXPECT_EQ(ModalScript::Log()[2].Caption, "Warning");
-        EXPECT_EQ(ModalScript::Log()[2].Text, "The file " + file + " cannot be written !\nThe file has 2 names (hard "
-                                              "links), of which a save would change only this one: save into a copy of "
-                                              "it that has a name of its own");
+        EXPECT_EQ(ModalScript::Log()[2].Text, "Cannot write file " + file + ": the file has 2 names (hard links), of "
+                                              "which a save would change only this one: save into a copy of it that "
+                                              "has a name of its own");
         EXPECT_EQ(ReadFile(file), "the old file\r\n");
         EXPECT_EQ(ReadFile(other), "the old file\r\n");
         EXPECT_EQ(std::filesystem::hard_link_count(file.c_str()), 2u);
@@ -675,20 +679,20 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     ModalScript::AnswerButton(IDCANCEL);
     Click(Form->SweepGraphSaveGraphBtn);
     EXPECT_EQ(ReadFile(bmp), before);
-    // Onto it with OK, but the picture cannot be written: a "Warning" box names the file
-    // and the old picture stays.
-    const AnsiString blocker = bmp + ".saving";
-    ForceDirectories(blocker); // the temporary cannot be created
+    // Onto it with OK, but the picture cannot be written (the disk takes too little of it): a
+    // "Warning" box names the file and says why, and the old picture stays.
     ModalScript::ClearLog();
     ModalScript::AnswerFile(bmp);
     ModalScript::AnswerButton(IDOK); // overwrite
     ModalScript::AnswerButton(IDOK); // the warning
-    Click(Form->SweepGraphSaveGraphBtn);
-    std::filesystem::remove(blocker);
+    {
+        const TFileSizeLimit small(100);
+        Click(Form->SweepGraphSaveGraphBtn);
+    }
     ASSERT_EQ(ModalScript::Log().size(), 3u);
     EXPECT_EQ(ModalScript::Log()[1].Text, "Overwrite the exists file !");
     EXPECT_EQ(ModalScript::Log()[2].Caption, "Warning");
-    EXPECT_EQ(ModalScript::Log()[2].Text, "The file " + bmp + " cannot be written !");
+    EXPECT_EQ(ModalScript::Log()[2].Text, "Cannot write file " + bmp + ": file too large");
     EXPECT_EQ(ReadFile(bmp), before);
 
     // The preview opens once; a second click while it shows opens nothing.

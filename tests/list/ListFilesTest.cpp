@@ -10,6 +10,7 @@
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -148,16 +149,19 @@ TEST_F(ListFiles, OverwriteIsAskedAndTheOldFileStaysWhenNoNewOneCanBeWritten)
     EXPECT_EQ(ModalScript::LastRequest().Text, "Overwrite the exists file !");
     EXPECT_EQ(ReadAll(path), "old");
 
-    // The temporary file's place is taken: nothing can be written, the old file is kept.
-    ForceDirectories(path + ".saving");
+    // The disk takes too little of it: nothing can be written, the old file is kept, and the
+    // warning names the file and says why.
     ModalScript::AnswerFile(path);
     ModalScript::AnswerButton(IDOK);
     ModalScript::AnswerButton(IDOK);
-    Form->ListSetupSaveBtnClick(nullptr);
+    {
+        const TFileSizeLimit small(10);
+        Form->ListSetupSaveBtnClick(nullptr);
+    }
     EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
-    EXPECT_NE(ModalScript::LastRequest().Text.find(path), AnsiString::npos);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "Cannot write file " + path + ": file too large");
     EXPECT_EQ(ReadAll(path), "old");
-    RemoveDir(path + ".saving");
+    EXPECT_EQ(LeftBeside(path.c_str()), std::vector<std::string>{});
 
     // A folder that cannot be made (its parent is a file).
     ModalScript::AnswerFile(path + "/inner");
@@ -165,6 +169,28 @@ TEST_F(ListFiles, OverwriteIsAskedAndTheOldFileStaysWhenNoNewOneCanBeWritten)
     Form->ListMeasResultSaveBtnClick(nullptr);
     EXPECT_EQ(ModalScript::LastRequest().Caption, "Warning");
     EXPECT_NE(ModalScript::LastRequest().Text.find("inner_ListMeasResult.txt"), AnsiString::npos);
+}
+
+// A link planted at the name an earlier save wrote its temporary file under, and the user's own
+// file of a like name, are neither followed nor taken: the setup file is the new one, under its
+// own name.
+TEST_F(ListFiles, ASaveLeavesWhatIsBesideTheFileAlone)
+{
+    const AnsiString dir = ListTestFolder("beside");
+    const AnsiString path = dir + "plan_ListSetup.txt", victim = dir + "victim.txt";
+    DeleteFile(path);
+    WriteAll(victim, "the victim");
+    std::filesystem::remove(path + ".saving");
+    std::filesystem::create_symlink(victim.c_str(), (path + ".saving").c_str());
+    WriteAll(path + ".part", "mine");
+    ModalScript::AnswerFile(dir + "plan");
+    Form->ListSetupSaveBtnClick(nullptr);
+    EXPECT_FALSE(std::filesystem::is_symlink(path.c_str()));
+    EXPECT_EQ(AfterDateAndTime(ReadAll(path)), HeaderTail(path) + SetupSection + "**********END**********\r\n");
+    EXPECT_EQ(ReadAll(victim), "the victim");
+    EXPECT_EQ(std::filesystem::read_symlink((path + ".saving").c_str()).string(), victim);
+    EXPECT_EQ(ReadAll(path + ".part"), "mine");
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? AnsiString() : Messages()[0]);
 }
 
 TEST_F(ListFiles, BadSetupFilesAreRefusedAndTheListStays)

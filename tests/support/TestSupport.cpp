@@ -10,11 +10,15 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/TestInput.h"
 #include "platform/win/Paths.h"
 #include "tests/support/VirtualX.h"
 
@@ -88,6 +92,17 @@ void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes)
     std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
+std::vector<std::string> LeftBeside(const std::filesystem::path& File)
+{
+    const std::string name = File.filename().string();
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(File.parent_path()))
+        if (const std::string n = e.path().filename().string(); n != name && n.rfind(name, 0) == 0)
+            left.push_back(n);
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
 std::vector<std::string> FolderEntries(const std::filesystem::path& Folder)
 {
     std::vector<std::string> left;
@@ -121,45 +136,120 @@ std::string FirstLineOf(const std::string& File)
     return s.substr(0, s.find('\n'));
 }
 
+namespace {
+
+// Whether the process Pid is gone or only waits to be reaped, now.
+bool ProcessGone(const std::string& Pid)
+{
+    std::ifstream stat("/proc/" + Pid + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z";
+}
+
+} // namespace
+
 bool ProcessEnded(const std::string& Pid)
 {
     for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + Pid + "/stat");
-        std::string pid, name, state;
-        if (!(stat >> pid >> name >> state) || state == "Z")
+        if (ProcessGone(Pid))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-std::string InChildProcess(const std::function<std::string()>& Run)
+std::string InChildProcess(const std::function<std::string()>& Run) { return TChildRun(Run).Result(); }
+
+TChildRun::TChildRun(const std::function<std::string()>& Run)
 {
     int out[2];
     if (::pipe(out) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
+        return;
+    FPid = ::fork();
+    if (FPid == 0) {
         ::close(out[0]);
         const std::string said = Run();
         const ssize_t written = ::write(out[1], said.data(), said.size());
         ::_exit(written == ssize_t(said.size()) ? 0 : 1);
     }
     ::close(out[1]);
-    if (child < 0) {
+    if (FPid < 0)
         ::close(out[0]);
-        return "no child process";
+    else
+        FOut = out[0];
+}
+
+TChildRun::~TChildRun()
+{
+    if (FPid > 0) {
+        ::kill(FPid, SIGKILL);
+        ::waitpid(FPid, nullptr, 0);
     }
+    if (FOut >= 0)
+        ::close(FOut);
+}
+
+bool TChildRun::HoldsAFileIn(const std::filesystem::path& Folder, const std::string& Except) const
+{
+    namespace fs = std::filesystem;
+    const std::string folder = fs::weakly_canonical(Folder).string() + "/";
+    const fs::path fds = "/proc/" + std::to_string(FPid) + "/fd";
+    for (int waited = 0; FPid > 0 && waited < TestInput::kEventWaitMs * 10; ++waited) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code lec;
+            const std::string file = fs::read_symlink(it->path(), lec).string();
+            if (!lec && file.rfind(folder, 0) == 0 && file != folder + Except)
+                return true;
+        }
+        if (ec || ProcessGone(std::to_string(FPid)))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+void TChildRun::Signal(int Signal) const
+{
+    if (FPid > 0)
+        ::kill(FPid, Signal);
+}
+
+std::string TChildRun::Result()
+{
+    if (FPid < 0)
+        return "no child process";
     std::string said;
     char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    for (ssize_t n; (n = ::read(FOut, buf, sizeof buf)) > 0;)
         said.append(buf, size_t(n));
-    ::close(out[0]);
+    ::close(FOut);
+    FOut = -1;
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(FPid, &status, 0);
+    FPid = -1;
     if (WIFSIGNALED(status))
         return "ended by signal " + std::to_string(WTERMSIG(status));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "ended with code " + std::to_string(WEXITSTATUS(status));
     return said;
+}
+
+TFileSizeLimit::TFileSizeLimit(long Bytes)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    FOld = long(limit.rlim_cur);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(Bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(FOld);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, FOldHandler);
 }

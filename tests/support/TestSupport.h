@@ -45,9 +45,47 @@ std::string FirstLineOf(const std::string& File);
 // Each entry below Folder, relative to it, sorted: what a save left there.
 std::vector<std::string> FolderEntries(const std::filesystem::path& Folder);
 
+// The entries beside File whose names start with File's own name: what a save of it left there.
+std::vector<std::string> LeftBeside(const std::filesystem::path& File);
+
 // Runs Run in a child process (a fork of this one), so that a crash ends only the child:
 // what Run returned, or how the child ended when it did not return ("ended by signal 11").
 std::string InChildProcess(const std::function<std::string()>& Run);
+
+// Run in a child process (a fork of this one) while this one goes on; killed if still running
+// when dropped.
+class TChildRun {
+public:
+    explicit TChildRun(const std::function<std::string()>& Run);
+    ~TChildRun();
+    TChildRun(const TChildRun&) = delete;
+    TChildRun& operator=(const TChildRun&) = delete;
+    int Pid() const { return FPid; }
+    // Waits (up to the suite's cap) until the child has a file of Folder open, other than one
+    // named Except (a save's file once it has taken its place); false when it ended first.
+    bool HoldsAFileIn(const std::filesystem::path& Folder, const std::string& Except = std::string()) const;
+    void Signal(int Signal) const;
+    // Waits for its end: what Run returned, or how the child ended (as InChildProcess).
+    std::string Result();
+
+private:
+    int FPid = -1;
+    int FOut = -1;
+};
+
+// While it lives, no file this process writes may grow past Bytes (RLIMIT_FSIZE, which binds
+// root too): a write past it fails (EFBIG, "file too large") instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(long Bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    long FOld = 0;
+    void (*FOldHandler)(int) = nullptr;
+};
 
 // Whether the process Pid is gone (or only waits to be reaped), within two seconds.
 bool ProcessEnded(const std::string& Pid);

@@ -17,6 +17,7 @@
 #include "platform/forms/Application.h"
 #include "platform/win/SingleInstance.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +68,28 @@ TEST_F(FileCopy, CopiesInChunksWithTheSourceDate)
         EXPECT_EQ(after, 1);
         EXPECT_EQ(fs::file_size(copy.DestFile), c.size);
         EXPECT_EQ(FileAge(copy.DestFile), FileAge(copy.SourceFile));
-        EXPECT_FALSE(fs::exists(copy.DestFile + ".part"));
+        EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
     }
+}
+
+// What is beside the destination (a link at the name an earlier copy wrote its temporary file
+// under, the user's own files) is neither followed nor taken: the copy is the destination, and
+// the link's file and the user's files keep their bytes.
+TEST_F(FileCopy, WhatIsBesideTheDestinationIsLeftAlone)
+{
+    TOwCopyFile copy(nullptr);
+    copy.SourceFile = Write("src.bin", 2500, 'n');
+    copy.DestFile = Write("dst.bin", 10, 'o');
+    const AnsiString victim = Write("elsewhere/victim.bin", 7, 'v');
+    fs::create_symlink(victim.c_str(), (dir / "dst.bin.saving"));
+    Write("dst.bin.part", 5, 'u');
+    EXPECT_TRUE(copy.Execute());
+    EXPECT_EQ(ReadBytes(copy.DestFile.c_str()), std::string(2500, 'n'));
+    EXPECT_EQ(ReadBytes(victim.c_str()), std::string(7, 'v'));
+    EXPECT_EQ(fs::read_symlink(dir / "dst.bin.saving"), victim.c_str());
+    EXPECT_EQ(ReadBytes(dir / "dst.bin.part"), std::string(5, 'u'));
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"dst.bin", "dst.bin.part", "dst.bin.saving", "elsewhere",
+                                                            "elsewhere/victim.bin", "src.bin"}));
 }
 
 TEST_F(FileCopy, CancelLeavesNoCopyAndKeepsTheOldDestination)
@@ -82,7 +103,7 @@ TEST_F(FileCopy, CancelLeavesNoCopyAndKeepsTheOldDestination)
     EXPECT_FALSE(copy.Execute());
     EXPECT_EQ(after, 1);
     EXPECT_EQ(fs::file_size(copy.DestFile), 10u); // untouched, no half copy in its place
-    EXPECT_FALSE(fs::exists(copy.DestFile + ".part"));
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
     // Terminate from the progress handler, and a second Execute from it, refused.
     copy.DestFile = (dir / "new.bin").string();
     bool nested = true;
@@ -139,7 +160,7 @@ TEST_F(FileCopy, UnreadableOrMissingSourceRaisesAfterAfterCopy)
         EXPECT_EQ(after, 1);
         EXPECT_EQ(opened, exists ? 1 : 0);
         EXPECT_FALSE(fs::exists(copy.DestFile));
-        EXPECT_FALSE(fs::exists(copy.DestFile + ".part"));
+        EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"folder.bin", "locked.bin"}));
         EXPECT_FALSE(copy.Running());
     }
 }

@@ -59,7 +59,7 @@ TEST(GridCsv, SavesTheRangeWithFixedRowAndAppends)
     g->AppendToCSV(Path("range.csv"));
     EXPECT_EQ(ReadBytes(Path("range.csv")), "0,0;1,0\r\n0,1;1,1\r\n0,2;1,2\r\n0,1;1,1\r\n0,2;1,2\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToCSV("/nonexistent-folder/x.csv"); }),
-              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.csv");
+              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.csv: the folder /nonexistent-folder does not exist");
 }
 
 // Appended rows start on a line of their own, also after a last line another program left

@@ -33,7 +33,7 @@ TEST(GridFixedText, SaveToFixedCutsAndPadsAndFillsMissingWidths)
     g->SaveToFixed(Path("fixed2.txt"), &widths);
     EXPECT_EQ(ReadBytes(Path("fixed2.txt")), first);
     EXPECT_EQ(ErrorOf([&] { g->SaveToFixed("/nonexistent-folder/f.txt", &widths); }),
-              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/f.txt");
+              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/f.txt: the folder /nonexistent-folder does not exist");
 }
 
 TEST(GridFixedText, LoadFromFixedReadsFieldsByPositionAndGrowsRowsOneByOne)

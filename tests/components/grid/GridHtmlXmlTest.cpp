@@ -96,7 +96,7 @@ TEST(GridHtml, XhtmlSpansPrefixSuffixHeaderFooterAndAppend)
     g->AppendToHTML(Path("x.html"));
     EXPECT_EQ(ReadBytes(Path("x.html")), "<h1>Caf\xC3\xA9</h1>\r\n" + doc + "<h1>Caf\xC3\xA9</h1>\r\n" + doc);
     EXPECT_EQ(ErrorOf([&] { g->SaveToHTML("/nonexistent-folder/x.html"); }),
-              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.html");
+              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.html: the folder /nonexistent-folder does not exist");
 }
 
 TEST(GridHtml, LinksAndThePlainDocumentsEncoding)
@@ -220,7 +220,7 @@ TEST(GridXml, WritesNamedOrNumberedFieldsEscapedInTheDeclaredEncoding)
                                         "<FIELD0>1\r\n2</FIELD0>\r\n<FIELD1></FIELD1>\r\n<FIELD2>&#8486;</FIELD2>\r\n"
                                         "</R>\r\n</L>\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToXML("/nonexistent-folder/x.xml", "L", "R", nullptr); }),
-              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.xml");
+              "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.xml: the folder /nonexistent-folder does not exist");
 }
 
 // A control character or a non-character in a cell leaves the document well-formed for every

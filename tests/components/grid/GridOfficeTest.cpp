@@ -430,7 +430,8 @@ TEST(GridOffice, TheDocumentIsARichTextTableOfTheWholeGrid)
                   "\\row\r\n"
                   "}\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToDOC(Path("no-folder/x.doc")); }),
-              "VEvoRaraVedad: Cannot write document " + Path("no-folder/x.doc"));
+              "VEvoRaraVedad: Cannot write document " + Path("no-folder/x.doc") + ": the folder " + Path("no-folder") +
+                  " does not exist");
 }
 
 // Another program's workbook counting its dates from 1904, with an elapsed time and a number

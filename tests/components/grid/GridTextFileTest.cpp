@@ -195,7 +195,7 @@ TEST(GridTextFile, MalformedFilesGiveTheMessagesOrAreReadLeniently)
     EXPECT_EQ(ErrorOf([&] { g->LoadFromFile(Path("missing.txt")); }),
               "VEvoRaraVedad: Cannot open file " + Path("missing.txt"));
     EXPECT_EQ(ErrorOf([&] { g->SaveToFile("/nonexistent-folder/x.txt"); }),
-              "VEvoRaraVedad: Cannot Create /nonexistent-folder/x.txt");
+              "VEvoRaraVedad: Cannot Create /nonexistent-folder/x.txt: the folder /nonexistent-folder does not exist");
 }
 
 TEST(GridTextFile, AHeaderClaimingRowsNoFileOfItsSizeHoldsLeavesTheGridAsItWas)
@@ -368,11 +368,11 @@ TEST(GridTextFile, AFailedSaveLeavesTheOldFileWhole)
         };
         EXPECT_EQ(ErrorOf([&] { ((*g).*w.Save)(Path(w.Name)); }), "Exception: stopped");
         EXPECT_EQ(ReadBytes(Path(w.Name)), "the old file");
-        EXPECT_FALSE(std::filesystem::exists(Path(w.Name) + ".saving"));
+        EXPECT_EQ(LeftBeside(Path(w.Name)), std::vector<std::string>{});
         g->OnFileProgress = nullptr;
         ((*g).*w.Save)(Path(w.Name));
         EXPECT_NE(ReadBytes(Path(w.Name)).find("new"), std::string::npos);
-        EXPECT_FALSE(std::filesystem::exists(Path(w.Name) + ".saving"));
+        EXPECT_EQ(LeftBeside(Path(w.Name)), std::vector<std::string>{});
     }
 }
 

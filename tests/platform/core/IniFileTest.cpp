@@ -71,11 +71,38 @@ TEST(IniFile, MemIniFileWritesOnlyOnUpdate)
     EXPECT_EQ(ReadBytes(name), "[S]\r\nk=v\r\n");
 }
 
+// Each write of a setting leaves what is beside the file alone: a link planted at the name an
+// earlier save wrote its temporary file under is not followed, the user's own file of that
+// name stays, and nothing is left beside the file.
+TEST(IniFile, WritesLeaveWhatIsBesideTheFileAlone)
+{
+    const auto folder = TestDir("ini") / "beside";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string name = (folder / "s.ini").string(), victim = (folder / "victim.txt").string();
+    WriteBytes(victim, "the victim");
+    std::filesystem::create_symlink(victim, name + ".saving");
+    WriteBytes(name + ".part", "mine");
+    {
+        TIniFile ini(name);
+        ini.WriteString("S", "a", "1");
+        ini.WriteString("S", "b", "2");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(name));
+    EXPECT_EQ(ReadBytes(name), "[S]\r\na=1\r\nb=2\r\n");
+    EXPECT_EQ(ReadBytes(victim), "the victim");
+    EXPECT_EQ(ReadBytes(name + ".part"), "mine");
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"s.ini", "s.ini.part", "s.ini.saving", "victim.txt"}));
+}
+
+// The refusal names the file and says why.
 TEST(IniFile, UnwritableFileRaisesTheIniError)
 {
-    auto name = (TestDir("ini") / "no-such-dir" / "x.ini").string();
+    const auto folder = (TestDir("ini") / "no-such-dir").string();
+    auto name = folder + "/x.ini";
     TIniFile ini(name);
-    EXPECT_EQ(ErrorOf([&] { ini.WriteString("S", "k", "v"); }), "EIniFileException: Unable to write to " + name);
+    EXPECT_EQ(ErrorOf([&] { ini.WriteString("S", "k", "v"); }),
+              "EIniFileException: Unable to write to " + name + ": the folder " + folder + " does not exist");
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,7 +59,7 @@ TEST(SafeSave, CommitPutsEveryPieceInOrder)
         EXPECT_EQ(ReadBytes(path), "the old file"); // nothing replaced before the commit
         EXPECT_TRUE(save.Commit());
         EXPECT_EQ(ReadBytes(path), all) << pieces.size() << " pieces";
-        EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+        EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     }
 }
 
@@ -76,7 +78,7 @@ TEST(SafeSave, GivenUpOrDroppedTheOldFileStays)
         save.Write("half");
     }
     EXPECT_EQ(ReadBytes(path), "the old file");
-    EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     // The next save starts empty: nothing of the dropped one's gathered bytes comes with it.
     {
         TSafeSave save(path);
@@ -115,7 +117,7 @@ TEST(SafeSave, FailedWriteLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0); // a write and the commit failed
     EXPECT_EQ(ReadBytes(path), "the old file");
-    EXPECT_FALSE(std::filesystem::exists(SavingPath(path)));
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
 }
 
 // A saved file keeps who may read and write it: one only its owner reads stays so.
@@ -134,6 +136,16 @@ TEST(SafeSave, TheFileKeepsItsPermissions)
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(ReadBytes(path), "new");
     }
+    // A new file: 0666 less the umask.
+    std::filesystem::remove(path);
+    const mode_t umaskWas = ::umask(027);
+    TSafeSave save(path);
+    ::umask(umaskWas);
+    ASSERT_TRUE(save.Write("new"));
+    ASSERT_TRUE(save.Commit());
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
 namespace {
@@ -250,6 +262,86 @@ TEST(SafeSave, AFileAnotherProgramChangedDuringTheSaveIsLeftAsThatProgramLeftIt)
         EXPECT_EQ(save.Why(), "another program changed the file during the save: the save is given up, and the file "
                               "is as that program left it");
         EXPECT_EQ(fs::exists(path) ? ReadBytes(path) : "-", k.left);
-        EXPECT_FALSE(fs::exists(SavingPath(path)));
+        EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
     }
+}
+
+// Two saves of one file open at once (two windows of the program, or two programs) write files
+// of their own: the one committed first is the file, whole; the other, committed after it, is
+// refused as another program's change would be and leaves it so. A link planted at the name the
+// temporary file once had is not followed, and nothing is left beside the file.
+TEST(SafeSave, TwoSavesOfOneFileAtOnceEachWriteAFileOfTheirOwn)
+{
+    const fs::path folder = TestDir("safesave") / "together";
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an old file" : "a new file");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string path = (folder / "f.txt").string(), victim = (folder / "victim.txt").string();
+        WriteBytes(victim, "the victim");
+        fs::create_symlink(victim, path + ".saving");
+        if (existed)
+            WriteBytes(path, "the old file");
+        TSafeSave first(path), second(path);
+        ASSERT_TRUE(first.IsOpen());
+        ASSERT_TRUE(second.IsOpen());
+        EXPECT_TRUE(first.Write(Pattern(0, 3 << 20)));
+        EXPECT_TRUE(second.Write("the second save"));
+        EXPECT_TRUE(second.Commit());
+        EXPECT_TRUE(first.Write("the rest of the first"));
+        EXPECT_FALSE(first.Commit());
+        EXPECT_EQ(first.Why(), "another program changed the file during the save: the save is given up, and the file "
+                               "is as that program left it");
+        EXPECT_EQ(ReadBytes(path), "the second save");
+        EXPECT_EQ(ReadBytes(victim), "the victim");
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"f.txt", "f.txt.saving", "victim.txt"}));
+    }
+}
+
+// Where no unnamed file can be had (here: no /proc to name it by, in a mount namespace of a
+// child process's own), the save's file gets a fresh name beside the file, made only where
+// there is nothing of that name: a link planted at the old fixed name is not followed, two saves
+// at once still write files of their own, and one that ended without a word leaves its file,
+// which no later save takes or removes.
+TEST(SafeSave, WithoutUnnamedFilesEachSaveMakesAFreshNameOfItsOwn)
+{
+    const fs::path folder = TestDir("safesave") / "named";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "f.txt").string(), victim = (folder / "victim.txt").string();
+    WriteBytes(victim, "the victim");
+    fs::create_symlink(victim, path + ".saving");
+    WriteBytes(path, "the old file");
+    const std::string said = InChildProcess([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+            return std::string("cannot be made here");
+        std::string out;
+        {
+            TSafeSave first(path), second(path);
+            // Each has a name of its own, beside the file.
+            out += std::to_string(LeftBeside(path).size()) + " beside; ";
+            first.Write("the first save");
+            second.Write("the second save");
+            out += second.Commit() ? "second saved; " : "second refused; ";
+            out += first.Commit() ? "first saved; " : "first refused; ";
+        }
+        // A save that ended without a word (its process killed) leaves its file.
+        auto* dropped = new TSafeSave(path);
+        dropped->Write(Pattern(0, 100 << 10));
+        out += TSafeSave(path).Commit() ? "an empty save saved" : "an empty save refused";
+        return out;
+    });
+    if (said == "cannot be made here")
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    EXPECT_EQ(said, "3 beside; second saved; first refused; an empty save saved");
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadBytes(victim), "the victim");
+    const std::vector<std::string> left = LeftBeside(path);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "f.txt.saving");
+    EXPECT_EQ(fs::read_symlink(path + ".saving"), victim);
+    EXPECT_EQ(left[1].substr(0, 13), "f.txt.saving-");
+    EXPECT_EQ(left[1].size(), 21u);
+    EXPECT_TRUE(ReadBytes(folder / left[1]) == Pattern(0, 100 << 10));
 }

@@ -394,7 +394,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookAnotherProgramWritesDuringTheSaveKeepsThat
                       ": another program changed the file while the workbook was saved into: the save is given up, "
                       "and the file is as that program left it");
         EXPECT_TRUE(ReadBytes(file) == ReadBytes(theirs));
-        EXPECT_FALSE(fs::exists(file + ".saving"));
+        EXPECT_EQ(LeftBeside(file), std::vector<std::string>{fs::path(file).filename().string() + ".py"}); // the fixture's script
     }
 }
 
