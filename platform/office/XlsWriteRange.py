@@ -109,6 +109,7 @@ def office_environment():
 
 
 def cell_name(col, row):
+    """The cell's name as the user knows it ("B3"), from 0-based column and row."""
     letters = ""
     col += 1
     while col:
@@ -123,8 +124,8 @@ def refuse_array_cells(sheet, name, width, height):
     area = sheet.getCellRangeByPosition(0, 0, width - 1, height - 1)
     for at in area.queryContentCells(FORMULAS).RangeAddresses:
         formulas = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow).getFormulaArray()
-        for r, row in enumerate(formulas):
-            for c, formula in enumerate(row):
+        for r, line in enumerate(formulas):
+            for c, formula in enumerate(line):
                 if formula.startswith("{"):
                     col, row = at.StartColumn + c, at.StartRow + r
                     cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
