@@ -143,48 +143,26 @@ def noted_cells(cells):
             for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1)}
 
 
-def around_notes(noted, width, height):
-    """The range from A1 as blocks (column, row, width, height) that hold no noted cell, and its
-    noted cells. A block put in at once loses the notes of its cells; a cell put in alone keeps
-    its note."""
+def around_notes(noted, left, top, width, height):
+    """The range as blocks (column, row, width, height) that hold no noted cell, and its noted
+    cells. A block put in at once loses the notes of its cells; a cell put in alone keeps its note."""
     by_row = {}
     for c, r in noted:
-        by_row.setdefault(r, []).append(c)
-    blocks, row = [], 0
-    for r in sorted(by_row) + [height]:
+        if left <= c < left + width and top <= r < top + height:
+            by_row.setdefault(r, []).append(c)
+    blocks, row = [], top
+    for r in sorted(by_row) + [top + height]:
         if r > row:
-            blocks.append((0, row, width, r - row))
-        if r == height:
+            blocks.append((left, row, width, r - row))
+        if r == top + height:
             break
-        col = 0
-        for c in sorted(by_row[r]) + [width]:
+        col = left
+        for c in sorted(by_row[r]) + [left + width]:
             if c > col:
                 blocks.append((col, r, c - col, 1))
             col = c + 1
         row = r + 1
     return blocks, [(c, r) for r in sorted(by_row) for c in sorted(by_row[r])]
-
-
-def keeping_notes(sheet, cells, put):
-    """Puts the contents of the range cells in at once by put(), which drops the notes of its
-    cells (an array formula is entered only so), and puts those notes back: their texts, shown or hidden, and where their boxes stand
-    (an author the .xls filter does not store)."""
-    notes = []
-    for col, row in noted_cells(cells):
-        note = sheet.getCellByPosition(col, row).Annotation
-        box = note.AnnotationShape
-        notes.append((col, row, note.String, note.IsVisible, box.Position, box.Size))
-    put()
-    if not notes:
-        return
-    annotations = sheet.Annotations
-    for col, row, text, visible, position, size in notes:
-        cell = sheet.getCellByPosition(col, row)
-        annotations.insertNew(cell.CellAddress, text)
-        note = cell.Annotation
-        note.IsVisible = visible
-        box = note.AnnotationShape
-        box.Position, box.Size = position, size
 
 
 def as_general(cells, formats):
@@ -206,8 +184,7 @@ def enter_array_again(sheet, col, row, formats, done):
     done.add((at.StartColumn, at.StartRow))
     array = cursor.getArrayFormula()
     as_general(cursor, formats)
-    keeping_notes(sheet, cursor, lambda: cursor.setArrayFormula(
-        array[1:-1] if array.startswith("{") and array.endswith("}") else array))
+    cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
 
 
 def enter_again(sheet, col, first, count, formats):
@@ -298,8 +275,8 @@ def write(desktop, source, output, name, new, rows):
         if width:
             refuse_array_cells(sheet, name, width, len(rows))
             data = [list(r) + [""] * (width - len(r)) for r in rows]
-            blocks, cells = around_notes(noted_cells(sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)),
-                                         width, len(rows))
+            area = sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)
+            blocks, cells = around_notes(noted_cells(area), 0, 0, width, len(rows))
             for col, row, w, h in blocks:
                 sheet.getCellRangeByPosition(col, row, col + w - 1, row + h - 1).setDataArray(
                     tuple(tuple(r[col:col + w]) for r in data[row:row + h]))
@@ -310,7 +287,8 @@ def write(desktop, source, output, name, new, rows):
                 else:
                     cell.clearContents(CONTENTS)
         recalculate_as_entered(doc)
-        # Unlocked, the program stores many notes in a time that grows faster than their number.
+        # Locked, the program makes the boxes of the notes it stores without telling its views of each:
+        # a fifth to a third less time for many notes (which still grows faster than their number).
         doc.addActionLock()
         doc.storeToURL(uno.systemPathToFileUrl(output), (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
     finally:
