@@ -723,8 +723,8 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
 
 // A cell saved into a legacy workbook the spreadsheet program wrote with notes: every note stays
 // where it was, those of the formulas the save enters again (text and Boolean results, a column
-// of noted text formulas) and of the cells it writes over or empties included; the formulas keep
-// their results, formats, protection and fonts.
+// of noted text formulas, an array formula) and of the cells it writes over or empties included;
+// the formulas keep their results, formats, protection and fonts.
 TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
 {
     if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
@@ -743,9 +743,11 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
                                  "s['C1'].number_format = '0.00'\n"
                                  "s['C1'].font = Font(bold=True)\n"
                                  "s['D1'] = '=CODE(A1)'\n"
+                                 "s['E1'] = '=A1:A2&\"y\"'\n"
+                                 "s.formula_attributes['E1'] = {'t': 'array', 'ref': 'E1:E2'}\n"
                                  "for r in range(2, 6):\n"
                                  "    s.cell(r, 2, '=A1&\"%d\"' % r)\n"
-                                 "for at in ('A1', 'B1', 'C1', 'D1', 'B2', 'B3', 'B4', 'B5'):\n"
+                                 "for at in ('A1', 'B1', 'C1', 'D1', 'E1', 'B2', 'B3', 'B4', 'B5'):\n"
                                  "    s[at].comment = Comment('on ' + at, 'ann')\n"
                                  "o = b.create_sheet('Run')\n"
                                  "o['A1'] = 'old'\n"
@@ -764,7 +766,7 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
                              "    print(repr(b.format_map[xf.format_key].format_str), xf.protection.cell_locked,\n"
                              "          xf.protection.formula_hidden, b.font_list[xf.font_index].weight)\n";
     const std::string notes = "Calc [((0, 0), 'on A1'), ((0, 1), 'on B1'), ((0, 2), 'on C1'), ((0, 3), 'on D1'), "
-                              "((1, 1), 'on B2'), ((2, 1), 'on B3'), ((3, 1), 'on B4'), ((4, 1), 'on B5')]\n";
+                              "((0, 4), 'on E1'), ((1, 1), 'on B2'), ((2, 1), 'on B3'), ((3, 1), 'on B4'), ((4, 1), 'on B5')]\n";
     const std::string formats = "'@' 0 1 400\n'0.00' 1 0 700\n";
     ASSERT_EQ(RunPython(Path("notes.py"), read, file).substr(0, notes.size()), notes);
     auto g = MakeGrid(2, 1, 0, 0);
@@ -772,11 +774,11 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
     g->SaveToXLSSheet(file, "Run");
     EXPECT_EQ(RunPython(Path("notes.py"), read, file),
               notes +
-                  "[[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('number', 97.0)], "
-                  "[('empty', ''), ('text', 'abc2'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc3'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc4'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc5'), ('empty', ''), ('empty', '')]]\n"
+                  "[[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('number', 97.0), ('text', 'abcy')], "
+                  "[('empty', ''), ('text', 'abc2'), ('empty', ''), ('empty', ''), ('text', 'y')], "
+                  "[('empty', ''), ('text', 'abc3'), ('empty', ''), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc4'), ('empty', ''), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc5'), ('empty', ''), ('empty', ''), ('empty', '')]]\n"
                   "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n"
                   "[[('text', 'new')]]\n" +
                   formats);
