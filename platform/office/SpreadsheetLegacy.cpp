@@ -216,8 +216,8 @@ AnsiString LastLine(const AnsiString& Output)
 
 AnsiString CellName(int Row, int Col) { return ColumnLetters(Col) + std::to_string(Row); }
 
-// Every note of the workbook in the stored copy, with its text: the spreadsheet program drops
-// those it does not read, and a text box cut from its cell is as lost to the user.
+// Every note of the workbook in the stored copy, on its cell and with its text: the spreadsheet
+// program drops the notes it does not read (gnumeric's on a sheet's first row, for one).
 void CheckNotes(const std::map<AnsiString, TNotes>& Before, const std::map<AnsiString, TNotes>& After,
                 const AnsiString& FileName)
 {
