@@ -15,6 +15,24 @@ endfunction()
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/ReplacesNew.cmake)
 
+# The cases of a test program that Filter names ("" for all) as CTest entries named Prefix and
+# the case, each with Timeout and the PROPERTIES that follow. Listing the cases when ctest
+# starts keeps the build free of test runs.
+function(zv_discover_tests name prefix filter timeout)
+  set(filter_option)
+  if(filter)
+    set(filter_option TEST_FILTER "${filter}")
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${prefix}"
+    ${filter_option}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      TIMEOUT ${timeout}
+      ${ARGN})
+endfunction()
+
 # zv_test(<name> SOURCES ... [LIBS ...] [GUI] [REPLACES_NEW] [COMMA_LOCALE <gtest filter>])
 # One GoogleTest executable; each of its test cases is a CTest entry of its own
 # with its own time-out. It runs headless, and the test main gives every case a
@@ -23,11 +41,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/ReplacesNew.cmake)
 # COMMA_LOCALE: the cases the filter names (those that read or write numbers in files) run a
 # second time under a comma-decimal locale, as "<name>.de_DE.<case>": a file's numbers must
 # not change with the user's locale.
+# LONG: the cases the filter names (those that start another program several times, such as the
+# spreadsheet program) get five times the others' time-out, so that a loaded machine does not end
+# them; where COMMA_LOCALE is given too, they must be among the cases it names.
 # REPLACES_NEW: a program that replaces the global operator new or delete (to count or cap what it holds).
 # clang's thread checker links its own operator new in statically, so such a program cannot link
 # there and is left out of that build; every such program must say so, or configuring fails.
 function(zv_test name)
-  cmake_parse_arguments(ZV "GUI;REPLACES_NEW" "COMMA_LOCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZV "GUI;REPLACES_NEW" "COMMA_LOCALE;LONG" "SOURCES;LIBS" ${ARGN})
   if(NOT ZV_REPLACES_NEW)
     foreach(source IN LISTS ZV_SOURCES)
       zv_replaced_operator("${CMAKE_CURRENT_SOURCE_DIR}/${source}" replaced)
@@ -46,27 +67,23 @@ function(zv_test name)
   endif()
   # The test main gives each case its own prefix folder under the build folder,
   # and runs headless; ctest sets no environment.
-  # Listing the cases when ctest starts keeps the build free of test runs.
   # Checked builds run several times slower.
   if(ZV_SANITIZE)
     set(timeout 600)
   else()
     set(timeout 120)
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES
-      TIMEOUT ${timeout})
-  if(ZV_COMMA_LOCALE)
-    gtest_discover_tests(${name}
-      TEST_PREFIX "${name}.de_DE."
-      TEST_FILTER "${ZV_COMMA_LOCALE}"
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES
-        TIMEOUT ${timeout}
-        ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+  math(EXPR long_timeout "${timeout} * 5")
+  if(ZV_LONG)
+    zv_discover_tests(${name} "${name}." "*-${ZV_LONG}" ${timeout})
+    zv_discover_tests(${name} "${name}." "${ZV_LONG}" ${long_timeout})
+  else()
+    zv_discover_tests(${name} "${name}." "" ${timeout})
+  endif()
+  if(ZV_COMMA_LOCALE AND ZV_LONG)
+    zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}-${ZV_LONG}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+    zv_discover_tests(${name} "${name}.de_DE." "${ZV_LONG}" ${long_timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+  elseif(ZV_COMMA_LOCALE)
+    zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
   endif()
 endfunction()

@@ -128,6 +128,19 @@ bool TRecordReader::Chars(size_t Count, uint32_t Flags, AnsiString& Text)
     return true;
 }
 
+bool TRecordReader::NextPieceChars(size_t Count, AnsiString& Text)
+{
+    Text.clear();
+    if (Count == 0)
+        return true;
+    uint32_t flags = 0;
+    if (FPiece + 1 >= FPieces.size())
+        return false;
+    ++FPiece;
+    FAt = 0;
+    return U8(flags) && Chars(Count, flags, Text);
+}
+
 bool TRecordReader::Text(bool ShortLength, AnsiString& Text)
 {
     uint32_t count = 0, flags = 0;

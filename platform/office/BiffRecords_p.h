@@ -53,6 +53,9 @@ public:
     // Count characters after their flags byte Flags (bit 0: two bytes each, else one), as
     // UTF-8. A text cut by a CONTINUE record goes on after a flags byte of its own.
     bool Chars(size_t Count, uint32_t Flags, AnsiString& Text);
+    // Count characters from the start of the next CONTINUE piece, which begins with their flags
+    // byte, as a text box's text follows its record.
+    bool NextPieceChars(size_t Count, AnsiString& Text);
     // A text as cell and format records hold it: its length (8 or 16 bits), flags, characters.
     bool Text(bool ShortLength, AnsiString& Text);
     // The same in a BIFF5 workbook: its length, then one byte a character in the workbook's

@@ -96,14 +96,16 @@ using TTextRange = std::vector<std::vector<AnsiString>>;
 // its Python bridge): it opens a copy, writes the texts into the sheet, computes every formula of
 // every sheet as if it were typed in (so that each stored result is the text, Boolean, number or
 // error it computes) and stores the copy as .xls; the copy, read back, must be a whole workbook
-// with nothing after it, hold every sheet the workbook had and the texts in their cells, and only
+// with nothing after it, hold every sheet the workbook had, the texts in their cells and every
+// note the workbook had with its text (a note lost is refused, naming its cell), and only
 // then takes the file's place, whole, with the file's permissions, provided the file is still the
 // one that was read (device, inode, size, modification time). Through a symbolic link the
 // workbook it names is written and the link stays. Texts whose bytes are not UTF-8 are taken as
 // Windows-1252. On any failure (one of the program, a copy that does not read back so, a run over
 // two minutes, a file another program wrote meanwhile) the file keeps its bytes. Where the program
 // or its bridge is not installed, ESpreadsheetProgramMissing before anything is done.
-// Refused, the file untouched: a workbook the spreadsheet program has open (its lock file beside
-// it; the message names who holds it, or says that the lock file is probably left over and which
-// file to remove), one another save is writing at the same time, and a file with hard links.
+// Refused, the file untouched: a write into any cell of an array formula (naming the array's
+// range), a workbook the spreadsheet program has open (its lock file beside it; the message names
+// who holds it, or says that the lock file is probably left over and which file to remove), one
+// another save is writing at the same time, and a file with hard links.
 void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts);

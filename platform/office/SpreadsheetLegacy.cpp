@@ -20,6 +20,7 @@
 #include "platform/office/CompoundFile_p.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
 #include "platform/office/SpreadsheetLock_p.h"
+#include "platform/office/SpreadsheetXls_p.h"
 #include "platform/office/XlsWriteRange.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -213,10 +214,32 @@ AnsiString LastLine(const AnsiString& Output)
     return Output.substr(start == AnsiString::npos ? 0 : start + 1, end - (start == AnsiString::npos ? 0 : start + 1) + 1);
 }
 
-// The stored copy, read back as any .xls is read here: every sheet the workbook had, and the
-// texts in the sheet's cells.
-void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const AnsiString& Sheet, const TTextRange& Texts,
-                  const AnsiString& FileName)
+AnsiString CellName(int Row, int Col) { return ColumnLetters(Col) + std::to_string(Row); }
+
+// Every note of the workbook in the stored copy, on its cell and with its text: the spreadsheet
+// program drops the notes it does not read (gnumeric's on a sheet's first row, for one).
+void CheckNotes(const std::map<AnsiString, TNotes>& Before, const std::map<AnsiString, TNotes>& After,
+                const AnsiString& FileName)
+{
+    static const TNotes none;
+    for (const auto& [sheet, notes] : Before) {
+        const auto found = After.find(sheet);
+        const TNotes& after = found == After.end() ? none : found->second;
+        for (const auto& [cell, text] : notes) {
+            const auto it = after.find(cell);
+            if (it == after.end() || it->second != text)
+                throw ESpreadsheetError(Fail(FileName, "the spreadsheet program wrote a workbook " +
+                                                           AnsiString(it == after.end() ? "without" : "with another text in") +
+                                                           " the note of cell " + CellName(cell.first, cell.second) +
+                                                           " of sheet " + sheet));
+        }
+    }
+}
+
+// The stored copy, read back as any .xls is read here: every sheet the workbook had, the texts in
+// the sheet's cells, and every note the workbook had.
+void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const std::map<AnsiString, TNotes>& NotesBefore,
+                  const AnsiString& Sheet, const TTextRange& Texts, const AnsiString& FileName)
 {
     // What follows the workbook's last sector belongs to nothing in it, and would only grow the file.
     uint64_t used = 0;
@@ -226,8 +249,9 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const Ansi
         throw ESpreadsheetError(
             Fail(FileName, "the spreadsheet program wrote a workbook followed by bytes that are not part of it"));
     TWorkbook after;
+    std::map<AnsiString, TNotes> notes;
     try {
-        after = ReadXls(Written);
+        after = ReadXls(Written, notes);
     } catch (const ESpreadsheetError& e) {
         AnsiString why = e.Message();
         const size_t colon = why.find(Written + ": ");
@@ -255,10 +279,11 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const Ansi
                 ? empty
                 : !empty && it->second.Kind == TSheetCell::ckText && it->second.Text == Texts[r][c];
             if (!same)
-                throw ESpreadsheetError(Fail(FileName, "the spreadsheet program did not write cell " +
-                                                           ColumnLetters(int(c) + 1) + std::to_string(r + 1) +
-                                                           " as it was given"));
+                throw ESpreadsheetError(
+                    Fail(FileName, "the spreadsheet program did not write cell " + CellName(int(r) + 1, int(c) + 1) +
+                                       " as it was given"));
         }
+    CheckNotes(NotesBefore, notes, FileName);
 }
 
 // The stored copy takes the workbook's place whole, or the workbook stays as it was: also when
@@ -310,8 +335,9 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     }
     if (texts.size() > MaxRows || cols > MaxCols)
         throw ESpreadsheetError(Fail(FileName, "a legacy .xls sheet holds at most 65,536 rows and 256 columns"));
-    // What the workbook holds now: its sheets, to find the one meant and to check the copy by.
-    const TWorkbook before = ReadXls(FileName);
+    // What the workbook holds now: its sheets and notes, to find the sheet meant and to check the copy by.
+    std::map<AnsiString, TNotes> notes;
+    const TWorkbook before = ReadXls(FileName, notes);
     // The spreadsheet program keeps no two sheets whose names differ only in case: it would
     // rename one as it reads the workbook. The refusal names the sheet the user asked for.
     for (size_t i = 0; i < before.Sheets.size(); ++i)
@@ -351,10 +377,13 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
                      " seconds and was stopped");
     if (run.ExitCode == 3)
         throw BridgeMissing(FileName);
+    // The workbook cannot take the texts as asked, as the program says.
+    if (run.ExitCode == 4 && !LastLine(run.Output).empty())
+        throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
     if (run.ExitCode != 0)
         throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
     if (!FileExists(written))
         throw failed("wrote no workbook");
-    CheckWritten(written, before, sheet, texts, FileName);
+    CheckWritten(written, before, notes, sheet, texts, FileName);
     Replace(written, save, FileName);
 }

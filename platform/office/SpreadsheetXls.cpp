@@ -18,12 +18,13 @@
 #include "platform/office/CompoundFile_p.h"
 #include "platform/office/NumberFormat_p.h"
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/SpreadsheetXls_p.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace {
 
-constexpr uint16_t FormulaType = 0x0006, DateModeType = 0x0022, FilePassType = 0x002F, Window1Type = 0x003D,
-                   CodePageType = 0x0042,
+constexpr uint16_t FormulaType = 0x0006, NoteType = 0x001C, DateModeType = 0x0022, FilePassType = 0x002F,
+                   Window1Type = 0x003D, CodePageType = 0x0042, ObjType = 0x005D, TxoType = 0x01B6,
                    BoundSheetType = 0x0085, MulRkType = 0x00BD, RStringType = 0x00D6, XfType = 0x00E0,
                    SstType = 0x00FC, LabelSstType = 0x00FD, DimensionsType = 0x0200, NumberType = 0x0203,
                    LabelType = 0x0204, BoolErrType = 0x0205, StringType = 0x0207, RkType = 0x027E,
@@ -211,10 +212,92 @@ TSheetCell NumberCell(double Number, uint32_t Xf, const TGlobals& G)
                                         known ? G.Codes[Xf] : AnsiString(), G.DateShift);
 }
 
+// The notes of one sheet as its records give them. In BIFF8 each note has a drawing object of
+// the note kind, followed by its text box (whose text is in the CONTINUE records after it); the
+// NOTE records after them all name each noted cell and its object. In BIFF5 the NOTE records
+// hold the text, one longer than a record going on in NOTE records of row 0xFFFF.
+class TNoteReader {
+public:
+    TNoteReader(const TGlobals& G, const AnsiString& Damaged) : FG(G), FDamaged(Damaged) {}
+
+    void Take(const Biff::TRecord& Rec)
+    {
+        Biff::TRecordReader r(Rec);
+        uint32_t row = 0, col = 0, a = 0, b = 0;
+        switch (Rec.Type) {
+        case ObjType:
+            // Its first part says what the object is: part kind 0x15, size, object kind, id.
+            if (FG.Biff5)
+                break;
+            Need(r.U16(a) && r.U16(b) && r.U16(row) && r.U16(col), FDamaged);
+            FObject = a == 0x15 && row == 0x19 ? long(col) : -1;
+            break;
+        case TxoType: {
+            if (FObject < 0)
+                break;
+            AnsiString text;
+            Need(r.Skip(10) && r.U16(a) && r.NextPieceChars(a, text), FDamaged);
+            FTexts[uint32_t(FObject)] = std::move(text);
+            FObject = -1;
+            break;
+        }
+        case NoteType:
+            Need(r.U16(row) && r.U16(col), FDamaged);
+            if (!FG.Biff5) {
+                Need(r.U16(a) && r.U16(b), FDamaged);
+                FNoted.push_back({row, col, b});
+                break;
+            }
+            // The length of its text in this record, then the characters.
+            Need(r.U16(a), FDamaged);
+            if (row != 0xFFFF) {
+                FLast = {int(row) + 1, int(col) + 1};
+                FBiff5[FLast].clear();
+            }
+            if (FLast.first > 0) {
+                AnsiString bytes;
+                while (r.U8(a))
+                    bytes += char(a);
+                FBiff5[FLast] += CodePageToUtf8(bytes, FG.CodePage);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    // Those of cells within a sheet's last row and column; a note whose object has no text box
+    // has an empty text.
+    TNotes Notes() const
+    {
+        TNotes notes = FBiff5;
+        for (const auto& [row, col, object] : FNoted) {
+            const auto it = FTexts.find(object);
+            notes[{int(row) + 1, int(col) + 1}] = it == FTexts.end() ? AnsiString() : it->second;
+        }
+        for (auto it = notes.begin(); it != notes.end();)
+            it = it->first.first <= XlsxPackage::XlsLastRow && it->first.second <= XlsxPackage::XlsLastCol
+                ? std::next(it)
+                : notes.erase(it);
+        return notes;
+    }
+
+private:
+    struct TNoted {
+        uint32_t Row, Col, Object;
+    };
+    const TGlobals& FG;
+    const AnsiString FDamaged;
+    long FObject = -1; // the note object whose text box comes next
+    std::map<uint32_t, AnsiString> FTexts; // by object id
+    std::vector<TNoted> FNoted;
+    std::pair<int, int> FLast{0, 0}; // BIFF5: the cell whose text a continuation adds to
+    TNotes FBiff5;
+};
+
 // The cells of one sheet, from its first record to its end, within Stream (which ends where
 // the next sheet starts); a chart inside it, with first and end records of its own, is
-// passed over.
-void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& Entry, TSheet& Sheet)
+// passed over. Its notes too where Notes is given.
+void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& Entry, TSheet& Sheet, TNotes* Notes)
 {
     const AnsiString damaged = "damaged sheet " + Entry.Name;
     Biff::TRecordStream records(Stream, Entry.At);
@@ -222,6 +305,7 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
     Need(records.Next(rec) && rec.Type == Biff::BofType, damaged);
     int depth = 1;
     std::pair<int, int> pendingText{0, 0}; // a formula cell whose text result follows it
+    TNoteReader notes(G, damaged);
     auto put = [&](uint32_t Row, uint32_t Col, TSheetCell Cell) {
         Need(Row < uint32_t(XlsxPackage::XlsLastRow) && Col < uint32_t(XlsxPackage::XlsLastCol),
              XlsxPackage::BeyondSheet(Entry.Name, ColumnLetters(int(Col) + 1) + std::to_string(Row + 1)));
@@ -234,6 +318,8 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
         }
         if (depth > 1)
             continue;
+        if (Notes && (rec.Type == ObjType || rec.Type == TxoType || rec.Type == NoteType))
+            notes.Take(rec);
         Biff::TRecordReader r(rec);
         uint32_t row = 0, col = 0, xf = 0, a = 0, b = 0;
         const bool cell = rec.Type == LabelSstType || rec.Type == LabelType || rec.Type == RStringType ||
@@ -318,9 +404,11 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
         }
     }
     Need(!records.Damaged() && depth == 0, damaged + " (cut short)");
+    if (Notes)
+        *Notes = notes.Notes();
 }
 
-TWorkbook ReadBook(const std::string& Stream)
+TWorkbook ReadBook(const std::string& Stream, std::map<AnsiString, TNotes>* Notes)
 {
     const TGlobals g = ReadGlobals(Stream);
     // Each sheet lies after the workbook part and ends before the next one starts, so that no
@@ -341,7 +429,7 @@ TWorkbook ReadBook(const std::string& Stream)
         const auto [first, next] = std::equal_range(starts.begin(), starts.end(), g.Sheets[i].At);
         Need(g.Sheets[i].At >= g.End && next - first == 1, "damaged sheet " + sheet.Name);
         const size_t end = next == starts.end() ? Stream.size() : std::min(size_t(*next), Stream.size());
-        ReadSheet(std::string_view(Stream).substr(0, end), g, g.Sheets[i], sheet);
+        ReadSheet(std::string_view(Stream).substr(0, end), g, g.Sheets[i], sheet, Notes ? &(*Notes)[sheet.Name] : nullptr);
         book.Sheets.push_back(std::move(sheet));
     }
     Need(!book.Sheets.empty(), "the workbook has no sheets");
@@ -352,7 +440,7 @@ TWorkbook ReadBook(const std::string& Stream)
 
 namespace {
 
-TWorkbook ReadXlsBook(const AnsiString& FileName)
+TWorkbook ReadXlsBook(const AnsiString& FileName, std::map<AnsiString, TNotes>* Notes)
 {
     // BIFF8 workbooks keep their records in the stream "Workbook", BIFF5 ones in "Book".
     std::string stream;
@@ -366,20 +454,28 @@ TWorkbook ReadXlsBook(const AnsiString& FileName)
     case CompoundFile::rdNoStream:
     case CompoundFile::rdNoCompoundFile: throw TRefusal{"not a spreadsheet file"};
     }
-    return ReadBook(stream);
+    return ReadBook(stream, Notes);
 }
 
-} // namespace
-
-TWorkbook ReadXls(const AnsiString& FileName)
+TWorkbook ReadXlsFile(const AnsiString& FileName, std::map<AnsiString, TNotes>* Notes)
 {
     if (!FileExists(FileName))
         throw ESpreadsheetError(Fail(FileName, "file not found"));
     try {
-        return ReadXlsBook(FileName);
+        return ReadXlsBook(FileName, Notes);
     } catch (const TRefusal& r) {
         throw ESpreadsheetError(Fail(FileName, r.Why));
     } catch (const std::bad_alloc&) {
         throw ESpreadsheetOutOfMemory(Fail(FileName, XlsxPackage::OutOfMemory));
     }
+}
+
+} // namespace
+
+TWorkbook ReadXls(const AnsiString& FileName) { return ReadXlsFile(FileName, nullptr); }
+
+TWorkbook ReadXls(const AnsiString& FileName, std::map<AnsiString, TNotes>& Notes)
+{
+    Notes.clear();
+    return ReadXlsFile(FileName, &Notes);
 }

@@ -7,7 +7,8 @@
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file.
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
 # holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
-# Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed.
+# Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
+# workbook cannot take the texts (the last line says why).
 import os
 import subprocess
 import sys
@@ -36,11 +37,17 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 """ % (LOCALE, LOCALE, LOCALE)
 NUMBER_RESULTS, TEXT_RESULTS = 1, 2  # com.sun.star.sheet.FormulaResult
 CONTENTS = 1 | 2 | 4 | 16  # com.sun.star.sheet.CellFlags: values, dates, texts, formulas (not notes)
+FORMULAS, NOTES = 16, 8
 
 
 def fail(why):
     print(why, file=sys.stderr)
     sys.exit(2)
+
+
+def refuse(why):
+    print(why, file=sys.stderr)
+    sys.exit(4)
 
 
 def prop(name, value):
@@ -101,9 +108,39 @@ def office_environment():
     return env
 
 
-def noted_cells(sheet):
-    """The cells of the sheet that have a note, as (column, row)."""
-    return {(a.Position.Column, a.Position.Row) for a in sheet.Annotations}
+def cell_name(col, row):
+    """The cell's name as the user knows it ("B3"), from 0-based column and row."""
+    letters = ""
+    col += 1
+    while col:
+        col, rest = divmod(col - 1, 26)
+        letters = chr(65 + rest) + letters
+    return "%s%d" % (letters, row + 1)
+
+
+def refuse_array_cells(sheet, name, width, height):
+    """Refuses a write into any cell of an array formula: the program takes an array's cells only
+    all together, and one written alone would leave the others as #REF!."""
+    area = sheet.getCellRangeByPosition(0, 0, width - 1, height - 1)
+    for at in area.queryContentCells(FORMULAS).RangeAddresses:
+        formulas = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow).getFormulaArray()
+        for r, line in enumerate(formulas):
+            for c, formula in enumerate(line):
+                if formula.startswith("{"):
+                    col, row = at.StartColumn + c, at.StartRow + r
+                    cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
+                    cursor.collapseToCurrentArray()
+                    a = cursor.RangeAddress
+                    refuse("cell %s of sheet %s lies in the array formula %s:%s, which would be broken: the "
+                           "cells of an array formula are written only all together" % (
+                               cell_name(col, row), name, cell_name(a.StartColumn, a.StartRow),
+                               cell_name(a.EndColumn, a.EndRow)))
+
+
+def noted_cells(cells):
+    """The cells of the range that have a note, as (column, row)."""
+    return {(col, row) for at in cells.queryContentCells(NOTES).RangeAddresses
+            for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1)}
 
 
 def around_notes(noted, left, top, width, height):
@@ -150,15 +187,15 @@ def enter_array_again(sheet, col, row, formats, done):
     cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
 
 
-def enter_again(sheet, col, first, formulas, noted, formats):
-    """Formulas of one column, none of an array, entered anew from row first."""
-    as_general(sheet.getCellRangeByPosition(col, first, col, first + len(formulas) - 1), formats)
-    blocks, cells = around_notes(noted, col, first, 1, len(formulas))
-    for _, row, _, height in blocks:
-        block = sheet.getCellRangeByPosition(col, row, col, row + height - 1)
-        block.setFormulaArray(tuple((f,) for f in formulas[row - first:row - first + height]))
-    for _, row in cells:
-        sheet.getCellByPosition(col, row).setFormula(formulas[row - first])
+def enter_again(sheet, col, first, count, formats):
+    """Formulas of one column, none of an array, entered anew from row first: each replaced by
+    itself, which keeps the cells' notes (putting a block in drops them)."""
+    block = sheet.getCellRangeByPosition(col, first, col, first + count - 1)
+    as_general(block, formats)
+    same = block.createReplaceDescriptor()
+    same.SearchRegularExpression = True
+    same.SearchString, same.ReplaceString = "^=", "="
+    block.replaceAll(same)
 
 
 def runs_to_enter(sheet):
@@ -196,7 +233,7 @@ def recalculate_as_entered(doc):
     for sheet in doc.Sheets:
         if sheet.isProtected():
             continue
-        arrays, noted = set(), noted_cells(sheet)
+        arrays = set()
         for col, first, last in runs_to_enter(sheet):
             formulas = [row[0] for row in sheet.getCellRangeByPosition(col, first, col, last).getFormulaArray()]
             start = 0
@@ -204,7 +241,7 @@ def recalculate_as_entered(doc):
                 if not formula.startswith("{"):
                     continue
                 if r > start:
-                    enter_again(sheet, col, first + start, formulas[start:r], noted, formats)
+                    enter_again(sheet, col, first + start, r - start, formats)
                 if r < len(formulas):
                     enter_array_again(sheet, col, first + r, formats, arrays)
                 start = r + 1
@@ -235,18 +272,24 @@ def write(desktop, source, output, name, new, rows):
         width = max((len(r) for r in rows), default=0)
         # The range in as few blocks as its notes allow; an empty text empties its cell, formats
         # and notes stay.
-        data = [list(r) + [""] * (width - len(r)) for r in rows]
-        blocks, cells = around_notes(noted_cells(sheet), 0, 0, width, len(rows)) if width else ([], [])
-        for col, row, w, h in blocks:
-            sheet.getCellRangeByPosition(col, row, col + w - 1, row + h - 1).setDataArray(
-                tuple(tuple(r[col:col + w]) for r in data[row:row + h]))
-        for col, row in cells:
-            cell = sheet.getCellByPosition(col, row)
-            if data[row][col]:
-                cell.setString(data[row][col])
-            else:
-                cell.clearContents(CONTENTS)
+        if width:
+            refuse_array_cells(sheet, name, width, len(rows))
+            data = [list(r) + [""] * (width - len(r)) for r in rows]
+            area = sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)
+            blocks, cells = around_notes(noted_cells(area), 0, 0, width, len(rows))
+            for col, row, w, h in blocks:
+                sheet.getCellRangeByPosition(col, row, col + w - 1, row + h - 1).setDataArray(
+                    tuple(tuple(r[col:col + w]) for r in data[row:row + h]))
+            for col, row in cells:
+                cell = sheet.getCellByPosition(col, row)
+                if data[row][col]:
+                    cell.setString(data[row][col])
+                else:
+                    cell.clearContents(CONTENTS)
         recalculate_as_entered(doc)
+        # Locked, the program makes the boxes of the notes it stores without telling its views of each:
+        # a fifth to a third less time for many notes (which still grows faster than their number).
+        doc.addActionLock()
         doc.storeToURL(uno.systemPathToFileUrl(output), (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
     finally:
         doc.close(True)

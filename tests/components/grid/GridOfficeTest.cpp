@@ -723,9 +723,9 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
 }
 
 // A cell saved into a legacy workbook the spreadsheet program wrote with notes: every note stays
-// where it was, those of the formulas the save enters again (text and Boolean results, one in the
-// middle of a column of them) and of the cells it writes over or empties included; the formulas
-// keep their results, formats, protection and fonts.
+// where it was, those of the formulas the save enters again (text and Boolean results, a column
+// of noted text formulas, an array formula) and of the cells it writes over or empties included;
+// the formulas keep their results, formats, protection and fonts.
 TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
 {
     if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
@@ -744,9 +744,11 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
                                  "s['C1'].number_format = '0.00'\n"
                                  "s['C1'].font = Font(bold=True)\n"
                                  "s['D1'] = '=CODE(A1)'\n"
+                                 "s['E1'] = '=A1:A2&\"y\"'\n"
+                                 "s.formula_attributes['E1'] = {'t': 'array', 'ref': 'E1:E2'}\n"
                                  "for r in range(2, 6):\n"
                                  "    s.cell(r, 2, '=A1&\"%d\"' % r)\n"
-                                 "for at in ('A1', 'B1', 'C1', 'D1', 'B3'):\n"
+                                 "for at in ('A1', 'B1', 'C1', 'D1', 'E1', 'B2', 'B3', 'B4', 'B5'):\n"
                                  "    s[at].comment = Comment('on ' + at, 'ann')\n"
                                  "o = b.create_sheet('Run')\n"
                                  "o['A1'] = 'old'\n"
@@ -765,7 +767,7 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
                              "    print(repr(b.format_map[xf.format_key].format_str), xf.protection.cell_locked,\n"
                              "          xf.protection.formula_hidden, b.font_list[xf.font_index].weight)\n";
     const std::string notes = "Calc [((0, 0), 'on A1'), ((0, 1), 'on B1'), ((0, 2), 'on C1'), ((0, 3), 'on D1'), "
-                              "((2, 1), 'on B3')]\n";
+                              "((0, 4), 'on E1'), ((1, 1), 'on B2'), ((2, 1), 'on B3'), ((3, 1), 'on B4'), ((4, 1), 'on B5')]\n";
     const std::string formats = "'@' 0 1 400\n'0.00' 1 0 700\n";
     ASSERT_EQ(RunPython(Path("notes.py"), read, file).substr(0, notes.size()), notes);
     auto g = MakeGrid(2, 1, 0, 0);
@@ -773,14 +775,64 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
     g->SaveToXLSSheet(file, "Run");
     EXPECT_EQ(RunPython(Path("notes.py"), read, file),
               notes +
-                  "[[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('number', 97.0)], "
-                  "[('empty', ''), ('text', 'abc2'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc3'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc4'), ('empty', ''), ('empty', '')], "
-                  "[('empty', ''), ('text', 'abc5'), ('empty', ''), ('empty', '')]]\n"
+                  "[[('text', 'abc'), ('text', 'abc-x'), ('bool', 1), ('number', 97.0), ('text', 'abcy')], "
+                  "[('empty', ''), ('text', 'abc2'), ('empty', ''), ('empty', ''), ('text', 'y')], "
+                  "[('empty', ''), ('text', 'abc3'), ('empty', ''), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc4'), ('empty', ''), ('empty', ''), ('empty', '')], "
+                  "[('empty', ''), ('text', 'abc5'), ('empty', ''), ('empty', ''), ('empty', '')]]\n"
                   "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n"
                   "[[('text', 'new')]]\n" +
                   formats);
+}
+
+// A save the spreadsheet program would do only by breaking something is refused, naming what,
+// the file keeping its bytes: a write into any cell of an array formula, noted or not (the
+// program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
+// with notes on its first row, which the spreadsheet program does not read and so would drop.
+TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
+        FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string arrays = Path("arrays.xls"), firstRow = Path("first-row-notes.xls");
+    ASSERT_EQ(WriteCalcXls(arrays, "from openpyxl.comments import Comment\n"
+                                   "s.title = 'Calc'\n"
+                                   "s['C1'] = 'abc'\n"
+                                   "s['C2'] = 'q'\n"
+                                   "s['B1'] = '=C1:C2&\"y\"'\n"
+                                   "s.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B2'}\n"
+                                   "s['B1'].comment = Comment('on B1', 'ann')\n"
+                                   "s['A3'] = '=C1:C2&\"z\"'\n"
+                                   "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
+              "");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, "from openpyxl.comments import Comment\n"
+                                                   "s.title = 'Calc'\n"
+                                                   "for r in range(1, 4):\n"
+                                                   "    for c in range(1, 4):\n"
+                                                   "        s.cell(r, c, 'v%d%d' % (r, c)).comment = Comment('note %d %d' % (r, c), 'ann')\n"),
+              "");
+    const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
+    const struct {
+        const char* name;
+        std::string file;
+        int cols, rows;
+        std::string why;
+    } cases[] = {
+        {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
+        {"the second cell of an array", arrays, 1, 4, "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
+        {"notes the spreadsheet program does not read", firstRow, 1, 1,
+         "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string before = ReadBytes(k.file);
+        auto g = MakeGrid(k.cols, k.rows, 0, 0);
+        g->SetCellEx(0, 0, "new");
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, "Calc"); }),
+                  "ESpreadsheetError: Cannot write workbook " + k.file + ": " + k.why);
+        EXPECT_TRUE(ReadBytes(k.file) == before);
+    }
 }
 
 // Where no spreadsheet program is installed the save is refused before the file is touched,

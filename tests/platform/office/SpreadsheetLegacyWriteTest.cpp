@@ -106,6 +106,8 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
          prefix + "the spreadsheet program " + program +
              " failed to write the workbook (exit code 2) (it said: Error: source file could not be loaded)"},
         {"it writes nothing", "exit 0\n", "Run", prefix + "the spreadsheet program " + program + " wrote no workbook"},
+        {"the workbook cannot take the texts", "echo 'Warning: a word first' >&2\necho 'cell A1 of sheet Run lies in the array formula A1:A2' >&2\nexit 4\n",
+         "Run", prefix + "cell A1 of sheet Run lies in the array formula A1:A2"},
         {"it never ends", "/usr/bin/setsid /bin/sleep 600 &\necho $! > " + pidFile + "\nwait\n", "Run",
          prefix + "the spreadsheet program " + program +
              " did not finish writing the workbook within 120 seconds and was stopped"},

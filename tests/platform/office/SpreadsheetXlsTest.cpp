@@ -1,10 +1,13 @@
 // Legacy .xls workbooks: formula cells with their saved values, long texts, the sheet's
-// stated size, the older BIFF5 format, and damaged or crafted files refused with their reason.
+// stated size, the older BIFF5 format, notes, and damaged or crafted files refused with their
+// reason.
 #include <gtest/gtest.h>
 
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
+#include "platform/core/Process.h"
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/SpreadsheetXls_p.h"
 #include "tests/support/TestSupport.h"
 
 using namespace XlsFixture;
@@ -259,5 +262,51 @@ TEST(SpreadsheetXls, DamagedWorkbooksAreRefusedWithTheirReason)
             const AnsiString error = ErrorOf([&] { ReadWorkbook(Path("mangled.xls")); });
             EXPECT_TRUE(error == "no error" || error.starts_with(base + Path("mangled.xls") + ": ")) << at << error;
         }
+    }
+}
+
+// The notes of workbooks the spreadsheet programs wrote (LibreOffice Calc, and gnumeric in BIFF8
+// and BIFF5), read as another reader (python3-xlrd) reads them: each noted cell of each sheet
+// with its text, one of several lines, one of characters beyond Latin-1 and one longer than a
+// record holds included; a cell without a note has none.
+TEST(SpreadsheetXls, NotesReadAsAnotherReaderReadsThem)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || FindProgram("soffice").empty() ||
+        FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, LibreOffice Calc or gnumeric is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string body = "from openpyxl.comments import Comment\n"
+                             "s.title = 'Calc'\n"
+                             "for r in range(1, 4):\n"
+                             "    s.cell(r, 1, 'v%d' % r)\n"
+                             "s['B2'] = '=A1&\"x\"'\n"
+                             "s['A2'].comment = Comment('two\\nlines', 'ann')\n"
+                             "s['B2'].comment = Comment('Zo\u00eb \u20ac', 'ann')\n"
+                             "s['C3'].comment = Comment('long ' * 2000, 'ann')\n"
+                             "o = b.create_sheet('Other')\n"
+                             "o['D5'] = 1\n"
+                             "o['D5'].comment = Comment('on D5', 'ann')\n";
+    const std::string calc = Path("notes-calc.xls"), biff8 = Path("notes-gnumeric.xls"), biff5 = Path("notes-biff5.xls");
+    ASSERT_EQ(WriteCalcXls(calc, body), "");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(biff8, body), "");
+    ASSERT_EQ(std::system(("ssconvert -T Gnumeric_Excel:excel_biff7 " + biff8 + ".xlsx " + biff5 + " 2>/dev/null").c_str()), 0);
+    // Each note as sheet|row|column|text and a record separator, sheets by name.
+    const std::string read = "import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1])\n"
+                             "for s in sorted(b.sheets(), key=lambda s: s.name):\n"
+                             "    for (r, c), n in sorted(s.cell_note_map.items()):\n"
+                             "        sys.stdout.write('%s|%d|%d|%s\\x1e' % (s.name, r + 1, c + 1, n.text))\n";
+    for (const std::string& file : {calc, biff8, biff5}) {
+        SCOPED_TRACE(file);
+        const std::string theirs = RunPython(Path("notes.py"), read, file);
+        ASSERT_NE(theirs.find("Calc|2|1|two\nlines\x1e"), std::string::npos) << theirs;
+        ASSERT_NE(theirs.find("Calc|3|3|long long "), std::string::npos) << theirs;
+        std::map<AnsiString, TNotes> notes;
+        ReadXls(file, notes);
+        std::string ours;
+        for (const auto& [sheet, cells] : notes)
+            for (const auto& [at, text] : cells)
+                ours += sheet + "|" + std::to_string(at.first) + "|" + std::to_string(at.second) + "|" + text + "\x1e";
+        EXPECT_EQ(ours, theirs);
     }
 }
