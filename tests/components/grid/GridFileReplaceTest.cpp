@@ -334,7 +334,11 @@ TEST(GridFileReplace, ASaveKilledMidwayLeavesNothingBesideTheFileAndBlocksNoLate
             killed.Signal(SIGKILL);
         const std::string said = killed.Result();
         if (said == "ended by signal 9") {
-            EXPECT_TRUE(ReadBytes(file) == oldBytes);
+            // A loaded machine may let the save reach its rename between the look and the
+            // signal: then the file is that save whole.
+            if (ReadBytes(file) != oldBytes) {
+                EXPECT_TRUE(Read(k, file) == SavedAlone(k, *large, "killed"));
+            }
             EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
         } else
             ADD_FAILURE() << "the save ended before it was killed: " << said;
