@@ -217,9 +217,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         // The watch sees every event of the program's thread from its start: what is no input
-        // (a paint, a timer, a reading handed over by the port) passes at once.
-        if (!IsUserInput(e->type()))
-            return false;
+        // (a paint, a timer, a reading handed over by the port) passes at once, without the
+        // set-up of the call below.
+        return IsUserInput(e->type()) && TakeInput(o, e);
+    }
+
+private:
+    [[gnu::noinline]] bool TakeInput(QObject* o, QEvent* e)
+    {
         const bool replayed = std::find(FReplaying.begin(), FReplaying.end(), e) != FReplaying.end();
         // Whatever becomes of them, the window system's keys tell how long each key is down.
         const bool repeat = e->spontaneous() && !replayed && o->isWindowType() && HeldRepeat(e);
@@ -313,7 +318,6 @@ protected:
         }
     }
 
-private:
     void Keep(QObject* Window, const QEvent* e, const zvforms::TPressAim& Aim = {}, bool Repeat = false)
     {
         FKept.push_back(KeptOf(Window, e, Repeat));
