@@ -201,19 +201,21 @@ TEST_F(InputWhilePolling, AKeyHeldOnSendSendsNothingAfterItIsLetGo)
 // Enter goes down in another program's box, which closes at once and hands the keys back to
 // the window, Send focused, while the key stays down: the program never sees it go down. Held
 // past the repeat delay, its repeats act as a held key's do (each folded into one while the
-// program waits), and nothing is sent once it is let go; let go before any repeat, it sends
-// nothing. Either way Enter pressed on Send afterwards sends once.
+// program waits), and nothing is sent once it is let go; let go with no repeat (the display
+// server's repeat off, however slow the machine), it sends nothing. Either way Enter pressed on
+// Send afterwards sends once.
 TEST_F(InputWhilePolling, AKeyHeldInFromAnotherWindowSendsNothingAfterItIsLetGo)
 {
-    ON_VIRTUAL_X({"xdotool"});
+    ON_VIRTUAL_X({"xdotool", "xset"});
     const AnsiString command = "SYST:HELD?";
     Form->mSend->SetText(command);
     struct Case {
-        const char* Held; // seconds
-        bool Repeats;     // past the display server's repeat delay
+        const char* Keys; // the user's, a shell's line
+        bool Repeats;
     };
-    for (const Case c : {Case{"2", true}, Case{"0.1", false}}) {
-        SCOPED_TRACE(std::string("held ") + c.Held + " s");
+    for (const Case c : {Case{"xdotool keydown Return sleep 2 keyup Return", true},
+             Case{"xset r off && xdotool keydown Return sleep 0.3 keyup Return && xset r on", false}}) {
+        SCOPED_TRACE(c.Keys);
         Form->btnSend->SetFocus();
         TestInput::ActivateWindow(Form.get());
         Sim->ClearTranscript();
@@ -222,8 +224,7 @@ TEST_F(InputWhilePolling, AKeyHeldInFromAnotherWindowSendsNothingAfterItIsLetGo)
         const pid_t box = ShowOtherProgramBox(ready, TestOutputPath("other-box.txt"));
         ASSERT_GT(box, 0);
         ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(ready); }));
-        const long atRelease =
-            SentWhenUserIsDone({"xdotool", "keydown", "Return", "sleep", c.Held, "keyup", "Return"}, command);
+        const long atRelease = SentWhenUserIsDone({"sh", "-c", c.Keys}, command);
         EXPECT_EQ(WaitExit(box), 0);
         EXPECT_EQ(Form->ActiveControl(), Form->btnSend);
         EXPECT_EQ(Sent(command), atRelease) << "sent after the key was let go";
