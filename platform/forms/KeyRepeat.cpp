@@ -27,9 +27,13 @@ bool THeldKeys::Released(int Key, quint32 Scan, quint64 Time, bool Marked)
 bool THeldKeys::HeldAt(int Key, quint32 Scan, quint64 Time) const
 {
     const auto down = FDownSince.find({Key, Scan});
+    // Never seen going down: it went down while another program's window had the keys, and
+    // is held since (a window switch, another program's box closed with it).
+    if (down == FDownSince.end())
+        return true;
     // The server's clock is 32 bits of milliseconds and wraps. Half the delay leaves room for
     // a keyboard's own time of the press; a tool's keystroke is far shorter.
-    return down != FDownSince.end() && static_cast<quint32>(Time - down->second) >= KeyRepeatDelay() / 2;
+    return static_cast<quint32>(Time - down->second) >= KeyRepeatDelay() / 2;
 }
 
 unsigned KeyRepeatDelay()

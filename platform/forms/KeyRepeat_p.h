@@ -4,7 +4,9 @@
 // key has been down for the repeat delay. A typing tool, a keyboard-wedge reader or an
 // auto-type function lets a key go and presses it again at one moment too, when a letter comes
 // twice, and the toolkit takes such a pair for a repeat as well: only the time the key has
-// been down tells them apart.
+// been down tells them apart. A key that went down while another program's window had the keys
+// comes into the program's windows held, unseen: its first repeat is the first the program
+// knows of it.
 #include <QtGlobal>
 
 #include <map>
@@ -24,7 +26,7 @@ public:
 private:
     bool HeldAt(int Key, quint32 Scan, quint64 Time) const;
 
-    // When each key last went down, not counting its repeats.
+    // When each key last went down in the program's windows, not counting its repeats.
     std::map<std::pair<int, quint32>, quint64> FDownSince;
     // The last key let go, as the window system timed it.
     struct {

@@ -40,6 +40,41 @@ struct TKept {
 
 bool IsPress(QEvent::Type t) { return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick; }
 
+// What the user does, as the toolkit hands it on: all that is kept or thrown away.
+bool IsUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Close:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QWidget* WidgetOfWindow(QObject* Window)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -181,6 +216,15 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // The watch sees every event of the program's thread from its start: what is no input
+        // (a paint, a timer, a reading handed over by the port) passes at once, without the
+        // set-up of the call below.
+        return IsUserInput(e->type()) && TakeInput(o, e);
+    }
+
+private:
+    [[gnu::noinline]] bool TakeInput(QObject* o, QEvent* e)
+    {
         const bool replayed = std::find(FReplaying.begin(), FReplaying.end(), e) != FReplaying.end();
         // Whatever becomes of them, the window system's keys tell how long each key is down.
         const bool repeat = e->spontaneous() && !replayed && o->isWindowType() && HeldRepeat(e);
@@ -274,7 +318,6 @@ protected:
         }
     }
 
-private:
     void Keep(QObject* Window, const QEvent* e, const zvforms::TPressAim& Aim = {}, bool Repeat = false)
     {
         FKept.push_back(KeptOf(Window, e, Repeat));
@@ -301,6 +344,7 @@ private:
         return Kept.Type == Type && Kept.Key == k->key() && Kept.Scan == k->nativeScanCode();
     }
 
+    // The user's input (IsUserInput) while a sequence throws it away: true to drop it.
     bool Discard(QEvent* e)
     {
         switch (e->type()) {
@@ -322,26 +366,15 @@ private:
             return true;
         case QEvent::KeyRelease:
             return FKeys.erase(static_cast<QKeyEvent*>(e)->key()) > 0;
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
         case QEvent::Close:
             // The window system's close box; the program's own closing goes on.
             return e->spontaneous();
-        default:
+        case QEvent::Enter:
+        case QEvent::Leave:
             return false;
+        default:
+            // The rest of the user's input (IsUserInput).
+            return true;
         }
     }
 

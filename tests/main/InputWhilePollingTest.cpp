@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "components/controls/Owdesign.h"
@@ -60,6 +61,32 @@ protected:
         int status = 0;
         RunUntil([&] { return waitpid(user, &status, WNOHANG) == user; }, 30000);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Script;
+    }
+
+    // How often the instrument was sent Command.
+    long Sent(const AnsiString& Command) const
+    {
+        const Lines lines = Sim->Lines();
+        return static_cast<long>(std::count(lines.begin(), lines.end(), Command));
+    }
+
+    // Runs the window while the user works the keys (xdotool's Args), whatever the program does
+    // meanwhile, and a while after: how often Command was sent once the user was done. What the
+    // program took in before the last key went up may still be on its way to the line a moment after.
+    long SentWhenUserIsDone(const std::vector<std::string>& Args, const AnsiString& Command)
+    {
+        std::atomic<long> done{-1};
+        std::atomic<int> userExit{-1};
+        std::thread user([&] {
+            userExit = WaitExit(Spawn(Args, {}, TestOutputPath("xdotool.txt")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            done = Sent(Command);
+        });
+        RunUntil([&] { return done >= 0; });
+        RunFor(3000);
+        user.join();
+        EXPECT_EQ(userExit, 0);
+        return done;
     }
 
     std::vector<AnsiString> PagesSent() const
@@ -159,29 +186,55 @@ TEST_F(InputWhilePolling, AKeyHeldOnSendSendsNothingAfterItIsLetGo)
     const AnsiString command = "SYST:HELD?";
     Form->mSend->SetText(command);
     ASSERT_EQ(Form->mSend->GetText(), command);
-    const auto sent = [&] {
-        const Lines lines = Sim->Lines();
-        return static_cast<long>(std::count(lines.begin(), lines.end(), command));
-    };
     Sim->ClearTranscript();
-    // The user at the keyboard, whatever the program does meanwhile: a click on Send gives it
-    // the focus (and sends once), then Enter goes down on it and up again 2 s later. What the
-    // program took in before the key went up may still be on its way to the line a moment after.
+    // A click on Send gives it the focus (and sends once), then Enter goes down on it and up
+    // again 2 s later.
     const TPoint send = TestInput::ShownScreenPoint(Form->btnSend, TPoint(30, 12));
-    std::atomic<long> atRelease{-1};
-    std::atomic<int> userExit{-1};
-    std::thread user([&] {
-        userExit = WaitExit(Spawn({"xdotool", "mousemove", std::to_string(send.x), std::to_string(send.y), "click",
-            "1", "sleep", "0.5", "keydown", "Return", "sleep", "2", "keyup", "Return"}, {}, TestOutputPath("xdotool.txt")));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        atRelease = sent();
-    });
-    RunUntil([&] { return atRelease >= 0; });
-    RunFor(3000);
-    user.join();
-    ASSERT_EQ(userExit, 0);
+    const long atRelease = SentWhenUserIsDone({"xdotool", "mousemove", std::to_string(send.x), std::to_string(send.y),
+        "click", "1", "sleep", "0.5", "keydown", "Return", "sleep", "2", "keyup", "Return"}, command);
     EXPECT_EQ(Form->ActiveControl(), Form->btnSend);
-    EXPECT_EQ(sent(), atRelease) << "sent after the key was let go";
+    EXPECT_EQ(Sent(command), atRelease) << "sent after the key was let go";
     // The click, the key going down, and the repeats seen while it was held.
     EXPECT_GE(atRelease, 3);
+}
+
+// Enter goes down in another program's box, which closes at once and hands the keys back to
+// the window, Send focused, while the key stays down: the program never sees it go down. Held
+// past the repeat delay, its repeats act as a held key's do (each folded into one while the
+// program waits), and nothing is sent once it is let go; let go with no repeat (the display
+// server's repeat off, however slow the machine), it sends nothing. Either way Enter pressed on
+// Send afterwards sends once.
+TEST_F(InputWhilePolling, AKeyHeldInFromAnotherWindowSendsNothingAfterItIsLetGo)
+{
+    ON_VIRTUAL_X({"xdotool", "xset"});
+    const AnsiString command = "SYST:HELD?";
+    Form->mSend->SetText(command);
+    struct Case {
+        const char* Keys; // the user's, a shell's line
+        bool Repeats;
+    };
+    for (const Case c : {Case{"xdotool keydown Return sleep 2 keyup Return", true},
+             Case{"xset r off && xdotool keydown Return sleep 0.3 keyup Return && xset r on", false}}) {
+        SCOPED_TRACE(c.Keys);
+        Form->btnSend->SetFocus();
+        TestInput::ActivateWindow(Form.get());
+        Sim->ClearTranscript();
+        const std::string ready = TestOutputPath("other-box-ready");
+        std::filesystem::remove(ready);
+        const pid_t box = ShowOtherProgramBox(ready, TestOutputPath("other-box.txt"));
+        ASSERT_GT(box, 0);
+        ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(ready); }));
+        const long atRelease = SentWhenUserIsDone({"sh", "-c", c.Keys}, command);
+        EXPECT_EQ(WaitExit(box), 0);
+        EXPECT_EQ(Form->ActiveControl(), Form->btnSend);
+        EXPECT_EQ(Sent(command), atRelease) << "sent after the key was let go";
+        if (c.Repeats)
+            EXPECT_GE(atRelease, 1);
+        else
+            EXPECT_EQ(atRelease, 0);
+        UserDoes("xdotool key Return");
+        EXPECT_TRUE(RunUntil([&] { return Sent(command) > atRelease; }));
+        RunFor(1000);
+        EXPECT_EQ(Sent(command), atRelease + 1);
+    }
 }

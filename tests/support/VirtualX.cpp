@@ -141,3 +141,8 @@ std::vector<std::string> XdotoolClick(int X, int Y)
 {
     return {"xdotool", "mousemove", std::to_string(X), std::to_string(Y), "click", "1"};
 }
+
+pid_t ShowOtherProgramBox(const std::string& Ready, const std::string& Output)
+{
+    return Spawn({ZV_OTHER_PROGRAM_BOX, Ready}, {}, Output);
+}

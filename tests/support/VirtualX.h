@@ -36,6 +36,11 @@ std::string RunAgainOnVirtualX(const std::vector<std::string>& Programs = {},
 // The display server's own mouse clicking once at screen point (X, Y), as arguments for Spawn.
 std::vector<std::string> XdotoolClick(int X, int Y);
 
+// Another program's box on the X server: it takes the keys from the window that has them and,
+// once a key goes down in it, closes and hands them back while the key is still held, as a box
+// closed with Enter does. Its process; Ready is made once the box has the keys.
+pid_t ShowOtherProgramBox(const std::string& Ready, const std::string& Output);
+
 // Whether Program is on the PATH.
 bool OnPath(const std::string& Program);
 // Starts Args with Env over this process's environment, its output into the file Output;
