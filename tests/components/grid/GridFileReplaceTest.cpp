@@ -327,21 +327,26 @@ TEST(GridFileReplace, ASaveKilledMidwayLeavesNothingBesideTheFileAndBlocksNoLate
         const std::string nextAlone = SavedAlone(k, *next, "new");
         const fs::path folder = FolderFor("killed", k);
         const std::string file = (folder / (std::string("a") + k.ext)).string();
-        k.save(*old, file);
-        const std::string oldBytes = ReadBytes(file);
-        TChildRun killed([&] { return std::string(ErrorOf([&] { k.save(*large, file); })); });
-        if (killed.HoldsAFileIn(folder, std::string("a") + k.ext))
-            killed.Signal(SIGKILL);
-        const std::string said = killed.Result();
-        if (said == "ended by signal 9") {
-            // A loaded machine may let the save reach its rename between the look and the
-            // signal: then the file is that save whole.
+        // A loaded machine may let the save end between the look and the signal: it is
+        // tried again, a few times.
+        std::string said;
+        for (int round = 0; round < 5 && said != "ended by signal 9"; ++round) {
+            k.save(*old, file);
+            const std::string oldBytes = ReadBytes(file);
+            TChildRun killed([&] { return std::string(ErrorOf([&] { k.save(*large, file); })); });
+            if (killed.HoldsAFileIn(folder, std::string("a") + k.ext))
+                killed.Signal(SIGKILL);
+            said = killed.Result();
+            if (said != "ended by signal 9")
+                continue;
+            // Or it reached its rename before the signal: then the file is that save whole.
             if (ReadBytes(file) != oldBytes) {
                 EXPECT_TRUE(Read(k, file) == SavedAlone(k, *large, "killed"));
             }
             EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
-        } else
-            ADD_FAILURE() << "the save ended before it was killed: " << said;
+        }
+        if (said != "ended by signal 9")
+            ADD_FAILURE() << "the save ended before it was killed, five times: " << said;
         EXPECT_EQ(ErrorOf([&] { k.save(*next, file); }), "no error");
         EXPECT_EQ(Read(k, file), nextAlone);
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{std::string("a") + k.ext});
