@@ -1,5 +1,6 @@
 // CSV export and import, with delimiter detection.
 #include <algorithm>
+#include <array>
 
 #include "components/grid/Ravgrid.h"
 #include "platform/core/StringUtils.h"
@@ -52,9 +53,13 @@ void TRavArodozIdad::OutputToCSV(const AnsiString& FileName, bool Append)
         throw VEvoRaraVedad("Cannot Create file " + FileName + out.Why());
     // A field is quoted once when it holds the delimiter, a quote or a line
     // break, with its quotes doubled, so that every text reads back as it was.
-    // A character loop: the library's search of a set looks up each character with a call.
-    auto special = [D](std::string_view t) {
-        return std::any_of(t.begin(), t.end(), [D](char ch) { return ch == D || ch == '"' || ch == '\r' || ch == '\n'; });
+    // One table look-up a character instead of four comparisons (the library's search of a set
+    // makes a call for each): every character of the file passes here.
+    std::array<bool, 256> quoted{};
+    for (const char ch : {D, '"', '\r', '\n'})
+        quoted[static_cast<unsigned char>(ch)] = true;
+    auto special = [&quoted](std::string_view t) {
+        return std::any_of(t.begin(), t.end(), [&quoted](char ch) { return quoted[static_cast<unsigned char>(ch)]; });
     };
     auto appendField = [&](AnsiString& Line, std::string_view t) {
         AnsiString j;
