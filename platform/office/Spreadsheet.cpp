@@ -30,6 +30,8 @@ AnsiString ColumnLetters(int Col)
     return s;
 }
 
+AnsiString CellName(int Row, int Col) { return ColumnLetters(Col) + std::to_string(Row); }
+
 int LettersToColumn(const AnsiString& Letters)
 {
     int n = 0;
@@ -342,7 +344,7 @@ void StoreCell(const TRawCell& C, int& Row, int& Col, const std::vector<AnsiStri
     }
     Col = cc;
     if (cc > XlsxLastCol || rr > XlsxLastRow)
-        throw TBeyondSheet{C.Ref.empty() ? ColumnLetters(std::min(cc, XlsxLastCol + 1)) + std::to_string(rr) : C.Ref};
+        throw TBeyondSheet{C.Ref.empty() ? CellName(rr, std::min(cc, XlsxLastCol + 1)) : C.Ref};
     if (cc <= 0 || rr <= 0)
         return;
     TSheetCell cell;

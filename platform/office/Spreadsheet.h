@@ -47,6 +47,8 @@ struct TWorkbook {
 
 // "A".."Z", "AA".., for column numbers from 1; "" for 0 and below.
 AnsiString ColumnLetters(int Col);
+// The cell's name as the user knows it ("B3"), from 1-based row and column.
+AnsiString CellName(int Row, int Col);
 // The number of the letters at the start of Text (upper or lower case); 0 when none.
 int LettersToColumn(const AnsiString& Letters);
 // The range "A1:C3" (or a single cell "B2") as first and last row and column, 1-based.

@@ -214,8 +214,6 @@ AnsiString LastLine(const AnsiString& Output)
     return Output.substr(start == AnsiString::npos ? 0 : start + 1, end - (start == AnsiString::npos ? 0 : start + 1) + 1);
 }
 
-AnsiString CellName(int Row, int Col) { return ColumnLetters(Col) + std::to_string(Row); }
-
 // Every note of the workbook in the stored copy, on its cell and with its text: the spreadsheet
 // program drops the notes it does not read (gnumeric's on a sheet's first row, for one).
 void CheckNotes(const std::map<AnsiString, TNotes>& Before, const std::map<AnsiString, TNotes>& After,

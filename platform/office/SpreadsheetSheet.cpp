@@ -60,8 +60,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     int l = 0, t = 0, r = 0, b = 0;
     if (UsedRange(Sheet, l, t, r, b))
-        x += "<dimension ref=\"" + ColumnLetters(l) + std::to_string(t) + ":" + ColumnLetters(r) + std::to_string(b) +
-             "\"/>";
+        x += "<dimension ref=\"" + CellName(t, l) + ":" + CellName(b, r) + "\"/>";
     if (Selected)
         x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
     x += "<sheetData>";
@@ -74,7 +73,7 @@ AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Select
             row = at.first;
             x += "<row r=\"" + std::to_string(row) + "\">";
         }
-        x += "<c r=\"" + ColumnLetters(at.second) + std::to_string(at.first) + "\"";
+        x += "<c r=\"" + CellName(at.first, at.second) + "\"";
         if (cell.Style >= 0 && size_t(cell.Style) < Formats)
             x += " s=\"" + std::to_string(cell.Style) + "\"";
         switch (cell.Kind) {

@@ -21,7 +21,7 @@ AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why)
 
 AnsiString TooLong(int Row, int Col)
 {
-    return "cell " + ColumnLetters(Col) + std::to_string(Row) + ": the text is longer than 32,767 characters";
+    return "cell " + CellName(Row, Col) + ": the text is longer than 32,767 characters";
 }
 
 AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save)
@@ -130,7 +130,7 @@ void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& 
             if (!failure.empty())
                 break;
             if (e != LXW_NO_ERROR) {
-                failure = "cell " + ColumnLetters(at.second) + std::to_string(at.first) + ": " + lxw_strerror(e);
+                failure = "cell " + CellName(at.first, at.second) + ": " + lxw_strerror(e);
                 break;
             }
         }

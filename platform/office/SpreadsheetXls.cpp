@@ -308,7 +308,7 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
     TNoteReader notes(G, damaged);
     auto put = [&](uint32_t Row, uint32_t Col, TSheetCell Cell) {
         Need(Row < uint32_t(XlsxPackage::XlsLastRow) && Col < uint32_t(XlsxPackage::XlsLastCol),
-             XlsxPackage::BeyondSheet(Entry.Name, ColumnLetters(int(Col) + 1) + std::to_string(Row + 1)));
+             XlsxPackage::BeyondSheet(Entry.Name, CellName(int(Row) + 1, int(Col) + 1)));
         Sheet.Cells[{int(Row) + 1, int(Col) + 1}] = std::move(Cell);
     };
     while (depth > 0 && records.Next(rec)) {
@@ -338,8 +338,7 @@ void ReadSheet(std::string_view Stream, const TGlobals& G, const TSheetEntry& En
             Need(r.U16(firstCol) && r.U16(endCol), damaged);
             if (firstRow < endRow && endRow <= uint32_t(XlsxPackage::XlsLastRow) && firstCol < endCol &&
                 endCol <= uint32_t(XlsxPackage::XlsLastCol))
-                Sheet.Dimension = ColumnLetters(int(firstCol) + 1) + std::to_string(firstRow + 1) + ":" +
-                    ColumnLetters(int(endCol)) + std::to_string(endRow);
+                Sheet.Dimension = CellName(int(firstRow) + 1, int(firstCol) + 1) + ":" + CellName(int(endRow), int(endCol));
             break;
         }
         case LabelSstType:
