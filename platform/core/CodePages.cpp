@@ -202,6 +202,20 @@ AnsiString WellFormedUtf8(const AnsiString& S)
     return out;
 }
 
+AnsiString Utf16ToUtf8(std::u16string_view Units)
+{
+    AnsiString out;
+    for (size_t i = 0; i < Units.size(); ++i) {
+        char32_t c = Units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 && Units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (Units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
 size_t Utf8Offset(std::string_view S, size_t Index)
 {
     for (size_t i = 0; i < S.size(); ++i)

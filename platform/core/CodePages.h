@@ -27,6 +27,8 @@ AnsiString CodePageToUtf8(const AnsiString& S, TCodePage CP);
 bool CodePageHolds(const AnsiString& S, TCodePage CP);
 // Appends the UTF-8 bytes of the character C.
 void AppendUtf8(AnsiString& Out, char32_t C);
+// UTF-16 units (as binary files hold text) as UTF-8; half of a surrogate pair becomes U+FFFD.
+AnsiString Utf16ToUtf8(std::u16string_view Units);
 // Whether S is well-formed UTF-8 (no overlong forms, surrogates or cut sequences).
 bool IsValidUtf8(const AnsiString& S);
 // S as well-formed UTF-8: a byte that is not valid UTF-8 is taken as the Windows-1252

@@ -116,15 +116,7 @@ bool TRecordReader::Chars(size_t Count, uint32_t Flags, AnsiString& Text)
             return false;
         units.push_back(char16_t(c | high << 8));
     }
-    Text.clear();
-    for (size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD; // half of a pair
-        AppendUtf8(Text, c);
-    }
+    Text = Utf16ToUtf8(units);
     return true;
 }
 
