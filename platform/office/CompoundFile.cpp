@@ -11,13 +11,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/CodePages.h"
+
 namespace CompoundFile {
 
 namespace {
-
-constexpr uint32_t EndOfChain = 0xFFFFFFFE;
-constexpr uint32_t FreeSector = 0xFFFFFFFF;
-constexpr uint32_t LastRegular = 0xFFFFFFFA;
 
 // Reads only the sectors that the tables lead to, so that bytes of the file that belong to no
 // stream (a result followed by a gigabyte of anything) are never read.
@@ -45,7 +43,7 @@ public:
     {
         std::string head;
         if (!ReadAt(0, size_t(std::min<uint64_t>(FSize, 512)), head) || head.size() < 8 ||
-            head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+            head.compare(0, Signature.size(), Signature) != 0)
             return rdNoCompoundFile;
         if (head.size() < 512)
             return rdDamaged;
@@ -103,19 +101,39 @@ public:
 
     TRead Stream(const char* Name, std::string& Bytes)
     {
-        for (size_t e = 0; e + 128 <= FDirectory.size(); e += 128) {
-            if (uint8_t(FDirectory[e + 66]) != 2 || !NameIs(e, Name))
-                continue;
-            const uint32_t start = Le32(FDirectory, e + 116);
-            const size_t size = Le32(FDirectory, e + 120);
-            const bool ok = size < FMiniCutoff ? Chain(FMiniFat, start, 64, Bytes, &FMini)
-                                               : Chain(FFat, start, FSector, Bytes);
-            if (!ok || Bytes.size() < size)
-                return rdDamaged;
-            Bytes.resize(size);
-            return rdRead;
-        }
+        for (size_t e = 0; e + 128 <= FDirectory.size(); e += 128)
+            if (uint8_t(FDirectory[e + 66]) == 2 && NameIs(e, Name))
+                return StreamAt(e, Bytes) ? rdRead : rdDamaged;
         return rdNoStream;
+    }
+
+    // Every entry in use, the root first. Streams claim sectors of the file or of the mini
+    // stream; claims beyond those would be sectors shared, so that many entries naming one
+    // long chain cannot build more than the file.
+    TRead Entries(std::vector<TEntry>& Out)
+    {
+        Out.clear();
+        uint64_t regular = 0, mini = 0;
+        for (size_t e = 0; e + 128 <= FDirectory.size(); e += 128) {
+            const uint8_t type = uint8_t(FDirectory[e + 66]);
+            if (type == 0)
+                continue;
+            TEntry entry;
+            entry.Raw = FDirectory.substr(e, 128);
+            entry.Type = type;
+            entry.Name = NameOf(e);
+            if (type == 2) {
+                const uint32_t size = Le32(FDirectory, e + 120);
+                (size < FMiniCutoff ? mini : regular) += size;
+                if (regular > FSize || mini > FMini.size() || !StreamAt(e, entry.Bytes))
+                    return rdDamaged;
+            }
+            if (type == 5)
+                Out.insert(Out.begin(), std::move(entry));
+            else
+                Out.push_back(std::move(entry));
+        }
+        return !Out.empty() && Out.front().Type == 5 ? rdRead : rdDamaged;
     }
 
     // Header and sectors up to the last one in use.
@@ -183,6 +201,36 @@ private:
         return runSize == 0 || ReadAt(runAt, size_t(runSize), Out, true);
     }
 
+    // The bytes of the stream of the directory entry at Entry; false where its chain cannot be
+    // followed or holds fewer bytes than the entry says.
+    bool StreamAt(size_t Entry, std::string& Bytes) const
+    {
+        const uint32_t start = Le32(FDirectory, Entry + 116);
+        const size_t size = Le32(FDirectory, Entry + 120);
+        const bool ok = size < FMiniCutoff ? Chain(FMiniFat, start, 64, Bytes, &FMini)
+                                           : Chain(FFat, start, FSector, Bytes);
+        if (!ok || Bytes.size() < size)
+            return false;
+        Bytes.resize(size);
+        // A chain much longer than its stream gives back what it held past it.
+        if (Bytes.capacity() > 2 * size + FSector)
+            Bytes.shrink_to_fit();
+        return true;
+    }
+
+    // The name of the entry at Entry: up to its NUL, within its 64 bytes.
+    AnsiString NameOf(size_t Entry) const
+    {
+        std::u16string units;
+        for (size_t i = 0; 2 * i + 2 <= std::min<size_t>(Le16(FDirectory, Entry + 64), 64); ++i) {
+            const char16_t unit = char16_t(Le16(FDirectory, Entry + 2 * i));
+            if (unit == 0)
+                break;
+            units.push_back(unit);
+        }
+        return Utf16ToUtf8(units);
+    }
+
     bool NameIs(size_t Entry, const char* Name) const
     {
         const size_t bytes = Le16(FDirectory, Entry + 64);
@@ -211,6 +259,20 @@ TRead ReadStream(const AnsiString& FileName, const char* Name, std::string& Byte
         return rdNoFile;
     const TRead opened = reader.Open();
     return opened == rdRead ? reader.Stream(Name, Bytes) : opened;
+}
+
+TRead ReadEntries(const AnsiString& FileName, std::vector<TEntry>& Entries)
+{
+    Entries.clear();
+    TReader reader(FileName);
+    if (!reader.IsOpen())
+        return rdNoFile;
+    TRead read = reader.Open();
+    if (read == rdRead)
+        read = reader.Entries(Entries);
+    if (read != rdRead)
+        Entries.clear();
+    return read;
 }
 
 TRead UsedSize(const AnsiString& FileName, uint64_t& Used)

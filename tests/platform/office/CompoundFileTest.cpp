@@ -9,6 +9,7 @@
 
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
+#include "platform/office/CompoundFile_p.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -78,20 +79,34 @@ std::string WithLoopingTables(std::string F)
     return F;
 }
 
-// The read of File: its error, and the bytes asked for while reading.
-AnsiString CountedRead(const std::string& File, size_t& Bytes)
+// What Read gives (its error, or "out of memory"), and the bytes asked for while it ran.
+template <typename F>
+AnsiString Counted(F Read, size_t& Bytes)
 {
     Asked = 0;
     Counting = true;
     AnsiString error;
     try {
-        error = ErrorOf([&] { ReadWorkbook(File); });
+        error = Read();
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     }
     Counting = false;
     Bytes = Asked;
     return error;
+}
+
+// The read of File as a workbook, and as the compound file's entries ("read" or "refused").
+AnsiString CountedRead(const std::string& File, size_t& Bytes)
+{
+    return Counted([&] { return ErrorOf([&] { ReadWorkbook(File); }); }, Bytes);
+}
+AnsiString CountedEntries(const std::string& File, size_t& Bytes)
+{
+    std::vector<::CompoundFile::TEntry> entries;
+    return Counted(
+        [&] { return ::CompoundFile::ReadEntries(File, entries) == ::CompoundFile::rdRead ? "read" : "refused"; },
+        Bytes);
 }
 
 } // namespace
@@ -110,14 +125,14 @@ TEST(CompoundFile, LoopingTablesAreRefusedWithoutBuildingMoreThanTheFile)
         cells += Cell(0x0203, i, 0, 0, F64(i + 0.5));
     const std::string three = Workbook({{"One", cells}, {"Two", cells}, {"Three", cells}});
     // The same tables, and a chain of the workbook stream that comes back to its start.
-    std::string ring = CompoundFile(three);
+    std::string ring = XlsFixture::CompoundFile(three);
     Put32(ring, 512 + 4 * (Le32(ring, 0x30) + 1 + 8), Le32(ring, 0x30) + 1);
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"looping-512.xls", WithLoopingTables(ReadBytes(xlwt))},
-        {"looping-4096.xls", WithLoopingTables(CompoundFile(three, 12))},
+        {"looping-4096.xls", WithLoopingTables(XlsFixture::CompoundFile(three, 12))},
         {"ring.xls", ring},
     };
     for (const auto& k : cases) {
@@ -127,11 +142,13 @@ TEST(CompoundFile, LoopingTablesAreRefusedWithoutBuildingMoreThanTheFile)
                                                         ": damaged file (its sector tables cannot be followed)")
             << k.name;
         EXPECT_LT(asked, 16 * k.bytes.size() + 65536) << k.name << " is " << k.bytes.size() << " bytes";
+        EXPECT_EQ(CountedEntries(Path(k.name), asked), "refused") << k.name;
+        EXPECT_LT(asked, 16 * k.bytes.size() + 65536) << k.name << " is " << k.bytes.size() << " bytes";
     }
     // The sound files read as before, cells and all, within the same bound.
     for (const std::string& file : {xlwt, Path("three-4096.xls")}) {
         if (file != xlwt)
-            WriteBytes(file, CompoundFile(three, 12));
+            WriteBytes(file, XlsFixture::CompoundFile(three, 12));
         size_t asked = 0;
         EXPECT_EQ(CountedRead(file, asked), "no error") << file;
         EXPECT_LT(asked, 16 * ReadBytes(file).size() + 65536) << file;
@@ -146,7 +163,7 @@ TEST(CompoundFile, BytesPastTheTablesAreNotRead)
     std::string cells;
     for (int i = 0; i < 300; ++i)
         cells += Cell(0x0203, i, 0, 0, F64(i + 0.5));
-    const std::string book = CompoundFile(Workbook({{"One", cells}}));
+    const std::string book = XlsFixture::CompoundFile(Workbook({{"One", cells}}));
     std::string header = book.substr(0, 512);
     Put32(header, 0x2C, 0x10000);
     const struct {
@@ -166,5 +183,36 @@ TEST(CompoundFile, BytesPastTheTablesAreNotRead)
         EXPECT_EQ(CountedRead(Path(k.name), asked), k.error) << k.name;
         EXPECT_LT(asked, 16 * book.size() + 65536) << k.name;
         std::filesystem::remove(Path(k.name));
+    }
+}
+
+// Every entry read with its bytes: streams that name one chain again and again claim more than
+// the file holds and are refused, building no more than the file; the same file with streams
+// of their own is read.
+TEST(CompoundFile, EntriesThatShareAChainAreRefusedWithoutBuildingMoreThanTheFile)
+{
+    const size_t big = 256 << 10, small = 1000;
+    std::vector<::CompoundFile::TEntry> streams = {{"", 2, "Big", std::string(big, 'b')}};
+    for (size_t i = 0; i < small; ++i)
+        streams.push_back({"", 2, "s" + std::to_string(i), "x"});
+    std::string file;
+    ASSERT_TRUE(::CompoundFile::Write({}, streams, file));
+    // The written directory lies in sectors in a row; each small stream is made to name the big one's.
+    std::string shared = file;
+    const size_t dir = (Le32(file, 0x30) + 1) * 512;
+    for (size_t i = 2; i <= small + 1; ++i) {
+        Put32(shared, dir + 128 * i + 116, Le32(file, dir + 128 + 116));
+        Put32(shared, dir + 128 * i + 120, uint32_t(big));
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* result;
+    } cases[] = {{"own.cfb", file, "read"}, {"shared.cfb", shared, "refused"}};
+    for (const auto& k : cases) {
+        WriteBytes(Path(k.name), k.bytes);
+        size_t asked = 0;
+        EXPECT_EQ(CountedEntries(Path(k.name), asked), k.result) << k.name;
+        EXPECT_LT(asked, 16 * k.bytes.size() + 65536) << k.name << " is " << k.bytes.size() << " bytes";
     }
 }
