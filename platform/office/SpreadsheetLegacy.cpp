@@ -17,10 +17,12 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/core/SafeSave.h"
+#include "platform/core/StringUtils.h"
 #include "platform/office/CompoundFile_p.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
 #include "platform/office/SpreadsheetLock_p.h"
 #include "platform/office/SpreadsheetXls_p.h"
+#include "platform/office/XlsNoteRecords_p.h"
 #include "platform/office/XlsWriteRange.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -284,6 +286,60 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const std:
     CheckNotes(NotesBefore, notes, FileName);
 }
 
+// A compound file's entries with its workbook stream, and nothing the rewrite would lose: only
+// streams, no storage (macros, embedded objects).
+bool ReadFlatWorkbook(const AnsiString& File, std::vector<CompoundFile::TEntry>& Entries, size_t& Stream)
+{
+    if (CompoundFile::ReadEntries(File, Entries) != CompoundFile::rdRead || Entries.empty())
+        return false;
+    Stream = 0;
+    for (size_t i = 1; i < Entries.size(); ++i) {
+        if (Entries[i].Type != 2)
+            return false;
+        if (Stream == 0 && SameText(Entries[i].Name, "Workbook"))
+            Stream = i;
+    }
+    return Stream != 0;
+}
+
+// File rewritten with its workbook stream as Stream.
+bool WriteWorkbook(std::vector<CompoundFile::TEntry>& Entries, std::string Stream, const AnsiString& File)
+{
+    std::string bytes;
+    const CompoundFile::TEntry root = Entries.front();
+    Entries.erase(Entries.begin());
+    for (CompoundFile::TEntry& e : Entries)
+        if (SameText(e.Name, "Workbook"))
+            e.Bytes = std::move(Stream);
+    if (!CompoundFile::Write(root, Entries, bytes))
+        return false;
+    std::ofstream f(File, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    f.close();
+    return bool(f);
+}
+
+// The copy Book without its notes written to Plain, the notes' records kept in Taken; false
+// where the workbook has none or they cannot be taken out whole.
+bool TakeNotesOut(const AnsiString& Book, const AnsiString& Plain, XlsNoteRecords::TTaken& Taken)
+{
+    std::vector<CompoundFile::TEntry> entries;
+    size_t at = 0;
+    std::string without;
+    return ReadFlatWorkbook(Book, entries, at) && XlsNoteRecords::Take(entries[at].Bytes, without, Taken) &&
+        WriteWorkbook(entries, std::move(without), Plain);
+}
+
+// The notes taken put back into what the program stored from the copy without them.
+bool PutNotesBack(const AnsiString& Written, const XlsNoteRecords::TTaken& Taken)
+{
+    std::vector<CompoundFile::TEntry> entries;
+    size_t at = 0;
+    std::string with;
+    return ReadFlatWorkbook(Written, entries, at) && XlsNoteRecords::PutBack(entries[at].Bytes, Taken, with) &&
+        WriteWorkbook(entries, std::move(with), Written);
+}
+
 // The stored copy takes the workbook's place whole, or the workbook stays as it was: also when
 // another program wrote it since it was read, whose work is not to be lost.
 void Replace(const AnsiString& Written, TSafeSave& Save, const AnsiString& FileName)
@@ -358,30 +414,40 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     WriteFile(work / "job.txt", Job(sheet, found < 0, texts), FileName);
     WriteFile(work / "write.py", kXlsWriteRangeScript, FileName);
     const AnsiString written = work / "written.xls";
-    const TProcessRun run =
-        RunProcess(python,
-                   {work / "write.py", soffice, FileUrl(work / "profile"), "zorvane-" + ExtractFileName(work.Path()),
-                    work / "book.xls", written, work / "job.txt"},
-                   RunMs, work.Path());
-    auto failed = [&](const AnsiString& Why) {
-        const AnsiString said = LastLine(run.Output);
-        return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + soffice + " " + Why +
-                                                    (said.empty() ? AnsiString() : " (it said: " + said + ")")));
+    const auto store = [&](const AnsiString& Source) {
+        const TProcessRun run = RunProcess(python,
+                                           {work / "write.py", soffice, FileUrl(work / "profile"),
+                                            "zorvane-" + ExtractFileName(work.Path()), Source, written, work / "job.txt"},
+                                           RunMs, work.Path());
+        auto failed = [&](const AnsiString& Why) {
+            const AnsiString said = LastLine(run.Output);
+            return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + soffice + " " + Why +
+                                                        (said.empty() ? AnsiString() : " (it said: " + said + ")")));
+        };
+        if (!run.Started)
+            throw failed("cannot be started");
+        if (run.TimedOut)
+            throw failed("did not finish writing the workbook within " + std::to_string(RunMs / 1000) +
+                         " seconds and was stopped");
+        if (run.ExitCode == 3)
+            throw BridgeMissing(FileName);
+        // The workbook cannot take the texts as asked, as the program says.
+        if (run.ExitCode == 4 && !LastLine(run.Output).empty())
+            throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
+        if (run.ExitCode != 0)
+            throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
+        if (!FileExists(written))
+            throw failed("wrote no workbook");
     };
-    if (!run.Started)
-        throw failed("cannot be started");
-    if (run.TimedOut)
-        throw failed("did not finish writing the workbook within " + std::to_string(RunMs / 1000) +
-                     " seconds and was stopped");
-    if (run.ExitCode == 3)
-        throw BridgeMissing(FileName);
-    // The workbook cannot take the texts as asked, as the program says.
-    if (run.ExitCode == 4 && !LastLine(run.Output).empty())
-        throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
-    if (run.ExitCode != 0)
-        throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
-    if (!FileExists(written))
-        throw failed("wrote no workbook");
+    // The notes are kept aside while the program stores the workbook, and put back as they were;
+    // where that cannot be done whole, the program stores them itself.
+    XlsNoteRecords::TTaken aside;
+    if (TakeNotesOut(work / "book.xls", work / "plain.xls", aside)) {
+        store(work / "plain.xls");
+        if (!PutNotesBack(written, aside))
+            store(work / "book.xls");
+    } else
+        store(work / "book.xls");
     CheckWritten(written, before, notes, sheet, texts, FileName);
     Replace(written, save, FileName);
 }

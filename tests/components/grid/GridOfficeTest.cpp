@@ -44,6 +44,83 @@ void WriteSheet(const std::string& File, const std::map<std::pair<int, int>, TSh
 
 TSheetCell T(const AnsiString& s) { return TSheetCell{TSheetCell::ckText, s, 0}; }
 
+// Sheet "Calc" of nine texts in three rows, each with a note: gnumeric writes the first row's notes
+// so that the spreadsheet program does not read them.
+const std::string FirstRowNotes = "from openpyxl.comments import Comment\n"
+                                  "s.title = 'Calc'\n"
+                                  "for r in range(1, 4):\n"
+                                  "    for c in range(1, 4):\n"
+                                  "        s.cell(r, c, 'v%d%d' % (r, c)).comment = Comment('note %d %d' % (r, c), 'ann')\n";
+
+// A picture (a red square written to Png) at E5 of sheet s.
+std::string PictureAtE5(const std::string& Png)
+{
+    return "from PIL import Image as Picture\n"
+           "from openpyxl.drawing.image import Image\n"
+           "Picture.new('RGB', (8, 8), (255, 0, 0)).save('" + Png + "')\n"
+           "s.add_image(Image('" + Png + "'), 'E5')\n";
+}
+
+// The notes of each sheet as python3-xlrd reads them: a line a sheet.
+std::string XlrdNotes(const std::string& File)
+{
+    return RunPython(Path("xlrd-notes.py"),
+                     "import sys, xlrd\n"
+                     "b = xlrd.open_workbook(sys.argv[1])\n"
+                     "for s in b.sheets():\n"
+                     "    print(s.name, sorted((k, n.text) for k, n in s.cell_note_map.items()))\n",
+                     File);
+}
+
+// The notes of each sheet as the spreadsheet program reads them, in the form of XlrdNotes: it
+// converts the workbook to .xlsx, whose comments python3-openpyxl reads.
+std::string CalcNotes(const std::string& File)
+{
+    const std::string folder = File + ".read";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(File, folder + "/book.xls");
+    const std::string command = "cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
+        "/profile --headless --norestore --convert-to xlsx book.xls >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return "<soffice failed>";
+    return RunPython(Path("calc-notes.py"),
+                     "import sys, openpyxl\n"
+                     "b = openpyxl.load_workbook(sys.argv[1])\n"
+                     "for s in b.worksheets:\n"
+                     "    print(s.title, sorted(((c.row - 1, c.column - 1), c.comment.text.strip()) for r in s.iter_rows()\n"
+                     "                          for c in r if c.comment))\n",
+                     folder + "/book.xlsx");
+}
+
+// Where the workbook stream's own offsets lead, as a reader that follows them finds it: each
+// sheet's to its first record, each bucket of the shared strings' index into the strings, each
+// row block's to its record. "[]" when all lead where they should.
+std::string StrayOffsets(const std::string& File)
+{
+    return RunPython(Path("offsets.py"),
+                     "import sys, struct, xlrd.compdoc as cd\n"
+                     "s = cd.CompDoc(open(sys.argv[1], 'rb').read()).get_named_stream('Workbook')\n"
+                     "recs, pos = {}, 0\n"
+                     "while pos + 4 <= len(s):\n"
+                     "    t, l = struct.unpack('<HH', s[pos:pos + 4])\n"
+                     "    recs[pos] = (t, s[pos + 4:pos + 4 + l])\n"
+                     "    pos += 4 + l\n"
+                     "stray = []\n"
+                     "for at, (t, d) in recs.items():\n"
+                     "    if t == 0x85 and recs.get(struct.unpack('<I', d[:4])[0], (0,))[0] != 0x809:\n"
+                     "        stray.append(('sheet', at))\n"
+                     "    for i in range(2, len(d) - 7, 8) if t == 0xff else ():\n"
+                     "        ib, cb = struct.unpack('<IH', d[i:i + 6])\n"
+                     "        if recs.get(ib - cb, (0,))[0] not in (0xfc, 0x3c):\n"
+                     "            stray.append(('strings', at))\n"
+                     "    for i in range(16, len(d) - 3, 4) if t == 0x20b else ():\n"
+                     "        if recs.get(struct.unpack('<I', d[i:i + 4])[0], (0,))[0] != 0xd7:\n"
+                     "            stray.append(('rows', at))\n"
+                     "print(stray)\n",
+                     File);
+}
+
 } // namespace
 
 TEST(GridOffice, WorkbookRoundTripWithAndWithoutFixedCells)
@@ -783,12 +860,34 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
                   "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n"
                   "[[('text', 'new')]]\n" +
                   formats);
+    // The spreadsheet program reads them too, and the workbook's offsets still lead where they should.
+    const std::string all = notes + "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n";
+    EXPECT_EQ(CalcNotes(file), all);
+    EXPECT_EQ(StrayOffsets(file), "[]\n");
+
+    // gnumeric's notes of a first row, which the spreadsheet program does not read, are kept as
+    // they were, through saves into a noted sheet, another one and a new one, each saving the
+    // last one's result; the workbook's offsets lead where they should.
+    const std::string firstRow = Path("first-row-notes.xls");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + "s2 = b.create_sheet('Run')\ns2['A1'] = 'old'\n"), "");
+    const std::string firstRowNotes = XlrdNotes(firstRow);
+    ASSERT_NE(firstRowNotes.find("((0, 2), 'note 1 3')"), std::string::npos) << firstRowNotes;
+    ASSERT_NE(StrayOffsets(firstRow).find("[]"), std::string::npos);
+    for (const char* sheet : {"Calc", "Run", "New"}) {
+        SCOPED_TRACE(sheet);
+        auto h = MakeGrid(2, 2, 0, 0);
+        h->SetCellEx(1, 1, "x");
+        h->SaveToXLSSheet(firstRow, sheet);
+        EXPECT_EQ(XlrdNotes(firstRow), firstRowNotes + (sheet == std::string("New") ? "New []\n" : ""));
+        EXPECT_EQ(StrayOffsets(firstRow), "[]\n");
+    }
 }
 
 // A save the spreadsheet program would do only by breaking something is refused, naming what,
 // the file keeping its bytes: a write into any cell of an array formula, noted or not (the
 // program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
-// with notes on its first row, which the spreadsheet program does not read and so would drop.
+// with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
+// which does not read those and so would drop them.
 TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -806,12 +905,7 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                                    "s['A3'] = '=C1:C2&\"z\"'\n"
                                    "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
               "");
-    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, "from openpyxl.comments import Comment\n"
-                                                   "s.title = 'Calc'\n"
-                                                   "for r in range(1, 4):\n"
-                                                   "    for c in range(1, 4):\n"
-                                                   "        s.cell(r, c, 'v%d%d' % (r, c)).comment = Comment('note %d %d' % (r, c), 'ann')\n"),
-              "");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
     const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
     const struct {
         const char* name;
@@ -821,7 +915,7 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
     } cases[] = {
         {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
         {"the second cell of an array", arrays, 1, 4, "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
-        {"notes the spreadsheet program does not read", firstRow, 1, 1,
+        {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
          "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
     };
     for (const auto& k : cases) {

@@ -1,0 +1,258 @@
+// A BIFF8 stream is rebuilt record by record: records left out, others put in before a record,
+// and the offsets the stream keeps of its own records (each sheet's start, the row blocks' index,
+// the shared strings' index) moved with them.
+#include "platform/office/XlsNoteRecords_p.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/office/BiffRecords_p.h"
+#include "platform/office/CompoundFile_p.h"
+
+namespace XlsNoteRecords {
+
+namespace {
+
+constexpr uint16_t NoteType = 0x001C, ObjType = 0x005D, BoundSheetType = 0x0085, DrawingGroupType = 0x00EB,
+                   DrawingType = 0x00EC, DrawingSelectionType = 0x00ED, SstType = 0x00FC, ExtSstType = 0x00FF,
+                   TxoType = 0x01B6, IndexType = 0x020B, Window2Type = 0x023E;
+constexpr uint32_t Biff8 = 0x0600;
+// The kind of drawing object a note's box is.
+constexpr uint32_t NoteObject = 0x19;
+constexpr int Globals = -1;
+
+// A record with the CONTINUE records after it, and the part of the stream it lies in.
+struct TUnit {
+    size_t At = 0, End = 0;
+    uint16_t Type = 0;
+    int Sheet = Globals;
+};
+
+struct TLayout {
+    std::vector<TUnit> Units;
+    std::vector<AnsiString> Names; // of the sheets, in the workbook's order
+    size_t Tail = 0;               // where the zeros that pad the stream begin
+};
+
+bool AllZero(const std::string& S, size_t From)
+{
+    return std::all_of(S.begin() + long(From), S.end(), [](char c) { return c == 0; });
+}
+
+// The stream's records, each assigned to the workbook part or to its sheet. False where a sheet
+// is no worksheet, holds a part of its own (a chart), or the sheets' offsets do not lead to
+// their first records.
+bool Lay(const std::string& S, TLayout& L)
+{
+    std::vector<uint32_t> starts;
+    Biff::TRecordStream records(S, 0);
+    Biff::TRecord rec;
+    int part = Globals;
+    bool open = false;
+    size_t at = 0;
+    while (at < S.size()) {
+        if (!open && !L.Units.empty() && AllZero(S, at))
+            break;
+        if (!records.Next(rec))
+            return false;
+        TUnit u{at, records.At(), rec.Type, part};
+        Biff::TRecordReader r(rec);
+        if (rec.Type == Biff::BofType) {
+            if (open)
+                return false;
+            if (at == 0) {
+                uint32_t version = 0;
+                if (!r.U16(version) || version != Biff8)
+                    return false;
+            } else {
+                const auto it = std::find(starts.begin(), starts.end(), uint32_t(at));
+                if (it == starts.end())
+                    return false;
+                part = int(it - starts.begin());
+            }
+            u.Sheet = part;
+            open = true;
+        } else if (!open)
+            return false;
+        else if (rec.Type == Biff::EofType)
+            open = false;
+        else if (rec.Type == BoundSheetType && part == Globals) {
+            uint32_t pos = 0, visible = 0, kind = 0;
+            AnsiString name;
+            if (!r.U32(pos) || !r.U8(visible) || !r.U8(kind) || !r.Text(true, name) || kind != 0)
+                return false;
+            starts.push_back(pos);
+            L.Names.push_back(name);
+        }
+        L.Units.push_back(u);
+        at = records.At();
+    }
+    L.Tail = at;
+    if (open)
+        return false;
+    // Each sheet met once.
+    std::vector<int> met(starts.size());
+    for (const TUnit& u : L.Units)
+        if (u.Type == Biff::BofType && u.Sheet != Globals)
+            ++met[size_t(u.Sheet)];
+    return std::all_of(met.begin(), met.end(), [](int n) { return n == 1; });
+}
+
+// What becomes of one unit: kept or left out, and what goes before it.
+struct TEdit {
+    bool Keep = true;
+    std::string Before;
+};
+
+bool Rebuild(const std::string& S, const TLayout& L, const std::vector<TEdit>& E, std::string& Out)
+{
+    constexpr size_t Gone = SIZE_MAX;
+    Out.clear();
+    Out.reserve(S.size());
+    std::vector<size_t> moved(L.Units.size(), Gone);
+    for (size_t i = 0; i < L.Units.size(); ++i) {
+        Out += E[i].Before;
+        if (!E[i].Keep)
+            continue;
+        moved[i] = Out.size();
+        Out.append(S, L.Units[i].At, L.Units[i].End - L.Units[i].At);
+    }
+    Out.append(S, L.Tail, std::string::npos);
+    // Where an offset into the old stream lies in the new one: it must lie in a kept record.
+    auto to = [&](uint32_t Old, uint32_t& New) {
+        const auto it = std::upper_bound(L.Units.begin(), L.Units.end(), size_t(Old),
+                                         [](size_t At, const TUnit& U) { return At < U.At; });
+        if (it == L.Units.begin())
+            return false;
+        const size_t i = size_t(it - L.Units.begin()) - 1;
+        if (Old >= L.Units[i].End || moved[i] == Gone || moved[i] + (Old - L.Units[i].At) > UINT32_MAX)
+            return false;
+        New = uint32_t(moved[i] + (Old - L.Units[i].At));
+        return true;
+    };
+    // Offsets at From, From + Step, ... within a record's own first piece; Skip0 leaves a 0 as it is.
+    auto patch = [&](size_t Unit, size_t From, size_t Step, bool Skip0) {
+        const size_t data = moved[Unit] + 4, size = CompoundFile::Le16(S, L.Units[Unit].At + 2);
+        for (size_t off = From; off + 4 <= size; off += Step) {
+            const uint32_t old = CompoundFile::Le32(Out, data + off);
+            uint32_t now = 0;
+            if (Skip0 && old == 0)
+                continue;
+            if (!to(old, now))
+                return false;
+            CompoundFile::PutLe32(Out, data + off, now);
+        }
+        return true;
+    };
+    for (size_t i = 0; i < L.Units.size(); ++i) {
+        if (moved[i] == Gone)
+            continue;
+        bool ok = true;
+        switch (L.Units[i].Type) {
+        case BoundSheetType: ok = L.Units[i].Sheet != Globals || patch(i, 0, 1 << 30, false); break;
+        // Its reserved word, first and last row; the column widths' record (0 when none); the row blocks.
+        case IndexType: ok = L.Units[i].Sheet == Globals || (patch(i, 12, 1 << 30, true) && patch(i, 16, 4, false)); break;
+        // The number of texts a bucket, then each bucket's offset and two words.
+        case ExtSstType: ok = L.Units[i].Sheet != Globals || patch(i, 2, 8, false); break;
+        default: break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A drawing object's kind, from the first part of its record (the common data).
+bool ObjectKind(const std::string& S, const TUnit& U, uint32_t& Kind)
+{
+    if (U.End - U.At < 4 + 6 || CompoundFile::Le16(S, U.At + 4) != 0x15)
+        return false;
+    Kind = CompoundFile::Le16(S, U.At + 8);
+    return true;
+}
+
+} // namespace
+
+bool Take(const std::string& Stream, std::string& Without, TTaken& Taken)
+{
+    Taken = {};
+    TLayout l;
+    if (!Lay(Stream, l))
+        return false;
+    std::vector<TEdit> edits(l.Units.size());
+    size_t notes = 0;
+    for (size_t i = 0; i < l.Units.size(); ++i) {
+        const TUnit& u = l.Units[i];
+        const std::string raw = Stream.substr(u.At, u.End - u.At);
+        uint32_t kind = 0;
+        if (u.Sheet == Globals) {
+            if (u.Type != DrawingGroupType)
+                continue;
+            Taken.Group += raw;
+        } else {
+            switch (u.Type) {
+            case DrawingSelectionType: return false;
+            case ObjType:
+                if (!ObjectKind(Stream, u, kind) || kind != NoteObject)
+                    return false;
+                break;
+            case NoteType: ++notes; break;
+            case DrawingType:
+            case TxoType: break;
+            default: continue;
+            }
+            Taken.Sheets[l.Names[size_t(u.Sheet)]] += raw;
+        }
+        edits[i].Keep = false;
+    }
+    return notes > 0 && !Taken.Group.empty() && Rebuild(Stream, l, edits, Without);
+}
+
+bool PutBack(const std::string& Stream, const TTaken& Taken, std::string& With)
+{
+    TLayout l;
+    if (!Lay(Stream, l))
+        return false;
+    std::vector<TEdit> edits(l.Units.size());
+    size_t group = SIZE_MAX;
+    std::vector<bool> placed(l.Names.size());
+    for (size_t i = 0; i < l.Units.size(); ++i) {
+        const TUnit& u = l.Units[i];
+        if (u.Sheet == Globals) {
+            // In the place of the program's own drawing group, else before the shared strings,
+            // else at the end of the workbook part.
+            if (u.Type == DrawingGroupType || ((u.Type == SstType || u.Type == Biff::EofType) && group == SIZE_MAX)) {
+                if (group == SIZE_MAX) {
+                    group = i;
+                    edits[i].Before = Taken.Group;
+                }
+                edits[i].Keep = u.Type != DrawingGroupType;
+            }
+            continue;
+        }
+        switch (u.Type) {
+        case ObjType:
+        case TxoType:
+        case NoteType:
+        case DrawingSelectionType: return false;
+        case DrawingType: edits[i].Keep = false; break;
+        case Window2Type: {
+            const auto it = Taken.Sheets.find(l.Names[size_t(u.Sheet)]);
+            if (it != Taken.Sheets.end() && !placed[size_t(u.Sheet)])
+                edits[i].Before = it->second;
+            placed[size_t(u.Sheet)] = true;
+            break;
+        }
+        default: break;
+        }
+    }
+    for (const auto& [name, records] : Taken.Sheets) {
+        const auto it = std::find(l.Names.begin(), l.Names.end(), name);
+        if (it == l.Names.end() || !placed[size_t(it - l.Names.begin())])
+            return false;
+    }
+    return group != SIZE_MAX && Rebuild(Stream, l, edits, With);
+}
+
+} // namespace XlsNoteRecords
