@@ -881,6 +881,21 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
         EXPECT_EQ(XlrdNotes(firstRow), firstRowNotes + (sheet == std::string("New") ? "New []\n" : ""));
         EXPECT_EQ(StrayOffsets(firstRow), "[]\n");
     }
+
+    // Beside drawings that are not notes (a filter's buttons), the spreadsheet program keeps the
+    // notes itself.
+    const std::string filtered = Path("filtered-notes.xls");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(filtered, "from openpyxl.comments import Comment\n"
+                                                   "s.title = 'Calc'\n"
+                                                   "for r in range(1, 5):\n"
+                                                   "    s.append(['v%d%d' % (r, c) for c in range(1, 4)])\n"
+                                                   "s['B2'].comment = Comment('on B2', 'ann')\n"
+                                                   "s.auto_filter.ref = 'A1:C4'\n"),
+              "");
+    auto f = MakeGrid(2, 2, 0, 0);
+    f->SetCellEx(1, 1, "x");
+    f->SaveToXLSSheet(filtered, "Calc");
+    EXPECT_EQ(XlrdNotes(filtered), "Calc [((1, 1), 'on B2')]\n");
 }
 
 // A save the spreadsheet program would do only by breaking something is refused, naming what,
