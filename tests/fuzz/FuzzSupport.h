@@ -69,6 +69,29 @@ inline std::string ScratchPath(const std::string& Name)
     return (std::filesystem::temp_directory_path() / ("zorvane-fuzz-" + std::to_string(::getpid()) + "-" + Name)).string();
 }
 
+// The workbook Xlsx converted to .xls in folder Dir by the spreadsheet program run headless and
+// by gnumeric's ssconvert as GnumericType (into Gnumeric.xls), where they are installed.
+inline void ConvertToXls(const std::filesystem::path& Dir, const std::string& Xlsx, const std::string& GnumericType,
+                         const std::string& Gnumeric)
+{
+    if (std::system("command -v soffice >/dev/null") == 0)
+        std::system(("soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+                     " --headless --convert-to xls --outdir " + Dir.string() + " " + Xlsx + " >/dev/null 2>&1")
+                        .c_str());
+    if (std::system("command -v ssconvert >/dev/null") == 0)
+        std::system(("ssconvert -T " + GnumericType + " " + Xlsx + " " + (Dir / (Gnumeric + ".xls")).string() +
+                     " >/dev/null 2>&1")
+                        .c_str());
+}
+
+// Every file of folder Dir with the Extension a seed.
+inline void SeedFilesOf(const std::filesystem::path& Dir, const char* Extension)
+{
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(Dir))
+        if (e.path().extension() == Extension)
+            Seed(e.path().filename().string(), FileBytes(e.path().string()));
+}
+
 // For LLVMFuzzerInitialize: runs Write and ends when seeds were asked for.
 inline int WriteSeedsIfAsked(const std::function<void()>& Write)
 {

@@ -75,19 +75,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         WriteFile((dir / "seeds_xlwt.py").string(), XlwtSeeds);
         std::system(("/usr/bin/python3 " + (dir / "seeds_xlwt.py").string() + " " + dir.string()).c_str());
         WriteFile((dir / "book.py").string(), OpenpyxlBook);
-        if (std::system(("/usr/bin/python3 " + (dir / "book.py").string() + " " + (dir / "calc.xlsx").string()).c_str()) == 0 &&
-            std::system("command -v soffice >/dev/null") == 0)
-            std::system(("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                         " --headless --convert-to xls --outdir " + dir.string() + " " + (dir / "calc.xlsx").string() +
-                         " >/dev/null 2>&1")
-                            .c_str());
-        if (std::system("command -v ssconvert >/dev/null") == 0)
-            std::system(("ssconvert -T Gnumeric_Excel:excel_biff7 " + (dir / "calc.xlsx").string() + " " +
-                         (dir / "calc-biff5.xls").string() + " >/dev/null 2>&1")
-                            .c_str());
-        for (const fs::directory_entry& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".xls")
-                Fuzz::Seed(e.path().filename().string(), Fuzz::FileBytes(e.path().string()));
+        const std::string xlsx = (dir / "calc.xlsx").string();
+        if (std::system(("/usr/bin/python3 " + (dir / "book.py").string() + " " + xlsx).c_str()) == 0)
+            Fuzz::ConvertToXls(dir, xlsx, "Gnumeric_Excel:excel_biff7", "calc-biff5");
+        Fuzz::SeedFilesOf(dir, ".xls");
         fs::remove_all(dir);
     });
 }

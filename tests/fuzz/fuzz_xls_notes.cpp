@@ -41,19 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fs::create_directories(dir);
         std::ofstream((dir / "book.py").string(), std::ios::binary) << NotedBook;
         const std::string xlsx = (dir / "noted.xlsx").string();
-        if (std::system(("/usr/bin/python3 " + (dir / "book.py").string() + " " + xlsx).c_str()) == 0) {
-            if (std::system("command -v ssconvert >/dev/null") == 0)
-                std::system(("ssconvert -T Gnumeric_Excel:excel_biff8 " + xlsx + " " + (dir / "gnumeric.xls").string() +
-                             " >/dev/null 2>&1")
-                                .c_str());
-            if (std::system("command -v soffice >/dev/null") == 0)
-                std::system(("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                             " --headless --convert-to xls --outdir " + dir.string() + " " + xlsx + " >/dev/null 2>&1")
-                                .c_str());
-        }
-        for (const fs::directory_entry& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".xls")
-                Fuzz::Seed(e.path().filename().string(), Fuzz::FileBytes(e.path().string()));
+        if (std::system(("/usr/bin/python3 " + (dir / "book.py").string() + " " + xlsx).c_str()) == 0)
+            Fuzz::ConvertToXls(dir, xlsx, "Gnumeric_Excel:excel_biff8", "gnumeric");
+        Fuzz::SeedFilesOf(dir, ".xls");
         fs::remove_all(dir);
     });
 }
