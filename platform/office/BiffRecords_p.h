@@ -13,6 +13,12 @@
 namespace Biff {
 
 constexpr uint16_t BofType = 0x0809, EofType = 0x000A, ContinueType = 0x003C;
+// Records both the reader and the save's handling of notes look at.
+constexpr uint16_t NoteType = 0x001C, ObjType = 0x005D, BoundSheetType = 0x0085, SstType = 0x00FC, TxoType = 0x01B6;
+// The version a workbook's first record states.
+constexpr uint32_t Biff8 = 0x0600, Biff5 = 0x0500;
+// A drawing object's record starts with its common data (this part kind), which holds its kind.
+constexpr uint32_t CommonDataPart = 0x15, NoteObject = 0x19;
 
 struct TRecord {
     uint16_t Type = 0;

@@ -302,42 +302,41 @@ bool ReadFlatWorkbook(const AnsiString& File, std::vector<CompoundFile::TEntry>&
     return Stream != 0;
 }
 
-// File rewritten with its workbook stream as Stream.
-bool WriteWorkbook(std::vector<CompoundFile::TEntry>& Entries, std::string Stream, const AnsiString& File)
+// File written as the compound file of Entries (the root first) with the workbook stream, the
+// entry At, as Stream.
+bool WriteWorkbook(std::vector<CompoundFile::TEntry>& Entries, size_t At, std::string Stream, const AnsiString& File,
+                   const AnsiString& FileName)
 {
-    std::string bytes;
-    const CompoundFile::TEntry root = Entries.front();
+    Entries[At].Bytes = std::move(Stream);
+    const CompoundFile::TEntry root = std::move(Entries.front());
     Entries.erase(Entries.begin());
-    for (CompoundFile::TEntry& e : Entries)
-        if (SameText(e.Name, "Workbook"))
-            e.Bytes = std::move(Stream);
+    std::string bytes;
     if (!CompoundFile::Write(root, Entries, bytes))
         return false;
-    std::ofstream f(File, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-    f.close();
-    return bool(f);
+    WriteFile(File, bytes, FileName);
+    return true;
 }
 
 // The copy Book without its notes written to Plain, the notes' records kept in Taken; false
 // where the workbook has none or they cannot be taken out whole.
-bool TakeNotesOut(const AnsiString& Book, const AnsiString& Plain, XlsNoteRecords::TTaken& Taken)
+bool TakeNotesOut(const AnsiString& Book, const AnsiString& Plain, XlsNoteRecords::TTaken& Taken,
+                  const AnsiString& FileName)
 {
     std::vector<CompoundFile::TEntry> entries;
     size_t at = 0;
     std::string without;
     return ReadFlatWorkbook(Book, entries, at) && XlsNoteRecords::Take(entries[at].Bytes, without, Taken) &&
-        WriteWorkbook(entries, std::move(without), Plain);
+        WriteWorkbook(entries, at, std::move(without), Plain, FileName);
 }
 
 // The notes taken put back into what the program stored from the copy without them.
-bool PutNotesBack(const AnsiString& Written, const XlsNoteRecords::TTaken& Taken)
+bool PutNotesBack(const AnsiString& Written, const XlsNoteRecords::TTaken& Taken, const AnsiString& FileName)
 {
     std::vector<CompoundFile::TEntry> entries;
     size_t at = 0;
     std::string with;
     return ReadFlatWorkbook(Written, entries, at) && XlsNoteRecords::PutBack(entries[at].Bytes, Taken, with) &&
-        WriteWorkbook(entries, std::move(with), Written);
+        WriteWorkbook(entries, at, std::move(with), Written, FileName);
 }
 
 // The stored copy takes the workbook's place whole, or the workbook stays as it was: also when
@@ -442,9 +441,9 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     // The notes are kept aside while the program stores the workbook, and put back as they were;
     // where that cannot be done whole, the program stores them itself.
     XlsNoteRecords::TTaken aside;
-    if (TakeNotesOut(work / "book.xls", work / "plain.xls", aside)) {
+    if (TakeNotesOut(work / "book.xls", work / "plain.xls", aside, FileName)) {
         store(work / "plain.xls");
-        if (!PutNotesBack(written, aside))
+        if (!PutNotesBack(written, aside, FileName))
             store(work / "book.xls");
     } else
         store(work / "book.xls");

@@ -23,13 +23,11 @@
 
 namespace {
 
-constexpr uint16_t FormulaType = 0x0006, NoteType = 0x001C, DateModeType = 0x0022, FilePassType = 0x002F,
-                   Window1Type = 0x003D, CodePageType = 0x0042, ObjType = 0x005D, TxoType = 0x01B6,
-                   BoundSheetType = 0x0085, MulRkType = 0x00BD, RStringType = 0x00D6, XfType = 0x00E0,
-                   SstType = 0x00FC, LabelSstType = 0x00FD, DimensionsType = 0x0200, NumberType = 0x0203,
-                   LabelType = 0x0204, BoolErrType = 0x0205, StringType = 0x0207, RkType = 0x027E,
-                   FormatType = 0x041E;
-constexpr uint32_t Biff8 = 0x0600, Biff5 = 0x0500;
+using Biff::BoundSheetType, Biff::NoteType, Biff::ObjType, Biff::SstType, Biff::TxoType, Biff::Biff5, Biff::Biff8;
+constexpr uint16_t FormulaType = 0x0006, DateModeType = 0x0022, FilePassType = 0x002F, Window1Type = 0x003D,
+                   CodePageType = 0x0042, MulRkType = 0x00BD, RStringType = 0x00D6, XfType = 0x00E0,
+                   LabelSstType = 0x00FD, DimensionsType = 0x0200, NumberType = 0x0203, LabelType = 0x0204,
+                   BoolErrType = 0x0205, StringType = 0x0207, RkType = 0x027E, FormatType = 0x041E;
 const AnsiString OlderFormat = "the workbook is in an older .xls format (BIFF4 or before), which is not read";
 
 AnsiString Fail(const AnsiString& FileName, const AnsiString& Why)
@@ -226,11 +224,11 @@ public:
         uint32_t row = 0, col = 0, a = 0, b = 0;
         switch (Rec.Type) {
         case ObjType:
-            // Its first part says what the object is: part kind 0x15, size, object kind, id.
+            // Its first part says what the object is: part kind, size, object kind, id.
             if (FG.Biff5)
                 break;
             Need(r.U16(a) && r.U16(b) && r.U16(row) && r.U16(col), FDamaged);
-            FObject = a == 0x15 && row == 0x19 ? long(col) : -1;
+            FObject = a == Biff::CommonDataPart && row == Biff::NoteObject ? long(col) : -1;
             break;
         case TxoType: {
             if (FObject < 0)

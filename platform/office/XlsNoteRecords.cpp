@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/office/BiffRecords_p.h"
@@ -14,12 +15,9 @@ namespace XlsNoteRecords {
 
 namespace {
 
-constexpr uint16_t NoteType = 0x001C, ObjType = 0x005D, BoundSheetType = 0x0085, DrawingGroupType = 0x00EB,
-                   DrawingType = 0x00EC, DrawingSelectionType = 0x00ED, SstType = 0x00FC, ExtSstType = 0x00FF,
-                   TxoType = 0x01B6, IndexType = 0x020B, Window2Type = 0x023E;
-constexpr uint32_t Biff8 = 0x0600;
-// The kind of drawing object a note's box is.
-constexpr uint32_t NoteObject = 0x19;
+using Biff::BoundSheetType, Biff::NoteType, Biff::ObjType, Biff::SstType, Biff::TxoType;
+constexpr uint16_t DrawingGroupType = 0x00EB, DrawingType = 0x00EC, DrawingSelectionType = 0x00ED, ExtSstType = 0x00FF,
+                   IndexType = 0x020B, Window2Type = 0x023E;
 constexpr int Globals = -1;
 
 // A record with the CONTINUE records after it, and the part of the stream it lies in.
@@ -63,7 +61,7 @@ bool Lay(const std::string& S, TLayout& L)
                 return false;
             if (at == 0) {
                 uint32_t version = 0;
-                if (!r.U16(version) || version != Biff8)
+                if (!r.U16(version) || version != Biff::Biff8)
                     return false;
             } else {
                 const auto it = std::find(starts.begin(), starts.end(), uint32_t(at));
@@ -131,30 +129,38 @@ bool Rebuild(const std::string& S, const TLayout& L, const std::vector<TEdit>& E
         New = uint32_t(moved[i] + (Old - L.Units[i].At));
         return true;
     };
-    // Offsets at From, From + Step, ... within a record's own first piece; Skip0 leaves a 0 as it is.
-    auto patch = [&](size_t Unit, size_t From, size_t Step, bool Skip0) {
-        const size_t data = moved[Unit] + 4, size = CompoundFile::Le16(S, L.Units[Unit].At + 2);
-        for (size_t off = From; off + 4 <= size; off += Step) {
-            const uint32_t old = CompoundFile::Le32(Out, data + off);
-            uint32_t now = 0;
-            if (Skip0 && old == 0)
-                continue;
-            if (!to(old, now))
+    // The offset at Off of a record's own first piece (where it has one); Skip0 leaves a 0 as it is.
+    auto patch = [&](size_t Unit, size_t Off, bool Skip0) {
+        const size_t at = moved[Unit] + 4 + Off;
+        if (Off + 4 > CompoundFile::Le16(S, L.Units[Unit].At + 2))
+            return true;
+        uint32_t now = 0;
+        const uint32_t old = CompoundFile::Le32(Out, at);
+        if (Skip0 && old == 0)
+            return true;
+        if (!to(old, now))
+            return false;
+        CompoundFile::PutLe32(Out, at, now);
+        return true;
+    };
+    // Those at From, From + Step, ... to the end of that piece.
+    auto patchEach = [&](size_t Unit, size_t From, size_t Step) {
+        for (size_t off = From; off + 4 <= CompoundFile::Le16(S, L.Units[Unit].At + 2); off += Step)
+            if (!patch(Unit, off, false))
                 return false;
-            CompoundFile::PutLe32(Out, data + off, now);
-        }
         return true;
     };
     for (size_t i = 0; i < L.Units.size(); ++i) {
         if (moved[i] == Gone)
             continue;
+        const bool globals = L.Units[i].Sheet == Globals;
         bool ok = true;
         switch (L.Units[i].Type) {
-        case BoundSheetType: ok = L.Units[i].Sheet != Globals || patch(i, 0, 1 << 30, false); break;
+        case BoundSheetType: ok = !globals || patch(i, 0, false); break;
         // Its reserved word, first and last row; the column widths' record (0 when none); the row blocks.
-        case IndexType: ok = L.Units[i].Sheet == Globals || (patch(i, 12, 1 << 30, true) && patch(i, 16, 4, false)); break;
+        case IndexType: ok = globals || (patch(i, 12, true) && patchEach(i, 16, 4)); break;
         // The number of texts a bucket, then each bucket's offset and two words.
-        case ExtSstType: ok = L.Units[i].Sheet != Globals || patch(i, 2, 8, false); break;
+        case ExtSstType: ok = !globals || patchEach(i, 2, 8); break;
         default: break;
         }
         if (!ok)
@@ -166,7 +172,7 @@ bool Rebuild(const std::string& S, const TLayout& L, const std::vector<TEdit>& E
 // A drawing object's kind, from the first part of its record (the common data).
 bool ObjectKind(const std::string& S, const TUnit& U, uint32_t& Kind)
 {
-    if (U.End - U.At < 4 + 6 || CompoundFile::Le16(S, U.At + 4) != 0x15)
+    if (U.End - U.At < 4 + 6 || CompoundFile::Le16(S, U.At + 4) != Biff::CommonDataPart)
         return false;
     Kind = CompoundFile::Le16(S, U.At + 8);
     return true;
@@ -184,7 +190,7 @@ bool Take(const std::string& Stream, std::string& Without, TTaken& Taken)
     size_t notes = 0;
     for (size_t i = 0; i < l.Units.size(); ++i) {
         const TUnit& u = l.Units[i];
-        const std::string raw = Stream.substr(u.At, u.End - u.At);
+        const std::string_view raw = std::string_view(Stream).substr(u.At, u.End - u.At);
         uint32_t kind = 0;
         if (u.Sheet == Globals) {
             if (u.Type != DrawingGroupType)
@@ -194,7 +200,7 @@ bool Take(const std::string& Stream, std::string& Without, TTaken& Taken)
             switch (u.Type) {
             case DrawingSelectionType: return false;
             case ObjType:
-                if (!ObjectKind(Stream, u, kind) || kind != NoteObject)
+                if (!ObjectKind(Stream, u, kind) || kind != Biff::NoteObject)
                     return false;
                 break;
             case NoteType: ++notes; break;
