@@ -204,7 +204,7 @@ void TRavArodozIdad::SaveToDOC(const AnsiString& FileName)
     rtf += "}\r\n";
     TSafeSave save(FileName);
     if (!save.Write(rtf) || !save.Commit())
-        throw VEvoRaraVedad("Cannot write document " + FileName + ": " + save.Why());
+        throw VEvoRaraVedad("Cannot write file " + FileName + ": " + save.Why());
 }
 
 void TRavArodozIdad::LoadFromMDBTable(const AnsiString& FileName, const AnsiString& Table)

@@ -75,7 +75,8 @@ int OpenOwnFile(const AnsiString& Folder, const AnsiString& Path, AnsiString& Te
     return -1;
 }
 
-// Gives the unnamed file File the name Name, only where there is nothing of that name.
+} // namespace
+
 bool LinkUnnamed(int File, const AnsiString& Name)
 {
     if (::linkat(File, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
@@ -84,6 +85,8 @@ bool LinkUnnamed(int File, const AnsiString& Name)
         return false;
     return ::linkat(AT_FDCWD, ProcFileName(File).c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+namespace {
 
 // A fresh name beside Path for the unnamed file File; "" with errno when it cannot have one.
 AnsiString LinkFreshName(int File, const AnsiString& Path)
@@ -185,7 +188,7 @@ AnsiString SaveRefusal(const AnsiString& Path, const TFileLook& First)
         return "it is a symbolic link to " + target + ", whose folder does not exist";
     // A file that may not be written is not replaced either.
     if (First.Exists && ::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
-        return "the file may not be written";
+        return errno == EROFS ? SaveErrorWhy(errno, false) : AnsiString("the file may not be written");
     // The new file takes the place of one name only; writing in place instead would risk a torn
     // file, and change what a backup that links the file keeps.
     if (First.Exists && First.Links > 1)

@@ -21,6 +21,10 @@ struct stat;
 // Creating is true where the file (in Folder) was to be made.
 AnsiString SaveErrorWhy(int Error, bool Creating, const AnsiString& Folder = AnsiString());
 
+// Gives the unnamed file File (made with O_TMPFILE) the name Name, only where there is nothing
+// of that name (errno EEXIST otherwise): what it holds appears with its name, never before.
+bool LinkUnnamed(int File, const AnsiString& Name);
+
 // Brings the entries of the folder holding Path (a new name, a rename, a removal) to the disk.
 void SyncFolderOf(const AnsiString& Path);
 

@@ -155,39 +155,111 @@ void CheckOfficeLock(const AnsiString& FileName, const AnsiString& Workbook)
 
 } // namespace
 
+namespace {
+
+// What a lock file of this program holds, so that one left by a killed save is known from a
+// file of the same name that another put there.
+const std::string LockText = "zorvane save lock\n";
+
+bool IsLockText(int File)
+{
+    char text[64];
+    const ssize_t n = ::pread(File, text, sizeof text, 0);
+    return n == ssize_t(LockText.size()) && LockText.compare(0, LockText.size(), text, size_t(n)) == 0;
+}
+
+// A lock file made whole where there is nothing of its name: it appears holding its text and
+// locked. -1 with errno (EEXIST when something has the name).
+int MakeLockFile(const AnsiString& Path)
+{
+    // An unnamed file is named through /proc.
+    int file = ::access("/proc/self/fd", X_OK) == 0 ? ::open(ExtractFileDir(Path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                                                     : (errno = EOPNOTSUPP, -1);
+    const bool unnamed = file >= 0;
+    // A file system without unnamed files: made under its name, its text a moment later.
+    if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        file = ::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        return -1;
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0 ||
+        ::write(file, LockText.data(), LockText.size()) != ssize_t(LockText.size()) ||
+        (unnamed && !LinkUnnamed(file, Path))) {
+        const int error = errno;
+        if (!unnamed)
+            ::unlink(Path.c_str());
+        ::close(file);
+        errno = error;
+        return -1;
+    }
+    return file;
+}
+
+} // namespace
+
 TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
 {
     const AnsiString workbook = SavedPath(FileName);
     CheckOfficeLock(FileName, workbook);
     // Beside the workbook itself, so that saves through a link and through its own name meet.
     FPath = Beside(workbook, ".~zorvane-save." + ExtractFileName(workbook) + "#");
-    // The file a lock is taken on must still be the one of that name: a save that just ended
-    // removes its own.
+    // Only a lock file of this program is taken, and removed: one that is held is another save's;
+    // one that is not was left by a killed save. Whatever else has the name stays as it is.
     for (int tries = 0; tries < 100; ++tries) {
-        FFile = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (FFile < 0) {
+        FFile = MakeLockFile(FPath);
+        if (FFile >= 0)
+            return;
+        if (errno != EEXIST) {
             const int error = errno;
             const AnsiString why = SaveRefusal(FileName, LookAt(FileName));
+            // What keeps the lock file from being made keeps the save from it too: said as for the save.
             throw ESpreadsheetError(Fail(FileName, why.empty() ? SaveErrorWhy(error, true, ExtractFileDir(FPath)) : why));
         }
+        FFile = ::open(FPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (FFile < 0 && errno == ENOENT)
+            continue; // a save that just ended removed its own
+        struct stat held;
+        if (FFile < 0 || ::fstat(FFile, &held) != 0 || !S_ISREG(held.st_mode)) {
+            const int error = FFile < 0 ? errno : 0;
+            Release();
+            throw ESpreadsheetError(Fail(
+                FileName, error == ELOOP ? "its lock file " + FPath + " is a symbolic link, which a save does not "
+                                           "follow: remove the link and save again"
+                          : error        ? "its lock file " + FPath + " cannot be read: " + SaveErrorWhy(error, false)
+                                         : "the name of its lock file " + FPath + " is taken by something that is no "
+                                           "file: move it away and save again"));
+        }
         if (::flock(FFile, LOCK_EX | LOCK_NB) != 0) {
-            ::close(FFile);
-            FFile = -1;
+            Release();
             throw ESpreadsheetError(Fail(FileName, "another save into the workbook is under way"));
         }
-        struct stat held, named;
-        if (::fstat(FFile, &held) == 0 && ::stat(FPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino)
+        if (!IsLockText(FFile)) {
+            Release();
+            throw ESpreadsheetError(Fail(FileName, "the name of its lock file " + FPath + " is taken by a file this "
+                                                   "program did not make: move it away and save again"));
+        }
+        // Still the file of that name: a save that just ended removes its own.
+        struct stat named;
+        if (::lstat(FPath.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             return;
-        ::close(FFile);
-        FFile = -1;
+        Release();
     }
     throw ESpreadsheetError(Fail(FileName, "another save into the workbook is under way"));
 }
 
+void TWorkbookLock::Release()
+{
+    if (FFile >= 0)
+        ::close(FFile);
+    FFile = -1;
+}
+
 TWorkbookLock::~TWorkbookLock()
 {
-    // Removed while still held, so that no later save takes a lock on a file without a name.
-    ::unlink(FPath.c_str());
-    ::close(FFile);
+    // Removed while still held, so that no later save takes a lock on a file without a name;
+    // only while the name is still this lock file's.
+    struct stat held, named;
+    if (::fstat(FFile, &held) == 0 && ::lstat(FPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        ::unlink(FPath.c_str());
+    Release();
 }

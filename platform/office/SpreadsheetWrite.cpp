@@ -16,7 +16,7 @@ namespace XlsxPackage {
 
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why)
 {
-    return "Cannot write workbook " + FileName + ": " + Why;
+    return "Cannot write file " + FileName + ": " + Why;
 }
 
 AnsiString TooLong(int Row, int Col)

@@ -375,8 +375,9 @@ bool NotTheFoldersOwner(const fs::path& Folder)
 
 } // namespace
 
-// A save refused by the system names the file and says why: a full disk, or a folder the user
-// may not write into. The old file stays, and nothing is left beside it.
+// A save refused by the system names the file and says why: a full disk, a folder the user
+// may not write into, a file system mounted read-only. The old file stays, and nothing is left
+// beside it.
 TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
 {
     const struct {
@@ -384,6 +385,7 @@ TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
         bool old; // an old file there (one the user may not write is refused before the folder is)
         std::function<bool(const fs::path&)> make;
         std::function<std::string(const fs::path&)> why;
+        std::function<bool(const fs::path&)> then = nullptr; // after the old file was written
     } conditions[] = {
         {"a full disk", true, [](const fs::path& f) { return SmallDiskOver(f, "192k"); },
          [](const fs::path&) { return std::string("the disk is full"); }},
@@ -391,6 +393,9 @@ TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
          [](const fs::path& f) {
              return "the folder " + fs::weakly_canonical(f).string() + " may not be written (permission denied)";
          }},
+        {"a read-only file system", true, [](const fs::path& f) { return SmallDiskOver(f, "4m"); },
+         [](const fs::path&) { return std::string("the file system is read-only"); },
+         [](const fs::path& f) { return ::mount(nullptr, f.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }},
     };
     for (const auto& c : conditions) {
         for (const TSaveKind& k : SaveKinds()) {
@@ -403,6 +408,8 @@ TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
                     return std::string("cannot be made here");
                 if (c.old)
                     k.save(*old, file);
+                if (c.then && !c.then(folder))
+                    return std::string("cannot be made here");
                 const std::string oldBytes = ReadBytes(file);
                 const std::string error = ErrorOf([&] { k.save(*large, file); });
                 return error + "|" + (ReadBytes(file) == oldBytes ? "kept" : "changed") + "|" +

@@ -420,7 +420,7 @@ TEST(GridOffice, HostileSheetAndTableNamesArePassedAsTheyAre)
         SCOPED_TRACE(name);
         auto g = MakeGrid(1, 1, 0, 0);
         EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, name); }),
-                  "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + name +
+                  "ESpreadsheetError: Cannot write file " + file + ": the sheet name \"" + name +
                       "\" cannot be used");
         EXPECT_EQ(ReadBytes(file), before);
     }
@@ -507,7 +507,7 @@ TEST(GridOffice, TheDocumentIsARichTextTableOfTheWholeGrid)
                   "\\row\r\n"
                   "}\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToDOC(Path("no-folder/x.doc")); }),
-              "VEvoRaraVedad: Cannot write document " + Path("no-folder/x.doc") + ": the folder " + Path("no-folder") +
+              "VEvoRaraVedad: Cannot write file " + Path("no-folder/x.doc") + ": the folder " + Path("no-folder") +
                   " does not exist");
 }
 
@@ -939,7 +939,7 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
         auto g = MakeGrid(k.cols, k.rows, 0, 0);
         g->SetCellEx(0, 0, "new");
         EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, "Calc"); }),
-                  "ESpreadsheetError: Cannot write workbook " + k.file + ": " + k.why);
+                  "ESpreadsheetError: Cannot write file " + k.file + ": " + k.why);
         EXPECT_TRUE(ReadBytes(k.file) == before);
     }
 }

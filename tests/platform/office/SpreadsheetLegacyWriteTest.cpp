@@ -90,7 +90,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
     WriteBytes(header, ReadBytes(good).substr(0, 0x2C) + XlsFixture::U32(0x10000) + ReadBytes(good).substr(0x30, 512 - 0x30));
     const std::string bin = Path("bin"), tmp = Path("tmp"), pidFile = Path("pid");
     const std::string program = bin + "/soffice";
-    const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
+    const std::string prefix = "ESpreadsheetError: Cannot write file " + file + ": ";
     const struct {
         const char* name;
         std::string body;
@@ -99,7 +99,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
     } cases[] = {
         {"none installed", "", "Run", "ESpreadsheetProgramMissing: " + NoSpreadsheetProgram(file)},
         {"no bridge", "exec /usr/bin/python3 -S \"$@\"\n", "Run",
-         "ESpreadsheetProgramMissing: Cannot write workbook " + file +
+         "ESpreadsheetProgramMissing: Cannot write file " + file +
              ": the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook needs it: "
              "install the package python3-uno)"},
         {"it fails", "echo 'Error: source file could not be loaded' >&2\nexit 2\n", "Run",
@@ -187,7 +187,7 @@ TEST(SpreadsheetLegacyWrite, SheetsWhoseNamesDifferOnlyInCaseAreRefusedNamingThe
     for (const char* sheet : {"SECOND", "Second", "second", "First", "Third"}) {
         SCOPED_TRACE(sheet);
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, sheet, kNew); }),
-                  "ESpreadsheetError: Cannot write workbook " + file + ": the sheet \"" + sheet +
+                  "ESpreadsheetError: Cannot write file " + file + ": the sheet \"" + sheet +
                       "\" cannot be written: the sheets \"SECOND\" and \"second\" differ only in case, and the "
                       "spreadsheet program would rename one of them");
         EXPECT_TRUE(ReadBytes(file) == before);
@@ -225,7 +225,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookOpenInTheSpreadsheetProgramIsRefusedNaming
                               else
                                   WriteWorkbookSheet(file, TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""});
                           }),
-                          "ESpreadsheetError: Cannot write workbook " + file +
+                          "ESpreadsheetError: Cannot write file " + file +
                               ": the workbook is open in the spreadsheet program, by " + h.who + " (its lock file " +
                               fs::path(lock).filename().string() + " is beside it): close it there first");
             EXPECT_TRUE(ReadBytes(file) == before);
@@ -272,7 +272,7 @@ TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
         EXPECT_TRUE(up);
         if (up) {
             EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "run", {{"second"}}); }),
-                      "ESpreadsheetError: Cannot write workbook " + file + ": another save into the workbook is under way");
+                      "ESpreadsheetError: Cannot write file " + file + ": another save into the workbook is under way");
             EXPECT_TRUE(ReadBytes(file) == original);
         }
         WriteBytes(go, "");
@@ -339,7 +339,7 @@ TEST(SpreadsheetLegacyWrite, ThroughALinkTheWorkbookItNamesIsWrittenAndOneWithHa
     const std::string bin = Path("bin-linked");
     WriteProgram(bin, "/bin/cp " + result + " \"$out\"\n");
     const TEnvScope path("PATH", bin);
-    const std::string prefix = "ESpreadsheetError: Cannot write workbook " + link + ": ";
+    const std::string prefix = "ESpreadsheetError: Cannot write file " + link + ": ";
 
     const std::string lock = folder + "/books/.~lock.real.xls#";
     WriteBytes(lock, ",ann,bench-pc,12.12.2026 16:27,file:///home/ann/.config/libreoffice/4;");
@@ -392,7 +392,7 @@ TEST(SpreadsheetLegacyWrite, AWorkbookAnotherProgramWritesDuringTheSaveKeepsThat
         WriteProgram(bin, w.how + "/bin/cp " + result + " \"$out\"\n");
         const TEnvScope path("PATH", bin);
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
-                  "ESpreadsheetError: Cannot write workbook " + file +
+                  "ESpreadsheetError: Cannot write file " + file +
                       ": another program changed the file while the workbook was saved into: the save is given up, "
                       "and the file is as that program left it");
         EXPECT_TRUE(ReadBytes(file) == ReadBytes(theirs));
@@ -415,7 +415,7 @@ TEST(SpreadsheetLegacyWrite, ALeftOverLockFileIsNamedAsSuchWithThePathToRemove)
     const std::string lock = Path(".~lock.left-lock.xls#");
     const std::string text = "," + me + "," + host + ",12.12.2026 16:27,file:///home/" + me + "/.config/libreoffice/4;";
     WriteBytes(lock, text);
-    const std::string prefix = "ESpreadsheetError: Cannot write workbook " + file + ": ";
+    const std::string prefix = "ESpreadsheetError: Cannot write file " + file + ": ";
     EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }),
               prefix + "the spreadsheet program's lock file " + lock + " says the workbook is open there, by " + me +
                   " on " + host + " since 12.12.2026 16:27, but no program of this user has it open: the lock file is "

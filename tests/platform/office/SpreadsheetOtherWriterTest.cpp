@@ -89,7 +89,7 @@ TEST(SpreadsheetOtherWriter, AWorkbookAnotherProgramSavesDuringASheetSaveKeepsTh
             fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
             gWatched = file;
             gOtherProgram = w.write;
-            EXPECT_EQ(ErrorOf(s.save), "ESpreadsheetError: Cannot write workbook " + file +
+            EXPECT_EQ(ErrorOf(s.save), "ESpreadsheetError: Cannot write file " + file +
                                            ": another program changed the file during the save: the save is given up, "
                                            "and the file is as that program left it");
             EXPECT_FALSE(gOtherProgram); // it did write

@@ -124,7 +124,7 @@ TEST(Spreadsheet, UnreadableFilesSayWhatIsWrong)
     // Writing a sheet into a cut workbook says the same and leaves it as it was.
     const std::string cut = ReadBytes(Path("cut.xlsx"));
     EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(Path("cut.xlsx"), whole.Sheets[0]); }),
-              "ESpreadsheetError: Cannot write workbook " + Path("cut.xlsx") +
+              "ESpreadsheetError: Cannot write file " + Path("cut.xlsx") +
                   ": damaged file (the archive is cut short or broken)");
     EXPECT_EQ(ReadBytes(Path("cut.xlsx")), cut);
     EXPECT_EQ(ErrorOf([&] { ReadXls(Path("missing.xls")); }),
@@ -170,7 +170,7 @@ TEST(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWas)
     TWorkbook book;
     book.Sheets = {TSheet{"bad:name", {}, ""}};
     EXPECT_EQ(ErrorOf([&] { WriteXlsx(file, book); }),
-              "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"bad:name\" cannot be used");
+              "ESpreadsheetError: Cannot write file " + file + ": the sheet name \"bad:name\" cannot be used");
     EXPECT_EQ(ReadBytes(file), "old contents");
     book.Sheets = {TSheet{"ok", {}, ""}};
     book.Sheets[0].Cells[{1, 1}] = Text(std::string(40000, 'x'));
@@ -455,7 +455,7 @@ TEST(Spreadsheet, SheetNamesXmlCannotCarryAreRefusedByBothWriters)
     for (const std::string& name : {std::string("a\0b", 3), std::string("tab\there"), std::string("x\xEF\xBF\xBF")}) {
         WriteXlsx(file, TWorkbook{{TSheet{"Kept", {{{1, 1}, Text("before")}}, ""}}, 0});
         const std::string before = ReadBytes(file);
-        const std::string why = "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + name +
+        const std::string why = "ESpreadsheetError: Cannot write file " + file + ": the sheet name \"" + name +
             "\" cannot be used";
         EXPECT_EQ(ErrorOf([&] { WriteXlsx(file, TWorkbook{{TSheet{name, {{{1, 1}, Text("new")}}, ""}}, 0}); }), why);
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookSheet(file, TSheet{name, {{{1, 1}, Text("new")}}, ""}); }), why);
@@ -494,7 +494,7 @@ TEST(Spreadsheet, SheetNamesAreMeasuredInUtf16Units)
             const AnsiString error =
                 ErrorOf([&] { oneSheet ? WriteWorkbookSheet(file, sheet) : WriteXlsx(file, TWorkbook{{sheet}, 0}); });
             if (!k.taken) {
-                EXPECT_EQ(error, "ESpreadsheetError: Cannot write workbook " + file + ": the sheet name \"" + k.name +
+                EXPECT_EQ(error, "ESpreadsheetError: Cannot write file " + file + ": the sheet name \"" + k.name +
                                      "\" cannot be used");
                 EXPECT_TRUE(ReadBytes(file) == before) << "the file changed";
                 continue;
@@ -553,7 +553,7 @@ TEST(Spreadsheet, TextsOverTheCellLimitAreRefusedByBothWriters)
             const std::string before = ReadBytes(file);
             sheet.Cells[{2, 2}].Text += c.Character;
             EXPECT_EQ(ErrorOf(write),
-                      "ESpreadsheetError: Cannot write workbook " + file + ": cell B2: the text is longer than 32,767 characters");
+                      "ESpreadsheetError: Cannot write file " + file + ": cell B2: the text is longer than 32,767 characters");
             EXPECT_TRUE(ReadBytes(file) == before);
         }
     }

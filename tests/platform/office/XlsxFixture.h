@@ -224,7 +224,7 @@ private:
 // Why a sheet is not written into the legacy workbook File where no spreadsheet program is installed.
 inline std::string NoSpreadsheetProgram(const std::string& File)
 {
-    return "Cannot write workbook " + File +
+    return "Cannot write file " + File +
         ": spreadsheet program not found (writing into a legacy .xls workbook needs LibreOffice Calc: install the "
         "package libreoffice-calc-nogui)";
 }
