@@ -133,13 +133,8 @@ bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::funct
 
 void RemoveElements(std::string& Xml, const std::string& Pattern) { Xml = std::regex_replace(Xml, std::regex(Pattern), ""); }
 
-struct TPackageEdit {
-    std::map<AnsiString, std::string> Members; // new bytes by member name
-    std::vector<AnsiString> Removed;
-};
-
-// The edited archive is made in memory from the file's bytes and written once, into the
-// save's own file: nothing but that is made beside the workbook.
+// The edited archive is made in memory from the file's bytes, read back whole, and written once,
+// into the save's own file: nothing but that is made beside the workbook.
 void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
 {
     XlsxPackage::TWorkbookReplace replace(FileName, First);
@@ -147,50 +142,12 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TF
     std::string original(in ? size_t(in.tellg()) : 0, '\0');
     if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(original.data(), original.size(), 0, &error);
-    zip_error_fini(&error);
-    if (!source)
-        throw ESpreadsheetError(Fail(FileName, XlsxPackage::OutOfMemory));
-    // Kept past the archive's close, to read the new archive from.
-    zip_source_keep(source);
-    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(source, &zip_source_free);
-    zip_t* z = zip_open_from_source(source, 0, nullptr);
-    if (!z)
-        zip_source_free(source); // the reference an archive would have taken
-    bool ok = z != nullptr;
-    for (const auto& [name, bytes] : Edit.Members) {
-        if (!ok)
-            break;
-        zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(src);
-            ok = false;
-        }
-    }
-    for (const AnsiString& name : Edit.Removed) {
-        const zip_int64_t i = ok ? zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE) : -1;
-        if (i >= 0 && zip_delete(z, zip_uint64_t(i)) != 0)
-            ok = false;
-    }
-    if (ok && zip_close(z) != 0)
-        ok = false;
-    else if (ok)
-        z = nullptr;
-    if (z)
-        zip_discard(z);
-    ok = ok && zip_source_open(source) == 0;
-    if (ok) {
-        std::string chunk(size_t(1) << 20, '\0');
-        zip_int64_t n = 0;
-        while ((n = zip_source_read(source, chunk.data(), chunk.size())) > 0)
-            replace.Write(std::string_view(chunk.data(), size_t(n)));
-        ok = n == 0;
-        zip_source_close(source);
-    }
-    if (!ok)
+    std::string edited;
+    if (!EditArchive(original, Edit, edited))
         throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
+    if (const AnsiString damaged = DamagedMember(edited); !damaged.empty())
+        throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
+    replace.Write(edited);
     replace.Commit();
 }
 

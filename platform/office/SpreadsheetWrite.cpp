@@ -9,6 +9,7 @@
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FloatConvert.h"
+#include "platform/core/TempFolder.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
 
@@ -56,6 +57,26 @@ constexpr auto Fail = XlsxPackage::WriteFailure;
 
 constexpr double Largest16Digits = 1.797693134862315e308;
 
+// Why the package the library wrote into File is not whole ("" when it is). The library writes
+// each part into a temporary file first and does not see that file's failed writes: a part cut
+// short there is found here, and the temporary folder tried for the room the parts took.
+AnsiString NotWhole(const AnsiString& File, const AnsiString& Temp)
+{
+    int err = 0;
+    XlsxPackage::TZip z(zip_open(File.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    const AnsiString damaged = z ? XlsxPackage::DamagedMember(z.get()) : AnsiString("the archive's directory");
+    if (damaged.empty())
+        return AnsiString();
+    size_t room = size_t(1) << 20;
+    for (zip_int64_t i = 0, n = z ? zip_get_num_entries(z.get(), 0) : 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            room += size_t(st.size);
+    }
+    const AnsiString why = TempFileWhy(Temp, room);
+    return !why.empty() ? why : "the part " + damaged + " was cut short in the temporary folder " + Temp;
+}
+
 } // namespace
 
 void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book)
@@ -70,8 +91,14 @@ void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& 
     // The writer prints the numbers with printf, which writes a comma under a comma locale.
     const TPointNumbersScope pointNumbers;
     XlsxPackage::TWorkbookReplace replace(FileName, First);
+    // The library's own temporary files go where the save looks for room, not wherever it finds some.
+    std::string temp = TempFolder();
+    if (const AnsiString why = TempFileWhy(temp, 0); !why.empty())
+        throw ESpreadsheetError(Fail(FileName, why));
+    lxw_workbook_options options{};
+    options.tmpdir = temp.data();
     // The library writes the workbook straight into the save's own file, by a name of it.
-    lxw_workbook* wb = workbook_new(replace.OwnFileName().c_str());
+    lxw_workbook* wb = workbook_new_opt(replace.OwnFileName().c_str(), &options);
     if (!wb)
         throw ESpreadsheetError(Fail(FileName, "out of memory"));
     AnsiString failure;
@@ -138,9 +165,14 @@ void XlsxPackage::WriteNewWorkbook(const AnsiString& FileName, const TWorkbook& 
     errno = 0;
     const lxw_error closed = workbook_close(wb); // writes the file and frees the workbook
     // A file the library could not write says why in the system's error number (a full disk).
+    const int error = errno;
+    if (failure.empty() && closed == LXW_ERROR_CREATING_TMPFILE)
+        failure = TempFileWhy(temp, 0);
     if (failure.empty() && closed != LXW_NO_ERROR)
-        failure = closed == LXW_ERROR_ZIP_FILE_OPERATION && errno != 0 ? SaveErrorWhy(errno, false)
-                                                                       : AnsiString(lxw_strerror(closed));
+        failure = closed == LXW_ERROR_ZIP_FILE_OPERATION && error != 0 ? SaveErrorWhy(error, false)
+                                                                        : AnsiString(lxw_strerror(closed));
+    if (failure.empty())
+        failure = NotWhole(replace.OwnFileName(), temp);
     if (!failure.empty())
         throw ESpreadsheetError(Fail(FileName, failure));
     replace.Commit();

@@ -3,9 +3,11 @@
 // archive and its members by name.
 #include <zip.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/SafeSave.h"
 #include "platform/core/Types.h"
@@ -27,6 +29,20 @@ TZip OpenPackage(const AnsiString& FileName, AnsiString& Why);
 // The bytes of an archive member; false when there is none of that name. A member that
 // cannot be read raises ESpreadsheetError naming FileName.
 bool ReadMember(zip_t* Z, const AnsiString& Name, std::string& Bytes, const AnsiString& FileName);
+// Members put into an archive (new bytes by member name, in place of one of that name) and
+// members taken out.
+struct TPackageEdit {
+    std::map<AnsiString, std::string> Members;
+    std::vector<AnsiString> Removed;
+};
+// The archive Original with Edit made, into Edited (bytes of its own); false when libzip cannot.
+bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::string& Edited);
+// The first member of an archive that does not read back whole (its size and CRC as its entry
+// states them), or whose XML does not end with its root element's end: "" when every member
+// does. The archive's directory is named when it cannot be read.
+AnsiString DamagedMember(zip_t* Z);
+AnsiString DamagedMember(const std::string& Archive);
+
 // The member path of a workbook relationship's target ("worksheets/sheet1.xml" is
 // "xl/worksheets/sheet1.xml", "/xl/x.xml" is "xl/x.xml").
 AnsiString MemberPath(const AnsiString& Target);
