@@ -280,7 +280,8 @@ TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
     });
     int counted = 0;
     std::string overCounted;
-    ASSERT_TRUE(RunUntil([&] {
+    // A page of the disk holds some thirty records: the log has had its end long before 60.
+    RunUntil([&] {
         const AnsiString shown = Trim(Form->MeasDispLogLab->Caption());
         if (!shown.empty() && std::all_of(shown.begin(), shown.end(), ::isdigit)) {
             bool whole = false;
@@ -289,8 +290,8 @@ TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
             if (size_t(std::stoi(shown)) > held && overCounted.empty())
                 overCounted = shown + " shown, " + std::to_string(held) + " held";
         }
-        return !ModalScript::Log().empty();
-    }, 60000)) << "no box";
+        return !ModalScript::Log().empty() || counted >= 60;
+    }, 60000);
     RunFor(500);
     ModalScript::SetWhileShown(previous);
     EXPECT_EQ(overCounted, "");
@@ -311,7 +312,7 @@ TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
     EXPECT_EQ(lines.back() == "**********END**********", endFits) << bytes.size() << " bytes";
     EXPECT_EQ(counted, int(records.size()));
 
-    ASSERT_EQ(ModalScript::Log().size(), 1u);
+    ASSERT_EQ(ModalScript::Log().size(), 1u) << "no box, or more than one";
     EXPECT_EQ(ModalScript::Log()[0].Text, "Cannot write file " + path + ": the disk is full. The log has ended; the file "
         "holds " + std::to_string(records.size()) + " records" + (endFits ? "." : ", without the end line."));
     EXPECT_EQ(bytesAsked, bytes);
