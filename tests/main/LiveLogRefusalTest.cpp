@@ -325,3 +325,42 @@ TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
     EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
     WriteBytes(TestOutputPath("log-on-a-full-disk.txt"), bytes);
 }
+
+// STOP LOG where the end line can no longer be written: the records stay whole, one box names
+// the file, the reason and the records the file holds, and the key offers START LOG again.
+TEST_F(LiveLogRefusal, StopLogThatCannotWriteTheEndLineSaysSo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    UseFolder("EndRefused");
+    // Readings only at TRIG: the trigger field to MAN, then back to the LOG field.
+    for (TControl* key : {Form->DownBtn, Form->DownBtn, Form->View2Btn, Form->UpBtn, Form->UpBtn}) {
+        TestInput::Click(key);
+        TestInput::ProcessEvents();
+    }
+    ASSERT_EQ(Form->TrigSource, 2);
+    ASSERT_EQ(Form->CursorField, 4);
+    ClickLogKey();
+    ASSERT_TRUE(RunUntil([&] { return Form->LogRunning == 1 && !Form->LiveLogPath.empty(); }));
+    const std::string path = MapWindowsPath(Form->LiveLogPath);
+    for (int i = 1; i <= 3; ++i) {
+        TestInput::Click(Form->TrigBtn);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount == i; }));
+    }
+    const std::string bytes = ReadBytes(path);
+
+    ModalScript::ClearLog();
+    ModalScript::AnswerButton(IDOK);
+    {
+        TFileSizeLimit noMore(long(bytes.size()));
+        ClickLogKey();
+        ASSERT_TRUE(RunUntil([] { return !ModalScript::Log().empty(); })) << "no box";
+        RunFor(300);
+    }
+    ASSERT_EQ(ModalScript::Log().size(), 1u);
+    EXPECT_EQ(ModalScript::Log()[0].Text, "Cannot write file " + path +
+        ": file too large. The log has ended; the file holds 3 records, without the end line.");
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_TRUE(KeyShowsStartLog());
+    EXPECT_EQ(Form->LogRunning, 0);
+    EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+}
