@@ -19,6 +19,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/TestScreen.h"
+#include "platform/graphics/PngData.h"
 #include "tests/main/MainTestSupport.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
@@ -324,6 +325,11 @@ TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
     EXPECT_EQ(Form->LogRunning, 0);
     EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
     WriteBytes(TestOutputPath("log-on-a-full-disk.txt"), bytes);
+    // The window as the user finds it after the box, for people to look at.
+    TBitmap screen;
+    TestScreen::Grab(&screen);
+    const std::vector<Byte> png = GraphicToPng(&screen);
+    WriteBytes(TestOutputPath("log-ended-on-a-full-disk.png"), std::string(png.begin(), png.end()));
 }
 
 // STOP LOG where the end line can no longer be written: the records stay whole, one box names
