@@ -1,11 +1,18 @@
 // The live log: every complete reading of the measurement pages as one numbered record.
 // The file is opened and closed for each record, so an abrupt end keeps what was written.
+// Each write goes in whole or is taken back: the file always ends with whole lines, and the
+// LOG field counts only records the file holds. A write that fails ends the log, saying so.
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/SafeSave.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Label.h"
@@ -14,26 +21,66 @@
 
 namespace {
 
+const char* const EndLine = "**********END**********";
+
 // Right-aligned in Width; a longer text is written whole.
 AnsiString Pad(const AnsiString& Text, size_t Width)
 {
     return Text.size() >= Width ? Text : AnsiString(Width - Text.size(), ' ') + Text;
 }
 
-void WriteLine(std::FILE* File, const AnsiString& Line)
+void AddLine(AnsiString& Bytes, const AnsiString& Line)
 {
-    const AnsiString bytes = Line + "\r\n";
-    std::fwrite(bytes.data(), 1, bytes.size(), File);
+    Bytes += Line + "\r\n";
 }
 
-std::FILE* OpenFile(const AnsiString& WindowsPath, const char* Mode)
+// At most three attempts; Error says why the last one failed. Unbuffered, so that a failed
+// write leaves nothing behind to be written later, past the point the file is taken back to.
+std::FILE* OpenFile(const AnsiString& WindowsPath, const char* Mode, int& Error)
 {
     const AnsiString path = MapWindowsPath(WindowsPath);
     ForceDirectories(ExtractFileDir(path));
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (std::FILE* file = std::fopen(path.c_str(), Mode))
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::FILE* file = std::fopen(path.c_str(), Mode)) {
+            std::setvbuf(file, nullptr, _IONBF, 0);
             return file;
+        }
+        Error = errno;
+    }
     return nullptr;
+}
+
+// Cuts the file (open as File, else named Path) back to Size bytes, which a full disk allows
+// too. One that cannot be cut is still told of by the box that follows.
+void CutTo(std::FILE* File, const AnsiString& Path, off_t Size)
+{
+    if (Size < 0)
+        return;
+    const int cut = File ? ::ftruncate(::fileno(File), Size) : ::truncate(Path.c_str(), Size);
+    static_cast<void>(cut);
+}
+
+// Appends Bytes to the open log file and closes it. A write cut short (a full disk) is taken
+// back, so that the file ends where it did; false then, with Error.
+bool WriteWholeAndClose(const AnsiString& Bytes, int& Error)
+{
+    TLCRForm* f = LCRForm;
+    std::FILE* file = f->LiveLogFile;
+    f->LiveLogFile = nullptr;
+    struct stat st;
+    const off_t before = ::fstat(::fileno(file), &st) == 0 ? st.st_size : -1;
+    errno = 0;
+    bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size() && std::fflush(file) == 0;
+    if (!ok) {
+        Error = errno ? errno : EIO;
+        CutTo(file, AnsiString(), before);
+    }
+    if (std::fclose(file) != 0 && ok) {
+        Error = errno;
+        ok = false;
+        CutTo(nullptr, MapWindowsPath(f->LiveLogPath), before);
+    }
+    return ok;
 }
 
 // The enlarged display shows the measurement display's readings: it logs in that layout.
@@ -89,6 +136,44 @@ void ValueAndUnit(const AnsiString& Text, AnsiString& Value, AnsiString& Unit)
     Unit = blank == AnsiString::npos ? AnsiString() : Trim(left.substr(blank));
 }
 
+AnsiString RecordsText(int Count)
+{
+    if (Count == 0)
+        return "no records";
+    return std::to_string(Count) + (Count == 1 ? " record" : " records");
+}
+
+// The page shows the log as off: its LOG field, the setup captions and the soft keys.
+void ShowLogOff()
+{
+    TLCRForm* f = LCRForm;
+    const int layout = LogLayout();
+    if (layout == 1)
+        f->MeasDispLogLab->SetCaption(" OFF");
+    else if (layout == 4)
+        f->BinMeasLogLab->SetCaption(" OFF");
+    ShowSetupCaptionColors();
+    HandleSoftKey(0);
+}
+
+// A write of the log failed: the log ends, and the user is told in one box which file, why,
+// and, when the file was made, what it holds. The log is off before the box shows, so that
+// readings that come under it write nothing and ask nothing.
+void EndLogAtFailure(const AnsiString& Why, bool Made, bool EndLineWritten)
+{
+    TLCRForm* f = LCRForm;
+    const AnsiString path = MapWindowsPath(f->LiveLogPath);
+    f->LogRunning = 0;
+    if (!Made)
+        f->LiveLogPath.clear();
+    ShowLogOff();
+    AnsiString text = "Cannot write file " + path + ": " + Why;
+    if (Made)
+        text += ". The log has ended; the file holds " + RecordsText(f->LiveLogRecordCount) +
+            (EndLineWritten ? "." : ", without the end line.");
+    ShowMessageBox(text, "Warning", MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 void StartLiveLog()
@@ -117,24 +202,28 @@ void StartLiveLog()
         DeleteFile(MapWindowsPath(path));
     }
     f->LiveLogPath = path;
-    f->LiveLogFile = OpenFile(path, "wb+");
-    if (!f->LiveLogFile)
+    // Made only where nothing is: a file that took the name meanwhile is not written over.
+    int error = 0;
+    f->LiveLogFile = OpenFile(path, "wbx", error);
+    if (!f->LiveLogFile) {
+        EndLogAtFailure(SaveErrorWhy(error, true, ExtractFileDir(MapWindowsPath(path))), false, false);
         return;
-    std::FILE* file = f->LiveLogFile;
-    WriteLine(file, Pad("Date:" + yy + "/" + mm + "/" + dd, 13));
-    WriteLine(file, Pad("Time:" + time, 13));
+    }
+    AnsiString header;
+    AddLine(header, Pad("Date:" + yy + "/" + mm + "/" + dd, 13));
+    AddLine(header, Pad("Time:" + time, 13));
     // The file where it really is, as the list and sweep files name theirs.
-    WriteLine(file, Pad("File_Name:" + MapWindowsPath(path), 20));
-    WriteLine(file, Pad(f->ProgramVersionText, 12));
-    WriteLine(file, Pad(f->ProgramDateText, 23));
-    WriteLine(file, Pad("Exe_DateTime:", 13) + Pad(f->ExeDateTimeText, 19));
-    WriteLine(file, Pad("Serial_No:", 10) + Pad(f->SerialNumber, 10));
+    AddLine(header, Pad("File_Name:" + MapWindowsPath(path), 20));
+    AddLine(header, Pad(f->ProgramVersionText, 12));
+    AddLine(header, Pad(f->ProgramDateText, 23));
+    AddLine(header, Pad("Exe_DateTime:", 13) + Pad(f->ExeDateTimeText, 19));
+    AddLine(header, Pad("Serial_No:", 10) + Pad(f->SerialNumber, 10));
 
     const int layout = LogLayout();
     if (layout == 1)
-        WriteLine(file, "**********Meas_Display_Setup**********");
+        AddLine(header, "**********Meas_Display_Setup**********");
     else if (layout == 4)
-        WriteLine(file, "**********Bin_Meas_Setup**********");
+        AddLine(header, "**********Bin_Meas_Setup**********");
     const bool meas = layout == 1, bin = layout == 4;
     auto caption = [&](TStaticText* m, TStaticText* b) {
         return meas ? m->Caption() : bin ? b->Caption() : AnsiString();
@@ -145,29 +234,33 @@ void StartLiveLog()
     else if (f->MeasFunction == 14)
         func = "Z_theta_d";
     const AnsiString range = RangeText(f->RangeCode, meas || bin);
-    WriteLine(file, "FUNC:" + Pad(func, 12));
-    WriteLine(file, "FREQ:" + Pad(caption(f->MeasDispFreqLab, f->BinMeasFreqLab), 12));
-    WriteLine(file, "LEVEL:" + Pad(caption(f->MeasDispLevelLab, f->BinMeasLevelLab), 12));
-    WriteLine(file, "RANGE:" + Pad(range, 12));
-    WriteLine(file, "TRIG:" + Pad(caption(f->MeasDispTrigLab, f->BinMeasTrigLab), 12));
-    WriteLine(file, "SPEED:" + Pad(caption(f->MeasDispSpeedLab, f->BinMeasSpeedLab), 12));
-    WriteLine(file, "MON1:" + Pad(MonitorText(f->Monitor1, f->MeasDispMon1Lab), 12));
-    WriteLine(file, "MON2:" + Pad(MonitorText(f->Monitor2, f->MeasDispMon2Lab), 12));
+    AddLine(header, "FUNC:" + Pad(func, 12));
+    AddLine(header, "FREQ:" + Pad(caption(f->MeasDispFreqLab, f->BinMeasFreqLab), 12));
+    AddLine(header, "LEVEL:" + Pad(caption(f->MeasDispLevelLab, f->BinMeasLevelLab), 12));
+    AddLine(header, "RANGE:" + Pad(range, 12));
+    AddLine(header, "TRIG:" + Pad(caption(f->MeasDispTrigLab, f->BinMeasTrigLab), 12));
+    AddLine(header, "SPEED:" + Pad(caption(f->MeasDispSpeedLab, f->BinMeasSpeedLab), 12));
+    AddLine(header, "MON1:" + Pad(MonitorText(f->Monitor1, f->MeasDispMon1Lab), 12));
+    AddLine(header, "MON2:" + Pad(MonitorText(f->Monitor2, f->MeasDispMon2Lab), 12));
     if (bin) {
-        WriteLine(file, "COMP:" + Pad(f->BinMeasCompLab->Caption(), 12));
-        WriteLine(file, "AUX:" + Pad(f->BinMeasAuxLab->Caption(), 12));
+        AddLine(header, "COMP:" + Pad(f->BinMeasCompLab->Caption(), 12));
+        AddLine(header, "AUX:" + Pad(f->BinMeasAuxLab->Caption(), 12));
     }
     if (meas) {
-        WriteLine(file, "**********Live_Meas_Display_Result**********");
-        WriteLine(file, Pad("Record_No", 10) + " " + Pad("Primary", 15) + " " + Pad("Unit", 6) + " " +
+        AddLine(header, "**********Live_Meas_Display_Result**********");
+        AddLine(header, Pad("Record_No", 10) + " " + Pad("Primary", 15) + " " + Pad("Unit", 6) + " " +
             Pad("Second", 15) + " " + Pad("Unit", 6) + " " + Pad("Monitor(1)", 16) + " " + Pad("Unit", 6) + " " +
             Pad("Monitor(2)", 16) + " " + Pad("Unit", 6));
     } else if (bin) {
-        WriteLine(file, "**********Live_Bin_Meas_Result**********");
-        WriteLine(file, Pad("Record_No", 10) + " " + Pad("Primary", 15) + " " + Pad("Unit", 6) + " " +
+        AddLine(header, "**********Live_Bin_Meas_Result**********");
+        AddLine(header, Pad("Record_No", 10) + " " + Pad("Primary", 15) + " " + Pad("Unit", 6) + " " +
             Pad("Second", 15) + " " + Pad("Unit", 6));
     }
-    CloseLiveLog();
+    // A header cut short (a full disk) leaves no file: the log has not started.
+    if (!WriteWholeAndClose(header, error)) {
+        DeleteFile(MapWindowsPath(path));
+        EndLogAtFailure(SaveErrorWhy(error, false), false, false);
+    }
 }
 
 bool OpenLiveLog()
@@ -182,7 +275,10 @@ bool OpenLiveLog()
     if (f->LiveLogPath.empty())
         return false;
     CloseLiveLog();
-    f->LiveLogFile = OpenFile(f->LiveLogPath, "ab+");
+    int error = 0;
+    f->LiveLogFile = OpenFile(f->LiveLogPath, "ab+", error);
+    if (!f->LiveLogFile)
+        EndLogAtFailure(SaveErrorWhy(error, false), true, false);
     return f->LiveLogFile != nullptr;
 }
 
@@ -204,8 +300,8 @@ void AppendLiveLogRecord()
         return;
     if (!OpenLiveLog())
         return;
-    ++f->LiveLogRecordCount;
-    const AnsiString number = std::to_string(f->LiveLogRecordCount);
+    // Counted once the file holds it.
+    const AnsiString number = std::to_string(f->LiveLogRecordCount + 1);
     AnsiString line = Pad(number, 10);
     AnsiString value, unit;
     ValueAndUnit(f->MeasValueText[0], value, unit);
@@ -213,16 +309,23 @@ void AppendLiveLogRecord()
     ValueAndUnit(f->MeasFunction == 12 ? AnsiString() : f->MeasValueText[1], value, unit);
     line += " " + Pad(value, 15) + " " + Pad(unit, 6);
     if (layout == 1) {
-        f->MeasDispLogLab->SetCaption(number);
         ValueAndUnit(f->Monitor1 != 0 ? f->MeasValueText[2] : AnsiString(), value, unit);
         line += " " + Pad(value, 16) + " " + Pad(unit, 6);
         ValueAndUnit(f->Monitor2 != 0 ? f->MeasValueText[3] : AnsiString(), value, unit);
         line += " " + Pad(value, 16) + " " + Pad(unit, 6);
-    } else {
-        f->BinMeasLogLab->SetCaption(number);
     }
-    WriteLine(f->LiveLogFile, line);
-    CloseLiveLog();
+    int error = 0;
+    if (!WriteWholeAndClose(line + "\r\n", error)) {
+        // The file ends with the records before it, and its end line where the disk has room.
+        f->LogRunning = 0;
+        int ignored = 0;
+        f->LiveLogFile = OpenFile(f->LiveLogPath, "ab+", ignored);
+        const bool ended = f->LiveLogFile && WriteWholeAndClose(AnsiString(EndLine) + "\r\n", ignored);
+        EndLogAtFailure(SaveErrorWhy(error, false), true, ended);
+        return;
+    }
+    ++f->LiveLogRecordCount;
+    (layout == 1 ? f->MeasDispLogLab : f->BinMeasLogLab)->SetCaption(number);
 }
 
 void EndLiveLog()
@@ -230,8 +333,11 @@ void EndLiveLog()
     TLCRForm* f = LCRForm;
     if (!OpenLiveLog())
         return;
-    WriteLine(f->LiveLogFile, "**********END**********");
-    CloseLiveLog();
+    int error = 0;
+    if (!WriteWholeAndClose(AnsiString(EndLine) + "\r\n", error)) {
+        EndLogAtFailure(SaveErrorWhy(error, false), true, false);
+        return;
+    }
     const int layout = LogLayout();
     if (layout == 1)
         f->MeasDispLogLab->SetCaption(" OFF");

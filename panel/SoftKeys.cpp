@@ -432,11 +432,12 @@ bool LogKeys(int key, TKeyPictures& pics)
         StopLiveLog();
         return true;
     }
-    pics[0] = "ViewStopLog_Y.bmp";
     f.LogRunning = 1;
     f.LiveLogRecordCount = 0;
     f.LiveLogPath = "";
     StartLiveLog();
+    // A log whose file cannot be made has not started.
+    pics[0] = f.LogRunning ? "ViewStopLog_Y.bmp" : "ViewStartLog.bmp";
     ShowSetupCaptionColors();
     return true;
 }

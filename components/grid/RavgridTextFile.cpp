@@ -199,8 +199,9 @@ void TTextWriter::Close()
         if (!ok)
             why = ": " + SaveErrorWhy(errno, false);
     }
+    // Most write errors of a small file show only here, where its bytes first reach the disk.
     if (!ok)
-        throw VEvoRaraVedad("Cannot write file " + FFileName + why);
+        throw EInOutError("Cannot write file " + FFileName + why);
 }
 
 TSavedColumns::TSavedColumns(TRavArodozIdad* Grid, int C0, int C1)

@@ -145,6 +145,13 @@ AnsiString SaveErrorWhy(int Error, bool Creating, const AnsiString& Folder)
         system[0] = char(std::tolower(static_cast<unsigned char>(system[0])));
     if (Creating && (Error == EACCES || Error == EPERM))
         return folder + " may not be written (" + system + ")";
+    // A file where the folder, or one above it, should be: the one to move away.
+    if (Creating && Error == ENOTDIR && !Folder.empty())
+        for (std::filesystem::path p(Folder.c_str()); p.has_relative_path(); p = p.parent_path()) {
+            struct stat st;
+            if (::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                return p.string() + " is a file, not a folder";
+        }
     if (Creating && (Error == ENOENT || Error == ENOTDIR))
         return folder + " does not exist";
     return system;

@@ -60,6 +60,10 @@ TEST(GridCsv, SavesTheRangeWithFixedRowAndAppends)
     EXPECT_EQ(ReadBytes(Path("range.csv")), "0,0;1,0\r\n0,1;1,1\r\n0,2;1,2\r\n0,1;1,1\r\n0,2;1,2\r\n");
     EXPECT_EQ(ErrorOf([&] { g->SaveToCSV("/nonexistent-folder/x.csv"); }),
               "VEvoRaraVedad: Cannot Create file /nonexistent-folder/x.csv: the folder /nonexistent-folder does not exist");
+    // A file where a folder should be is named.
+    const AnsiString inFile = Path("range.csv") + "/x.csv";
+    EXPECT_EQ(ErrorOf([&] { g->SaveToCSV(inFile); }),
+              "VEvoRaraVedad: Cannot Create file " + inFile + ": " + Path("range.csv") + " is a file, not a folder");
 }
 
 // Appended rows start on a line of their own, also after a last line another program left

@@ -425,3 +425,62 @@ TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
         }
     }
 }
+
+namespace {
+
+// Fills the disk under Folder until no byte more fits.
+void FillDisk(const fs::path& Folder)
+{
+    const int file = ::open((Folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'f');
+    while (::write(file, block.data(), block.size()) > 0) {
+    }
+    while (::write(file, "f", 1) > 0) {
+    }
+    ::close(file);
+}
+
+} // namespace
+
+// On a full disk the text saves of a small grid, whose bytes first reach the disk as the save
+// ends, raise the class library's input/output error naming the file and the reason, as a
+// large grid's do while it is written; appending to a file that fills its disk's last block too.
+// A new file leaves the old one as it was.
+TEST(GridFileReplace, OnAFullDiskASmallTextSaveRaisesTheInputOutputError)
+{
+    struct TCase {
+        const char* name;
+        const char* ext;
+        std::function<void(TRavArodozIdad&, const std::string&)> save;
+    };
+    std::vector<TCase> cases;
+    for (const TSaveKind& k : SaveKinds())
+        if (!k.workbook && std::string(k.ext) != ".bin" && std::string(k.ext) != ".doc")
+            cases.push_back({k.name, k.ext, k.save});
+    cases.push_back({"csv appended", ".csv", [](TRavArodozIdad& g, const std::string& f) { g.AppendToCSV(f); }});
+    cases.push_back({"html appended", ".html", [](TRavArodozIdad& g, const std::string& f) { g.AppendToHTML(f); }});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = TestDir("grid-replace") / (std::string("full-") + c.ext + "-" + std::to_string(&c - cases.data()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string file = (folder / (std::string("a") + c.ext)).string();
+        const std::string said = InChildProcess([&] {
+            if (!SmallDiskOver(folder, "64k"))
+                return std::string("cannot be made here");
+            // The old file fills its blocks: nothing appended fits beside it.
+            std::string lines;
+            while (lines.size() < 4096)
+                lines += "old\r\n";
+            WriteBytes(file, lines.substr(0, 4094) + "\r\n");
+            FillDisk(folder);
+            auto g = GridOfNew();
+            const std::string error = ErrorOf([&] { c.save(*g, file); });
+            return error + "|" + (ReadBytes(file) == lines.substr(0, 4094) + "\r\n" ? "kept" : "changed") + "|" +
+                std::to_string(FolderEntries(folder).size()) + " entries";
+        });
+        if (said == "cannot be made here")
+            GTEST_SKIP() << "no mount namespace of its own can be made here";
+        EXPECT_EQ(said, "EInOutError: Cannot write file " + file + ": the disk is full|kept|2 entries");
+    }
+}

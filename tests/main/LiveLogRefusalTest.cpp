@@ -1,0 +1,372 @@
+// The live log where its file cannot be written: START LOG into a folder the user may not write,
+// one that is a file, or a full disk; and a disk that fills while logging. What the user sees
+// (the box, the key, the LOG field) and what the file holds, with the display server's mouse.
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <regex>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "components/controls/Owdesign.h"
+#include "platform/core/StringUtils.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/StaticText.h"
+#include "platform/forms/TestScreen.h"
+#include "platform/graphics/PngData.h"
+#include "tests/main/MainTestSupport.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/VirtualX.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file system of Bytes bytes over Folder, seen by this thread only (the window's, which
+// writes the log): a mount namespace of its own, which the test process keeps to its end.
+bool SmallDiskOver(const fs::path& Folder, const char* Bytes)
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, (std::string("size=") + Bytes).c_str()) == 0;
+}
+
+// Fills the disk under Folder until no byte more fits.
+void FillDisk(const fs::path& Folder)
+{
+    const int file = ::open((Folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'f');
+    while (::write(file, block.data(), block.size()) > 0) {
+    }
+    while (::write(file, "f", 1) > 0) {
+    }
+    ::close(file);
+}
+
+// While it lives this thread is bound by files' permissions as a user is: root's right to
+// write anywhere is out of its effective set.
+class TAsAUser {
+public:
+    TAsAUser()
+    {
+        FOk = Get(FCaps) && Set(FCaps, ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH));
+    }
+    ~TAsAUser()
+    {
+        if (FOk)
+            Set(FCaps, ~0u);
+    }
+    TAsAUser(const TAsAUser&) = delete;
+    TAsAUser& operator=(const TAsAUser&) = delete;
+    bool Ok() const { return FOk; }
+
+private:
+    static bool Get(__user_cap_data_struct (&Caps)[2])
+    {
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(SYS_capget, &head, Caps) == 0;
+    }
+    // The effective set as first read, less what Mask clears of its first word (the one that
+    // holds the rights to read and write past permissions).
+    static bool Set(const __user_cap_data_struct (&Caps)[2], unsigned Mask)
+    {
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {Caps[0], Caps[1]};
+        caps[0].effective &= Mask;
+        return ::syscall(SYS_capset, &head, caps) == 0;
+    }
+    __user_cap_data_struct FCaps[2] = {};
+    bool FOk = false;
+};
+
+// The lines of a log file without their CR LF, and whether every line ended so.
+std::vector<std::string> LinesOf(const std::string& Bytes, bool& Whole)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = Bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(Bytes.substr(from, end - from));
+    Whole = from == Bytes.size();
+    return lines;
+}
+
+// The record lines after the column header.
+std::vector<std::string> RecordsOf(const std::vector<std::string>& Lines)
+{
+    const auto header = std::find_if(Lines.begin(), Lines.end(),
+        [](const std::string& l) { return l.find("Record_No") != std::string::npos; });
+    std::vector<std::string> records;
+    for (auto l = header == Lines.end() ? header : header + 1; l != Lines.end(); ++l)
+        if (*l != "**********END**********")
+            records.push_back(*l);
+    return records;
+}
+
+} // namespace
+
+class LiveLogRefusal : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!OnVirtualX())
+            return;
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(TestScreen::WaitExposed(Form.get()));
+        RunFor(200);
+        StartSim("ZVE", [](TSimOptions& o) { o.MeasureTimeScale = 0.05; });
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        TestInput::Click(Form->PowerBtn);
+        TestInput::ProcessEvents();
+        ASSERT_TRUE(Form->PowerOn);
+        // The LOG field of the measurement display.
+        TestInput::Click(Form->RightBtn);
+        TestInput::ProcessEvents();
+        ASSERT_EQ(Form->CursorField, 4);
+        RunFor(200);
+        ScreenPicture(Form->View1Btn, &StartKey);
+        ASSERT_FALSE(StartKey.Empty());
+    }
+    void TearDown() override
+    {
+        if (OnVirtualX())
+            MainWindowFixture::TearDown();
+    }
+
+    // The user clicks the LOG key with the display server's mouse.
+    void ClickLogKey()
+    {
+        const TPoint key = TestInput::ShownScreenPoint(Form->View1Btn,
+            TPoint(Form->View1Btn->Width() / 2, Form->View1Btn->Height() / 2));
+        const std::string out = TestOutputPath("xdotool.txt");
+        ASSERT_EQ(WaitExit(Spawn(XdotoolClick(key.x, key.y), {}, out)), 0) << ReadBytes(out);
+    }
+    int Fetches() const
+    {
+        const auto lines = Sim->Lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "FETC:IMP?"));
+    }
+    bool KeyShowsStartLog()
+    {
+        TestInput::ProcessEvents();
+        TBitmap shown;
+        ScreenPicture(Form->View1Btn, &shown);
+        return SamePixels(&shown, &StartKey);
+    }
+    // The folder of the log's files, as the program names it and where it is.
+    AnsiString UseFolder(const char* Name)
+    {
+        Form->LiveLogFolder = AnsiString("C:\\Zorvane\\LiveMeasResult\\") + Name;
+        const AnsiString folder = MapWindowsPath(Form->LiveLogFolder);
+        fs::remove_all(folder.c_str());
+        fs::create_directories(fs::path(folder.c_str()).parent_path());
+        return folder;
+    }
+
+    TBitmap StartKey;
+};
+
+// START LOG where the log's file cannot be made: one box names the file and the reason, the
+// key stays START LOG, the LOG field OFF, and no file is left; the readings that come while the
+// box is read log nothing and ask nothing more.
+TEST_F(LiveLogRefusal, StartLogThatCannotMakeItsFileSaysWhyAndDoesNotStart)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const struct {
+        const char* Name;
+        std::function<bool(const fs::path&)> Make; // false where it cannot be made here
+        std::function<std::string(const fs::path&)> Why;
+    } cases[] = {
+        {"ReadOnly",
+         [](const fs::path& f) { return fs::create_directories(f) && ::chmod(f.c_str(), 0555) == 0; },
+         [](const fs::path& f) { return "the folder " + f.string() + " may not be written (permission denied)"; }},
+        {"AFile", [](const fs::path& f) { WriteBytes(f, "a file"); return true; },
+         [](const fs::path& f) { return f.string() + " is a file, not a folder"; }},
+        {"Full",
+         [](const fs::path& f) {
+             fs::create_directories(f);
+             if (!SmallDiskOver(f, "4k"))
+                 return false;
+             FillDisk(f);
+             return true;
+         },
+         [](const fs::path&) { return std::string("the disk is full"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = UseFolder(c.Name).c_str();
+        if (!c.Make(folder)) {
+            std::printf("%s cannot be made here: not checked\n", c.Name);
+            continue;
+        }
+        const std::vector<std::string> before = fs::is_directory(folder) ? FolderEntries(folder) : std::vector<std::string>{};
+        TAsAUser user;
+        ASSERT_TRUE(user.Ok());
+
+        ModalScript::ClearLog();
+        ModalScript::AnswerButton(IDOK);
+        int fetchesAsked = 0, fetchesRead = 0;
+        bool keyAsked = false;
+        AnsiString logFieldAsked;
+        auto previous = ModalScript::SetWhileShown([&](const TModalRequest&) {
+            keyAsked = KeyShowsStartLog();
+            logFieldAsked = Form->MeasDispLogLab->Caption();
+            fetchesAsked = Fetches();
+            RunFor(800);
+            RunUntil([&] { return Fetches() >= fetchesAsked + 3; });
+            fetchesRead = Fetches();
+        });
+        ClickLogKey();
+        ASSERT_TRUE(RunUntil([] { return !ModalScript::Log().empty(); })) << "no box";
+        RunFor(500);
+        ModalScript::SetWhileShown(previous);
+
+        ASSERT_EQ(ModalScript::Log().size(), 1u);
+        const std::string text = ModalScript::Log()[0].Text;
+        EXPECT_TRUE(std::regex_match(text, std::regex("Cannot write file " + std::regex_replace(folder.string(),
+            std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + R"(/\d{6}-\d{6}-LiveMeasResult\.txt: )" +
+            std::regex_replace(c.Why(folder), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"))))
+            << text;
+        EXPECT_EQ(ModalScript::Log()[0].Caption, "Warning");
+        EXPECT_GE(fetchesRead - fetchesAsked, 3) << "no readings while the box was read";
+        EXPECT_TRUE(keyAsked) << "the key offered STOP LOG under the box";
+        EXPECT_EQ(logFieldAsked, " OFF");
+        EXPECT_TRUE(KeyShowsStartLog());
+        EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+        EXPECT_EQ(Form->LogRunning, 0);
+        EXPECT_EQ(fs::is_directory(folder) ? FolderEntries(folder) : std::vector<std::string>{}, before);
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
+// A disk that fills while logging: the record that no longer fits is taken back, the log ends
+// with its end line where the disk still has room, and one box names the file, the reason and
+// the records it holds; the LOG field never showed a count the file did not hold, and the key
+// offers START LOG again. Readings that come under the box add nothing.
+TEST_F(LiveLogRefusal, ADiskThatFillsEndsTheLogWithWholeRecordsAndSaysSo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const fs::path folder = UseFolder("Filled").c_str();
+    fs::create_directories(folder);
+    if (!SmallDiskOver(folder, "4k"))
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+
+    ModalScript::ClearLog();
+    ClickLogKey();
+    ASSERT_TRUE(RunUntil([&] { return Form->LogRunning == 1 && !Form->LiveLogPath.empty(); }));
+    const std::string path = MapWindowsPath(Form->LiveLogPath);
+
+    // Until the box: whatever count the LOG field shows, the file holds that many records.
+    ModalScript::AnswerButton(IDOK);
+    int fetchesAsked = 0, fetchesRead = 0;
+    std::string bytesAsked, bytesRead;
+    bool keyAsked = false;
+    AnsiString logFieldAsked;
+    auto previous = ModalScript::SetWhileShown([&](const TModalRequest&) {
+        keyAsked = KeyShowsStartLog();
+        logFieldAsked = Form->MeasDispLogLab->Caption();
+        bytesAsked = ReadBytes(path);
+        fetchesAsked = Fetches();
+        RunFor(800);
+        RunUntil([&] { return Fetches() >= fetchesAsked + 3; });
+        fetchesRead = Fetches();
+        bytesRead = ReadBytes(path);
+    });
+    int counted = 0;
+    std::string overCounted;
+    // A page of the disk holds some thirty records: the log has had its end long before 60.
+    RunUntil([&] {
+        const AnsiString shown = Trim(Form->MeasDispLogLab->Caption());
+        if (!shown.empty() && std::all_of(shown.begin(), shown.end(), ::isdigit)) {
+            bool whole = false;
+            const size_t held = RecordsOf(LinesOf(ReadBytes(path), whole)).size();
+            counted = std::max(counted, std::stoi(shown));
+            if (size_t(std::stoi(shown)) > held && overCounted.empty())
+                overCounted = shown + " shown, " + std::to_string(held) + " held";
+        }
+        return !ModalScript::Log().empty() || counted >= 60;
+    }, 60000);
+    RunFor(500);
+    ModalScript::SetWhileShown(previous);
+    EXPECT_EQ(overCounted, "");
+
+    const std::string bytes = ReadBytes(path);
+    bool whole = false;
+    const auto lines = LinesOf(bytes, whole);
+    EXPECT_TRUE(whole) << "the file ends within a line";
+    const auto records = RecordsOf(lines);
+    ASSERT_GE(records.size(), 3u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].size(), 104u) << records[i];
+        EXPECT_EQ(std::stoi(records[i].substr(0, 10)), int(i) + 1);
+    }
+    // The end line is there when the page had room for it after the last whole record.
+    const size_t withoutEnd = bytes.size() - (lines.back() == "**********END**********" ? 25 : 0);
+    const bool endFits = 4096 - withoutEnd >= 25;
+    EXPECT_EQ(lines.back() == "**********END**********", endFits) << bytes.size() << " bytes";
+    EXPECT_EQ(counted, int(records.size()));
+
+    ASSERT_EQ(ModalScript::Log().size(), 1u) << "no box, or more than one";
+    EXPECT_EQ(ModalScript::Log()[0].Text, "Cannot write file " + path + ": the disk is full. The log has ended; the file "
+        "holds " + std::to_string(records.size()) + " records" + (endFits ? "." : ", without the end line."));
+    EXPECT_EQ(bytesAsked, bytes);
+    EXPECT_EQ(bytesRead, bytes) << "written while the box was read";
+    EXPECT_GE(fetchesRead - fetchesAsked, 3) << "no readings while the box was read";
+    EXPECT_TRUE(keyAsked) << "the key offered STOP LOG under the box";
+    EXPECT_EQ(logFieldAsked, " OFF");
+    EXPECT_TRUE(KeyShowsStartLog());
+    EXPECT_EQ(Form->LogRunning, 0);
+    EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+    WriteBytes(TestOutputPath("log-on-a-full-disk.txt"), bytes);
+    // The window as the user finds it after the box, for people to look at.
+    TBitmap screen;
+    TestScreen::Grab(&screen);
+    const std::vector<Byte> png = GraphicToPng(&screen);
+    WriteBytes(TestOutputPath("log-ended-on-a-full-disk.png"), std::string(png.begin(), png.end()));
+}
+
+// STOP LOG where the end line can no longer be written: the records stay whole, one box names
+// the file, the reason and the records the file holds, and the key offers START LOG again.
+TEST_F(LiveLogRefusal, StopLogThatCannotWriteTheEndLineSaysSo)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    UseFolder("EndRefused");
+    // Readings only at TRIG: the trigger field to MAN, then back to the LOG field.
+    for (TControl* key : {Form->DownBtn, Form->DownBtn, Form->View2Btn, Form->UpBtn, Form->UpBtn}) {
+        TestInput::Click(key);
+        TestInput::ProcessEvents();
+    }
+    ASSERT_EQ(Form->TrigSource, 2);
+    ASSERT_EQ(Form->CursorField, 4);
+    ClickLogKey();
+    ASSERT_TRUE(RunUntil([&] { return Form->LogRunning == 1 && !Form->LiveLogPath.empty(); }));
+    const std::string path = MapWindowsPath(Form->LiveLogPath);
+    for (int i = 1; i <= 3; ++i) {
+        TestInput::Click(Form->TrigBtn);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount == i; }));
+    }
+    const std::string bytes = ReadBytes(path);
+
+    ModalScript::ClearLog();
+    ModalScript::AnswerButton(IDOK);
+    {
+        TFileSizeLimit noMore(long(bytes.size()));
+        ClickLogKey();
+        ASSERT_TRUE(RunUntil([] { return !ModalScript::Log().empty(); })) << "no box";
+        RunFor(300);
+    }
+    ASSERT_EQ(ModalScript::Log().size(), 1u);
+    EXPECT_EQ(ModalScript::Log()[0].Text, "Cannot write file " + path +
+        ": file too large. The log has ended; the file holds 3 records, without the end line.");
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_TRUE(KeyShowsStartLog());
+    EXPECT_EQ(Form->LogRunning, 0);
+    EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+}
