@@ -1,6 +1,8 @@
 #pragma once
 // TPrinter: pages drawn on Canvas go to the system printer, or to a PDF file when there
-// is no printer (or OutputFileName is set). Page size in pixels at the printer's resolution.
+// is no printer (or OutputFileName is set), written whole or not at all: EndDoc raises EPrinter
+// "Cannot write file NAME: REASON" where it cannot be, the file as it was; Abort gives it up.
+// Page size in pixels at the printer's resolution.
 // The canvas draws onto the page itself (vector output), so it has no pixels to read.
 #include <memory>
 #include <vector>
@@ -36,7 +38,8 @@ public:
     std::vector<AnsiString> Printers() const;
     int PrinterIndex() const { return FPrinterIndex; }
     void SetPrinterIndex(int v) { FPrinterIndex = v; }
-    // PDF output file (empty: the printer; with no printer "<Title>.pdf" in the temp folder).
+    // PDF output file (empty: the printer; with no printer a new file of its own,
+    // "<Title>-XXXXXX.pdf", in the temp folder).
     const AnsiString& OutputFileName() const { return FOutputFileName; }
     void SetOutputFileName(const AnsiString& v) { FOutputFileName = v; }
     // Where the last document went (a printer name or a file).

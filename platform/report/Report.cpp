@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -9,6 +10,7 @@
 #include "platform/chart/ChartImpl_p.h"
 #include "platform/core/DateTime.h"
 #include "platform/forms/ModalScript.h"
+#include "platform/forms/PdfSave_p.h"
 #include "platform/graphics/QtGraphics_p.h"
 
 using namespace zvqt;
@@ -79,6 +81,16 @@ struct TReport::Impl {
         PaintPage(r, &p, pr.resolution());
         p.end();
     }
+
+    static void PrintToPdf(const TReport* r, const AnsiString& FileName, const QPageLayout& Layout, int Dpi)
+    {
+        TPdfSave save(FileName, "Report", Layout, Dpi);
+        QPainter p;
+        if (!p.begin(save.Writer()))
+            throw EPrinter("Printer selected is not valid");
+        PaintPage(r, &p, Dpi);
+        save.Commit(p.end());
+    }
 };
 
 TReportChart::TReportChart(TComponent* AOwner) : TComponent(AOwner), FChart(new TReportInnerChart(this)) {}
@@ -147,17 +159,20 @@ void TReport::Print()
     QPrintDialog dlg(&pr);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    Impl::Print(this, pr);
+    // "Print to file" in the dialog writes the PDF as every save is.
+    if (pr.outputFormat() == QPrinter::PdfFormat && !pr.outputFileName().isEmpty())
+        Impl::PrintToPdf(this, FromQString(pr.outputFileName()),
+                         QPageLayout(pr.pageLayout().pageSize(), pr.pageLayout().orientation(), QMarginsF()),
+                         pr.resolution());
+    else
+        Impl::Print(this, pr);
 }
 
 void TReport::PrintToPdf(const AnsiString& FileName)
 {
-    QPrinter pr(QPrinter::HighResolution);
-    pr.setResolution(300);
-    Impl::SetUp(this, pr);
-    pr.setOutputFormat(QPrinter::PdfFormat);
-    pr.setOutputFileName(ToQString(FileName));
-    Impl::Print(this, pr);
+    const QPageLayout layout(QPageSize(QPageSize::A4),
+                             FOrientation == roLandscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    Impl::PrintToPdf(this, FileName, layout, 300);
 }
 
 void TReport::RenderPage(TBitmap* Bitmap, int Dpi)

@@ -65,9 +65,11 @@ public:
     // preview shows, a further call opens nothing and returns at once.
     void Preview();
     bool Previewing() const { return FPreviewing; }
-    // The system's printer dialog, then the page to the printer chosen.
+    // The system's printer dialog, then the page to the printer chosen, or to the PDF file
+    // chosen there as PrintToPdf writes it.
     void Print();
-    // The page as a PDF file; a file that cannot be written raises EPrinter.
+    // The page as a PDF file, written whole or not at all: one that cannot be written raises
+    // EPrinter "Cannot write file NAME: REASON", the file as it was.
     void PrintToPdf(const AnsiString& FileName);
     // The page drawn into Bitmap at Dpi dots per inch.
     void RenderPage(TBitmap* Bitmap, int Dpi);

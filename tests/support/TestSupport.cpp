@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +138,51 @@ std::string FirstLineOf(const std::string& File)
 {
     const std::string s = ReadBytes(File);
     return s.substr(0, s.find('\n'));
+}
+
+bool SmallDiskOver(const std::filesystem::path& Folder, const char* Bytes)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, (std::string("size=") + Bytes).c_str()) == 0;
+}
+
+void FillDiskOf(const std::filesystem::path& Folder)
+{
+    const int file = ::open((Folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string block(4096, 'f');
+    while (file >= 0 && ::write(file, block.data(), block.size()) > 0) {
+    }
+    if (file >= 0)
+        ::close(file);
+}
+
+std::string CommandOutput(const std::string& Command)
+{
+    std::string out;
+    if (FILE* f = ::popen(Command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            out.append(buf, n);
+        ::pclose(f);
+    }
+    return out;
+}
+
+std::string PdfReadBack(const std::string& File)
+{
+    const std::string info = CommandOutput("pdfinfo '" + File + "' 2>&1");
+    const size_t pages = info.find("Pages:");
+    const std::string said = (pages == std::string::npos ? info : info.substr(pages, info.find('\n', pages) - pages)) +
+        " | " + CommandOutput("pdftotext '" + File + "' - 2>&1");
+    std::string out;
+    for (const char c : said)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
 namespace {

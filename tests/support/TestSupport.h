@@ -87,6 +87,18 @@ private:
     void (*FOldHandler)(int) = nullptr;
 };
 
+// In a child process with a mount namespace of its own: a file system of Bytes bytes over
+// Folder, seen by that process only. False where the system lets this user make none.
+bool SmallDiskOver(const std::filesystem::path& Folder, const char* Bytes);
+// Fills the file system of Folder with a file "filler" in it, until it holds no more.
+void FillDiskOf(const std::filesystem::path& Folder);
+
+// What a command prints on its standard output.
+std::string CommandOutput(const std::string& Command);
+// The pages and the text pdfinfo and pdftotext read from a PDF file ("Pages: 2 | Page one Page
+// two"), each run of spaces and line ends one space.
+std::string PdfReadBack(const std::string& File);
+
 // Whether the process Pid is gone (or only waits to be reaped), within two seconds.
 bool ProcessEnded(const std::string& Pid);
 

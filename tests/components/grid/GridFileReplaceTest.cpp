@@ -11,8 +11,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include "GridTestSupport.h"
@@ -354,16 +352,6 @@ TEST(GridFileReplace, ASaveKilledMidwayLeavesNothingBesideTheFileAndBlocksNoLate
 }
 
 namespace {
-
-// In a child process with a mount namespace of its own: a file system of Bytes bytes over
-// Folder, seen by that process only. False where the system lets this user make none.
-bool SmallDiskOver(const fs::path& Folder, const char* Bytes)
-{
-    if (::unshare(CLONE_NEWNS) != 0)
-        return false;
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, (std::string("size=") + Bytes).c_str()) == 0;
-}
 
 // In a child process: a user who may not write into folders of another's, as a user is.
 bool NotTheFoldersOwner(const fs::path& Folder)

@@ -20,6 +20,7 @@
 #include "platform/graphics/Canvas.h"
 #include "tests/components/grid/GridTestSupport.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -856,19 +857,6 @@ TEST(GridPrintHeaders, MarkupTitle)
 }
 
 namespace {
-
-// What a command prints on its standard output.
-std::string CommandOutput(const std::string& Command)
-{
-    std::string out;
-    if (FILE* f = popen(Command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
-            out.append(buf, n);
-        pclose(f);
-    }
-    return out;
-}
 
 // The box pdftotext gives a word on page 1 (empty when it is not there).
 struct TWordBox {

@@ -13,6 +13,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/report/Report.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/chart/LogSweepChart.h"
 
 namespace {
@@ -52,6 +53,37 @@ TEST_F(ReportFixture, PrintsToAPdfFile)
     EXPECT_GT(in.tellg(), 10000); // the chart's picture is in it
 
     EXPECT_THROW(report.PrintToPdf(TestOutputPath("no-such-folder/r.pdf")), EPrinter);
+}
+
+// The report's PDF is written whole or not at all: a full disk is refused naming the file and
+// the reason, the old file as it was and nothing left beside it; written, another program
+// reads it whole. (Without a chart: its picture is drawn by threads a child process lacks.)
+TEST(Report, APdfTheDiskCannotHoldIsRefusedAndAWrittenOneReadsWhole)
+{
+    TReport report{nullptr};
+    report.AddLabel("Graph Report", 120, 2, 14);
+    report.AddLabel("Print Date :", 200, 10, 10);
+    const std::filesystem::path folder = TestDir("report") / "full";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "report.pdf").string();
+    const std::string said = InChildProcess([&] {
+        if (!SmallDiskOver(folder, "1m"))
+            return std::string("cannot be made here");
+        WriteBytes(file, "the old report");
+        FillDiskOf(folder);
+        const std::string error = ErrorOf([&] { report.PrintToPdf(file); });
+        std::string left;
+        for (const std::string& e : FolderEntries(folder))
+            left += " " + e;
+        return error + "|" + ReadBytes(file) + "|" + left;
+    });
+    if (said == "cannot be made here")
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    EXPECT_EQ(said, "EPrinter: Cannot write file " + file + ": the disk is full|the old report| filler report.pdf");
+
+    const std::string written = TestOutputPath("report_whole.pdf");
+    report.PrintToPdf(written);
+    EXPECT_EQ(PdfReadBack(written).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(written);
 }
 
 TEST_F(ReportFixture, PageShowsTheTitleBandAboveTheChart)
