@@ -30,26 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file system of Bytes bytes over Folder, seen by this thread only (the window's, which
-// writes the log): a mount namespace of its own, which the test process keeps to its end.
-bool SmallDiskOver(const fs::path& Folder, const char* Bytes)
-{
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, (std::string("size=") + Bytes).c_str()) == 0;
-}
-
-// Fills the disk under Folder until no byte more fits.
-void FillDisk(const fs::path& Folder)
-{
-    const int file = ::open((Folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const std::string block(4096, 'f');
-    while (::write(file, block.data(), block.size()) > 0) {
-    }
-    while (::write(file, "f", 1) > 0) {
-    }
-    ::close(file);
-}
-
 // While it lives this thread is bound by files' permissions as a user is: root's right to
 // write anywhere is out of its effective set.
 class TAsAUser {
@@ -194,7 +174,7 @@ TEST_F(LiveLogRefusal, StartLogThatCannotMakeItsFileSaysWhyAndDoesNotStart)
              fs::create_directories(f);
              if (!SmallDiskOver(f, "4k"))
                  return false;
-             FillDisk(f);
+             FillDiskOf(f);
              return true;
          },
          [](const fs::path&) { return std::string("the disk is full"); }},

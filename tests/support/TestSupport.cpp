@@ -154,6 +154,9 @@ void FillDiskOf(const std::filesystem::path& Folder)
     const std::string block(4096, 'f');
     while (file >= 0 && ::write(file, block.data(), block.size()) > 0) {
     }
+    // A file system counted in bytes takes a last few.
+    while (file >= 0 && ::write(file, "f", 1) > 0) {
+    }
     if (file >= 0)
         ::close(file);
 }

@@ -87,8 +87,8 @@ private:
     void (*FOldHandler)(int) = nullptr;
 };
 
-// In a child process with a mount namespace of its own: a file system of Bytes bytes over
-// Folder, seen by that process only. False where the system lets this user make none.
+// A mount namespace of the calling thread's own (in a child process, or a thread that keeps it
+// to the process's end): a file system of Bytes bytes over Folder, seen by that thread only. False where the system lets this user make none.
 bool SmallDiskOver(const std::filesystem::path& Folder, const char* Bytes);
 // Fills the file system of Folder with a file "filler" in it, until it holds no more.
 void FillDiskOf(const std::filesystem::path& Folder);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "GridTestSupport.h"
@@ -416,17 +417,6 @@ TEST(GridFileReplace, ASaveTheSystemRefusesNamesTheFileAndTheReason)
 
 namespace {
 
-// Fills the disk under Folder until no byte more fits.
-void FillDisk(const fs::path& Folder)
-{
-    const int file = ::open((Folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const std::string block(4096, 'f');
-    while (::write(file, block.data(), block.size()) > 0) {
-    }
-    while (::write(file, "f", 1) > 0) {
-    }
-    ::close(file);
-}
 
 } // namespace
 
@@ -461,7 +451,7 @@ TEST(GridFileReplace, OnAFullDiskASmallTextSaveRaisesTheInputOutputError)
             while (lines.size() < 4096)
                 lines += "old\r\n";
             WriteBytes(file, lines.substr(0, 4094) + "\r\n");
-            FillDisk(folder);
+            FillDiskOf(folder);
             auto g = GridOfNew();
             const std::string error = ErrorOf([&] { c.save(*g, file); });
             return error + "|" + (ReadBytes(file) == lines.substr(0, 4094) + "\r\n" ? "kept" : "changed") + "|" +
