@@ -898,8 +898,55 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
     EXPECT_EQ(XlrdNotes(filtered), "Calc [((1, 1), 'on B2')]\n");
 }
 
+// A cell saved into a legacy workbook the spreadsheet program wrote with a filter: the text and
+// Boolean results of the formulas in the rows the filter hides, and in a row hidden by hand, stay
+// what they were, with and without a note on one of them (the spreadsheet program then keeps the
+// notes itself, beside the filter's buttons).
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsTheResultsOfFormulasInHiddenRows)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string rows = "s.title = 'Calc'\n"
+                             "s.append(['key', 'text', 'bool'])\n"
+                             "for r in range(2, 6):\n"
+                             "    s.append(['show' if r % 2 == 0 else 'hide', '=A%d&\"-t\"' % r, '=A%d=\"hide\"' % r])\n"
+                             "s.auto_filter.ref = 'A1:C5'\n"
+                             "s.auto_filter.add_filter_column(0, ['show'])\n"
+                             "for r in (3, 5):\n"
+                             "    s.row_dimensions[r].hidden = True\n"
+                             "s['A7'] = 'own'\n"
+                             "s['B7'] = '=A7&\"-t\"'\n"
+                             "s['C7'] = '=A7=\"own\"'\n"
+                             "s.row_dimensions[7].hidden = True\n"
+                             "b.create_sheet('Run')['A1'] = 'old'\n";
+    const std::string read = "import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                             "s = b.sheet_by_name('Calc')\n"
+                             "print([r for r in range(s.nrows) if r in s.rowinfo_map and s.rowinfo_map[r].hidden])\n"
+                             "print([[(xlrd.sheet.ctype_text[c.ctype], c.value) for c in s.row(r)[1:]] for r in range(1, s.nrows)])\n"
+                             "print(sorted((k, n.text) for k, n in s.cell_note_map.items()))\n";
+    for (const bool noted : {false, true}) {
+        SCOPED_TRACE(noted ? "a note on a hidden row's formula" : "no notes");
+        const std::string file = Path(noted ? "filtered-noted-formulas.xls" : "filtered-formulas.xls");
+        ASSERT_EQ(WriteCalcXls(file, rows + (noted ? "from openpyxl.comments import Comment\n"
+                                                     "s['B3'].comment = Comment('on B3', 'ann')\n"
+                                                   : "")),
+                  "");
+        const std::string shown = RunPython(Path("hidden-rows.py"), read, file);
+        ASSERT_EQ(shown.substr(0, shown.find(']') + 1), "[2, 4, 6]");
+        ASSERT_NE(shown.find("[('text', 'hide-t'), ('bool', 1)]"), std::string::npos) << shown;
+        ASSERT_NE(shown.find("[('text', 'own-t'), ('bool', 1)]"), std::string::npos) << shown;
+        auto g = MakeGrid(1, 1, 0, 0);
+        g->SetCellEx(0, 0, "new");
+        g->SaveToXLSSheet(file, "Run");
+        EXPECT_EQ(RunPython(Path("hidden-rows.py"), read, file), shown);
+    }
+}
+
 // A save the spreadsheet program would do only by breaking something is refused, naming what,
-// the file keeping its bytes: a write into any cell of an array formula, noted or not (the
+// the file keeping its bytes: a write into some of an array formula's cells, noted or not (the
 // program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
 // with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
 // which does not read those and so would drop them.
@@ -929,7 +976,8 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
         std::string why;
     } cases[] = {
         {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
-        {"the second cell of an array", arrays, 1, 4, "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
+        {"the first cell of an array, not its second", arrays, 1, 3,
+         "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
         {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
          "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
     };
@@ -942,6 +990,19 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                   "ESpreadsheetError: Cannot write workbook " + k.file + ": " + k.why);
         EXPECT_TRUE(ReadBytes(k.file) == before);
     }
+    // A write that covers an array formula whole replaces it; the other array stays.
+    if (!HasPythonModule("xlrd"))
+        return;
+    auto g = MakeGrid(1, 4, 0, 0);
+    g->SetCellEx(0, 2, "x3");
+    g->SetCellEx(0, 3, "x4");
+    g->SaveToXLSSheet(arrays, "Calc");
+    EXPECT_EQ(RunPython(Path("arrays.py"),
+                        "import sys, xlrd\n"
+                        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Calc')\n"
+                        "print([[c.value for c in s.row(r)] for r in range(s.nrows)])\n",
+                        arrays),
+              "[['', 'abcy', 'abc'], ['', 'qy', 'q'], ['x3', '', ''], ['x4', '', '']]\n");
 }
 
 // Where no spreadsheet program is installed the save is refused before the file is touched,
