@@ -121,6 +121,41 @@ std::string StrayOffsets(const std::string& File)
                      File);
 }
 
+// The runs of each note's text as the workbook's records name their fonts, a line a note: each
+// run's first character and its font (name, height, weight), "missing N" where the workbook's
+// font table has no font N.
+std::string NoteRunFonts(const std::string& File)
+{
+    return RunPython(Path("run-fonts.py"),
+                     "import sys, struct, xlrd.compdoc as cd\n"
+                     "s = cd.CompDoc(open(sys.argv[1], 'rb').read()).get_named_stream('Workbook')\n"
+                     "recs, pos = [], 0\n"
+                     "while pos + 4 <= len(s):\n"
+                     "    t, l = struct.unpack('<HH', s[pos:pos + 4])\n"
+                     "    recs.append((t, s[pos + 4:pos + 4 + l]))\n"
+                     "    pos += 4 + l\n"
+                     "fonts = [d for t, d in recs if t == 0x31]\n"
+                     "def font(i):\n"
+                     "    at = i if i < 4 else i - 1\n"
+                     "    if i == 4 or at >= len(fonts):\n"
+                     "        return 'missing %d' % i\n"
+                     "    d = fonts[at]\n"
+                     "    n, f = d[14], d[15]\n"
+                     "    name = d[16:16 + 2 * n].decode('utf-16-le') if f & 1 else d[16:16 + n].decode('latin-1')\n"
+                     "    h, _, _, w = struct.unpack('<HHHH', d[:8])\n"
+                     "    return '%s %d %d' % (name, h, w)\n"
+                     "for i, (t, d) in enumerate(recs):\n"
+                     "    if t != 0x1b6:\n"
+                     "        continue\n"
+                     "    runs, j, tail = struct.unpack('<H', d[12:14])[0], i + 1, b''\n"
+                     "    while j < len(recs) and recs[j][0] == 0x3c:\n"
+                     "        tail, j = tail + recs[j][1], j + 1\n"
+                     "    tail = tail[len(tail) - runs:]\n"
+                     "    print([(struct.unpack('<H', tail[k:k + 2])[0], font(struct.unpack('<H', tail[k + 2:k + 4])[0]))\n"
+                     "           for k in range(0, runs - 8, 8)])\n",
+                     File);
+}
+
 } // namespace
 
 TEST(GridOffice, WorkbookRoundTripWithAndWithoutFixedCells)
@@ -943,6 +978,45 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsTheResultsOfFormulasInHiddenRows)
         g->SaveToXLSSheet(file, "Run");
         EXPECT_EQ(RunPython(Path("hidden-rows.py"), read, file), shown);
     }
+}
+
+// Notes the spreadsheet program wrote with accented and CJK characters, whose texts name fonts
+// of their own, are put back by a save naming fonts the saved workbook holds, the same ones as
+// before; gnumeric reads the workbook without a word about them, and python3-xlrd reads the notes.
+TEST(GridOffice, NotesPutBackNameFontsTheSavedWorkbookHolds)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty() || FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string file = Path("noted-cjk.xls");
+    ASSERT_EQ(WriteCalcXls(file, "from openpyxl.comments import Comment\n"
+                                 "s.title = 'Calc'\n"
+                                 "s['A1'] = 'a'\n"
+                                 "s['A1'].comment = Comment('caf\\u00e9 \\u6f22\\u5b57 end', 'ann')\n"
+                                 "s['B3'] = 'b'\n"
+                                 "s['B3'].comment = Comment('\\u00fcber', 'ann')\n"
+                                 "s['C2'] = 'c'\n"
+                                 "s['C2'].comment = Comment('plain', 'ann')\n"),
+              "");
+    const std::string fonts = NoteRunFonts(file), notes = XlrdNotes(file);
+    ASSERT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+    ASSERT_NE(fonts.find("), ("), std::string::npos) << "no note with runs of their own: " << fonts;
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    g->SaveToXLSSheet(file, "Calc");
+    EXPECT_EQ(NoteRunFonts(file), fonts);
+    EXPECT_EQ(NoteRunFonts(file).find("missing"), std::string::npos);
+    EXPECT_EQ(XlrdNotes(file), notes);
+    const std::string command = "ssconvert '" + file + "' '" + file + ".csv' 2>&1";
+    std::string said;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_EQ(said.find("font"), std::string::npos) << said;
 }
 
 // A save the spreadsheet program would do only by breaking something is refused, naming what,
