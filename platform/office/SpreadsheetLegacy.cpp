@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -236,6 +237,36 @@ void CheckNotes(const std::map<AnsiString, TNotes>& Before, const std::map<AnsiS
     }
 }
 
+// The stored results of the sheets not written, which the write leaves as they were but for the
+// formulas that read the written sheet: a text or Boolean result stored as the number the .xls
+// filter gives a result whose kind it does not know (0, or 0 and 1) is refused. (A formula that
+// now gives another number, or a text, is the write's doing.)
+void CheckResultKinds(const TWorkbook& Before, const TWorkbook& After, const AnsiString& Written,
+                      const AnsiString& FileName)
+{
+    for (const TSheet& before : Before.Sheets) {
+        if (before.Name == Written)
+            continue;
+        const auto after = std::find_if(After.Sheets.begin(), After.Sheets.end(),
+                                        [&](const TSheet& S) { return S.Name == before.Name; });
+        for (const auto& [cell, was] : before.Cells) {
+            if (was.Kind != TSheetCell::ckText && was.Kind != TSheetCell::ckBool)
+                continue;
+            const auto it = after->Cells.find(cell);
+            if (it == after->Cells.end())
+                continue;
+            const TSheetCell& now = it->second;
+            const bool number =
+                now.Kind != TSheetCell::ckText && now.Kind != TSheetCell::ckBool && now.Kind != TSheetCell::ckError;
+            if (number && (now.Number == 0 || (was.Kind == TSheetCell::ckBool && now.Number == 1)))
+                throw ESpreadsheetError(Fail(FileName, "the spreadsheet program stored the result of cell " +
+                                                           CellName(cell.first, cell.second) + " of sheet " + before.Name +
+                                                           (was.Kind == TSheetCell::ckText ? ", a text," : ", a Boolean,") +
+                                                           " as a number"));
+        }
+    }
+}
+
 // The stored copy, read back as any .xls is read here: every sheet the workbook had, the texts in
 // the sheet's cells, and every note the workbook had.
 void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const std::map<AnsiString, TNotes>& NotesBefore,
@@ -283,6 +314,7 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const std:
                     Fail(FileName, "the spreadsheet program did not write cell " + CellName(int(r) + 1, int(c) + 1) +
                                        " as it was given"));
         }
+    CheckResultKinds(Before, after, Sheet, FileName);
     CheckNotes(NotesBefore, notes, FileName);
 }
 

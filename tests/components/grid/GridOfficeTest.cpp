@@ -1023,7 +1023,8 @@ TEST(GridOffice, NotesPutBackNameFontsTheSavedWorkbookHolds)
 // the file keeping its bytes: a write into some of an array formula's cells, noted or not (the
 // program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
 // with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
-// which does not read those and so would drop them.
+// which does not read those and so would drop them; and a save whose result would hold a text
+// result of another sheet as a number (a protected sheet's, which takes no formula entered again).
 TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -1042,6 +1043,13 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                                    "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
               "");
     ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
+    const std::string locked = Path("locked-text.xls");
+    ASSERT_EQ(WriteCalcXls(locked, "s.title = 'Calc'\n"
+                                   "p = b.create_sheet('Locked')\n"
+                                   "p['A1'] = 'abc'\n"
+                                   "p['B1'] = '=A1&\"-x\"'\n"
+                                   "p.protection.sheet = True\n"),
+              "");
     const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
     const struct {
         const char* name;
@@ -1054,6 +1062,8 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
          "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
         {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
          "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
+        {"a text result of a protected sheet, whose formulas the program does not enter again", locked, 1, 1,
+         "the spreadsheet program stored the result of cell B1 of sheet Locked, a text, as a number"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
