@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "GridTestSupport.h"
@@ -1107,6 +1109,49 @@ TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAnd
             << sheet;
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(Cells(*g), "new|\n");
+}
+
+// Where the temporary folder (TMPDIR) is full, or too small for the spreadsheet program's work, a
+// save into a legacy workbook is refused saying so, naming the file; the file keeps its bytes.
+// The folder is a file system of its own in a mount namespace of a child process.
+TEST(GridOffice, ASaveIntoALegacyWorkbookWithAFullTemporaryFolderSaysTheDiskIsFull)
+{
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string file = Path("tmpdir-full.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string before = ReadBytes(file);
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled ? "full" : "small");
+        const std::string tmp = Path(filled ? "tmp-full" : "tmp-small");
+        std::filesystem::create_directories(tmp);
+        const std::string said = InChildProcess([&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", tmp.c_str(), "tmpfs", 0, filled ? "size=64k" : "size=256k") != 0)
+                return std::string("cannot be made here");
+            if (filled) {
+                // Every block taken.
+                FILE* f = std::fopen((tmp + "/fill").c_str(), "wb");
+                const std::string block(4096, 'x');
+                while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+                }
+                if (f)
+                    std::fclose(f);
+            }
+            const TEnvScope temp("TMPDIR", tmp);
+            auto g = MakeGrid(1, 1, 0, 0);
+            g->SetCellEx(0, 0, "new");
+            return ErrorOf([&] { g->SaveToXLSSheet(file, "Run"); });
+        });
+        if (said == "cannot be made here")
+            GTEST_SKIP() << "no mount namespace of its own can be made here";
+        EXPECT_NE(said.find("Cannot write workbook " + file + ": the temporary folder " + tmp +
+                            " cannot be written: the disk is full"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(ReadBytes(file) == before);
+    }
 }
 
 // While the spreadsheet program runs the window is busy with a sequence the user is shown: a
