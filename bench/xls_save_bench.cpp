@@ -1,7 +1,9 @@
 // One cell saved into a legacy .xls workbook through the spreadsheet program: a sheet of 10,000
-// text formulas, each with a note (1), beside the same sheet without notes (0). The save enters
-// every such formula again (the spreadsheet program stores a text result right only so) and
-// keeps every note; the time is the whole save, the program's start and its store included.
+// texts and 10,000 text formulas reading them, as gnumeric wrote it (first argument 0) and as
+// LibreOffice wrote it (1), without notes (second argument 0) and with a note on each formula (1).
+// The save enters every such formula again (the spreadsheet program stores a text result right
+// only so) and keeps every note; the time is the whole save, the program's start and its store
+// included.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,11 +17,11 @@ namespace {
 
 constexpr int kFormulas = 10000;
 
-// The book as another spreadsheet program (gnumeric) writes it, its formulas' results computed;
-// "" where it cannot be made.
-std::string NotedBook(bool Notes)
+// The book as a spreadsheet program writes it, its formulas' results computed; "" where it
+// cannot be made.
+std::string Book(bool Calc, bool Notes)
 {
-    const std::string dir = BenchFolder(), name = Notes ? "noted" : "plain";
+    const std::string dir = BenchFolder(), name = std::string(Calc ? "calc" : "gnumeric") + (Notes ? "-noted" : "-plain");
     const std::string xlsx = dir + "/" + name + ".xlsx", xls = dir + "/" + name + ".xls";
     if (std::filesystem::exists(xls))
         return xls;
@@ -28,21 +30,24 @@ std::string NotedBook(bool Notes)
                                "b = openpyxl.Workbook()\n"
                                "s = b.active\n"
                                "s.title = 'Calc'\n"
-                               "s['A1'] = 'abc'\n"
-                               "for r in range(2, " + std::to_string(kFormulas + 2) + "):\n"
-                               "    s.cell(r, 2, '=A1&\\\"-%d\\\"' % r)\n" +
+                               "for r in range(1, " + std::to_string(kFormulas + 1) + "):\n"
+                               "    s.cell(r, 1, 't%d' % r)\n"
+                               "    s.cell(r, 2, '=A%d&\\\"-x\\\"' % r)\n" +
         (Notes ? "    s.cell(r, 2).comment = Comment('on B%d' % r, 'ann')\n" : "") + "b.save('" + xlsx + "')\n";
-    if (std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()) != 0 ||
-        std::system(("ssconvert --export-type=Gnumeric_Excel:excel_biff8 '" + xlsx + "' '" + xls + "' >/dev/null 2>&1").c_str()) != 0)
+    if (std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()) != 0)
         return "";
-    return xls;
+    const std::string convert = Calc
+        ? "cd '" + dir + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + dir + "/profile-" + name +
+            " --headless --norestore --convert-to 'xls:MS Excel 97' '" + xlsx + "' >/dev/null 2>&1"
+        : "ssconvert --export-type=Gnumeric_Excel:excel_biff8 '" + xlsx + "' '" + xls + "' >/dev/null 2>&1";
+    return std::system(convert.c_str()) == 0 && std::filesystem::exists(xls) ? xls : "";
 }
 
 void BM_XlsSaveOneCellBesideTextFormulas(benchmark::State& state)
 {
-    const std::string book = NotedBook(state.range(0) == 1);
+    const std::string book = Book(state.range(0) == 1, state.range(1) == 1);
     if (book.empty()) {
-        state.SkipWithError("python3-openpyxl or gnumeric is not installed (scripts/setup.sh installs them)");
+        state.SkipWithError("python3-openpyxl, gnumeric or LibreOffice is not installed (scripts/setup.sh installs them)");
         return;
     }
     const std::string file = BenchFolder() + "/saved.xls";
@@ -51,13 +56,20 @@ void BM_XlsSaveOneCellBesideTextFormulas(benchmark::State& state)
         std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
         state.ResumeTiming();
         try {
-            WriteWorkbookRange(file, "Calc", {{"x"}});
+            WriteWorkbookRange(file, "Calc", {{"t1"}});
         } catch (const ESpreadsheetError& e) {
             state.SkipWithError(e.Message().c_str());
             return;
         }
     }
 }
-BENCHMARK(BM_XlsSaveOneCellBesideTextFormulas)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_XlsSaveOneCellBesideTextFormulas)
+    ->ArgNames({"calc", "notes"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

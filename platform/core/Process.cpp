@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -137,6 +138,74 @@ int Reap(pid_t Pid)
     return got == Pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The first process of a run, a copy of this program that only waits (so it calls nothing but
+// the system, as a copy of a program with threads must): in a session and group of its own it
+// starts the program, whose end it ends with alike; when this program ends first, killed too,
+// Life closes and it ends its whole group, the program and what it started with it.
+[[noreturn]] void Guard(int Life, int LifeWrite, int Failed, int Output, char* const* Argv, char* const* Envp)
+{
+    ::close(LifeWrite);
+    // None of this program's files either (a lock it holds goes with its own descriptor).
+    int keep[3] = {Life, Failed, Output};
+    std::sort(keep, keep + 3);
+    int from = 3;
+    for (int i = 0; i <= 3; ++i) {
+        const int to = i < 3 ? keep[i] - 1 : INT_MAX;
+        if (from <= to && ::syscall(SYS_close_range, unsigned(from), unsigned(to), 0u) != 0) {
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            for (int fd = from; fd <= to && rlim_t(fd) < files.rlim_cur; ++fd)
+                ::close(fd);
+        }
+        if (i < 3)
+            from = keep[i] + 1;
+    }
+    ::setsid();
+    // None of this program's signal handlers or blocked signals, which are not the program's.
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (in >= 0 && ::dup2(in, 0) == 0 && ::dup2(Output, 1) == 1 && ::dup2(Output, 2) == 2)
+            ::execve(Argv[0], Argv, Envp);
+        const int err = errno;
+        if (::write(Failed, &err, sizeof err) < 0) {
+        }
+        ::_exit(127);
+    }
+    if (program < 0) {
+        const int err = errno;
+        if (::write(Failed, &err, sizeof err) < 0) {
+        }
+        ::_exit(127);
+    }
+    ::close(Failed);
+    const int programFd = int(::syscall(SYS_pidfd_open, program, 0));
+    for (;;) {
+        pollfd p[2] = {{Life, POLLIN, 0}, {programFd, POLLIN, 0}};
+        ::poll(p, programFd >= 0 ? 2 : 1, programFd >= 0 ? -1 : 20);
+        if (p[0].revents != 0)
+            ::kill(0, SIGKILL);
+        int status = 0;
+        if (::waitpid(program, &status, WNOHANG) != program)
+            continue;
+        if (WIFEXITED(status))
+            ::_exit(WEXITSTATUS(status));
+        // Ended by a signal: this one ends by it too, without a core of this program's copy.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::kill(::getpid(), WTERMSIG(status));
+        ::_exit(128 + WTERMSIG(status));
+    }
+}
+
 } // namespace
 
 TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs,
@@ -166,27 +235,32 @@ TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>&
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    // A session of its own (its group too), so that what it starts can be ended with it and
-    // no terminal's signals reach it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (err != 0) {
+    // The exec's failure comes back through failed; the write end of life is held by this process
+    // alone, and closes at its end however it ends.
+    int failedFds[2] = {-1, -1}, lifeFds[2] = {-1, -1};
+    const bool piped = ::pipe2(failedFds, O_CLOEXEC) == 0 && ::pipe2(lifeFds, O_CLOEXEC) == 0;
+    const int pipeError = errno;
+    TFd failedRead(failedFds[0]), failedWrite(failedFds[1]), lifeRead(lifeFds[0]);
+    const TFd life(lifeFds[1]);
+    if (!piped) {
+        run.Output = std::strerror(pipeError);
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        Guard(lifeRead.Get(), life.Get(), failedWrite.Get(), writeEnd.Get(), argv.data(), envp.data());
+    failedWrite.Close();
+    lifeRead.Close();
+    if (pid < 0) {
+        run.Output = std::strerror(errno);
+        return run;
+    }
+    int err = 0;
+    ssize_t got;
+    while ((got = ::read(failedRead.Get(), &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    if (got == ssize_t(sizeof err)) {
+        Reap(pid);
         run.Output = std::strerror(err);
         return run;
     }

@@ -20,8 +20,9 @@ struct TProcessRun {
 // Runs Program (a path) with Args, its input empty, and waits for its end, at most TimeoutMs of
 // program time (the platform clock); its output is read as it comes. Every process it starts
 // belongs to it, one that left for a session of its own too: when it ends, or its time is up,
-// whatever of them still runs is ended. They carry Tag (one made up when empty) in their
-// environment, so that EndTaggedProcesses finds them even after this program was killed.
+// whatever of them still runs is ended. When this program ends first (killed too), the program's
+// process group is ended with it. They carry Tag (one made up when empty) in their environment,
+// so that EndTaggedProcesses finds those that left the group even after this program was killed.
 TProcessRun RunProcess(const AnsiString& Program, const std::vector<AnsiString>& Args, std::uint64_t TimeoutMs,
                        const AnsiString& Tag = "");
 

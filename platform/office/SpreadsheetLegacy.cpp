@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
@@ -39,6 +41,65 @@ constexpr size_t MaxRows = 65536, MaxCols = 256;
 
 const char* const FolderPrefix = "zorvane-xls-";
 
+AnsiString TempRoot()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// A file of the save's work folder that cannot be written, saying why (a full disk, mostly).
+ESpreadsheetError TempFolderFailure(const AnsiString& FileName, int Error)
+{
+    return ESpreadsheetError(Fail(FileName, "the temporary folder " + TempRoot() + " cannot be written: " +
+                                                SaveErrorWhy(Error, false)));
+}
+
+// Size bytes of Data written whole to Fd; false with errno set where they cannot be.
+bool WriteAll(int Fd, const char* Data, size_t Size)
+{
+    while (Size > 0) {
+        const ssize_t n = ::write(Fd, Data, Size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        Data += n;
+        Size -= size_t(n);
+    }
+    return true;
+}
+
+// A new file of the work folder at Path, for writing.
+int CreateTempFile(const AnsiString& Path, const AnsiString& FileName)
+{
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw TempFolderFailure(FileName, errno);
+    return fd;
+}
+
+// Fd closed; the failure of a write before (Error, 0 for none) or of the close raised.
+void CloseTempFile(int Fd, int Error, const AnsiString& FileName)
+{
+    if (::close(Fd) != 0 && Error == 0)
+        Error = errno;
+    if (Error != 0)
+        throw TempFolderFailure(FileName, Error);
+}
+
+// Whether the file system of Folder has less room left than the size of File: the spreadsheet
+// program, which says nothing plain when a write of its own fails, could not store a copy of it.
+bool OutOfRoom(const AnsiString& Folder, const AnsiString& File)
+{
+    struct statvfs fs;
+    struct stat st;
+    return ::statvfs(Folder.c_str(), &fs) == 0 && ::stat(File.c_str(), &st) == 0 &&
+        uint64_t(fs.f_bavail) * fs.f_frsize < uint64_t(st.st_size);
+}
+
 // The workbook's bytes copied to Copy, with what the file was when they were read.
 TFileLook CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const AnsiString& FileName)
 {
@@ -49,22 +110,27 @@ TFileLook CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const
             ::close(in);
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
     }
-    std::ofstream out(Copy, std::ios::binary | std::ios::trunc);
+    int out = -1;
+    try {
+        out = CreateTempFile(Copy, FileName);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
     char buf[1 << 16];
     ssize_t n = 0;
-    while (out && (n = ::read(in, buf, sizeof buf)) > 0)
-        out.write(buf, n);
+    int written = 0;
+    while ((n = ::read(in, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0 && !WriteAll(out, buf, size_t(n))) {
+            written = errno;
+            break;
+        }
+    const bool read = n == 0 || written != 0;
     ::close(in);
-    out.close();
-    if (n != 0 || !out)
+    CloseTempFile(out, written, FileName);
+    if (!read)
         throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
     return LookOf(st);
-}
-
-AnsiString TempRoot()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
 }
 
 // A folder of its own for one save: the copies, the script and the spreadsheet program's
@@ -75,11 +141,14 @@ class TWorkFolder {
 public:
     explicit TWorkFolder(const AnsiString& FileName)
     {
+        int error = 0;
         for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
             // Made as the folder listing names it, so that a left one's processes are found by it.
             AnsiString pattern = (std::filesystem::path(TempRoot()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
-            if (!::mkdtemp(pattern.data()))
+            if (!::mkdtemp(pattern.data())) {
+                error = errno;
                 break;
+            }
             FPath = pattern;
             FLock = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             // Another save may have taken it for a left one before the lock was taken.
@@ -90,7 +159,8 @@ public:
             }
         }
         if (FLock < 0)
-            throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program"));
+            throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program" +
+                                                       (error ? ": " + SaveErrorWhy(error, true, TempRoot()) : AnsiString())));
     }
     ~TWorkFolder()
     {
@@ -187,11 +257,8 @@ AnsiString Escaped(const AnsiString& Text)
 
 void WriteFile(const AnsiString& Path, const AnsiString& Bytes, const AnsiString& FileName)
 {
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    f.write(Bytes.data(), std::streamsize(Bytes.size()));
-    f.close();
-    if (!f)
-        throw ESpreadsheetError(Fail(FileName, "the temporary folder cannot be written"));
+    const int fd = CreateTempFile(Path, FileName);
+    CloseTempFile(fd, WriteAll(fd, Bytes.data(), Bytes.size()) ? 0 : errno, FileName);
 }
 
 // The script's job: the sheet's name, whether it is to be added, and the texts row by row.
@@ -232,6 +299,36 @@ void CheckNotes(const std::map<AnsiString, TNotes>& Before, const std::map<AnsiS
                                                            AnsiString(it == after.end() ? "without" : "with another text in") +
                                                            " the note of cell " + CellName(cell.first, cell.second) +
                                                            " of sheet " + sheet));
+        }
+    }
+}
+
+// The stored results of the sheets not written, which the write leaves as they were but for the
+// formulas that read the written sheet: a text or Boolean result stored as the number the .xls
+// filter gives a result whose kind it does not know (0, or 0 and 1) is refused. (A formula that
+// now gives another number, or a text, is the write's doing.)
+void CheckResultKinds(const TWorkbook& Before, const TWorkbook& After, const AnsiString& Written,
+                      const AnsiString& FileName)
+{
+    for (const TSheet& before : Before.Sheets) {
+        if (before.Name == Written)
+            continue;
+        const auto after = std::find_if(After.Sheets.begin(), After.Sheets.end(),
+                                        [&](const TSheet& S) { return S.Name == before.Name; });
+        for (const auto& [cell, was] : before.Cells) {
+            if (was.Kind != TSheetCell::ckText && was.Kind != TSheetCell::ckBool)
+                continue;
+            const auto it = after->Cells.find(cell);
+            if (it == after->Cells.end())
+                continue;
+            const TSheetCell& now = it->second;
+            const bool number =
+                now.Kind != TSheetCell::ckText && now.Kind != TSheetCell::ckBool && now.Kind != TSheetCell::ckError;
+            if (number && (now.Number == 0 || (was.Kind == TSheetCell::ckBool && now.Number == 1)))
+                throw ESpreadsheetError(Fail(FileName, "the spreadsheet program stored the result of cell " +
+                                                           CellName(cell.first, cell.second) + " of sheet " + before.Name +
+                                                           (was.Kind == TSheetCell::ckText ? ", a text," : ", a Boolean,") +
+                                                           " as a number"));
         }
     }
 }
@@ -283,6 +380,7 @@ void CheckWritten(const AnsiString& Written, const TWorkbook& Before, const std:
                     Fail(FileName, "the spreadsheet program did not write cell " + CellName(int(r) + 1, int(c) + 1) +
                                        " as it was given"));
         }
+    CheckResultKinds(Before, after, Sheet, FileName);
     CheckNotes(NotesBefore, notes, FileName);
 }
 
@@ -433,6 +531,8 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
         // The workbook cannot take the texts as asked, as the program says.
         if (run.ExitCode == 4 && !LastLine(run.Output).empty())
             throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
+        if ((run.ExitCode != 0 || !FileExists(written)) && OutOfRoom(work.Path(), Source))
+            throw TempFolderFailure(FileName, ENOSPC);
         if (run.ExitCode != 0)
             throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
         if (!FileExists(written))

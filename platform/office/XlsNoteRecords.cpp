@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace XlsNoteRecords {
 namespace {
 
 using Biff::BoundSheetType, Biff::NoteType, Biff::ObjType, Biff::SstType, Biff::TxoType;
-constexpr uint16_t DrawingGroupType = 0x00EB, DrawingType = 0x00EC, DrawingSelectionType = 0x00ED, ExtSstType = 0x00FF,
+constexpr uint16_t FontType = 0x0031, DrawingGroupType = 0x00EB, DrawingType = 0x00EC, DrawingSelectionType = 0x00ED, ExtSstType = 0x00FF,
                    IndexType = 0x020B, Window2Type = 0x023E;
 constexpr int Globals = -1;
 
@@ -178,6 +179,47 @@ bool ObjectKind(const std::string& S, const TUnit& U, uint32_t& Kind)
     return true;
 }
 
+// A font's place among the workbook's font records, from the index records name it by (4 names
+// none), and back.
+bool FontRecordOf(uint32_t Index, size_t Count, size_t& At)
+{
+    At = Index < 4 ? Index : size_t(Index) - 1;
+    return Index != 4 && At < Count;
+}
+
+uint32_t FontIndexOf(size_t At) { return uint32_t(At < 4 ? At : At + 1); }
+
+// A sheet's taken records with the font of each text box's run mapped by Map: the runs end the
+// text box's CONTINUE records, eight bytes each (the character, the font), the last one marking
+// the text's end and naming none. False where a run names a font Map does not know.
+bool MapRunFonts(std::string& Records, const std::function<bool(uint32_t, uint32_t&)>& Map)
+{
+    Biff::TRecordStream records(Records, 0);
+    Biff::TRecord rec;
+    while (records.Next(rec)) {
+        if (rec.Type != TxoType)
+            continue;
+        const std::string_view txo = rec.Pieces[0];
+        if (txo.size() < 14)
+            return false;
+        const size_t runs = size_t(uint8_t(txo[12]) | uint8_t(txo[13]) << 8);
+        std::vector<size_t> at; // where each byte after the record's own lies in Records
+        for (size_t p = 1; p < rec.Pieces.size(); ++p)
+            for (size_t i = 0; i < rec.Pieces[p].size(); ++i)
+                at.push_back(size_t(rec.Pieces[p].data() - Records.data()) + i);
+        if (runs % 8 != 0 || runs > at.size())
+            return false;
+        for (size_t r = at.size() - runs; r + 16 <= at.size(); r += 8) {
+            uint32_t now = 0;
+            if (!Map(uint32_t(uint8_t(Records[at[r + 2]]) | uint8_t(Records[at[r + 3]]) << 8), now))
+                return false;
+            Records[at[r + 2]] = char(now & 0xFF);
+            Records[at[r + 3]] = char(now >> 8 & 0xFF);
+        }
+    }
+    return !records.Damaged();
+}
+
 } // namespace
 
 bool Take(const std::string& Stream, std::string& Without, TTaken& Taken)
@@ -193,6 +235,8 @@ bool Take(const std::string& Stream, std::string& Without, TTaken& Taken)
         const std::string_view raw = std::string_view(Stream).substr(u.At, u.End - u.At);
         uint32_t kind = 0;
         if (u.Sheet == Globals) {
+            if (u.Type == FontType)
+                Taken.Fonts.emplace_back(raw);
             if (u.Type != DrawingGroupType)
                 continue;
             Taken.Group += raw;
@@ -221,6 +265,40 @@ bool PutBack(const std::string& Stream, const TTaken& Taken, std::string& With)
     if (!Lay(Stream, l))
         return false;
     std::vector<TEdit> edits(l.Units.size());
+    // The stored workbook's fonts: a run's font is the one of them alike in every byte, else a
+    // copy of it added after them.
+    std::vector<std::string_view> fonts;
+    size_t afterFonts = SIZE_MAX;
+    for (size_t i = 0; i < l.Units.size(); ++i)
+        if (l.Units[i].Sheet == Globals && l.Units[i].Type == FontType) {
+            fonts.push_back(std::string_view(Stream).substr(l.Units[i].At, l.Units[i].End - l.Units[i].At));
+            afterFonts = i + 1;
+        }
+    if (afterFonts >= l.Units.size())
+        return false;
+    std::map<size_t, uint32_t> mapped;
+    const auto map = [&](uint32_t Old, uint32_t& New) {
+        size_t at = 0;
+        if (!FontRecordOf(Old, Taken.Fonts.size(), at))
+            return false;
+        if (const auto it = mapped.find(at); it != mapped.end()) {
+            New = it->second;
+            return true;
+        }
+        const auto same = std::find(fonts.begin(), fonts.end(), Taken.Fonts[at]);
+        if (same == fonts.end()) {
+            if (FontIndexOf(fonts.size()) > 0xFFFF)
+                return false;
+            edits[afterFonts].Before += Taken.Fonts[at];
+            fonts.push_back(Taken.Fonts[at]);
+        }
+        New = mapped[at] = FontIndexOf(size_t(std::find(fonts.begin(), fonts.end(), Taken.Fonts[at]) - fonts.begin()));
+        return true;
+    };
+    std::map<AnsiString, std::string> sheets = Taken.Sheets;
+    for (auto& [name, records] : sheets)
+        if (!MapRunFonts(records, map))
+            return false;
     size_t group = SIZE_MAX;
     std::vector<bool> placed(l.Names.size());
     for (size_t i = 0; i < l.Units.size(); ++i) {
@@ -231,7 +309,7 @@ bool PutBack(const std::string& Stream, const TTaken& Taken, std::string& With)
             if (u.Type == DrawingGroupType || ((u.Type == SstType || u.Type == Biff::EofType) && group == SIZE_MAX)) {
                 if (group == SIZE_MAX) {
                     group = i;
-                    edits[i].Before = Taken.Group;
+                    edits[i].Before += Taken.Group;
                 }
                 edits[i].Keep = u.Type != DrawingGroupType;
             }
@@ -244,8 +322,8 @@ bool PutBack(const std::string& Stream, const TTaken& Taken, std::string& With)
         case DrawingSelectionType: return false;
         case DrawingType: edits[i].Keep = false; break;
         case Window2Type: {
-            const auto it = Taken.Sheets.find(l.Names[size_t(u.Sheet)]);
-            if (it != Taken.Sheets.end() && !placed[size_t(u.Sheet)])
+            const auto it = sheets.find(l.Names[size_t(u.Sheet)]);
+            if (it != sheets.end() && !placed[size_t(u.Sheet)])
                 edits[i].Before = it->second;
             placed[size_t(u.Sheet)] = true;
             break;
@@ -253,7 +331,7 @@ bool PutBack(const std::string& Stream, const TTaken& Taken, std::string& With)
         default: break;
         }
     }
-    for (const auto& [name, records] : Taken.Sheets) {
+    for (const auto& [name, records] : sheets) {
         const auto it = std::find(l.Names.begin(), l.Names.end(), name);
         if (it == l.Names.end() || !placed[size_t(it - l.Names.begin())])
             return false;

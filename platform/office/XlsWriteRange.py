@@ -118,9 +118,10 @@ def cell_name(col, row):
     return "%s%d" % (letters, row + 1)
 
 
-def refuse_array_cells(sheet, name, width, height):
-    """Refuses a write into any cell of an array formula: the program takes an array's cells only
-    all together, and one written alone would leave the others as #REF!."""
+def clear_array_cells(sheet, name, width, height):
+    """Empties the array formulas the range covers whole, which its texts replace, and refuses a
+    write into some of an array's cells: the program takes an array's cells only all together,
+    and one written alone would leave the others as #REF!."""
     area = sheet.getCellRangeByPosition(0, 0, width - 1, height - 1)
     for at in area.queryContentCells(FORMULAS).RangeAddresses:
         formulas = sheet.getCellRangeByPosition(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow).getFormulaArray()
@@ -131,6 +132,9 @@ def refuse_array_cells(sheet, name, width, height):
                     cursor = sheet.createCursorByRange(sheet.getCellByPosition(col, row))
                     cursor.collapseToCurrentArray()
                     a = cursor.RangeAddress
+                    if a.EndColumn < width and a.EndRow < height:
+                        cursor.clearContents(CONTENTS)
+                        continue
                     refuse("cell %s of sheet %s lies in the array formula %s:%s, which would be broken: the "
                            "cells of an array formula are written only all together" % (
                                cell_name(col, row), name, cell_name(a.StartColumn, a.StartRow),
@@ -187,15 +191,19 @@ def enter_array_again(sheet, col, row, formats, done):
     cursor.setArrayFormula(array[1:-1] if array.startswith("{") and array.endswith("}") else array)
 
 
-def enter_again(sheet, col, first, count, formats):
-    """Formulas of one column, none of an array, entered anew from row first: each replaced by
-    itself, which keeps the cells' notes (putting a block in drops them)."""
-    block = sheet.getCellRangeByPosition(col, first, col, first + count - 1)
-    as_general(block, formats)
-    same = block.createReplaceDescriptor()
-    same.SearchRegularExpression = True
-    same.SearchString, same.ReplaceString = "^=", "="
-    block.replaceAll(same)
+def enter_again(sheet, col, first, formulas, formats):
+    """Formulas of one column, none of an array, entered anew from row first: in blocks around
+    the noted cells, each of which is entered alone (a block put in drops its cells' notes). Where
+    the save took the notes out of the workbook there are none, and the column goes in at once;
+    a block reaches rows hidden by a filter too."""
+    column = sheet.getCellRangeByPosition(col, first, col, first + len(formulas) - 1)
+    as_general(column, formats)
+    blocks, cells = around_notes(noted_cells(column), col, first, 1, len(formulas))
+    for _, row, _, height in blocks:
+        block = sheet.getCellRangeByPosition(col, row, col, row + height - 1)
+        block.setFormulaArray(tuple((f,) for f in formulas[row - first:row - first + height]))
+    for _, row in cells:
+        sheet.getCellByPosition(col, row).setFormula(formulas[row - first])
 
 
 def runs_to_enter(sheet):
@@ -241,7 +249,7 @@ def recalculate_as_entered(doc):
                 if not formula.startswith("{"):
                     continue
                 if r > start:
-                    enter_again(sheet, col, first + start, r - start, formats)
+                    enter_again(sheet, col, first + start, formulas[start:r], formats)
                 if r < len(formulas):
                     enter_array_again(sheet, col, first + r, formats, arrays)
                 start = r + 1
@@ -273,7 +281,7 @@ def write(desktop, source, output, name, new, rows):
         # The range in as few blocks as its notes allow; an empty text empties its cell, formats
         # and notes stay.
         if width:
-            refuse_array_cells(sheet, name, width, len(rows))
+            clear_array_cells(sheet, name, width, len(rows))
             data = [list(r) + [""] * (width - len(r)) for r in rows]
             area = sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)
             blocks, cells = around_notes(noted_cells(area), 0, 0, width, len(rows))

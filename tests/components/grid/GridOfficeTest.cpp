@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "GridTestSupport.h"
@@ -118,6 +120,41 @@ std::string StrayOffsets(const std::string& File)
                      "        if recs.get(struct.unpack('<I', d[i:i + 4])[0], (0,))[0] != 0xd7:\n"
                      "            stray.append(('rows', at))\n"
                      "print(stray)\n",
+                     File);
+}
+
+// The runs of each note's text as the workbook's records name their fonts, a line a note: each
+// run's first character and its font (name, height, weight), "missing N" where the workbook's
+// font table has no font N.
+std::string NoteRunFonts(const std::string& File)
+{
+    return RunPython(Path("run-fonts.py"),
+                     "import sys, struct, xlrd.compdoc as cd\n"
+                     "s = cd.CompDoc(open(sys.argv[1], 'rb').read()).get_named_stream('Workbook')\n"
+                     "recs, pos = [], 0\n"
+                     "while pos + 4 <= len(s):\n"
+                     "    t, l = struct.unpack('<HH', s[pos:pos + 4])\n"
+                     "    recs.append((t, s[pos + 4:pos + 4 + l]))\n"
+                     "    pos += 4 + l\n"
+                     "fonts = [d for t, d in recs if t == 0x31]\n"
+                     "def font(i):\n"
+                     "    at = i if i < 4 else i - 1\n"
+                     "    if i == 4 or at >= len(fonts):\n"
+                     "        return 'missing %d' % i\n"
+                     "    d = fonts[at]\n"
+                     "    n, f = d[14], d[15]\n"
+                     "    name = d[16:16 + 2 * n].decode('utf-16-le') if f & 1 else d[16:16 + n].decode('latin-1')\n"
+                     "    h, _, _, w = struct.unpack('<HHHH', d[:8])\n"
+                     "    return '%s %d %d' % (name, h, w)\n"
+                     "for i, (t, d) in enumerate(recs):\n"
+                     "    if t != 0x1b6:\n"
+                     "        continue\n"
+                     "    runs, j, tail = struct.unpack('<H', d[12:14])[0], i + 1, b''\n"
+                     "    while j < len(recs) and recs[j][0] == 0x3c:\n"
+                     "        tail, j = tail + recs[j][1], j + 1\n"
+                     "    tail = tail[len(tail) - runs:]\n"
+                     "    print([(struct.unpack('<H', tail[k:k + 2])[0], font(struct.unpack('<H', tail[k + 2:k + 4])[0]))\n"
+                     "           for k in range(0, runs - 8, 8)])\n",
                      File);
 }
 
@@ -898,11 +935,98 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
     EXPECT_EQ(XlrdNotes(filtered), "Calc [((1, 1), 'on B2')]\n");
 }
 
+// A cell saved into a legacy workbook the spreadsheet program wrote with a filter: the text and
+// Boolean results of the formulas in the rows the filter hides, and in a row hidden by hand, stay
+// what they were, with and without a note on one of them (the spreadsheet program then keeps the
+// notes itself, beside the filter's buttons).
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsTheResultsOfFormulasInHiddenRows)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string rows = "s.title = 'Calc'\n"
+                             "s.append(['key', 'text', 'bool'])\n"
+                             "for r in range(2, 6):\n"
+                             "    s.append(['show' if r % 2 == 0 else 'hide', '=A%d&\"-t\"' % r, '=A%d=\"hide\"' % r])\n"
+                             "s.auto_filter.ref = 'A1:C5'\n"
+                             "s.auto_filter.add_filter_column(0, ['show'])\n"
+                             "for r in (3, 5):\n"
+                             "    s.row_dimensions[r].hidden = True\n"
+                             "s['A7'] = 'own'\n"
+                             "s['B7'] = '=A7&\"-t\"'\n"
+                             "s['C7'] = '=A7=\"own\"'\n"
+                             "s.row_dimensions[7].hidden = True\n"
+                             "b.create_sheet('Run')['A1'] = 'old'\n";
+    const std::string read = "import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                             "s = b.sheet_by_name('Calc')\n"
+                             "print([r for r in range(s.nrows) if r in s.rowinfo_map and s.rowinfo_map[r].hidden])\n"
+                             "print([[(xlrd.sheet.ctype_text[c.ctype], c.value) for c in s.row(r)[1:]] for r in range(1, s.nrows)])\n"
+                             "print(sorted((k, n.text) for k, n in s.cell_note_map.items()))\n";
+    for (const bool noted : {false, true}) {
+        SCOPED_TRACE(noted ? "a note on a hidden row's formula" : "no notes");
+        const std::string file = Path(noted ? "filtered-noted-formulas.xls" : "filtered-formulas.xls");
+        ASSERT_EQ(WriteCalcXls(file, rows + (noted ? "from openpyxl.comments import Comment\n"
+                                                     "s['B3'].comment = Comment('on B3', 'ann')\n"
+                                                   : "")),
+                  "");
+        const std::string shown = RunPython(Path("hidden-rows.py"), read, file);
+        ASSERT_EQ(shown.substr(0, shown.find(']') + 1), "[2, 4, 6]");
+        ASSERT_NE(shown.find("[('text', 'hide-t'), ('bool', 1)]"), std::string::npos) << shown;
+        ASSERT_NE(shown.find("[('text', 'own-t'), ('bool', 1)]"), std::string::npos) << shown;
+        auto g = MakeGrid(1, 1, 0, 0);
+        g->SetCellEx(0, 0, "new");
+        g->SaveToXLSSheet(file, "Run");
+        EXPECT_EQ(RunPython(Path("hidden-rows.py"), read, file), shown);
+    }
+}
+
+// Notes the spreadsheet program wrote with accented and CJK characters, whose texts name fonts
+// of their own, are put back by a save naming fonts the saved workbook holds, the same ones as
+// before; gnumeric reads the workbook without a word about them, and python3-xlrd reads the notes.
+TEST(GridOffice, NotesPutBackNameFontsTheSavedWorkbookHolds)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty() || FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string file = Path("noted-cjk.xls");
+    ASSERT_EQ(WriteCalcXls(file, "from openpyxl.comments import Comment\n"
+                                 "s.title = 'Calc'\n"
+                                 "s['A1'] = 'a'\n"
+                                 "s['A1'].comment = Comment('caf\\u00e9 \\u6f22\\u5b57 end', 'ann')\n"
+                                 "s['B3'] = 'b'\n"
+                                 "s['B3'].comment = Comment('\\u00fcber', 'ann')\n"
+                                 "s['C2'] = 'c'\n"
+                                 "s['C2'].comment = Comment('plain', 'ann')\n"),
+              "");
+    const std::string fonts = NoteRunFonts(file), notes = XlrdNotes(file);
+    ASSERT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+    ASSERT_NE(fonts.find("), ("), std::string::npos) << "no note with runs of their own: " << fonts;
+    auto g = MakeGrid(1, 1, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    g->SaveToXLSSheet(file, "Calc");
+    EXPECT_EQ(NoteRunFonts(file), fonts);
+    EXPECT_EQ(NoteRunFonts(file).find("missing"), std::string::npos);
+    EXPECT_EQ(XlrdNotes(file), notes);
+    const std::string command = "ssconvert '" + file + "' '" + file + ".csv' 2>&1";
+    std::string said;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_EQ(said.find("font"), std::string::npos) << said;
+}
+
 // A save the spreadsheet program would do only by breaking something is refused, naming what,
-// the file keeping its bytes: a write into any cell of an array formula, noted or not (the
+// the file keeping its bytes: a write into some of an array formula's cells, noted or not (the
 // program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
 // with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
-// which does not read those and so would drop them.
+// which does not read those and so would drop them; and a save whose result would hold a text
+// result of another sheet as a number (a protected sheet's, which takes no formula entered again).
 TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -921,6 +1045,13 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                                    "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
               "");
     ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
+    const std::string locked = Path("locked-text.xls");
+    ASSERT_EQ(WriteCalcXls(locked, "s.title = 'Calc'\n"
+                                   "p = b.create_sheet('Locked')\n"
+                                   "p['A1'] = 'abc'\n"
+                                   "p['B1'] = '=A1&\"-x\"'\n"
+                                   "p.protection.sheet = True\n"),
+              "");
     const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
     const struct {
         const char* name;
@@ -929,9 +1060,12 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
         std::string why;
     } cases[] = {
         {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
-        {"the second cell of an array", arrays, 1, 4, "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
+        {"the first cell of an array, not its second", arrays, 1, 3,
+         "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
         {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
          "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
+        {"a text result of a protected sheet, whose formulas the program does not enter again", locked, 1, 1,
+         "the spreadsheet program stored the result of cell B1 of sheet Locked, a text, as a number"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -942,6 +1076,19 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                   "ESpreadsheetError: Cannot write file " + k.file + ": " + k.why);
         EXPECT_TRUE(ReadBytes(k.file) == before);
     }
+    // A write that covers an array formula whole replaces it; the other array stays.
+    if (!HasPythonModule("xlrd"))
+        return;
+    auto g = MakeGrid(1, 4, 0, 0);
+    g->SetCellEx(0, 2, "x3");
+    g->SetCellEx(0, 3, "x4");
+    g->SaveToXLSSheet(arrays, "Calc");
+    EXPECT_EQ(RunPython(Path("arrays.py"),
+                        "import sys, xlrd\n"
+                        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Calc')\n"
+                        "print([[c.value for c in s.row(r)] for r in range(s.nrows)])\n",
+                        arrays),
+              "[['', 'abcy', 'abc'], ['', 'qy', 'q'], ['x3', '', ''], ['x4', '', '']]\n");
 }
 
 // Where no spreadsheet program is installed the save is refused before the file is touched,
@@ -962,6 +1109,49 @@ TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAnd
             << sheet;
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(Cells(*g), "new|\n");
+}
+
+// Where the temporary folder (TMPDIR) is full, or too small for the spreadsheet program's work, a
+// save into a legacy workbook is refused saying so, naming the file; the file keeps its bytes.
+// The folder is a file system of its own in a mount namespace of a child process.
+TEST(GridOffice, ASaveIntoALegacyWorkbookWithAFullTemporaryFolderSaysTheDiskIsFull)
+{
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string file = Path("tmpdir-full.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string before = ReadBytes(file);
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled ? "full" : "small");
+        const std::string tmp = Path(filled ? "tmp-full" : "tmp-small");
+        std::filesystem::create_directories(tmp);
+        const std::string said = InChildProcess([&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", tmp.c_str(), "tmpfs", 0, filled ? "size=64k" : "size=256k") != 0)
+                return std::string("cannot be made here");
+            if (filled) {
+                // Every block taken.
+                FILE* f = std::fopen((tmp + "/fill").c_str(), "wb");
+                const std::string block(4096, 'x');
+                while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+                }
+                if (f)
+                    std::fclose(f);
+            }
+            const TEnvScope temp("TMPDIR", tmp);
+            auto g = MakeGrid(1, 1, 0, 0);
+            g->SetCellEx(0, 0, "new");
+            return ErrorOf([&] { g->SaveToXLSSheet(file, "Run"); });
+        });
+        if (said == "cannot be made here")
+            GTEST_SKIP() << "no mount namespace of its own can be made here";
+        EXPECT_NE(said.find("Cannot write workbook " + file + ": the temporary folder " + tmp +
+                            " cannot be written: the disk is full"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(ReadBytes(file) == before);
+    }
 }
 
 // While the spreadsheet program runs the window is busy with a sequence the user is shown: a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,30 @@ TEST(Process, NothingTheProgramStartedOutlivesTheRun)
         EXPECT_TRUE(ProcessEnded(FirstLineOf(own)));
         EXPECT_TRUE(ProcessEnded(FirstLineOf(daemon)));
     }
+}
+
+// A run whose starter is killed: the program and what it started in its group end too, with no
+// later run needed to find them.
+TEST(Process, WhatTheProgramStartedEndsWhenTheProcessThatRanItIsKilled)
+{
+    const std::string dir = TestDir("process-killed").string();
+    const std::string started = dir + "/started";
+    std::filesystem::remove(started);
+    TChildRun run([&] {
+        RunProcess("/bin/sh", {"-c", "/bin/sh -c 'echo $$ > " + started + "; exec /bin/sleep 600' & wait"}, 600000);
+        return std::string("ended");
+    });
+    for (int i = 0; i < 6000 && FirstLineOf(started).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(FirstLineOf(started), "");
+    run.Signal(SIGKILL);
+    const std::string pid = FirstLineOf(started);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i)
+        ended = ProcessEnded(pid);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        ::kill(std::stoi(pid), SIGKILL);
 }
 
 // While the window's thread waits, the program's output is read as it is written, not one

@@ -323,6 +323,63 @@ TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
     EXPECT_TRUE(ReadBytes(file) == before);
 }
 
+namespace {
+
+// The processes whose command line holds Text.
+std::vector<std::string> ProcessesNaming(const std::string& Text)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string line = ReadBytes(it->path() / "cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(Text) != std::string::npos)
+            found.push_back(pid + " " + line);
+    }
+    return found;
+}
+
+} // namespace
+
+// A save killed while the spreadsheet program works for it leaves none of that program's
+// processes running (its script held meanwhile, so that they do not end by finishing the save).
+TEST(SpreadsheetLegacyWrite, AKilledSavesSpreadsheetProgramEndsWithIt)
+{
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string file = Path("killed-real.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string tmp = Path("tmp-killed-real");
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const TEnvScope temp("TMPDIR", tmp);
+    TChildRun save([&] { return std::string(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); })); });
+    bool running = false;
+    for (int i = 0; i < 6000 && !running; ++i) {
+        for (const std::string& p : ProcessesNaming(tmp))
+            running = running || p.find("soffice.bin") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(running) << "the spreadsheet program never started";
+    // Held where it is, its work cannot end the program by itself.
+    for (const std::string& p : ProcessesNaming(tmp))
+        if (p.find("write.py") != std::string::npos)
+            ::kill(std::stoi(p), SIGSTOP);
+    save.Signal(SIGKILL);
+    std::vector<std::string> left = ProcessesNaming(tmp);
+    for (int i = 0; i < 6000 && !left.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = ProcessesNaming(tmp);
+    }
+    EXPECT_EQ(left, std::vector<std::string>());
+    for (const std::string& p : left)
+        ::kill(std::stoi(p), SIGKILL);
+}
+
 // Through a symbolic link the workbook it names is written, and the link stays a link; the
 // spreadsheet program's lock file is looked for beside that workbook. A workbook with more than
 // one name (hard links) is refused: a save gives the file a new body under one name only.
