@@ -15,18 +15,13 @@ AnsiString TempFolder()
     return tmp && *tmp ? AnsiString(tmp) : AnsiString("/tmp");
 }
 
-namespace {
-
-// The reason as a save's, the temporary folder named in it.
-AnsiString InTemp(int Error, bool Creating, const AnsiString& Folder)
+AnsiString TempFolderWhy(int Error, bool Creating, const AnsiString& Folder)
 {
     const AnsiString why = SaveErrorWhy(Error, Creating, Folder), named = "the folder " + Folder;
     if (why.compare(0, named.size(), named) == 0)
         return "the temporary folder " + Folder + why.substr(named.size());
     return why + " (in the temporary folder " + Folder + ")";
 }
-
-} // namespace
 
 AnsiString TempFileWhy(const AnsiString& Folder, size_t Bytes)
 {
@@ -39,7 +34,7 @@ AnsiString TempFileWhy(const AnsiString& Folder, size_t Bytes)
             ::unlink(name.c_str());
     }
     if (file < 0)
-        return InTemp(errno, true, Folder);
+        return TempFolderWhy(errno, true, Folder);
     const std::string block(64 << 10, '\0');
     int error = 0;
     for (size_t left = Bytes; left > 0 && !error;) {
@@ -52,5 +47,5 @@ AnsiString TempFileWhy(const AnsiString& Folder, size_t Bytes)
             left -= size_t(n);
     }
     ::close(file);
-    return error ? InTemp(error, false, Folder) : AnsiString();
+    return error ? TempFolderWhy(error, false, Folder) : AnsiString();
 }

@@ -12,3 +12,7 @@ AnsiString TempFolder();
 // does not exist or may not be written, a full disk, the temporary folder named in it. The file
 // tried has no name and goes at once.
 AnsiString TempFileWhy(const AnsiString& Folder, size_t Bytes);
+
+// Why a file in the temporary folder Folder could not be made (Creating) or written, from the
+// system's error number, the temporary folder named in it.
+AnsiString TempFolderWhy(int Error, bool Creating, const AnsiString& Folder);

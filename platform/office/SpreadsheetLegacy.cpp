@@ -17,6 +17,7 @@
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/TempFolder.h"
 #include "platform/core/Process.h"
 #include "platform/core/SafeSave.h"
 #include "platform/core/StringUtils.h"
@@ -41,17 +42,10 @@ constexpr size_t MaxRows = 65536, MaxCols = 256;
 
 const char* const FolderPrefix = "zorvane-xls-";
 
-AnsiString TempRoot()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
 // A file of the save's work folder that cannot be written, saying why (a full disk, mostly).
 ESpreadsheetError TempFolderFailure(const AnsiString& FileName, int Error)
 {
-    return ESpreadsheetError(Fail(FileName, "the temporary folder " + TempRoot() + " cannot be written: " +
-                                                SaveErrorWhy(Error, false)));
+    return ESpreadsheetError(Fail(FileName, TempFolderWhy(Error, false, TempFolder())));
 }
 
 // Size bytes of Data written whole to Fd; false with errno set where they cannot be.
@@ -144,7 +138,7 @@ public:
         int error = 0;
         for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
             // Made as the folder listing names it, so that a left one's processes are found by it.
-            AnsiString pattern = (std::filesystem::path(TempRoot()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
+            AnsiString pattern = (std::filesystem::path(TempFolder()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
             if (!::mkdtemp(pattern.data())) {
                 error = errno;
                 break;
@@ -160,7 +154,7 @@ public:
         }
         if (FLock < 0)
             throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program" +
-                                                       (error ? ": " + SaveErrorWhy(error, true, TempRoot()) : AnsiString())));
+                                                       (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
     }
     ~TWorkFolder()
     {
@@ -183,7 +177,7 @@ private:
 void RemoveLeftWorkFolders()
 {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(TempRoot(), ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(TempFolder(), ec)) {
         const AnsiString name = e.path().filename().string();
         if (name.rfind(FolderPrefix, 0) != 0)
             continue;

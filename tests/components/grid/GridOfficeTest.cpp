@@ -1146,8 +1146,7 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookWithAFullTemporaryFolderSaysTheDiskIsFu
         });
         if (said == "cannot be made here")
             GTEST_SKIP() << "no mount namespace of its own can be made here";
-        EXPECT_NE(said.find("Cannot write workbook " + file + ": the temporary folder " + tmp +
-                            " cannot be written: the disk is full"),
+        EXPECT_NE(said.find("Cannot write file " + file + ": the disk is full (in the temporary folder " + tmp + ")"),
                   std::string::npos)
             << said;
         EXPECT_TRUE(ReadBytes(file) == before);
