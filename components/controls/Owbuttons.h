@@ -51,6 +51,9 @@ public:
     void SetDisabledTextColor(TColor v);
 
     bool Pressed() const { return FPressed; }
+    // The mouse went down on the face and is not let go yet (drawn pressed or not): its click
+    // may still come, on release inside the face.
+    bool Held() const { return FTracking; }
     // The face's caption area at the last paint: where the mouse hits.
     const TRect& FaceRect() const { return FFaceRect; }
 

@@ -186,6 +186,8 @@ class TUserInput : public QObject {
 public:
     // What was kept before this call: input kept meanwhile (a key held down through the
     // waits of what it does) waits for the next round, so that the loop's own work goes on.
+    bool Kept() const { return !FKept.empty(); }
+
     void CarryOut()
     {
         const unsigned long long upTo = FNext;
@@ -408,5 +410,7 @@ void CarryOutKeptInput()
     if (gInput)
         gInput->CarryOut();
 }
+
+bool InputKept() { return gInput && gInput->Kept(); }
 
 } // namespace zvforms
