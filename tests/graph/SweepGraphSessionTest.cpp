@@ -717,9 +717,18 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
-    // Terminate during a run: the pending reading still fills its point, no further one starts.
-    Click(Form->SweepGraphStartBtn);
-    Click(Form->SweepGraphTerminateBtn);
+    // Terminate during a run, once the first point is triggered: the pending reading still fills
+    // its point, no further one starts.
+    const auto clickOnceTriggered = [&](TControl* Button) {
+        Sim->ClearTranscript();
+        Click(Form->SweepGraphStartBtn);
+        ASSERT_TRUE(RunUntil([&] {
+            const auto lines = Sim->Lines();
+            return std::find(lines.begin(), lines.end(), "TRIG") != lines.end();
+        }));
+        Click(Button);
+    };
+    clickOnceTriggered(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(Form->TestIdle);
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
     RunUntil([&] { return !Form->LCRTimer->Enabled(); });
@@ -728,9 +737,8 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     EXPECT_EQ(Form->SweepPoint, 2);
 
     // An instrument that stops answering after Terminate: polling gives up.
-    Click(Form->SweepGraphStartBtn);
     Sim->SetFault(TSimFault::Silence);
-    Click(Form->SweepGraphTerminateBtn);
+    clickOnceTriggered(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }));
     Sim->ClearFault(TSimFault::Silence);
 }
