@@ -66,6 +66,7 @@ public:
     void CMEnabledChanged() override;
     void CMTextChanged() override;
     void CMFontChanged() override;
+    void ShowKeptPress(bool Down, int X, int Y) override;
 
 protected:
     void Paint() override;
@@ -90,6 +91,8 @@ private:
     TColor FDisabledTextColor = clInactiveCaption;
     bool FPressed = false;
     bool FTracking = false;
+    // A press on the face waits, kept, for the program: drawn pressed meanwhile.
+    bool FPressKept = false;
     TRect FFaceRect;
 };
 
