@@ -15,6 +15,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/TestInput.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PngData.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
@@ -48,10 +49,11 @@ inline std::vector<AnsiString> FetchesOnce(const std::vector<AnsiString>& Lines)
 }
 
 // One run after another, at real time, with every reading's reply 300 ms late: Terminate is
-// pressed at one moment of the third point's exchange in each (in the wait between its setting
-// and its TRIG, its reading asked for once, twice, just in, in and a later reply on its way),
-// whether the program waits then or not. The key is drawn pressed before anything more goes
-// out, and while it is held down nothing goes out either, however many late replies come
+// pressed at one moment of the third point's exchange in each (in the read-back of its setting,
+// in the wait between that and its TRIG, its reading asked for once, twice, just in, in and a
+// later reply on its way), whether the program waits then or not. The key is drawn pressed
+// before anything more goes out (in the read-back while it still waits), and while it is held
+// down nothing goes out either, however many late replies come
 // meanwhile; once it is let go the run ends: the instrument receives the third point's setting,
 // its TRIG only when that went out before the press, and nothing after them; Start is shown
 // usable as before the run. AfterEach checks what the page kept of the points measured. A last
@@ -95,25 +97,29 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         bool AtWait;                 // reached only at a wait of the program
         std::function<bool()> Reached;
         std::uint64_t HeldFirstMs;   // the program's loop runs this long with the clock held, first
+        bool Triggered;              // the third point's TRIG went out before the press
     } moments[] = {
+        {"in the read-back of its setting", true,
+            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting == 1; }, 0, false},
         {"in the wait between its setting and its TRIG", true,
-            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0},
+            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
         {"the reading asked for once", false,
-            [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0},
+            [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0, true},
         {"the reading asked for twice", false,
-            [&] { return afterThirdSetting("FETC:IMP?") >= 2 && !Page.ThirdReadingShown(); }, 0},
-        {"the reading just in", false, Page.ThirdReadingShown, 0},
+            [&] { return afterThirdSetting("FETC:IMP?") >= 2 && !Page.ThirdReadingShown(); }, 0, true},
+        {"the reading just in", false, Page.ThirdReadingShown, 0, true},
         {"the reading in, a later reply on its way", false,
-            [&] { return Page.ThirdReadingShown() && Page.Sim->RepliesOnTheirWay() > 0; }, 150},
+            [&] { return Page.ThirdReadingShown() && Page.Sim->RepliesOnTheirWay() > 0; }, 150, true},
     };
 
     SetClockSpeed(1);
     for (const auto& m : moments) {
         SCOPED_TRACE(m.What);
-        const bool triggered = &m != &moments[0];
-        const std::vector<AnsiString>& expected = triggered ? upToThirdReading : upToThirdSetting;
+        const std::vector<AnsiString>& expected = m.Triggered ? upToThirdReading : upToThirdSetting;
         waitsAfterSetting = 0;
         bool pressed = false;
+        // Pressed in the read-back: seen pressed at a later wait of it, the program still waiting.
+        bool drawnInReadBack = false;
         TBitmap terminateUp;
         // Time stands still from the moment to the press: no reply comes in between.
         const auto press = [&] {
@@ -124,6 +130,15 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         Page.AtEachProgramWait([&] {
             if (afterThirdSetting("TRIG") >= 0)
                 ++waitsAfterSetting;
+            if (pressed && !drawnInReadBack && waitsAfterSetting > 1 && waitsAfterSetting < triggerWait) {
+                TBitmap waiting;
+                ScreenPicture(terminate, &waiting);
+                drawnInReadBack = !SamePixels(&waiting, &terminateUp);
+                if (drawnInReadBack) {
+                    const std::vector<Byte> png = GraphicToPng(&waiting);
+                    WriteBytes(TestOutputPath("terminate-pressed-in-read-back.png"), std::string(png.begin(), png.end()));
+                }
+            }
             if (!pressed && m.Reached())
                 press();
         });
@@ -144,6 +159,9 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
             ScreenPicture(terminate, &shown);
             return !SamePixels(&shown, &terminateUp);
         })) << "Terminate is never drawn pressed";
+        if (&m == &moments[0]) {
+            EXPECT_TRUE(drawnInReadBack) << "Terminate is not drawn pressed while the read-back waits";
+        }
         EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected) << "sent before Terminate was drawn pressed";
         // Held down while the late replies come in, and a while after.
         Page.RunUntil([&] { return Page.Sim->RepliesOnTheirWay() == 0; });
@@ -156,7 +174,7 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         const std::uint64_t settled = ClockMilliseconds() + 1500;
         Page.RunUntil([&] { return ClockMilliseconds() >= settled; });
         EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected);
-        AfterEach(triggered ? 3 : 2);
+        AfterEach(m.Triggered ? 3 : 2);
         TBitmap startAfter;
         ScreenPicture(Page.Start, &startAfter);
         EXPECT_TRUE(SamePixels(&startAfter, &startIdle)) << "Start is not shown usable";
