@@ -388,7 +388,6 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
     g->SetSelectionColor(clRed);
     ResetSweepGraphSeries();
     RunSweepGraphPoint(1);
-    LCRTimer->SetEnabled(true);
     if (SweepGraphResultPage->CanFocus())
         SweepGraphResultPage->SetFocus();
 }
@@ -439,8 +438,7 @@ void RunSweepGraphPoint(int Point)
             SendAndVerify(v0 > 0.01 ? "LEV:VOLT " + level : AnsiString("LEV:VOLT 10.00m"), "VOLT?", expected);
         }
     }
-    WaitMeasureTime();
-    SendCommand("TRIG");
+    TriggerStepAfter(MeasureTimeMs());
 }
 
 void TLCRForm::SweepGraphTerminateBtnClick(TObject*)
@@ -451,8 +449,9 @@ void TLCRForm::SweepGraphTerminateBtnClick(TObject*)
     SweepRunning = false;
     Grid()->SetSelectionColor(TColorOf(0xFFFF00));
     SetSweepGraphState("Terminate");
-    // A point due after a reading already in is not taken.
+    // A point due after a reading already in is not taken, nor the TRIG of one set up.
     StepTimer->SetEnabled(false);
+    RunTriggerOwed = false;
 }
 
 void TLCRForm::SetSweepGraphCompareClick(TObject*)

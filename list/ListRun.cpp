@@ -125,6 +125,7 @@ void RunListStep(int Step)
 
     if (dcr) {
         SendAndVerify("FUNC DCR", "FUNC?", "DCR");
+        TriggerStepAfter(0);
     } else {
         const TStepSends w = WhatStepSends(Step);
         if (w.Function) {
@@ -155,9 +156,8 @@ void RunListStep(int Step)
                 SendAndVerify("LEV:CURR " + s.LevelValue + "m", "LEV:CURR?", s.LevelValue);
             }
         }
-        WaitMeasureTime();
+        TriggerStepAfter(MeasureTimeMs());
     }
-    SendCommand("TRIG");
 }
 
 void SetListMeasState(const AnsiString& State)
@@ -224,7 +224,6 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
     SweepIsActiveTest = false;
     ListMeasGrid->SetSelectionColor(RunColor);
     RunListStep(ListStep);
-    LCRTimer->SetEnabled(true);
     if (ListMeasGrid->CanFocus())
         ListMeasGrid->SetFocus();
 }
@@ -239,6 +238,14 @@ void TLCRForm::ListMeasTerminateBtnClick(TObject*)
     SetListMeasState("Terminate");
     // A step due after a reading already in is not taken.
     StepTimer->SetEnabled(false);
+    // Nor the TRIG of one set up: it was not measured, and its row goes.
+    if (RunTriggerOwed) {
+        RunTriggerOwed = false;
+        if (ListRecordNo > 1)
+            ListMeasGrid->SetRowCountEx(ListRecordNo);
+        else
+            ListMeasGrid->ClearRect(0, 1, 11, 1);
+    }
     // A step already triggered may still be read; one that never answers is given up.
     ListReplyTimer->SetInterval(std::max(1, static_cast<int>(LCRTimer->Interval())) * 5);
     ListReplyTimer->SetEnabled(TriggeredReadingAwaited);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/comm/Sercomm.h"
+#include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
 #include "graph/GraphPublic.h"
@@ -626,6 +627,7 @@ void TLCRForm::StopAwaitingReadings()
     ReplyReady = true;
     LCRTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
+    RunTriggerOwed = false;
     ClearUnusableRepliesNotice();
 }
 
@@ -637,6 +639,7 @@ void TLCRForm::EndPreviousRun()
         StopAwaitingReadings();
     ListReplyTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
+    RunTriggerOwed = false;
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
@@ -744,16 +747,38 @@ void TLCRForm::AdvanceRun()
     ReplyReady = true;
 }
 
+bool TLCRForm::RunTerminateHeld() const
+{
+    return (SweepIsActiveTest ? SweepGraphTerminateBtn : ListMeasTerminateBtn)->Held();
+}
+
 void TLCRForm::StepTimerTimer(TObject*)
 {
-    // The replies the polling is still owed come in first, the window's loop running, so
-    // that a Terminate pressed meanwhile is taken at once, before anything of the next step
-    // or retrigger goes out. The timer looks again at its next tick.
-    if (RunRepliesOwed())
+    // The replies the polling is still owed come in first, and a step's measuring time
+    // passes, the window's loop running, so that a Terminate pressed meanwhile is drawn at
+    // once; while it is held down nothing goes out (let go off it, the run goes on). The timer
+    // looks again at its next tick.
+    const bool trigger = RunTriggerOwed;
+    if (RunRepliesOwed() || RunTerminateHeld() || (trigger && GetTickCount64() < RunTriggerDueAt)) {
+        RunInputMark.Forget();
+        return;
+    }
+    // A press the display server already has is taken in before the next TRIG, retrigger or
+    // step goes out.
+    if (!RunInputMark.Passed())
         return;
     StepTimer->SetEnabled(false);
+    RunTriggerOwed = false;
     if (!Connected)
         return;
+    if (trigger) {
+        if (!TestRunning)
+            return;
+        SendCommand("TRIG");
+        ReplyReady = true;
+        LCRTimer->SetEnabled(true);
+        return;
+    }
     if (AlcOn == 1 && AlcRetriggers < 2) {
         SendCommand("TRIG");
         ReplyReady = true;
@@ -767,16 +792,12 @@ void TLCRForm::StepTimerTimer(TObject*)
             return;
         if (TestModeGroup->ItemIndex() == 0) {
             RunListStep(ListStep);
-            ReplyReady = true;
-            LCRTimer->SetEnabled(true);
         } else {
             TestRunning = false;
             SetListMeasState("Step");
         }
     } else if (TestRunning) {
         RunSweepGraphPoint(SweepPoint);
-        ReplyReady = true;
-        LCRTimer->SetEnabled(true);
     }
 }
 
@@ -816,6 +837,7 @@ void TLCRForm::InstrumentOffLine()
         else
             ListMeasTerminateBtnClick(nullptr);
     }
+    RunTriggerOwed = false;
     ListReplyTimer->SetEnabled(false);
     // The log ends as STOP LOG ends it, while its page is still known: what comes after the
     // instrument is back (POWER's defaults) is not what its header says.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/InputMark.h"
 
 class TButton;
 class TChart;
@@ -536,6 +537,14 @@ public:
     int AlcRetriggers = 0;
     // A list step or sweep point was triggered and its reading has not been taken yet.
     bool TriggeredReadingAwaited = false;
+    // A list step's or sweep point's settings are out and its TRIG waits until RunTriggerDueAt
+    // (program ms), its measuring time, for the step timer to send it.
+    bool RunTriggerOwed = false;
+    std::uint64_t RunTriggerDueAt = 0;
+    // What the user did is taken in before the step timer sends anything of the run.
+    TUserInputMark RunInputMark;
+    // The run's Terminate is held down: its click may still come.
+    bool RunTerminateHeld() const;
     // Polling ticks that passed while a fetch reply was awaited.
     int TicksWithoutReply = 0;
     // On the list and sweep pages: the fetch last asked has no complete reply yet; and when

@@ -86,6 +86,10 @@ AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);
 // The instrument's measuring time in ms, and a sleep for it.
 long long MeasureTimeMs();
 void WaitMeasureTime();
+// A list step's or sweep point's TRIG, once Ms (its measuring time) has passed: the step timer
+// sends it and starts the polling, the window's loop running meanwhile, so that a Terminate
+// pressed in that time is drawn at once and no TRIG follows it.
+void TriggerStepAfter(long long Ms);
 void QueryRange();
 void QueryFunction();
 

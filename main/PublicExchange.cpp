@@ -9,6 +9,7 @@
 #include "main/Lcr.h"
 #include "main/Public.h"
 #include "panel/PanelPublic.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/IntConvert.h"
@@ -580,6 +581,20 @@ void WaitMeasureTime()
     const long long ms = MeasureTimeMs();
     if (ms > 0)
         Sleep(static_cast<DWORD>(ms));
+}
+
+void TriggerStepAfter(long long Ms)
+{
+    TLCRForm* f = LCRForm;
+    // Nothing is asked for the reading before it is triggered.
+    f->LCRTimer->SetEnabled(false);
+    const auto ms = static_cast<std::uint64_t>(std::max(0LL, Ms));
+    // A wait of the window's thread all the same: a test's instrument settles for it.
+    if (ms > 0)
+        SettleClock(ms);
+    f->RunTriggerDueAt = GetTickCount64() + ms;
+    f->RunTriggerOwed = true;
+    f->StepTimer->SetEnabled(true);
 }
 
 void QueryRange()

@@ -122,7 +122,7 @@ void TOwShadowButton::Layout(TRect& Face, TRect& Shadow, TRect& Caption) const
     }
     Shadow = r;
     AdjustBtnRect(Shadow, FDepth);
-    if (FPressed) {
+    if (FPressed || (FPressKept && Enabled())) {
         AdjustBtnRect(Shadow, -FDepthAdjust);
         AdjustBtnRect(r, FDepthAdjust);
     }
@@ -192,15 +192,26 @@ void TOwShadowButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 {
     if (Button == mbLeft) {
         SetMouseCapture(false);
-        const bool fire = FTracking && FPressed;
+        // Released over the face; a capture that ended without the release comes off it.
+        const bool fire = FTracking && FPressed && FFaceRect.Contains(TPoint(X, Y));
+        const bool drawnPressed = FPressed;
         FPressed = false;
         FTracking = false;
-        if (fire) {
+        if (drawnPressed)
             UpdateControlCanvas();
+        if (fire)
             TOwGraphicImageControl::Click();
-        }
     }
     TOwGraphicImageControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TOwShadowButton::ShowKeptPress(bool Down, int X, int Y)
+{
+    const bool kept = Down && FFaceRect.Contains(TPoint(X, Y));
+    if (kept == FPressKept)
+        return;
+    FPressKept = kept;
+    UpdateControlCanvas();
 }
 
 // The class library's click on release is replaced by the face test in MouseUp.

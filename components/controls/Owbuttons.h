@@ -51,6 +51,9 @@ public:
     void SetDisabledTextColor(TColor v);
 
     bool Pressed() const { return FPressed; }
+    // The mouse went down on the face and is not let go yet (drawn pressed or not): its click
+    // may still come, on release inside the face.
+    bool Held() const { return FTracking; }
     // The face's caption area at the last paint: where the mouse hits.
     const TRect& FaceRect() const { return FFaceRect; }
 
@@ -63,6 +66,7 @@ public:
     void CMEnabledChanged() override;
     void CMTextChanged() override;
     void CMFontChanged() override;
+    void ShowKeptPress(bool Down, int X, int Y) override;
 
 protected:
     void Paint() override;
@@ -87,6 +91,8 @@ private:
     TColor FDisabledTextColor = clInactiveCaption;
     bool FPressed = false;
     bool FTracking = false;
+    // A press on the face waits, kept, for the program: drawn pressed meanwhile.
+    bool FPressKept = false;
     TRect FFaceRect;
 };
 

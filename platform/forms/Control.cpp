@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
@@ -10,7 +11,26 @@ using namespace zvforms;
 
 namespace {
 TControl* gCapture = nullptr;
+// The control drawn pressed by a kept press.
+TControl* gKeptPress = nullptr;
 }
+
+namespace zvforms {
+
+void ShowKeptPress(TControl* Control, int X, int Y)
+{
+    EndKeptPress();
+    gKeptPress = Control;
+    Guard([&] { Control->ShowKeptPress(true, X, Y); }, Control);
+}
+
+void EndKeptPress()
+{
+    if (TControl* c = std::exchange(gKeptPress, nullptr))
+        Guard([&] { c->ShowKeptPress(false, -1, -1); }, c);
+}
+
+} // namespace zvforms
 
 TControl* GetCaptureControl() { return gCapture; }
 
@@ -29,6 +49,8 @@ TControl::~TControl()
 {
     if (gCapture == this)
         gCapture = nullptr;
+    if (gKeptPress == this)
+        gKeptPress = nullptr;
     if (FParent)
         FParent->RemoveControl(this);
 }
@@ -159,8 +181,10 @@ void TControl::SetVisible(bool v)
 {
     if (v == FVisible)
         return;
-    if (!v)
+    if (!v) {
+        CancelMouseCaptureWithin(this);
         Invalidate();
+    }
     FVisible = v;
     CMVisibleChanged();
     if (v)
@@ -184,6 +208,8 @@ void TControl::SetEnabled(bool v)
 {
     if (v == FEnabled)
         return;
+    if (!v)
+        CancelMouseCaptureWithin(this);
     FEnabled = v;
     CMEnabledChanged();
 }
@@ -287,10 +313,36 @@ bool TControl::MouseCapture() const { return gCapture == this; }
 
 void TControl::SetMouseCapture(bool v)
 {
+    if (v && gCapture && gCapture != this)
+        gCapture->CancelMouseCapture();
     if (v)
         gCapture = this;
     else if (gCapture == this)
         gCapture = nullptr;
+}
+
+void TControl::CancelMouseCapture()
+{
+    if (gCapture != this) {
+        FControlState &= ~csLButtonDown;
+        return;
+    }
+    gCapture = nullptr;
+    // The release the window system may still deliver goes to the window, not to this control.
+    if (FParent && ImplOf(FParent)->pressed == this)
+        ImplOf(FParent)->pressed = nullptr;
+    if (FControlState & csLButtonDown)
+        HandleMouseUp(mbLeft, 0, -1, -1);
+}
+
+void CancelMouseCaptureWithin(TControl* Control)
+{
+    TControl* held = gCapture;
+    if (!held)
+        return;
+    auto* w = dynamic_cast<TWinControl*>(Control);
+    if (held == Control || (w && w->ContainsControl(held)))
+        held->CancelMouseCapture();
 }
 
 void TControl::Invalidate()
@@ -386,6 +438,8 @@ void TControl::CMParentFontChanged()
 }
 
 void TControl::CMCancelMode(TControl*) {}
+
+void TControl::ShowKeptPress(bool, int, int) {}
 
 void TControl::CMHintShow(AnsiString& HintStr, const TPoint&, bool& CanShow)
 {

@@ -212,7 +212,13 @@ public:
     TControlState ControlState() const { return FControlState; }
     void SetControlState(TControlState v) { FControlState = v; }
     bool MouseCapture() const;
+    // Taken from another control, the capture ends there as by CancelMouseCapture.
     void SetMouseCapture(bool v);
+    // The capture ends without the button's release reaching the control (a box opened, its
+    // window lost the activation, it was greyed or hidden, another control took the capture):
+    // as in the class library, the control is sent its left button's release off itself,
+    // at (-1, -1), so that what it holds lets go without a click.
+    void CancelMouseCapture();
 
     // Painting. Invalidate asks for a paint later; Repaint and Refresh paint now
     // (when the control is on a window); Update paints now what is pending (Qt paints
@@ -274,6 +280,11 @@ public:
     // is in (a list it dropped) ends. Sender: the control pressed, or the window made the
     // active one (nullptr: another program's, or none). Nothing by default.
     virtual void CMCancelMode(TControl* Sender);
+    // A left-button press at client point (X, Y) waits, kept, until the program is free (a wait
+    // for an instrument): the control may draw itself pressed at once, changing nothing else;
+    // Down false once the press is carried out (its handlers have run) or dropped. Nothing by
+    // default.
+    virtual void ShowKeptPress(bool Down, int X, int Y);
 
     virtual void Click();
     virtual void DblClick();
@@ -515,6 +526,8 @@ protected:
 // The control that has the mouse captured (nullptr: none).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
+// The capture held by Control or by one of its children ends (CancelMouseCapture).
+void CancelMouseCaptureWithin(TControl* Control);
 
 // Shift state of the keyboard and mouse buttons right now.
 TShiftState KeyboardShiftState();

@@ -363,6 +363,7 @@ void TCustomForm::SetVisible(bool v)
         if (!FActiveControl)
             SelectNext(nullptr, true, true);
     } else {
+        CancelMouseCaptureWithin(this);
         FVisible = false;
         if (HandleAllocated())
             FImpl->widget->hide();
@@ -376,8 +377,10 @@ void TCustomForm::WindowActivated() { FireEvent(OnActivate, this); }
 
 void TCustomForm::WindowDeactivated(TWinControl* NowActive)
 {
-    // The user turned to another window: a list left dropped would lie over it.
+    // The user turned to another window: a list left dropped would lie over it, and the
+    // button's release may never come here.
     SendCancelMode(NowActive);
+    CancelMouseCaptureWithin(this);
     FireEvent(OnDeactivate, this);
 }
 

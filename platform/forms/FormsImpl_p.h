@@ -42,6 +42,11 @@ struct TWinControl::Impl {
 
 namespace zvforms {
 
+// A press kept during a wait, aimed at Control (its client point X, Y): Control draws it at once
+// (TControl::ShowKeptPress); EndKeptPress once it is carried out or dropped.
+void ShowKeptPress(TControl* Control, int X, int Y);
+void EndKeptPress();
+
 // Reaches the protected parts of the controls from the widget layer.
 struct Access {
     static void PaintNonClient(TWinControl* c, TCanvas* cv) { c->PaintNonClient(cv); }

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/forms/Busy.h"
+#include "platform/forms/Controls.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ TModalAnswer Run(const TModalRequest& R, const std::function<TModalAnswer()>& Re
 {
     // A box in the middle of a busy sequence is the user's to answer.
     TBusyPause pause;
+    // The box takes the mouse: a button held down lets go without its click.
+    if (TControl* held = GetCaptureControl())
+        held->CancelMouseCapture();
     auto& s = S();
     s.log.push_back(R);
     if (!s.answers.empty()) {

@@ -24,6 +24,8 @@ TPressAim AimAt(QWidget* W, QPoint P)
         if (top && !top->Enabled())
             aim.Live = false;
         aim.Control = top;
+        if (top)
+            aim.At = p - QPoint(top->Left(), top->Top());
         break;
     }
     return aim;

@@ -14,6 +14,7 @@ namespace zvforms {
 struct TPressAim {
     QPointer<QWidget> Widget;          // the widget that receives the press
     const TControl* Control = nullptr; // the graphic control in it that takes it; nullptr: the window
+    QPoint At;                         // the press in Control's client area
     bool Live = false;                 // false: the part under the pointer is greyed, nothing takes it
 
     bool SameAs(const TPressAim& Other) const { return Widget == Other.Widget && Control == Other.Control; }

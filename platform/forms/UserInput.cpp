@@ -186,6 +186,8 @@ class TUserInput : public QObject {
 public:
     // What was kept before this call: input kept meanwhile (a key held down through the
     // waits of what it does) waits for the next round, so that the loop's own work goes on.
+    bool Kept() const { return !FKept.empty(); }
+
     void CarryOut()
     {
         const unsigned long long upTo = FNext;
@@ -195,10 +197,14 @@ public:
             if (!k.Window)
                 continue;
             // Carried out only on the part it was aimed at, if that still takes it.
+            const bool shown = IsPress(k.Type) && k.Button == Qt::LeftButton;
             if (IsPress(k.Type)) {
                 const zvforms::TPressAim now = zvforms::AimInWindow(WidgetOfWindow(k.Window), k.Pos.toPoint());
-                if (!FPresses.PressCarriedOut(k.Button, k.Aim, now))
+                if (!FPresses.PressCarriedOut(k.Button, k.Aim, now)) {
+                    if (shown)
+                        zvforms::EndKeptPress();
                     continue;
+                }
             } else if (k.Type == QEvent::MouseButtonRelease && !FPresses.ReleaseCarriedOut(k.Button))
                 continue;
             // As the window system hands it over: the toolkit gives click focus, enter and
@@ -208,6 +214,9 @@ public:
             QSpontaneKeyEvent::setSpontaneous(e.get());
             QCoreApplication::instance()->notify(k.Window, e.get());
             FReplaying.pop_back();
+            // The control drew the press itself now.
+            if (shown)
+                zvforms::EndKeptPress();
         }
         if (!FKept.empty() && !ProgramBusy())
             zvforms::CarryOutWhenFree();
@@ -250,8 +259,12 @@ private:
                 return false;
             }
             const zvforms::TPressAim aim = zvforms::AimInWindow(WidgetOfWindow(o), m->position().toPoint());
-            if (FPresses.PressMade(m->button(), aim))
+            if (FPresses.PressMade(m->button(), aim)) {
                 Keep(o, e, aim);
+                // Drawn pressed at once where it landed; its click waits with it.
+                if (m->button() == Qt::LeftButton && aim.Control)
+                    zvforms::ShowKeptPress(const_cast<TControl*>(aim.Control), aim.At.x(), aim.At.y());
+            }
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -408,5 +421,7 @@ void CarryOutKeptInput()
     if (gInput)
         gInput->CarryOut();
 }
+
+bool InputKept() { return gInput && gInput->Kept(); }
 
 } // namespace zvforms

@@ -8,6 +8,8 @@ namespace zvforms {
 void WatchUserInput();
 // Carries out the input kept during the waits, in its order, while the program stays free.
 void CarryOutKeptInput();
+// Whether input kept during the waits is still to be carried out.
+bool InputKept();
 // Whether a sequence throws the user's input away now (Busy.cpp).
 bool InputDiscarded();
 // Runs what waits for the program to be free from the loop, soon (Busy.cpp).

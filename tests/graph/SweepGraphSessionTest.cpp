@@ -717,9 +717,18 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
-    // Terminate during a run: the pending reading still fills its point, no further one starts.
-    Click(Form->SweepGraphStartBtn);
-    Click(Form->SweepGraphTerminateBtn);
+    // Terminate during a run, once the first point is triggered: the pending reading still fills
+    // its point, no further one starts.
+    const auto clickOnceTriggered = [&](TControl* Button) {
+        Sim->ClearTranscript();
+        Click(Form->SweepGraphStartBtn);
+        ASSERT_TRUE(RunUntil([&] {
+            const auto lines = Sim->Lines();
+            return std::find(lines.begin(), lines.end(), "TRIG") != lines.end();
+        }));
+        Click(Button);
+    };
+    clickOnceTriggered(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(Form->TestIdle);
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
     RunUntil([&] { return !Form->LCRTimer->Enabled(); });
@@ -728,9 +737,8 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     EXPECT_EQ(Form->SweepPoint, 2);
 
     // An instrument that stops answering after Terminate: polling gives up.
-    Click(Form->SweepGraphStartBtn);
     Sim->SetFault(TSimFault::Silence);
-    Click(Form->SweepGraphTerminateBtn);
+    clickOnceTriggered(Form->SweepGraphTerminateBtn);
     EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }));
     Sim->ClearFault(TSimFault::Silence);
 }
@@ -944,8 +952,8 @@ protected:
     }
 };
 
-// Terminate clicked once while a point's waits run at real time: the point under way is
-// measured and plotted, no later point is triggered, and the tab shows Start again.
+// Terminate clicked once while a point's settings go out at real time: that point is not
+// triggered, the points before it stay plotted, and the tab shows Start again.
 TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheSweep)
 {
     ON_VIRTUAL_X({"xdotool"});
@@ -998,11 +1006,11 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     TestInput::RunFor(300);
     SetClockSettleHook(nullptr);
 
-    // The point under way was triggered, measured and plotted; none after it.
-    EXPECT_EQ(triggers(), 3);
-    EXPECT_NE(Cell(4, 3), "");
-    EXPECT_EQ(Cell(4, 4), "");
-    EXPECT_EQ(Screen(0)->Count(), 3);
+    // The point under way was set up, not triggered; the one before it was plotted.
+    EXPECT_EQ(triggers(), 2);
+    EXPECT_NE(Cell(4, 2), "");
+    EXPECT_EQ(Cell(4, 3), "");
+    EXPECT_EQ(Screen(0)->Count(), 2);
     // Start is shown as before the sweep, Terminate no longer as while it ran.
     TBitmap startAfter, terminateAfter;
     ScreenPicture(start, &startAfter);
@@ -1014,7 +1022,8 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
 }
 
 // Terminate pressed while a slow instrument's replies come, at moments of the third point's
-// exchange: that point is measured and plotted, and nothing of the fourth goes out.
+// exchange: that point is measured and plotted when it was triggered before, and nothing more
+// goes out.
 TEST_F(SweepGraphSessionOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsTheSweepAtThatReading)
 {
     ON_VIRTUAL_X({"xdotool"});
@@ -1035,18 +1044,17 @@ TEST_F(SweepGraphSessionOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsT
         });
     };
     page.RunUntil = [](const std::function<bool()>& Done) { return RunUntil(Done); };
-    PressTerminateWhileSlowRepliesCome(page, [&] {
-        // The three points measured are in the table and on the chart.
-        for (int r = 1; r <= 3; ++r)
-            EXPECT_NE(Cell(4, r), "") << r;
-        EXPECT_EQ(Cell(4, 4), "");
-        EXPECT_EQ(Screen(0)->Count(), 3);
+    PressTerminateWhileSlowRepliesCome(page, [&](int Measured) {
+        // The points measured are in the table and on the chart, and no other.
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_EQ(Cell(4, r).empty(), r > Measured) << r;
+        EXPECT_EQ(Screen(0)->Count(), Measured);
     });
 }
 
 // Terminate clicked during a point's waits, then Start 0.2 s later while it is still grey: the
-// sweep ends after the point under way and none starts again; the table and the chart keep
-// the points measured.
+// sweep ends before the TRIG of the point under way and none starts again; the table and the
+// chart keep the points measured.
 TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
 {
     ON_VIRTUAL_X({"xdotool"});
@@ -1092,11 +1100,11 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     SetClockSettleHook(nullptr);
 
     EXPECT_EQ(Sim->Lines(), atEnd) << "the instrument was sent more after the sweep";
-    EXPECT_EQ(triggers(), 3);
+    EXPECT_EQ(triggers(), 2);
     EXPECT_TRUE(Form->TestIdle);
     EXPECT_TRUE(start->Enabled());
-    for (int r = 1; r <= 3; ++r)
+    for (int r = 1; r <= 2; ++r)
         EXPECT_NE(Cell(4, r), "") << r;
-    EXPECT_EQ(Cell(4, 4), "");
-    EXPECT_EQ(Screen(0)->Count(), 3);
+    EXPECT_EQ(Cell(4, 3), "");
+    EXPECT_EQ(Screen(0)->Count(), 2);
 }

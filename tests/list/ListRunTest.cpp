@@ -196,9 +196,9 @@ TEST_F(ListRun, TerminateStopsAfterTheStepUnderWay)
     EXPECT_EQ(Meas()->GetCellEx(11, 1), "");
 }
 
-// Terminate clicked once with the display server's own mouse while a step's waits run at real
-// time: the step under way is finished and read, no later step is triggered, and the page shows
-// Start again.
+// Terminate clicked once with the display server's own mouse while a step's settings go out at
+// real time: that step is not triggered and its row goes, the steps before it stay read, and the
+// page shows Start again.
 TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
 {
     ON_VIRTUAL_X({"xdotool"});
@@ -249,11 +249,11 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     RunFor(300);
     SetClockSettleHook(nullptr);
 
-    // The step under way was triggered and read; none after it.
-    EXPECT_EQ(triggers(), 3);
-    EXPECT_EQ(Meas()->GetRowCountEx(), 4);
-    EXPECT_EQ(Meas()->GetCellEx(1, 3), "1");
-    EXPECT_NE(Meas()->GetCellEx(7, 3), "");
+    // The step under way was set up, not triggered; the one before it was read.
+    EXPECT_EQ(triggers(), 2);
+    EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+    EXPECT_EQ(Meas()->GetCellEx(1, 2), "2");
+    EXPECT_NE(Meas()->GetCellEx(7, 2), "");
     // Start is shown as before the run, Terminate greyed again.
     TBitmap startAfter, terminateAfter;
     ScreenPicture(start, &startAfter);
@@ -265,7 +265,8 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
 }
 
 // Terminate clicked during a step's waits, then Start 0.2 s later while it is still grey: the
-// run ends after the step under way and nothing starts again; the table keeps what was measured.
+// run ends before the TRIG of the step under way and nothing starts again; the table keeps what
+// was measured.
 TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
 {
     ON_VIRTUAL_X({"xdotool"});
@@ -308,19 +309,19 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
     SetClockSettleHook(nullptr);
 
     EXPECT_EQ(Sim->Lines(), atEnd) << "the instrument was sent more after the run";
-    EXPECT_EQ(triggers(), 3);
+    EXPECT_EQ(triggers(), 2);
     EXPECT_TRUE(Form->TestIdle);
     EXPECT_TRUE(start->Enabled());
-    // The three steps measured are in the table.
-    ASSERT_EQ(Meas()->GetRowCountEx(), 4);
-    for (int r = 1; r <= 3; ++r) {
+    // The two steps measured are in the table.
+    ASSERT_EQ(Meas()->GetRowCountEx(), 3);
+    for (int r = 1; r <= 2; ++r) {
         EXPECT_EQ(Meas()->GetCellEx(1, r), r == 2 ? "2" : "1") << r;
         EXPECT_NE(Meas()->GetCellEx(7, r), "") << r;
     }
 }
 
-// Terminate clicked during a step's waits, then Start pressed once it is live and let go just as
-// the reading of the step under way comes in: one new run starts, each time. Only a run's first
+// Terminate clicked during a triggered step's waits, then Start pressed once it is live and let go
+// just as the reading of the step under way comes in: one new run starts, each time. Only a run's first
 // step sends its function, so each run sends it once.
 TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun)
 {
@@ -350,16 +351,19 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
     SetClockSpeed(1);
     for (int round = 0; round < 3 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The user clicks Terminate during a wait of the third step; its reading is held back.
+        // The user clicks Terminate during a wait of the third step once it is triggered; its
+        // reading is held back.
         AnsiString reading;
         int clickExit = -1;
         RecordProgramWaits([&] {
-            if (Form->ListRecordNo != 3 || clickExit >= 0)
+            const auto sent = Sent();
+            if (std::count(sent.begin(), sent.end(), "TRIG") != 3 || clickExit >= 0)
                 return;
             reading = Form->mReceive->Text();
             Sim->SetFault(TSimFault::Silence);
             clickExit = WaitExit(Spawn(XdotoolClick(onTerminate.x, onTerminate.y), {}, out));
         });
+        Sim->ClearTranscript();
         ClickButton(Form->ListMeasStartBtn);
         ASSERT_TRUE(RunUntil([&] { return clickExit >= 0; })) << "the third step never came";
         ASSERT_EQ(clickExit, 0) << ReadBytes(out);
@@ -387,13 +391,15 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
 }
 
 // Terminate pressed while a slow instrument's replies come, at moments of the third step's
-// exchange: that step is read, and nothing of the fourth goes out.
+// exchange: that step is read when it was triggered before, and nothing more goes out.
 TEST_F(ListRunOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsTheRunAtThatReading)
 {
     ON_VIRTUAL_X({"xdotool"});
     FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "3.000"), KHzStep("4", "4.000"),
         KHzStep("5", "5.000")});
     Form->MeasListSetupLoopEdit->SetText("1");
+    // Each reading measured as after POWER: a step's setting, its measuring time, its TRIG.
+    Form->AverageCount = 1;
     TSlowRepliesPage page;
     page.Sim = Sim.get();
     page.Start = ButtonControl(Form->ListMeasStartBtn);
@@ -403,10 +409,10 @@ TEST_F(ListRunOnScreen, TerminateWhileASlowInstrumentsRepliesComeEndsTheRunAtTha
     page.ThirdReadingShown = [&] { return !Meas()->GetCellEx(7, 3).empty(); };
     page.AtEachProgramWait = [&](std::function<void()> AtWait) { RecordProgramWaits(std::move(AtWait)); };
     page.RunUntil = [](const std::function<bool()>& Done) { return RunUntil(Done); };
-    PressTerminateWhileSlowRepliesCome(page, [&] {
-        // The three steps measured are in the table.
-        ASSERT_EQ(Meas()->GetRowCountEx(), 4);
-        for (int r = 1; r <= 3; ++r)
+    PressTerminateWhileSlowRepliesCome(page, [&](int Measured) {
+        // The steps measured are in the table, and no other.
+        ASSERT_EQ(Meas()->GetRowCountEx(), Measured + 1);
+        for (int r = 1; r <= Measured; ++r)
             EXPECT_NE(Meas()->GetCellEx(7, r), "") << r;
     });
 }

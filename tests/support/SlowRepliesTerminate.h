@@ -15,6 +15,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/TestInput.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PngData.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
@@ -48,20 +49,25 @@ inline std::vector<AnsiString> FetchesOnce(const std::vector<AnsiString>& Lines)
 }
 
 // One run after another, at real time, with every reading's reply 300 ms late: Terminate is
-// pressed at one moment of the third point's exchange in each (asked for once, twice, the
-// reading just in, the reading in and a later reply on its way), whether the program waits
-// then or not. The key is drawn pressed before anything of a fourth point goes out; once it
-// is let go the run ends at that reading: the instrument receives the three points (their
-// fetches once) and nothing after them, and Start is shown usable as before the run. AfterEach checks what
-// the page kept.
-inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page, const std::function<void()>& AfterEach)
+// pressed at one moment of the third point's exchange in each (in the read-back of its setting,
+// in the wait between that and its TRIG, its reading asked for once, twice, just in, in and a
+// later reply on its way), whether the program waits then or not. The key is drawn pressed
+// before anything more goes out (in the read-back while it still waits), and while it is held
+// down nothing goes out either, however many late replies come
+// meanwhile; once it is let go the run ends: the instrument receives the third point's setting,
+// its TRIG only when that went out before the press, and nothing after them; Start is shown
+// usable as before the run. AfterEach checks what the page kept of the points measured. A last
+// run, Terminate let go off the button, goes on to its end.
+inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
+    const std::function<void(int Measured)>& AfterEach)
 {
     // The first point sets everything up, each later one its frequency.
-    std::vector<AnsiString> expected{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
-        "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG", "FETC:IMP?"};
-    for (const char* setting : {"FREQ 2.000k;:FREQ?", "FREQ 3.000k;:FREQ?"})
-        for (const char* line : {setting, "TRIG", "FETC:IMP?"})
-            expected.push_back(line);
+    std::vector<AnsiString> upToThirdSetting{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG", "FETC:IMP?",
+        "FREQ 2.000k;:FREQ?", "TRIG", "FETC:IMP?", "FREQ 3.000k;:FREQ?"};
+    std::vector<AnsiString> upToThirdReading = upToThirdSetting;
+    upToThirdReading.push_back("TRIG");
+    upToThirdReading.push_back("FETC:IMP?");
     TSimFaultSettings slow;
     slow.OnlyFor = "FETC";
     slow.SlowMs = 300;
@@ -72,48 +78,80 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page, con
     ASSERT_FALSE(startIdle.Empty());
     TControl* terminate = Page.Terminate;
     const TPoint at = TestInput::ShownScreenPoint(terminate, TPoint(terminate->Width() / 2, terminate->Height() / 2));
+    const TPoint off = TestInput::ShownScreenPoint(terminate, TPoint(terminate->Width() / 2, terminate->Height() * 3));
     const std::string out = TestOutputPath("xdotool.txt");
-    const auto user = [&](const char* Action) {
-        return WaitExit(Spawn({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), Action, "1"}, {}, out));
+    const auto user = [&](const TPoint& Where, const char* Action) {
+        return WaitExit(Spawn({"xdotool", "mousemove", std::to_string(Where.x), std::to_string(Where.y), Action, "1"}, {}, out));
     };
-    const auto thirdFetches = [&] {
+    const auto afterThirdSetting = [&](const char* Line) {
         const auto lines = Page.Sim->Lines();
-        const auto trig = std::find(std::find(lines.begin(), lines.end(), "FREQ 3.000k;:FREQ?"), lines.end(), "TRIG");
-        return trig == lines.end() ? 0L : static_cast<long>(std::count(trig, lines.end(), "FETC:IMP?"));
+        const auto set = std::find(lines.begin(), lines.end(), "FREQ 3.000k;:FREQ?");
+        return set == lines.end() ? -1L : static_cast<long>(std::count(set, lines.end(), Line));
     };
-    std::uint64_t readingAt = 0;
+    // The program's waits since the third point's setting went out: the read-back's three,
+    // then the measuring time before its TRIG.
+    int waitsAfterSetting = 0;
+    const int triggerWait = 4;
     const struct {
         const char* What;
+        bool AtWait;                 // reached only at a wait of the program
         std::function<bool()> Reached;
+        std::uint64_t HeldFirstMs;   // the program's loop runs this long with the clock held, first
+        bool Triggered;              // the third point's TRIG went out before the press
     } moments[] = {
-        {"the reading asked for once", [&] { return thirdFetches() >= 1 && !Page.ThirdReadingShown(); }},
-        {"the reading asked for twice", [&] { return thirdFetches() >= 2 && !Page.ThirdReadingShown(); }},
-        {"the reading just in", Page.ThirdReadingShown},
-        {"the reading in, a later reply on its way", [&] {
-             if (readingAt == 0 && Page.ThirdReadingShown())
-                 readingAt = ClockMilliseconds();
-             return readingAt != 0 && ClockMilliseconds() >= readingAt + 150;
-         }},
+        {"in the read-back of its setting", true,
+            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting == 1; }, 0, false},
+        {"in the wait between its setting and its TRIG", true,
+            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
+        {"the reading asked for once", false,
+            [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0, true},
+        {"the reading asked for twice", false,
+            [&] { return afterThirdSetting("FETC:IMP?") >= 2 && !Page.ThirdReadingShown(); }, 0, true},
+        {"the reading just in", false, Page.ThirdReadingShown, 0, true},
+        {"the reading in, a later reply on its way", false,
+            [&] { return Page.ThirdReadingShown() && Page.Sim->RepliesOnTheirWay() > 0; }, 150, true},
     };
 
     SetClockSpeed(1);
     for (const auto& m : moments) {
         SCOPED_TRACE(m.What);
-        readingAt = 0;
+        const std::vector<AnsiString>& expected = m.Triggered ? upToThirdReading : upToThirdSetting;
+        waitsAfterSetting = 0;
         bool pressed = false;
+        // Pressed in the read-back: seen pressed at a later wait of it, the program still waiting.
+        bool drawnInReadBack = false;
         TBitmap terminateUp;
-        const auto pressWhenDue = [&] {
-            if (pressed || !m.Reached())
-                return;
+        // Time stands still from the moment to the press: no reply comes in between.
+        const auto press = [&] {
             pressed = true;
             ScreenPicture(terminate, &terminateUp);
-            ASSERT_EQ(user("mousedown"), 0) << ReadBytes(out);
+            ASSERT_EQ(user(at, "mousedown"), 0) << ReadBytes(out);
         };
-        Page.AtEachProgramWait(pressWhenDue);
+        Page.AtEachProgramWait([&] {
+            if (afterThirdSetting("TRIG") >= 0)
+                ++waitsAfterSetting;
+            if (pressed && !drawnInReadBack && waitsAfterSetting > 1 && waitsAfterSetting < triggerWait) {
+                TBitmap waiting;
+                ScreenPicture(terminate, &waiting);
+                drawnInReadBack = !SamePixels(&waiting, &terminateUp);
+                if (drawnInReadBack) {
+                    const std::vector<Byte> png = GraphicToPng(&waiting);
+                    WriteBytes(TestOutputPath("terminate-pressed-in-read-back.png"), std::string(png.begin(), png.end()));
+                }
+            }
+            if (!pressed && m.Reached())
+                press();
+        });
         Page.Sim->ClearTranscript();
         Page.StartRun();
         ASSERT_TRUE(Page.RunUntil([&] {
-            pressWhenDue();
+            if (!pressed && !m.AtWait && m.Reached()) {
+                HoldClock(true);
+                if (m.HeldFirstMs > 0)
+                    TestInput::RunFor(static_cast<int>(m.HeldFirstMs));
+                press();
+                HoldClock(false);
+            }
             return pressed;
         })) << "the moment never came";
         TBitmap shown;
@@ -121,18 +159,49 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page, con
             ScreenPicture(terminate, &shown);
             return !SamePixels(&shown, &terminateUp);
         })) << "Terminate is never drawn pressed";
+        if (&m == &moments[0]) {
+            EXPECT_TRUE(drawnInReadBack) << "Terminate is not drawn pressed while the read-back waits";
+        }
         EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected) << "sent before Terminate was drawn pressed";
-        ASSERT_EQ(user("mouseup"), 0) << ReadBytes(out);
+        // Held down while the late replies come in, and a while after.
+        Page.RunUntil([&] { return Page.Sim->RepliesOnTheirWay() == 0; });
+        const std::uint64_t heldUntil = ClockMilliseconds() + 300;
+        Page.RunUntil([&] { return ClockMilliseconds() >= heldUntil; });
+        EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected) << "sent while Terminate was held down";
+        ASSERT_EQ(user(at, "mouseup"), 0) << ReadBytes(out);
         EXPECT_TRUE(Page.RunUntil(Page.Ended)) << "the run goes on after Terminate";
         // The late replies come in; nothing more goes out.
         const std::uint64_t settled = ClockMilliseconds() + 1500;
         Page.RunUntil([&] { return ClockMilliseconds() >= settled; });
         EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected);
-        AfterEach();
+        AfterEach(m.Triggered ? 3 : 2);
         TBitmap startAfter;
         ScreenPicture(Page.Start, &startAfter);
         EXPECT_TRUE(SamePixels(&startAfter, &startIdle)) << "Start is not shown usable";
         EXPECT_TRUE(Page.Start->Enabled());
+    }
+
+    // Pressed in the same wait, let go off the button: no click, the run goes on to its end.
+    {
+        SCOPED_TRACE("let go off the button");
+        waitsAfterSetting = 0;
+        bool pressed = false;
+        Page.AtEachProgramWait([&] {
+            if (afterThirdSetting("TRIG") >= 0)
+                ++waitsAfterSetting;
+            if (!pressed && afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait) {
+                pressed = true;
+                ASSERT_EQ(user(at, "mousedown"), 0) << ReadBytes(out);
+            }
+        });
+        Page.Sim->ClearTranscript();
+        Page.StartRun();
+        ASSERT_TRUE(Page.RunUntil([&] { return pressed; })) << "the moment never came";
+        ASSERT_EQ(user(off, "mouseup"), 0) << ReadBytes(out);
+        EXPECT_TRUE(Page.RunUntil(Page.Ended)) << "the run never ends";
+        const auto lines = Page.Sim->Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG"), 5);
+        AfterEach(5);
     }
     SetClockSettleHook(nullptr);
 }

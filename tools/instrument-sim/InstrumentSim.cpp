@@ -183,6 +183,12 @@ size_t TInstrumentSim::LineCount() const
     return FTranscriptDropped + FTranscript.size();
 }
 
+size_t TInstrumentSim::RepliesOnTheirWay() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FOutput.size();
+}
+
 void TInstrumentSim::ClearTranscript()
 {
     std::lock_guard<std::mutex> lock(FLock);

@@ -66,6 +66,8 @@ public:
     // also those the transcript no longer holds).
     size_t LineCount() const;
     void ClearTranscript();
+    // Pieces of replies the instrument holds back for now (a slow reply, a split one's rest).
+    size_t RepliesOnTheirWay() const;
     // Waits until a line equal to `text` has been received as line number `from` (counted
     // like LineCount) or later, among those the transcript holds; false after timeoutMs.
     bool WaitForLine(const AnsiString& text, int timeoutMs, size_t from = 0) const;
