@@ -15,12 +15,22 @@ const std::string Ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/
 const std::string Styles = "<styleSheet " + Ns + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/>"
                            "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>";
 
+// The package's list of parts, which other programs look for first.
+const std::string Types =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+    "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+    "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/><Override "
+    "PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
 // What openpyxl reads of sheet "Only": each cell's value and format, the merged ranges and the
 // stated used range.
 std::string Read(const std::string& File)
 {
     return RunPython(Path("read.py"),
-                     "import sys, openpyxl\n"
+                     "import sys, warnings, openpyxl\n"
+                     "warnings.simplefilter('ignore')\n"
                      "s = openpyxl.load_workbook(sys.argv[1])['Only']\n"
                      "print([(c.coordinate, c.value, c.number_format) for r in s.iter_rows() for c in r if c.value is not None or c.has_style])\n"
                      "print(sorted(str(r) for r in s.merged_cells.ranges))\n"
@@ -51,19 +61,19 @@ TEST(SpreadsheetSheetEdit, TextsGoIntoTheRangeAsTheSheetIsLaidOut)
          "<worksheet " + Ns + "><sheetData><row r=\"2\"/><row r=\"3\"><c><v>5</v></c><c s=\"2\"><v>6</v></c></row>"
          "</sheetData></worksheet>",
          {{"a"}, {"b"}, {"", "", "", "d"}},
-         "[('A1', 'a', 'General'), ('A2', 'b', 'General'), ('B3', None, '0%'), ('D3', 'd', 'General')]\n[]\n[]\n"},
+         "[('A1', 'a', 'General'), ('A2', 'b', 'General'), ('B3', None, '0.00%'), ('D3', 'd', 'General')]\n[]\n[]\n"},
         {"no rows at all", "<worksheet " + Ns + "><sheetData/></worksheet>", {{"", "b"}},
          "[('B1', 'b', 'General')]\n[]\n[]\n"},
         {"new cells take their row's format, else their column's",
          "<worksheet " + Ns + "><cols><col min=\"2\" max=\"3\" style=\"2\"/></cols><sheetData>"
          "<row r=\"2\" s=\"1\" customFormat=\"1\"/></sheetData></worksheet>",
          {{"a", "b"}, {"c", "d"}},
-         "[('A1', 'a', 'General'), ('B1', 'b', '0%'), ('A2', 'c', '0.000'), ('B2', 'd', '0.000')]\n[]\n[]\n"},
+         "[('A1', 'a', 'General'), ('B1', 'b', '0.00%'), ('A2', 'c', '0.000'), ('B2', 'd', '0.000')]\n[]\n[]\n"},
         {"the first cell of a merged range, the others left empty",
          "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"/></row></sheetData>"
          "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells></worksheet>",
          {{"new", ""}},
-         "[('A1', 'new', '0.000'), ('B1', None, '0.000')]\n['A1:B1']\n[]\n"},
+         "[('A1', 'new', '0.000')]\n['A1:B1']\n[]\n"},
         {"an array formula the range covers whole",
          "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">B1:B2*2</f><v>2</v></c>"
          "</row><row r=\"2\"><c r=\"A2\"><v>4</v></c></row></sheetData></worksheet>",
@@ -73,7 +83,7 @@ TEST(SpreadsheetSheetEdit, TextsGoIntoTheRangeAsTheSheetIsLaidOut)
     const std::string file = Path("laid-out.xlsx");
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", k.part}, {"xl/styles.xml", Styles}});
+        WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", k.part}, {"xl/styles.xml", Styles}, {"[Content_Types].xml", Types}});
         EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Only", k.texts); }), "no error");
         EXPECT_EQ(Read(file), k.read);
     }
@@ -89,7 +99,7 @@ TEST(SpreadsheetSheetEdit, ARangeThatWouldBreakAMergedRangeOrAFormulaIsRefused)
         "<row r=\"3\"><c r=\"E3\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row></sheetData>"
         "<mergeCells count=\"1\"><mergeCell ref=\"A1:B2\"/></mergeCells></worksheet>";
     const std::string file = Path("refused.xlsx");
-    WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", sheet}});
+    WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", sheet}, {"[Content_Types].xml", Types}});
     const std::string before = ReadBytes(file);
     const struct {
         TTextRange texts;
