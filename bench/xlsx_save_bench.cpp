@@ -3,6 +3,9 @@
 // beside the same cells written by the bare library straight into its file (1), which is what
 // a program without those rules would do.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <zip.h>
 
 #include <stdexcept>
 #include <string>
@@ -55,5 +58,92 @@ void BM_XlsxSaveOursVsBareLibrary(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
 BENCHMARK(BM_XlsxSaveOursVsBareLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The grid's texts (2 x 2 from A1, argument 0) or one cell (1) saved into the named sheet of a
+// workbook of 200,000 rows of numbers, texts and formulas. Each save runs in a child process of
+// its own, so that its peak memory is its own: peak_MB is the child's largest resident size,
+// base_MB what it had from the parent at its start.
+namespace {
+
+constexpr int kBigRows = 200000;
+
+// The book, made once by a child process (the parent stays small); "" when it cannot be made.
+std::string BigBook()
+{
+    const std::string file = BenchFolder() + "/big.xlsx";
+    static bool made = false;
+    if (made)
+        return file;
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string data;
+        for (int r = 1; r <= kBigRows; ++r) {
+            const std::string n = std::to_string(r);
+            data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + ".5</v></c><c r=\"B" + n +
+                    "\" t=\"inlineStr\"><is><t>text " + n + "</t></is></c><c r=\"C" + n + "\"><f>A" + n +
+                    "*2</f><v>" + std::to_string(2 * r + 1) + "</v></c></row>";
+        }
+        const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        const std::string members[][2] = {
+            {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+            {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                "relationships\"><sheets><sheet name=\"Run\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+             "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+             "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+            {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><dimension ref=\"A1:C" + std::to_string(kBigRows) +
+                                             "\"/><sheetData>" + data + "</sheetData></worksheet>"}};
+        int err = 0;
+        zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        for (const auto& m : members)
+            zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
+        _exit(z && zip_close(z) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return made ? file : "";
+}
+
+void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
+{
+    const std::string book = BigBook();
+    if (book.empty()) {
+        state.SkipWithError("the book cannot be made");
+        return;
+    }
+    const std::string file = BenchFolder() + "/big-saved.xlsx";
+    double peak = 0;
+    const double base = ResidentMB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                if (state.range(0) == 0)
+                    WriteWorkbookRange(file, "Run", {{"new", "x"}, {"", "y"}});
+                else
+                    WriteWorkbookSheet(file, TSheet{"Run", {{{7, 2}, TSheetCell{TSheetCell::ckText, "new", 0}}}, ""});
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        struct rusage use {};
+        if (wait4(child, &status, 0, &use) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        peak = std::max(peak, double(use.ru_maxrss) / 1024.0);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["base_MB"] = base;
+}
+BENCHMARK(BM_XlsxSheetSaveInto200000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

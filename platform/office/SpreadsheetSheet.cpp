@@ -1,5 +1,5 @@
 // One sheet written into an existing workbook: the sheet's part of the .xlsx package is
-// replaced (or added) and every other member is copied as it was.
+// edited (or added) and every other member is copied as it was.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "platform/office/SpreadsheetLegacy_p.h"
 #include "platform/office/SpreadsheetLock_p.h"
 #include "platform/office/XlsxPackage_p.h"
+#include "platform/office/XlsxSheetEdit_p.h"
 #include "platform/office/XmlReader.h"
 
 using namespace XlsxPackage;
@@ -23,79 +24,6 @@ namespace {
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
-
-// Text for XML content and attributes; characters XML cannot carry are left out.
-AnsiString Escape(const AnsiString& S)
-{
-    AnsiString r;
-    for (char ch : S) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '&')
-            r += "&amp;";
-        else if (c == '<')
-            r += "&lt;";
-        else if (c == '>')
-            r += "&gt;";
-        else if (c == '"')
-            r += "&quot;";
-        else if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-            r += ch;
-    }
-    return r;
-}
-
-AnsiString Number(double V)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, V);
-    return AnsiString(buf, res.ptr);
-}
-
-// The sheet's part. Formats is how many cell formats the workbook has: a cell's Style
-// beyond them is left out. DateShift is what a date loses in the workbook's date system.
-// A text too long for the spreadsheet program is refused.
-AnsiString SheetXml(const AnsiString& FileName, const TSheet& Sheet, bool Selected, size_t Formats, double DateShift)
-{
-    AnsiString x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                   "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    int l = 0, t = 0, r = 0, b = 0;
-    if (UsedRange(Sheet, l, t, r, b))
-        x += "<dimension ref=\"" + CellName(t, l) + ":" + CellName(b, r) + "\"/>";
-    if (Selected)
-        x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
-    x += "<sheetData>";
-    int row = 0;
-    for (const auto& [at, kept] : Sheet.Cells) {
-        const TSheetCell cell = WritableCell(kept);
-        if (at.first != row) {
-            if (row)
-                x += "</row>";
-            row = at.first;
-            x += "<row r=\"" + std::to_string(row) + "\">";
-        }
-        x += "<c r=\"" + CellName(at.first, at.second) + "\"";
-        if (cell.Style >= 0 && size_t(cell.Style) < Formats)
-            x += " s=\"" + std::to_string(cell.Style) + "\"";
-        switch (cell.Kind) {
-        case TSheetCell::ckNumber:
-        case TSheetCell::ckElapsed: x += "><v>" + Number(cell.Number) + "</v></c>"; break;
-        case TSheetCell::ckDate: x += "><v>" + Number(DateToBook(cell.Number, DateShift)) + "</v></c>"; break;
-        case TSheetCell::ckBool: x += AnsiString(" t=\"b\"><v>") + (cell.Number != 0 ? "1" : "0") + "</v></c>"; break;
-        case TSheetCell::ckError:
-            x += " t=\"e\"><v>" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</v></c>";
-            break;
-        case TSheetCell::ckText:
-            if (Utf16Length(cell.Text) > MaxTextLength)
-                throw ESpreadsheetError(Fail(FileName, TooLong(at.first, at.second)));
-            x += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</t></is></c>";
-            break;
-        }
-    }
-    if (row)
-        x += "</row>";
-    x += "</sheetData></worksheet>";
-    return x;
-}
 
 // How many cell formats the workbook's styles part holds; 0 when it has none or cannot be read.
 size_t CellFormats(zip_t* Z, const TXmlElement& Rels, const AnsiString& FileName)
@@ -151,7 +79,9 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TF
     replace.Commit();
 }
 
-void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFileLook& First)
+// Writes into the sheet SheetName of the workbook FileName, adding the sheet when it has none.
+void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, const TSheetWrites& Writes,
+                      const TFileLook& First)
 {
     AnsiString why;
     TZip z = OpenPackage(FileName, why);
@@ -173,7 +103,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFi
     for (const TXmlElement& r : rl.Children)
         targets[r.Attr("Id")] = r.Attr("Target");
     // The sheet of that name, whatever its case: the spreadsheet program takes no second one.
-    AnsiString part;
+    AnsiString part, partName = SheetName;
     int sheets = 0, maxId = 0;
     std::vector<const TXmlElement*> entries;
     std::vector<AnsiString> names;
@@ -184,17 +114,24 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFi
             entries.push_back(&s);
             names.push_back(s.Attr("name"));
         }
-    if (const int i = SheetIndex(names, Sheet.Name); i >= 0) {
+    if (const int i = SheetIndex(names, SheetName); i >= 0) {
         const auto it = targets.find(entries[size_t(i)]->Attr("id"));
         if (it == targets.end())
             throw ESpreadsheetError(Fail(FileName, "sheet " + names[size_t(i)] + " has no part"));
         part = MemberPath(it->second);
+        partName = names[size_t(i)];
     }
-    const size_t formats = CellFormats(z.get(), rl, FileName);
-    const double shift = Date1904(wb) ? Date1904Shift : 0;
+    const TSheetEditContext context{FileName, partName, CellFormats(z.get(), rl, FileName),
+                                    Date1904(wb) ? Date1904Shift : 0};
     TPackageEdit edit;
     if (!part.empty()) {
-        edit.Members[part] = SheetXml(FileName, Sheet, false, formats, shift);
+        std::string sheet;
+        if (!ReadMember(z.get(), part, sheet, FileName))
+            throw ESpreadsheetError(Fail(FileName, "sheet " + partName + " is missing"));
+        edit.Members[part] = EditSheetPart(sheet, part, Writes, context);
+        // Formulas that read the written cells show what they compute from them once the
+        // workbook is opened.
+        edit.Members["xl/workbook.xml"] = RecalculatedOnOpening(book);
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {
@@ -205,7 +142,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFi
             edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         }
     } else {
-        const AnsiString sheetName = WellFormedUtf8(Sheet.Name);
+        const AnsiString sheetName = WellFormedUtf8(SheetName);
         if (!UsableSheetName(sheetName))
             throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + sheetName + "\" cannot be used"));
         int n = 1;
@@ -218,7 +155,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFi
         const bool added =
             InsertBeforeEnd(book, "sheets",
                             [&](const std::string& p) {
-                                return "<" + p + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + Escape(sheetName) +
+                                return "<" + p + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + XmlEscape(sheetName) +
                                        "\" sheetId=\"" + std::to_string(maxId + 1) + "\" r:id=\"" + rid + "\"/>";
                             }) &&
             InsertBeforeEnd(rels, "Relationships",
@@ -236,7 +173,7 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const TSheet& Sheet, const TFi
         book = std::regex_replace(book, std::regex("(<([\\w.-]+:)?workbookView\\b[^>]*?)\\s+activeTab=\"[^\"]*\""), "$1");
         book = std::regex_replace(book, std::regex("<(([\\w.-]+:)?workbookView)\\b"),
                                   "<$1 activeTab=\"" + std::to_string(sheets) + "\"");
-        edit.Members["xl/worksheets/" + name] = SheetXml(FileName, Sheet, true, formats, shift);
+        edit.Members["xl/worksheets/" + name] = NewSheetPart(Writes, context);
         edit.Members["xl/workbook.xml"] = book;
         edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         edit.Members["[Content_Types].xml"] = types;
@@ -258,7 +195,7 @@ void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet)
     }
     if (IsLegacyWorkbook(FileName))
         throw ESpreadsheetError(Fail(FileName, "a legacy .xls workbook takes a sheet's texts only"));
-    ReplaceXlsxSheet(FileName, Sheet, first);
+    ReplaceXlsxSheet(FileName, Sheet.Name, TCellWrites(Sheet.Cells), first);
 }
 
 void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts)
@@ -266,30 +203,20 @@ void WriteWorkbookRange(const AnsiString& FileName, const AnsiString& SheetName,
     const TWorkbookLock lock(FileName);
     // Before the workbook is read: another program's save from then on is not overwritten.
     const TFileLook first = LookAt(FileName);
-    TSheet sheet{SheetName, {}, ""};
-    const bool exists = FileExists(FileName);
-    if (exists && IsLegacyWorkbook(FileName)) {
+    if (!FileExists(FileName)) {
+        TSheet sheet{SheetName, {}, ""};
+        for (size_t r = 0; r < Texts.size(); ++r)
+            for (size_t c = 0; c < Texts[r].size(); ++c)
+                if (!Texts[r][c].empty())
+                    sheet.Cells[{int(r) + 1, int(c) + 1}] = TSheetCell{TSheetCell::ckText, Texts[r][c], 0};
+        WriteNewWorkbook(FileName, TWorkbook{{sheet}, 0}, first);
+        return;
+    }
+    if (IsLegacyWorkbook(FileName)) {
         WriteXlsRange(FileName, SheetName, Texts);
         return;
     }
-    if (exists) {
-        // The sheet's cells outside the range stay.
-        TWorkbook book = ReadXlsx(FileName);
-        if (const int i = SheetIndex(book, SheetName); i >= 0)
-            sheet = std::move(book.Sheets[size_t(i)]);
-    }
-    int cols = 0;
-    for (const auto& row : Texts)
-        cols = std::max(cols, int(row.size()));
-    const int rows = int(Texts.size());
-    for (auto it = sheet.Cells.begin(); it != sheet.Cells.end();)
-        it = it->first.first <= rows && it->first.second <= cols ? sheet.Cells.erase(it) : std::next(it);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < int(Texts[size_t(r)].size()); ++c)
-            if (!Texts[size_t(r)][size_t(c)].empty())
-                sheet.Cells[{r + 1, c + 1}] = TSheetCell{TSheetCell::ckText, Texts[size_t(r)][size_t(c)], 0};
-    if (exists)
-        ReplaceXlsxSheet(FileName, sheet, first);
-    else
-        WriteNewWorkbook(FileName, TWorkbook{{sheet}, 0}, first);
+    // A workbook that cannot be read whole is not written into.
+    ReadXlsx(FileName);
+    ReplaceXlsxSheet(FileName, SheetName, TRangeWrites(Texts), first);
 }

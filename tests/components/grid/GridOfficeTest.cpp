@@ -572,7 +572,7 @@ TEST(GridOffice, DatesElapsedTimesAndNumbersOfAnotherProgramShowAsItShowsThem)
 
 // The largest number there is, as another program (openpyxl) writes it, with too few digits to
 // stay within the range of doubles: it shows as that number, and a sheet saved into the workbook
-// keeps it where the other program reads it back.
+// keeps it as that program wrote it.
 TEST(GridOffice, TheLargestNumberShowsAndSurvivesASaveIntoItsSheet)
 {
     if (!HasPythonModule("openpyxl"))
@@ -586,15 +586,19 @@ TEST(GridOffice, TheLargestNumberShowsAndSurvivesASaveIntoItsSheet)
     auto g = MakeGrid(1, 1, 0, 0);
     g->LoadFromXLS(file);
     EXPECT_EQ(Cells(*g), "old|\n|1.79769313486232E308\n|-1.79769313486232E308\n");
+    // The cells the save does not write keep their bytes: the other program reads them as before.
+    auto read = [&] {
+        return RunPython(Path("read_largest.py"),
+                         "import sys, openpyxl\n"
+                         "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                         "print(s['A1'].value, repr(s['B2'].value), repr(s['B3'].value))\n",
+                         file);
+    };
+    const std::string before = read();
     auto h = MakeGrid(1, 1, 0, 0);
     h->SetCellEx(0, 0, "new");
     h->SaveToXLSSheet(file, "Run");
-    EXPECT_EQ(RunPython(Path("read_largest.py"),
-                        "import sys, openpyxl\n"
-                        "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
-                        "print(s['A1'].value, s['B2'].value == sys.float_info.max, s['B3'].value == -sys.float_info.max)\n",
-                        file),
-              "new True True\n");
+    EXPECT_EQ(read(), "new" + before.substr(before.find(' ')));
 }
 
 // A legacy workbook another program (python3-xlwt) left at its second sheet opens there.

@@ -668,7 +668,8 @@ TEST(Spreadsheet, NumbersBeyondTheRangeOfDoublesReadAsTheLargestAndNoneIsWritten
     for (const auto& k : cases) {
         const std::string l = k.largest;
         EXPECT_EQ(RunPython(Path("read_largest.py"),
-                            "import sys, openpyxl\n"
+                            "import sys, warnings, openpyxl\n"
+                            "warnings.simplefilter('ignore') # A3, which the sheet's save keeps, is no date to it\n"
                             "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
                             "print(' '.join(repr(s[c].value) for c in ('A1', 'A2', 'B1', 'B2', 'B3', 'B4')))\n",
                             k.file),

@@ -1,0 +1,122 @@
+// Texts written into a sheet of an .xlsx workbook as other programs lay out its part: the
+// cells of the range take the texts, and a range that would break a merged range, an array
+// formula or a shared formula is refused with the file as it was.
+#include <gtest/gtest.h>
+
+#include "XlsxFixture.h"
+#include "platform/office/Spreadsheet.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Path(const char* Name) { return (TestDir("office-sheet-edit") / Name).string(); }
+
+const std::string Ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+const std::string Styles = "<styleSheet " + Ns + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/>"
+                           "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>";
+
+// The package's list of parts, which other programs look for first.
+const std::string Types =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+    "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+    "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/><Override "
+    "PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+// What openpyxl reads of sheet "Only": each cell's value and format, the merged ranges and the
+// stated used range.
+std::string Read(const std::string& File)
+{
+    return RunPython(Path("read.py"),
+                     "import sys, warnings, openpyxl\n"
+                     "warnings.simplefilter('ignore')\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Only']\n"
+                     "print([(c.coordinate, c.value, c.number_format) for r in s.iter_rows() for c in r if c.value is not None or c.has_style])\n"
+                     "print(sorted(str(r) for r in s.merged_cells.ranges))\n"
+                     "import zipfile, re\n"
+                     "print(re.findall(r'<(?:\\w+:)?dimension ref=\"([^\"]*)\"', zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()))\n",
+                     File);
+}
+
+} // namespace
+
+TEST(SpreadsheetSheetEdit, TextsGoIntoTheRangeAsTheSheetIsLaidOut)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string x = "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const struct {
+        const char* name;
+        std::string part;
+        TTextRange texts;
+        std::string read;
+    } cases[] = {
+        {"a part whose elements carry a prefix, rows with spans, the used range widened",
+         "<x:worksheet " + x + "><x:dimension ref=\"A1:B1\"/><x:sheetData><x:row r=\"1\" spans=\"1:2\">"
+         "<x:c r=\"A1\" s=\"1\"><x:v>1</x:v></x:c><x:c r=\"B1\"><x:v>2</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+         {{"a", "", "c"}, {"", "e"}},
+         "[('A1', 'a', '0.000'), ('C1', 'c', 'General'), ('B2', 'e', 'General')]\n[]\n['A1:C2']\n"},
+        {"empty rows and sheet data written as empty elements, cells that name no column",
+         "<worksheet " + Ns + "><sheetData><row r=\"2\"/><row r=\"3\"><c><v>5</v></c><c s=\"2\"><v>6</v></c></row>"
+         "</sheetData></worksheet>",
+         {{"a"}, {"b"}, {"", "", "", "d"}},
+         "[('A1', 'a', 'General'), ('A2', 'b', 'General'), ('B3', None, '0.00%'), ('D3', 'd', 'General')]\n[]\n[]\n"},
+        {"no rows at all", "<worksheet " + Ns + "><sheetData/></worksheet>", {{"", "b"}},
+         "[('B1', 'b', 'General')]\n[]\n[]\n"},
+        {"new cells take their row's format, else their column's",
+         "<worksheet " + Ns + "><cols><col min=\"2\" max=\"3\" style=\"2\"/></cols><sheetData>"
+         "<row r=\"2\" s=\"1\" customFormat=\"1\"/></sheetData></worksheet>",
+         {{"a", "b"}, {"c", "d"}},
+         "[('A1', 'a', 'General'), ('B1', 'b', '0.00%'), ('A2', 'c', '0.000'), ('B2', 'd', '0.000')]\n[]\n[]\n"},
+        {"the first cell of a merged range, the others left empty",
+         "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"/></row></sheetData>"
+         "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells></worksheet>",
+         {{"new", ""}},
+         "[('A1', 'new', '0.000')]\n['A1:B1']\n[]\n"},
+        {"an array formula the range covers whole",
+         "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">B1:B2*2</f><v>2</v></c>"
+         "</row><row r=\"2\"><c r=\"A2\"><v>4</v></c></row></sheetData></worksheet>",
+         {{"a"}, {""}},
+         "[('A1', 'a', 'General')]\n[]\n[]\n"},
+    };
+    const std::string file = Path("laid-out.xlsx");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", k.part}, {"xl/styles.xml", Styles}, {"[Content_Types].xml", Types}});
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Only", k.texts); }), "no error");
+        EXPECT_EQ(Read(file), k.read);
+    }
+}
+
+TEST(SpreadsheetSheetEdit, ARangeThatWouldBreakAMergedRangeOrAFormulaIsRefused)
+{
+    const std::string sheet = "<worksheet " + Ns + "><sheetData><row r=\"1\">"
+        "<c r=\"A1\" t=\"inlineStr\"><is><t>merged</t></is></c>"
+        "<c r=\"C1\"><f t=\"array\" ref=\"C1:C2\">A1:A2</f><v>0</v></c>"
+        "<c r=\"E1\"><f t=\"shared\" ref=\"E1:E3\" si=\"0\">D1*2</f><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"C2\"><v>0</v></c><c r=\"E2\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
+        "<row r=\"3\"><c r=\"E3\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row></sheetData>"
+        "<mergeCells count=\"1\"><mergeCell ref=\"A1:B2\"/></mergeCells></worksheet>";
+    const std::string file = Path("refused.xlsx");
+    WriteXlsxParts(file, "", "", {{"xl/worksheets/sheet1.xml", sheet}, {"[Content_Types].xml", Types}});
+    const std::string before = ReadBytes(file);
+    const struct {
+        TTextRange texts;
+        std::string why;
+    } cases[] = {
+        {{{"", "x"}}, "cell B1 of sheet Only lies in the merged range A1:B2, which shows its first cell only: the other "
+                      "cells of a merged range take no value"},
+        {{{"a", "", "x"}}, "cell C1 of sheet Only lies in the array formula C1:C2, which would be broken: the cells of an "
+                           "array formula are written only all together"},
+        {{{"", "", "", "", "", ""}, {"", "", "", "", "", ""}},
+         "cell E1 of sheet Only holds the formula the cells E1:E3 share, which they would lose: the cells that share a "
+         "formula are written only all together"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.why);
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "only", k.texts); }),
+                  "ESpreadsheetError: Cannot write file " + file + ": " + k.why);
+        EXPECT_TRUE(ReadBytes(file) == before);
+    }
+}
