@@ -61,6 +61,16 @@ bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::funct
 
 void RemoveElements(std::string& Xml, const std::string& Pattern) { Xml = std::regex_replace(Xml, std::regex(Pattern), ""); }
 
+const std::regex WriterElement("<((?:[\\w.-]+:)?Application)>[^<]*</\\1>");
+
+// Whether the document's properties name the program that wrote it.
+bool NamesItsWriter(const std::string& AppXml) { return std::regex_search(AppXml, WriterElement); }
+
+std::string WrittenByThisProgram(const std::string& AppXml)
+{
+    return std::regex_replace(AppXml, WriterElement, "<$1>Zorvane</$1>", std::regex_constants::format_first_only);
+}
+
 // The edited archive is made in memory from the file's bytes, read back whole, and written once,
 // into the save's own file: nothing but that is made beside the workbook.
 void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
@@ -132,6 +142,11 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, c
         // Formulas that read the written cells show what they compute from them once the
         // workbook is opened.
         edit.Members["xl/workbook.xml"] = RecalculatedOnOpening(book);
+        // A reader that trusts the stored results of a book its own program wrote last (the
+        // spreadsheet program does) is told that this program wrote it last.
+        std::string app;
+        if (ReadMember(z.get(), "docProps/app.xml", app, FileName) && NamesItsWriter(app))
+            edit.Members["docProps/app.xml"] = WrittenByThisProgram(app);
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {

@@ -190,13 +190,10 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
                   "written [('new', 'General', True), ('x', '0.00%', False), (None, 'General', False), ('y', 'General', False)]\n");
 
         // The spreadsheet program reads the same merged range, filter, hidden rows and note as
-        // before, and computes what the formulas give from the new values. (Of a book it wrote
-        // itself it takes the stored results as they are, those of the formulas that read the
-        // written cells too.)
+        // before, and computes what the formulas give from the new values, of a book it wrote
+        // itself too.
         const std::string computed = calc(file);
         EXPECT_EQ(computed.substr(0, computed.rfind("[")), computedBefore.substr(0, computedBefore.rfind("[")));
-        EXPECT_EQ(computed.substr(computed.rfind("[")),
-                  std::string(writer) == "calc" ? "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'old!', '2?', 12]\n"
-                                                : "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'new!', 'y?', 12]\n");
+        EXPECT_EQ(computed.substr(computed.rfind("[")), "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'new!', 'y?', 12]\n");
     }
 }
