@@ -108,8 +108,8 @@ protected:
 
 // START LOG, STOP LOG and START LOG within one second, the question read for 1.5 s while the
 // display goes on polling: nothing is written meanwhile, and the log that follows is one file
-// that ends with its end line. OK replaces the first log's file, Cancel keeps it and the log
-// goes into the file of the second it writes its first reading in.
+// that ends with its end line. OK replaces the first log's file; Cancel keeps it and starts
+// nothing: the key offers START LOG, the LOG field is OFF, and no file is made.
 TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
 {
     const struct { const char* Answer; int Button; } answers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
@@ -169,6 +169,19 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         // While asked, the key offered START LOG: nothing was logged. Answered, it offers STOP LOG.
         EXPECT_TRUE(SamePixels(&keyAsked, &startKey));
         KeyShown(&keyAfter);
+        if (a.Button == IDCANCEL) {
+            EXPECT_TRUE(SamePixels(&keyAfter, &startKey)) << "the key offers STOP LOG after Cancel";
+            EXPECT_EQ(Form->LogRunning, 0);
+            EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+            // Readings go on into the next second: none of them starts a log.
+            const AnsiString second = stamp();
+            ASSERT_TRUE(RunUntil([&] { return stamp() != second && Fetches() >= fetchesAnswered + 5; }));
+            RunFor(300);
+            EXPECT_EQ(FolderFiles(folder), firstLog) << "Cancel made a file or changed the first log";
+            EXPECT_EQ(ModalScript::Log().size(), 1u);
+            EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+            continue;
+        }
         EXPECT_TRUE(SamePixels(&keyAfter, &stopKey)) << "the key does not offer STOP LOG while the log runs";
         EXPECT_EQ(Form->LogRunning, 1);
 
@@ -181,16 +194,9 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
 
         // The log as it is kept: one file for it, every reading once, the end line last.
-        auto files = FolderFiles(folder);
-        const std::string first = firstLog.begin()->first;
-        if (a.Button == IDOK) {
-            ASSERT_EQ(files.size(), 1u);
-            ASSERT_EQ(files.begin()->first, first);
-        } else {
-            ASSERT_EQ(files.size(), 2u);
-            EXPECT_EQ(files[first], firstLog.begin()->second) << "Cancel changed the first log";
-            files.erase(first);
-        }
+        const auto files = FolderFiles(folder);
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(files.begin()->first, firstLog.begin()->first);
         const TLogShape log = ShapeOf(files.begin()->second);
         EXPECT_EQ(log.Records, OneTo(logged));
         EXPECT_TRUE(log.Ended) << files.begin()->second;
