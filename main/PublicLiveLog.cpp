@@ -283,9 +283,12 @@ void StartLiveLog()
         TLCRForm* f = LCRForm;
         if (!f)
             return;
-        const int answer = ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL);
+        // A log ended meanwhile (the instrument went off line) keeps the old file as it is;
+        // one ended before the question came up has nothing to ask.
+        const int answer = logging && f->LogRunning == 0
+            ? IDCANCEL
+            : ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL);
         f->LiveLogQuestionOpen = false;
-        // A log ended meanwhile (the instrument went off line) keeps the old file as it is.
         if (answer != IDOK || (logging && f->LogRunning == 0))
             return;
         DeleteFile(MapWindowsPath(path));

@@ -433,6 +433,12 @@ TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
             TestInput::ProcessEvents();
             valueRead = Form->MeasDispFunc1ValueSta->Caption();
             ScreenPicture(Form->MeasDispFunc1ValueSta, &shownRead);
+            // The window as it stands under the box, for people to look at.
+            TBitmap screen;
+            TestScreen::Grab(&screen);
+            const std::vector<Byte> png = GraphicToPng(&screen);
+            WriteBytes(TestOutputPath(AnsiString("readings-under-the-box-") + c.Name + ".png"),
+                std::string(png.begin(), png.end()));
             --depth;
         });
         c.Provoke(folder, file);
