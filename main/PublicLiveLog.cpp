@@ -4,6 +4,7 @@
 // LOG field counts only records the file holds. A write that fails ends the log, saying so.
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/SafeSave.h"
 #include "platform/core/StringUtils.h"
+#include "platform/core/Synchronize.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
@@ -22,6 +24,21 @@
 namespace {
 
 const char* const EndLine = "**********END**********";
+
+// Set while a reading's record is written. The reading's handling holds the line's deliveries
+// and the exchange until it returns: a box opened inside it would stall the readings for as
+// long as the user reads it, and count their replies missing.
+bool gWritingReading = false;
+
+// A box of the log: at once, or, asked while a reading's record is written, once the
+// reading's handling has returned (then readings go on under it, as under a key's box).
+void ShowLogBox(std::function<void()> Box)
+{
+    if (gWritingReading)
+        QueueOnMainThread(std::move(Box));
+    else
+        Box();
+}
 
 // Right-aligned in Width; a longer text is written whole.
 AnsiString Pad(const AnsiString& Text, size_t Width)
@@ -171,36 +188,16 @@ void EndLogAtFailure(const AnsiString& Why, bool Made, bool EndLineWritten)
     if (Made)
         text += ". The log has ended; the file holds " + RecordsText(f->LiveLogRecordCount) +
             (EndLineWritten ? "." : ", without the end line.");
-    ShowMessageBox(text, "Warning", MB_OK | MB_ICONWARNING);
+    ShowLogBox([text] { ShowMessageBox(text, "Warning", MB_OK | MB_ICONWARNING); });
 }
 
-} // namespace
-
-void StartLiveLog()
+// Makes the log's file at Path, named by the moment Now, and writes its header.
+void MakeLogFile(const AnsiString& path, TDateTime now)
 {
     TLCRForm* f = LCRForm;
-    // Readings go on while the user reads the overwrite question: they start no log of a
-    // later second's name beside the one asked about.
-    if (f->LiveLogQuestionOpen)
-        return;
-    // Name and header come from the same moment.
-    const TDateTime now = Now();
     const AnsiString time = FormatDateTime("HH:mm:ss", now);
     const AnsiString date = FormatDateTime("yyyy/MM/dd", now);
     const AnsiString yy = date.substr(2, 2), mm = date.substr(5, 2), dd = date.substr(8, 2);
-    const AnsiString name = yy + mm + dd + "-" + time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2) +
-        "-LiveMeasResult.txt";
-    const AnsiString path = f->LiveLogFolder + "\\" + name;
-    if (FileExists(MapWindowsPath(path))) {
-        const bool logging = f->LogRunning != 0;
-        f->LiveLogQuestionOpen = true;
-        const int answer = ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL);
-        f->LiveLogQuestionOpen = false;
-        // A log ended meanwhile (the instrument went off line) keeps the old file as it is.
-        if (answer != IDOK || (logging && f->LogRunning == 0))
-            return;
-        DeleteFile(MapWindowsPath(path));
-    }
     f->LiveLogPath = path;
     // Made only where nothing is: a file that took the name meanwhile is not written over.
     int error = 0;
@@ -263,6 +260,42 @@ void StartLiveLog()
     }
 }
 
+} // namespace
+
+void StartLiveLog()
+{
+    TLCRForm* f = LCRForm;
+    // Readings go on while the user reads the overwrite question: they start no log of a
+    // later second's name beside the one asked about.
+    if (f->LiveLogQuestionOpen)
+        return;
+    // Name and header come from the same moment.
+    const TDateTime now = Now();
+    const AnsiString path = f->LiveLogFolder + "\\" + FormatDateTime("yyMMdd'-'HHmmss", now) + "-LiveMeasResult.txt";
+    if (!FileExists(MapWindowsPath(path))) {
+        MakeLogFile(path, now);
+        return;
+    }
+    // Nothing is written until it is answered.
+    f->LiveLogQuestionOpen = true;
+    const bool logging = f->LogRunning != 0;
+    ShowLogBox([path, now, logging] {
+        TLCRForm* f = LCRForm;
+        if (!f)
+            return;
+        // A log ended meanwhile (the instrument went off line) keeps the old file as it is;
+        // one ended before the question came up has nothing to ask.
+        const int answer = logging && f->LogRunning == 0
+            ? IDCANCEL
+            : ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL);
+        f->LiveLogQuestionOpen = false;
+        if (answer != IDOK || (logging && f->LogRunning == 0))
+            return;
+        DeleteFile(MapWindowsPath(path));
+        MakeLogFile(path, now);
+    });
+}
+
 bool OpenLiveLog()
 {
     TLCRForm* f = LCRForm;
@@ -272,7 +305,9 @@ bool OpenLiveLog()
         return false;
     if (f->LiveLogPath.empty() || !FileExists(MapWindowsPath(f->LiveLogPath)))
         StartLiveLog();
-    if (f->LiveLogPath.empty())
+    // No file to write into: refused, or the question about its name not answered yet. A
+    // file deleted under the log is not made again without its header.
+    if (f->LiveLogQuestionOpen || f->LiveLogPath.empty() || !FileExists(MapWindowsPath(f->LiveLogPath)))
         return false;
     CloseLiveLog();
     int error = 0;
@@ -298,6 +333,10 @@ void AppendLiveLogRecord()
     // A reading the log has no layout for is not counted either: no count without a line.
     if (layout == 0)
         return;
+    struct TWriting {
+        TWriting() { gWritingReading = true; }
+        ~TWriting() { gWritingReading = false; }
+    } writing;
     if (!OpenLiveLog())
         return;
     // Counted once the file holds it.

@@ -436,7 +436,10 @@ bool LogKeys(int key, TKeyPictures& pics)
     f.LiveLogRecordCount = 0;
     f.LiveLogPath = "";
     StartLiveLog();
-    // A log whose file cannot be made has not started.
+    // A log whose file cannot be made has not started, nor one whose user kept the file of its
+    // name (Cancel at the overwrite question).
+    if (f.LiveLogPath.empty())
+        f.LogRunning = 0;
     pics[0] = f.LogRunning ? "ViewStopLog_Y.bmp" : "ViewStartLog.bmp";
     ShowSetupCaptionColors();
     return true;

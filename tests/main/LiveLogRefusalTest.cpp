@@ -3,6 +3,7 @@
 // (the box, the key, the LOG field) and what the file holds, with the display server's mouse.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
@@ -15,9 +16,11 @@
 #include <unistd.h>
 
 #include "components/controls/Owdesign.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StaticText.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/graphics/PngData.h"
 #include "tests/main/MainTestSupport.h"
@@ -349,4 +352,119 @@ TEST_F(LiveLogRefusal, StopLogThatCannotWriteTheEndLineSaysSo)
     EXPECT_TRUE(KeyShowsStartLog());
     EXPECT_EQ(Form->LogRunning, 0);
     EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+}
+
+// A log that ends or asks while a reading is being handled: its disk fills, or its file is
+// deleted and the name of the new one is taken. The box comes all the same, and under it the
+// readings go on as without it: the same requests a second, the range read back after each, a
+// new value on the screen, and no reply counted missing.
+TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const auto takeNamesOfTheComingSeconds = [](const fs::path& Folder) {
+        for (int s = 0; s < 8; ++s)
+            WriteBytes(Folder / (FormatDateTime("yyMMdd'-'HHmmss", Now() + s / 86400.0) + "-LiveMeasResult.txt"),
+                "a file of the user's\r\n");
+    };
+    const struct {
+        const char* Name;
+        bool SmallDisk;                                    // the log's folder on a disk of 4 kB
+        std::function<void(const fs::path&, const fs::path&)> Provoke; // (folder, the log's file)
+        const char* Box;                                   // the box's text, as a pattern
+        int Answer;
+        bool LogsAfter;                                    // the log goes on once it is answered
+    } cases[] = {
+        {"NameTaken",
+         false,
+         [&](const fs::path& folder, const fs::path& file) {
+             takeNamesOfTheComingSeconds(folder);
+             fs::remove(file);
+         },
+         "Overwrite the exists file !", IDOK, true},
+        {"DiskFull", true, [](const fs::path& folder, const fs::path&) { FillDiskOf(folder); },
+         R"(Cannot write file .*: the disk is full\. The log has ended; the file holds \d+ records(\.|, without the end line\.))", IDOK, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = UseFolder(c.Name).c_str();
+        fs::create_directories(folder);
+        if (c.SmallDisk && !SmallDiskOver(folder, "4k")) {
+            std::printf("%s cannot be made here: not checked\n", c.Name);
+            continue;
+        }
+        ClickLogKey();
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 2; }));
+        const fs::path file = MapWindowsPath(Form->LiveLogPath).c_str();
+
+        // The readings of the log without a box, as the measure of those under it.
+        const auto count = [&](const char* Line) {
+            const auto lines = Sim->Lines();
+            return static_cast<int>(std::count(lines.begin(), lines.end(), Line));
+        };
+        const int fetchesBefore = count("FETC:IMP?"), rangesBefore = count("FUNC:IMP:RANG?");
+        RunFor(2000);
+        const int fetchesFree = count("FETC:IMP?") - fetchesBefore;
+        ASSERT_GE(fetchesFree, 4);
+        ASSERT_GE(count("FUNC:IMP:RANG?") - rangesBefore, fetchesFree / 2) << "the range is not read back here";
+
+        // The user reads the box for 4 s; the part on the leads is changed meanwhile.
+        ModalScript::ClearLog();
+        ModalScript::AnswerButton(c.Answer);
+        int fetches = -1, ranges = -1, depth = 0;
+        AnsiString valueAsked, valueRead, status;
+        TBitmap shownAsked, shownRead;
+        auto previous = ModalScript::SetWhileShown([&](const TModalRequest&) {
+            if (depth++ > 0)
+                return;
+            TestInput::ProcessEvents();
+            valueAsked = Form->MeasDispFunc1ValueSta->Caption();
+            ScreenPicture(Form->MeasDispFunc1ValueSta, &shownAsked);
+            const int fetchesAsked = count("FETC:IMP?"), rangesAsked = count("FUNC:IMP:RANG?");
+            Sim->Modify([](TInstrumentModel& m) { m.Dut().Capacitance = 470e-9; });
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            RunUntil([&] {
+                const AnsiString shown = Form->StatusBar->SimpleText();
+                if (shown.find("Replies to") != AnsiString::npos && status.empty())
+                    status = shown;
+                return std::chrono::steady_clock::now() >= until;
+            }, 5000);
+            fetches = count("FETC:IMP?") - fetchesAsked;
+            ranges = count("FUNC:IMP:RANG?") - rangesAsked;
+            TestInput::ProcessEvents();
+            valueRead = Form->MeasDispFunc1ValueSta->Caption();
+            ScreenPicture(Form->MeasDispFunc1ValueSta, &shownRead);
+            // The window as it stands under the box, for people to look at.
+            TBitmap screen;
+            TestScreen::Grab(&screen);
+            const std::vector<Byte> png = GraphicToPng(&screen);
+            WriteBytes(TestOutputPath(AnsiString("readings-under-the-box-") + c.Name + ".png"),
+                std::string(png.begin(), png.end()));
+            --depth;
+        });
+        c.Provoke(folder, file);
+        const bool boxCame = RunUntil([] { return !ModalScript::Log().empty(); }, 10000);
+        RunFor(300);
+        ModalScript::SetWhileShown(previous);
+        Sim->Modify([](TInstrumentModel& m) { m.Dut().Capacitance = 100e-9; });
+        ASSERT_TRUE(boxCame) << "no box";
+
+        std::printf("%s: %d requests in 2 s without a box, %d (%d ranges) in 4 s under it\n", c.Name, fetchesFree,
+            fetches, ranges);
+        ASSERT_EQ(ModalScript::Log().size(), 1u);
+        EXPECT_TRUE(std::regex_match(ModalScript::Log()[0].Text, std::regex(c.Box))) << ModalScript::Log()[0].Text;
+        // Twice the time of the free run: at least as many requests as twice its count would
+        // be at half its rate.
+        EXPECT_GE(fetches, fetchesFree) << "requests under the box, against " << fetchesFree << " in half the time without";
+        EXPECT_GE(ranges, fetches / 2) << "the range was not read back under the box";
+        EXPECT_EQ(status, "") << "a reply counted missing";
+        EXPECT_NE(valueRead, valueAsked) << "the value on the screen stood still";
+        EXPECT_FALSE(SamePixels(&shownRead, &shownAsked)) << "the value on the screen stood still";
+        EXPECT_EQ(Form->LogRunning, c.LogsAfter ? 1 : 0);
+        if (Form->LogRunning) {
+            ClickLogKey();
+            ASSERT_TRUE(RunUntil([&] { return Form->LogRunning == 0; }));
+        }
+        EXPECT_TRUE(KeyShowsStartLog());
+        RunFor(300);
+    }
 }

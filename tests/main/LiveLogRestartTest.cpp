@@ -9,6 +9,7 @@
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Owdesign.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Render.h"
@@ -108,8 +109,8 @@ protected:
 
 // START LOG, STOP LOG and START LOG within one second, the question read for 1.5 s while the
 // display goes on polling: nothing is written meanwhile, and the log that follows is one file
-// that ends with its end line. OK replaces the first log's file, Cancel keeps it and the log
-// goes into the file of the second it writes its first reading in.
+// that ends with its end line. OK replaces the first log's file; Cancel keeps it and starts
+// nothing: the key offers START LOG, the LOG field is OFF, and no file is made.
 TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
 {
     const struct { const char* Answer; int Button; } answers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
@@ -169,6 +170,19 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         // While asked, the key offered START LOG: nothing was logged. Answered, it offers STOP LOG.
         EXPECT_TRUE(SamePixels(&keyAsked, &startKey));
         KeyShown(&keyAfter);
+        if (a.Button == IDCANCEL) {
+            EXPECT_TRUE(SamePixels(&keyAfter, &startKey)) << "the key offers STOP LOG after Cancel";
+            EXPECT_EQ(Form->LogRunning, 0);
+            EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+            // Readings go on into the next second: none of them starts a log.
+            const AnsiString second = stamp();
+            ASSERT_TRUE(RunUntil([&] { return stamp() != second && Fetches() >= fetchesAnswered + 5; }));
+            RunFor(300);
+            EXPECT_EQ(FolderFiles(folder), firstLog) << "Cancel made a file or changed the first log";
+            EXPECT_EQ(ModalScript::Log().size(), 1u);
+            EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
+            continue;
+        }
         EXPECT_TRUE(SamePixels(&keyAfter, &stopKey)) << "the key does not offer STOP LOG while the log runs";
         EXPECT_EQ(Form->LogRunning, 1);
 
@@ -181,20 +195,75 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
         EXPECT_EQ(Form->MeasDispLogLab->Caption(), " OFF");
 
         // The log as it is kept: one file for it, every reading once, the end line last.
-        auto files = FolderFiles(folder);
-        const std::string first = firstLog.begin()->first;
-        if (a.Button == IDOK) {
-            ASSERT_EQ(files.size(), 1u);
-            ASSERT_EQ(files.begin()->first, first);
-        } else {
-            ASSERT_EQ(files.size(), 2u);
-            EXPECT_EQ(files[first], firstLog.begin()->second) << "Cancel changed the first log";
-            files.erase(first);
-        }
+        const auto files = FolderFiles(folder);
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(files.begin()->first, firstLog.begin()->first);
         const TLogShape log = ShapeOf(files.begin()->second);
         EXPECT_EQ(log.Records, OneTo(logged));
         EXPECT_TRUE(log.Ended) << files.begin()->second;
         std::ofstream(TestOutputPath(AnsiString("log-started-again-") + a.Answer + ".txt"), std::ios::binary)
             << files.begin()->second;
     }
+}
+
+// The log's file deleted under it while the names of the coming seconds are the user's files:
+// each question about them is answered Cancel while the display goes on polling. The user's
+// files stay as they were, the deleted file is not made again without its header, and the log
+// goes on in a new file of its own, with its header, its records in order and its end line.
+TEST_F(LiveLogRestart, ALogWhoseFileIsDeletedGoesOnInANewFileAndCancelKeepsTheUsersFiles)
+{
+    Form->LiveLogFolder = "C:\\Zorvane\\LiveMeasResult\\Deleted";
+    const AnsiString folder = MapWindowsPath(Form->LiveLogFolder);
+    std::filesystem::remove_all(folder.c_str());
+    const auto stamp = [] { return FormatDateTime("yyMMdd'-'HHmmss", Now()); };
+    LogKey();
+    ASSERT_EQ(Form->LogRunning, 1);
+    const AnsiString deleted = MapWindowsPath(Form->LiveLogPath);
+    const AnsiString started = ExtractFileName(deleted).substr(0, 13);
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 2 && stamp() != started; }));
+
+    std::map<std::string, std::string> users;
+    for (int s = 0; s < 3; ++s) {
+        const std::string name = FormatDateTime("yyMMdd'-'HHmmss", Now() + s / 86400.0) + "-LiveMeasResult.txt";
+        users[name] = "a file of the user's, " + std::to_string(s) + "\r\n";
+        std::ofstream(std::filesystem::path(folder.c_str()) / name, std::ios::binary) << users[name];
+    }
+    ModalScript::ClearLog();
+    for (int i = 0; i < 8; ++i)
+        ModalScript::AnswerButton(IDCANCEL);
+    std::map<std::string, std::string> files;
+    {
+        TReadingUser reader(1500);
+        std::filesystem::remove(deleted.c_str());
+        ASSERT_TRUE(RunUntil([&] {
+            files = FolderFiles(folder);
+            return files.size() > users.size();
+        }, 15000)) << "the log made no file of its own";
+    }
+    ModalScript::ClearAnswers();
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 8; }));
+    LogKey();
+    ASSERT_EQ(Form->LogRunning, 0);
+
+    ASSERT_FALSE(ModalScript::Log().empty());
+    for (const auto& box : ModalScript::Log())
+        EXPECT_EQ(box.Text, "Overwrite the exists file !");
+    files = FolderFiles(folder);
+    EXPECT_FALSE(std::filesystem::exists(deleted.c_str())) << "the deleted file was made again: "
+                                                           << files[ExtractFileName(deleted)];
+    for (const auto& [name, bytes] : users)
+        EXPECT_EQ(files[name], bytes) << name;
+    for (const auto& [name, bytes] : users)
+        files.erase(name);
+    files.erase(ExtractFileName(deleted));
+    ASSERT_EQ(files.size(), 1u);
+    const std::string& log = files.begin()->second;
+    EXPECT_EQ(log.substr(0, 5), "Date:") << log;
+    EXPECT_EQ(Lines(log)[2], "File_Name:" + std::string(folder) + "/" + files.begin()->first);
+    const TLogShape shape = ShapeOf(log);
+    ASSERT_FALSE(shape.Records.empty());
+    for (size_t i = 1; i < shape.Records.size(); ++i)
+        EXPECT_EQ(shape.Records[i], shape.Records[i - 1] + 1);
+    EXPECT_EQ(shape.Records.back(), Form->LiveLogRecordCount);
+    EXPECT_TRUE(shape.Ended) << log;
 }
