@@ -115,7 +115,7 @@ void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
         return;
     }
     const std::string file = BenchFolder() + "/big-saved.xlsx";
-    double peak = 0;
+    double peak = 0, cpu = 0;
     const double base = ResidentMB();
     for (auto _ : state) {
         state.PauseTiming();
@@ -140,7 +140,10 @@ void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
             return;
         }
         peak = std::max(peak, double(use.ru_maxrss) / 1024.0);
+        cpu += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     }
+    // The save's own processor time, which other work on the machine barely moves.
+    state.counters["save_cpu_s"] = cpu / double(state.iterations());
     state.counters["peak_MB"] = peak;
     state.counters["base_MB"] = base;
 }
