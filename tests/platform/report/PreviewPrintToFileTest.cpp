@@ -10,6 +10,8 @@
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <QPointer>
 
 #include <cctype>
 #include <chrono>
@@ -75,26 +77,30 @@ private:
         if (now - FSettled < std::chrono::milliseconds(400))
             return;
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
+        if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
+            return; // not on the screen yet
         if (now - FStarted > std::chrono::seconds(60)) { // the user gives up
             ADD_FAILURE() << "the dialogs did not end";
             w->close();
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            Boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
-            TBitmap screen;
-            TestScreen::Grab(&screen);
-            const std::vector<Byte> png = GraphicToPng(&screen);
-            WriteBytes(TestOutputPath(FShots + "_box" + std::to_string(Boxes.size()) + ".png"),
-                       std::string(png.begin(), png.end()));
+            if (box != FBox) { // a new box (one still there after its click is clicked again)
+                FBox = box;
+                Boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+                TBitmap screen;
+                TestScreen::Grab(&screen);
+                const std::vector<Byte> png = GraphicToPng(&screen);
+                WriteBytes(TestOutputPath(FShots + "_box" + std::to_string(Boxes.size()) + ".png"),
+                           std::string(png.begin(), png.end()));
+            }
             QAbstractButton* ok = box->buttons().front();
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == "OK" || b->text() == "&OK")
                     ok = b;
             Act("mousemove " + At(ok) + " click 1");
         } else if (auto* dialog = qobject_cast<QPrintDialog*>(w)) {
+            FDialogSeen = true;
             QLineEdit* name = dialog->findChild<QLineEdit*>("filename");
             ASSERT_TRUE(name && name->isEnabled());
             if (FTyped && Boxes.size() > FBoxesTyped) { // back after a box: it refused the name itself
@@ -112,16 +118,14 @@ private:
             Act("mousemove " + At(name) + " click 1 key ctrl+a BackSpace" +
                 (FFileName.empty() ? "" : " type --delay 2 '" + FFileName + "'") + "; sleep 0.5; xdotool key Return");
         } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
-            if (FClicked) {
+            if (FDialogSeen) {
                 PreviewStayed = true;
                 preview->close(); // the user closes it
                 return;
             }
             for (QToolButton* b : preview->findChildren<QToolButton*>())
-                if (b->defaultAction() && b->defaultAction()->text() == "Print" && b->isVisible()) {
-                    FClicked = true;
-                    Act("mousemove " + At(b) + " click 1");
-                }
+                if (b->defaultAction() && b->defaultAction()->text() == "Print" && b->isVisible())
+                    Act("mousemove " + At(b) + " click 1"); // again while its dialog does not come
         }
     }
     void Act(const std::string& Script)
@@ -132,7 +136,8 @@ private:
     std::string FFileName, FShots;
     QTimer FTimer;
     pid_t FBusy = -1;
-    bool FClicked = false, FTyped = false;
+    bool FDialogSeen = false, FTyped = false;
+    QPointer<QMessageBox> FBox;
     size_t FBoxesTyped = 0;
     int FReturns = 0;
     std::chrono::steady_clock::time_point FStarted, FSettled;
