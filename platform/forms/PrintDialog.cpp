@@ -45,7 +45,9 @@ private:
             return; // back to the dialog, the file as it is
         Choice.ToFile = true;
         Choice.FileName = file;
-        QDialog::accept(); // whatever else is wrong with the name, the save says
+        // Its accept takes the dialog's page choices into the printer; whatever is wrong with the
+        // name, the save says.
+        QPrintDialog::accept();
     }
 };
 
