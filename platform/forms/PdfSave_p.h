@@ -2,7 +2,8 @@
 // A PDF document written as every save is: Qt's PDF writer puts it into a TSafeSave of the
 // file, which takes the file's place only once the document was handed over whole (its
 // "%%EOF" trailer last) and reached the disk. Else the file stays as it was and EPrinter
-// "Cannot write file NAME: REASON" says why.
+// "Cannot write file NAME: REASON" says why. Every PDF the program prints to a file is written
+// here.
 #include <memory>
 
 #include <QPageLayout>
@@ -13,13 +14,17 @@ class QPdfWriter;
 
 class TPdfSave {
 public:
-    // Raises EPrinter when the save cannot begin (a folder that may not be written, ...).
+    // With no FileName, a new file of its own in the temporary folder (TempFolder()),
+    // "<Title>-XXXXXX.pdf". Raises EPrinter when the save cannot begin (a folder that may not be
+    // written, ...).
     TPdfSave(const AnsiString& FileName, const AnsiString& Title, const QPageLayout& Layout, int Dpi);
-    // Uncommitted, the document is given up and the file stays.
+    // Uncommitted, the document is given up and the file stays (a new file of its own goes).
     ~TPdfSave();
     TPdfSave(const TPdfSave&) = delete;
     TPdfSave& operator=(const TPdfSave&) = delete;
 
+    // The file written.
+    const AnsiString& FileName() const;
     // The device a QPainter draws the pages on.
     QPdfWriter* Writer() const;
     // After QPainter::end(), whose result is Ended: the document replaces the file, or EPrinter.

@@ -1,15 +1,9 @@
 #include "platform/forms/Printer.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
-
-#include "platform/core/SafeSave.h"
 #include "platform/forms/PdfSave_p.h"
 #include "platform/graphics/QtGraphics_p.h"
 
@@ -18,20 +12,16 @@ using namespace zvqt;
 struct TPrinter::Impl {
     std::unique_ptr<QPrinter> printer; // a printer's document
     std::unique_ptr<TPdfSave> pdf;     // or a PDF file's
-    AnsiString fresh;                  // the PDF's own new file in the temporary folder, if it is one
     QPagedPaintDevice* device = nullptr;
     std::unique_ptr<QPainter> painter;
 
-    // After the painter: the document goes, and a fresh temporary file made for it with it.
+    // After the painter: the document goes.
     void Close()
     {
         painter.reset();
         printer.reset();
         pdf.reset();
         device = nullptr;
-        if (!fresh.empty())
-            ::unlink(fresh.c_str());
-        fresh.clear();
     }
 };
 
@@ -80,22 +70,6 @@ void TPrinter::SetOrientation(TPrinterOrientation v)
     FOrientation = v;
 }
 
-namespace {
-// A new file of our own in the temporary folder, "<Title>-XXXXXX.pdf": a fixed name there
-// could be another's file or a link planted to one.
-AnsiString FreshTemporaryPdf(const AnsiString& Title)
-{
-    const AnsiString pattern =
-        FromQString(QDir::temp().filePath(ToQString((Title.empty() ? AnsiString("document") : Title) + "-XXXXXX.pdf")));
-    std::string name = pattern;
-    const int file = ::mkstemps(name.data(), 4);
-    if (file < 0)
-        throw EPrinter("Cannot write file " + pattern + ": " + SaveErrorWhy(errno, true, FromQString(QDir::tempPath())));
-    ::close(file);
-    return name;
-}
-} // namespace
-
 void TPrinter::BeginDoc()
 {
     if (FPrinting)
@@ -104,17 +78,9 @@ void TPrinter::BeginDoc()
                              FOrientation == poPortrait ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF());
     const auto printers = QPrinterInfo::availablePrinters();
     if (!FOutputFileName.empty() || FPrinterIndex < 0 || FPrinterIndex >= printers.size()) {
-        AnsiString file = FOutputFileName;
-        if (file.empty())
-            FImpl->fresh = file = FreshTemporaryPdf(FTitle);
-        try {
-            FImpl->pdf = std::make_unique<TPdfSave>(file, FTitle, layout, FResolution);
-        } catch (...) {
-            FImpl->Close();
-            throw;
-        }
+        FImpl->pdf = std::make_unique<TPdfSave>(FOutputFileName, FTitle, layout, FResolution);
         FImpl->device = FImpl->pdf->Writer();
-        FLastOutput = file;
+        FLastOutput = FImpl->pdf->FileName();
     } else {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setResolution(FResolution);
@@ -163,7 +129,6 @@ void TPrinter::EndDoc()
             FImpl->Close();
             throw;
         }
-        FImpl->fresh.clear(); // the document is in it now
     }
     FImpl->Close();
 }

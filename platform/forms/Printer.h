@@ -39,7 +39,7 @@ public:
     int PrinterIndex() const { return FPrinterIndex; }
     void SetPrinterIndex(int v) { FPrinterIndex = v; }
     // PDF output file (empty: the printer; with no printer a new file of its own,
-    // "<Title>-XXXXXX.pdf", in the temp folder).
+    // "<Title>-XXXXXX.pdf", in the temporary folder, TempFolder()).
     const AnsiString& OutputFileName() const { return FOutputFileName; }
     void SetOutputFileName(const AnsiString& v) { FOutputFileName = v; }
     // Where the last document went (a printer name or a file).

@@ -1,16 +1,18 @@
 #include "platform/report/Report.h"
 
+#include <QAction>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "platform/chart/ChartImpl_p.h"
 #include "platform/core/DateTime.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/ModalScript.h"
 #include "platform/forms/PdfSave_p.h"
+#include "platform/forms/PrintDialog_p.h"
 #include "platform/graphics/QtGraphics_p.h"
 
 using namespace zvqt;
@@ -91,6 +93,22 @@ struct TReport::Impl {
         PaintPage(r, &p, Dpi);
         save.Commit(p.end());
     }
+
+    // The system's print dialog for Printer, then the page to the printer or the PDF file
+    // chosen there: true once printed, false when the user cancelled.
+    static bool PrintChosen(const TReport* r, QPrinter& Printer, QWidget* Parent)
+    {
+        const TPrintChoice choice = ExecPrintDialog(Printer, Parent);
+        if (!choice.Accepted)
+            return false;
+        if (choice.ToFile)
+            PrintToPdf(r, choice.FileName,
+                       QPageLayout(Printer.pageLayout().pageSize(), Printer.pageLayout().orientation(), QMarginsF()),
+                       Printer.resolution());
+        else
+            Print(r, Printer);
+        return true;
+    }
 };
 
 TReportChart::TReportChart(TComponent* AOwner) : TComponent(AOwner), FChart(new TReportInnerChart(this)) {}
@@ -144,6 +162,15 @@ void TReport::Preview()
                 QPainter painter(p);
                 Impl::PaintPage(this, &painter, p->resolution());
             });
+            // Print prints as Print() does; the preview stays open with the box of a page that
+            // could not be printed.
+            if (QAction* print = TakePreviewPrint(dlg))
+                QObject::connect(print, &QAction::triggered, &dlg, [this, &pr, &dlg] {
+                    bool printed = false;
+                    Application->Guard([&] { printed = Impl::PrintChosen(this, pr, &dlg); });
+                    if (printed)
+                        dlg.accept();
+                });
             dlg.exec(); // a nested loop: timers and serial events go on meanwhile
             return TModalAnswer{};
         },
@@ -156,16 +183,7 @@ void TReport::Print()
 {
     QPrinter pr(QPrinter::HighResolution);
     Impl::SetUp(this, pr);
-    QPrintDialog dlg(&pr);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    // "Print to file" in the dialog writes the PDF as every save is.
-    if (pr.outputFormat() == QPrinter::PdfFormat && !pr.outputFileName().isEmpty())
-        Impl::PrintToPdf(this, FromQString(pr.outputFileName()),
-                         QPageLayout(pr.pageLayout().pageSize(), pr.pageLayout().orientation(), QMarginsF()),
-                         pr.resolution());
-    else
-        Impl::Print(this, pr);
+    Impl::PrintChosen(this, pr, nullptr);
 }
 
 void TReport::PrintToPdf(const AnsiString& FileName)

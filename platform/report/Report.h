@@ -62,14 +62,17 @@ public:
     TReportLabel* Label(int Index) const { return FLabels.at(static_cast<size_t>(Index)).get(); }
 
     // Shows the page in the standard preview window; returns when it is closed. While a
-    // preview shows, a further call opens nothing and returns at once.
+    // preview shows, a further call opens nothing and returns at once. Its Print prints as
+    // Print() does and closes it; a page that cannot be printed is the program's box over the
+    // preview, which stays open.
     void Preview();
     bool Previewing() const { return FPreviewing; }
     // The system's printer dialog, then the page to the printer chosen, or to the PDF file
-    // chosen there as PrintToPdf writes it.
+    // chosen there as PrintToPdf writes it (no file named: a new one in the temporary folder).
     void Print();
     // The page as a PDF file, written whole or not at all: one that cannot be written raises
-    // EPrinter "Cannot write file NAME: REASON", the file as it was.
+    // EPrinter "Cannot write file NAME: REASON", the file as it was. An empty name: a new file
+    // in the temporary folder.
     void PrintToPdf(const AnsiString& FileName);
     // The page drawn into Bitmap at Dpi dots per inch.
     void RenderPage(TBitmap* Bitmap, int Dpi);

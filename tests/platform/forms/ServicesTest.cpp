@@ -8,7 +8,9 @@
 #include "platform/forms/Printer.h"
 #include "platform/forms/Shell.h"
 #include "TestSupport.h"
+#include "tests/support/AsAUser.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UnusableTempFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -140,4 +142,30 @@ TEST(Printer, WithNoFileNamedThePdfIsANewFileInTheTemporaryFolder)
     EXPECT_TRUE(name.size() == 22 && name.rfind("Sweep Graph-", 0) == 0 && name.substr(18) == ".pdf") << name;
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{name, "Sweep Graph.pdf"}));
     EXPECT_EQ(PdfReadBack(output), "Pages: 2 | Page one Page two");
+}
+
+// With no file named, where TMPDIR names a folder that is not there, a file, or one the user may
+// not write, the print is refused naming the temporary folder and the true reason, and nothing
+// is written anywhere else (the working folder above all).
+TEST(Printer, WithNoFileNamedATemporaryFolderThatCannotTakeThePdfIsNamedWithTheReason)
+{
+    const fs::path root = TestDir("printer_temp");
+    for (const TUnusableTempFolder& c : UnusableTempFolders()) {
+        SCOPED_TRACE(c.Name);
+        const fs::path temp = root / c.Name, work = root / (std::string(c.Name) + "_work");
+        c.Make(temp);
+        fs::create_directories(work);
+        const std::string said = InChildProcess([&] {
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            fs::current_path(work);
+            TAsAUser user;
+            if (!user.Ok())
+                return std::string("not as a user");
+            TPrinter p;
+            p.SetPrinterIndex(-1);
+            return ErrorOf([&] { PrintTwoPages(p); });
+        });
+        EXPECT_EQ(said, "EPrinter: Cannot write file " + (temp / "Sweep Graph-XXXXXX.pdf").string() + ": " + c.Why(temp));
+        EXPECT_TRUE(FolderEntries(work).empty());
+    }
 }

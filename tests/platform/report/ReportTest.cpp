@@ -15,6 +15,7 @@
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
 #include "tests/platform/chart/LogSweepChart.h"
+#include "tests/platform/report/GraphReport.h"
 
 namespace {
 
@@ -22,19 +23,7 @@ namespace {
 struct ReportFixture : ::testing::Test {
     TReport report{nullptr};
     TReportChart* chart = nullptr;
-    ReportFixture()
-    {
-        report.AddLabel("Graph Report", 120, 2, 14);
-        report.AddLabel("Print Date :", 200, 10, 10);
-        report.AddPrintDate(225, 10, 10);
-        chart = report.AddChart(22);
-        TReportInnerChart* c = chart->Chart();
-        c->SetTitle("Sweep Graph");
-        TLineSeries* s = c->AddLineSeries();
-        s->SetLineWidth(3);
-        for (int i = 1; i <= 100; ++i)
-            s->AddXY(i * 2, 500 + 400 * ((i % 20) - 10) / 10.0, "", clBlue);
-    }
+    ReportFixture() { chart = LayOutAsTheSweepGraph(report); }
 };
 
 } // namespace
