@@ -180,6 +180,9 @@ void TOwAniButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TOwGraphicImageControl::MouseUp(Button, Shift, X, Y);
 }
 
+// The press's run of frames goes on; only its click is dropped.
+void TOwAniButton::MouseCaptureCancelled() { FPressed = false; }
+
 void TOwAniButton::TimerEvent()
 {
     if (FPhase == phForward) {

@@ -163,6 +163,8 @@ void TOwBitmapToggle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TOwCustomImageControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TOwBitmapToggle::MouseCaptureCancelled() { FPressed = false; }
+
 void TOwBitmapToggle::KeyPress(char& Key)
 {
     if (Key == ' ')

@@ -192,8 +192,7 @@ void TOwShadowButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 {
     if (Button == mbLeft) {
         SetMouseCapture(false);
-        // Released over the face; a capture that ended without the release comes off it.
-        const bool fire = FTracking && FPressed && FFaceRect.Contains(TPoint(X, Y));
+        const bool fire = FTracking && FPressed;
         const bool drawnPressed = FPressed;
         FPressed = false;
         FTracking = false;
@@ -203,6 +202,16 @@ void TOwShadowButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
             TOwGraphicImageControl::Click();
     }
     TOwGraphicImageControl::MouseUp(Button, Shift, X, Y);
+}
+
+// Held down, it lets go drawn up, without a click.
+void TOwShadowButton::MouseCaptureCancelled()
+{
+    const bool drawnPressed = FPressed;
+    FPressed = false;
+    FTracking = false;
+    if (drawnPressed)
+        UpdateControlCanvas();
 }
 
 void TOwShadowButton::ShowKeptPress(bool Down, int X, int Y)

@@ -117,6 +117,15 @@ void TOwDemoButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     TOwCustomImageControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TOwDemoButton::MouseCaptureCancelled()
+{
+    FTracking = false;
+    if (FDown) {
+        FDown = false;
+        Invalidate();
+    }
+}
+
 void TOwDemoButton::KeyDown(Word& Key, TShiftState Shift)
 {
     TOwCustomImageControl::KeyDown(Key, Shift);

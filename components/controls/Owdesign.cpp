@@ -219,6 +219,15 @@ void TOwBitmapButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TOwGraphicImageControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TOwBitmapButton::MouseCaptureCancelled()
+{
+    FTracking = false;
+    if (!FPressed)
+        return;
+    FPressed = false;
+    UpdateControlCanvas();
+}
+
 void TOwBitmapButton::CMMouseEnter()
 {
     TOwGraphicImageControl::CMMouseEnter();

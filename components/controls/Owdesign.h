@@ -52,6 +52,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseCaptureCancelled() override;
 
 private:
     void GlyphChanged(TObject* Sender);
@@ -173,6 +174,7 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseCaptureCancelled() override;
     void KeyPress(char& Key) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CalcPaintParams(bool Repaint);

@@ -49,6 +49,15 @@ void TOwHyperButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         FireEvent(OnClick, this);
 }
 
+void TOwHyperButton::MouseCaptureCancelled()
+{
+    FHeld = false;
+    if (FDown) {
+        FDown = false;
+        Invalidate();
+    }
+}
+
 void TOwHyperButton::MouseEnter()
 {
     FHot = true;

@@ -150,6 +150,16 @@ void TOwPowerButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         FireEvent(OnClick, this);
 }
 
+// No toggle: the LED stays as it was.
+void TOwPowerButton::MouseCaptureCancelled()
+{
+    FHeld = false;
+    if (FDown) {
+        FDown = false;
+        Invalidate();
+    }
+}
+
 void TOwPowerButton::KeyDown(Word& Key, TShiftState Shift)
 {
     TOwCustomImageControl::KeyDown(Key, Shift);

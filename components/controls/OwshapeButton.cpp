@@ -207,6 +207,15 @@ void TOwShapeBtn::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         FireEvent(OnClick, this);
 }
 
+void TOwShapeBtn::MouseCaptureCancelled()
+{
+    if (!FHeld)
+        return;
+    FHeld = false;
+    FIsDown = false;
+    Invalidate();
+}
+
 bool TOwShapeBtn::CMDialogChar(char Key)
 {
     if (!Enabled() || !IsAccel(Key, Caption()))

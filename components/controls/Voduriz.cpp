@@ -418,6 +418,9 @@ void TVodUriz::CMMouseLeave()
     TCustomEdit::CMMouseLeave();
 }
 
+// The press in the selection sets no caret: the caret and the selection stay as they are.
+void TVodUriz::MouseCaptureCancelled() { FDragArmed = false; }
+
 // A click never leaves the caret or the selection in the affixes.
 void TVodUriz::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {

@@ -226,6 +226,7 @@ protected:
     bool HoldsNativeMouse(int Kind, TMouseButton Button, int X, int Y) const override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseCaptureCancelled() override;
     bool WantsKey(Word Key, TShiftState Shift) const override;
     void Change() override;
     void PaintOverlay(TCanvas* Canvas) override;

@@ -62,6 +62,16 @@ void TRavTimerSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
         Parent()->Invalidate();
 }
 
+// The repeat stops with the press.
+void TRavTimerSpeedButton::MouseCaptureCancelled()
+{
+    TSpeedButton::MouseCaptureCancelled();
+    if (FRepeatTimer)
+        FRepeatTimer->SetEnabled(false);
+    if (Parent())
+        Parent()->Invalidate();
+}
+
 void TRavTimerSpeedButton::TimerExpired()
 {
     FRepeatTimer->SetInterval(100);

@@ -110,6 +110,7 @@ bool TStringGrid::ScrollBarMouse(int X, int Y, bool Down)
             FThumbGrab = Y - t.Top;
             FThumbPos = t.Top - v.Top - FScrollBarSize;
             FThumbDrag = 1;
+            FThumbStart = FTopLeft.Y;
             SetMouseCapture(true);
         }
         return true;
@@ -132,6 +133,7 @@ bool TStringGrid::ScrollBarMouse(int X, int Y, bool Down)
             FThumbGrab = X - t.Left;
             FThumbPos = t.Left - h.Left - FScrollBarSize;
             FThumbDrag = 2;
+            FThumbStart = FTopLeft.X;
             SetMouseCapture(true);
         }
         return true;

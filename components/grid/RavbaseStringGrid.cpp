@@ -1,6 +1,7 @@
 #include "components/grid/RavbaseStringGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/Canvas.h"
 
@@ -833,6 +834,30 @@ void TStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
+void TStringGrid::MouseCaptureCancelled()
+{
+    TCustomControl::MouseCaptureCancelled();
+    if (FThumbDrag) {
+        const bool vertical = FThumbDrag == 1;
+        FThumbDrag = 0;
+        if (vertical)
+            SetTopRow(FThumbStart);
+        else
+            SetLeftCol(FThumbStart);
+        Invalidate();
+        ThumbReleased(vertical);
+    }
+    if (FSizingLine >= 0) {
+        const int line = std::exchange(FSizingLine, -1);
+        if (FSizingCols)
+            SetColWidths(line, FSizingBefore);
+        else
+            SetRowHeights(line, FSizingBefore);
+    }
+    CancelMoving();
+    FSelecting = false;
+}
+
 namespace {
 constexpr int kSizingZone = 3; // pixels either side of a line that grab it
 }
@@ -871,8 +896,9 @@ bool TStringGrid::BeginLineSizing(int X, int Y)
     if (FSizingLine < 0)
         return false;
     FSizingCols = cols;
+    FSizingBefore = cols ? ColWidths(FSizingLine) : RowHeights(FSizingLine);
     // The size follows the mouse from where the line was grabbed.
-    FSizingOrigin = (cols ? X : Y) - (cols ? ColWidths(FSizingLine) : RowHeights(FSizingLine));
+    FSizingOrigin = (cols ? X : Y) - FSizingBefore;
     SetMouseCapture(true);
     return true;
 }

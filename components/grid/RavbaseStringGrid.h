@@ -214,6 +214,9 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A drag under way ends as before the press: the line's size, the rows and columns, the
+    // scrolled position as they were; a selection made so far stays, unclicked.
+    void MouseCaptureCancelled() override;
     // The split cursor over a line that a press would grab.
     TCursor CursorAt(int X, int Y) override;
     bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
@@ -295,12 +298,14 @@ private:
     int FThumbDrag = 0; // 1 vertical, 2 horizontal
     int FThumbGrab = 0;
     int FThumbPos = 0; // the dragged thumb's offset in its track
+    int FThumbStart = 0; // the top row (left column) when the thumb was grabbed
     int FSizingLine = -1;     // the column or row being sized, -1 none
     bool FSizingCols = false;
     int FMoving = 0;          // 0 none, 1 a row, 2 a column
     int FMoveIndex = -1;
     int FMovePos = -1;
     int FSizingOrigin = 0;    // mouse position less the size when the line was grabbed
+    int FSizingBefore = 0;    // the line's size when it was grabbed
     TInplaceEdit* FInplaceEdit = nullptr; // owned as a component
     bool FEditorMode = false;
     int FInplaceCol = -1, FInplaceRow = -1;

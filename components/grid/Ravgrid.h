@@ -1154,6 +1154,9 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // What the press began ends as before it: the fixed column keeps its width, a button drawn
+    // pressed is drawn up unclicked, no fill, sort or move; panning ends.
+    void MouseCaptureCancelled() override;
     bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
     void TopLeftChanged() override;
@@ -1256,8 +1259,12 @@ private:
     // Moving a header with EnhRowColMove: the floating header, the arrows at the drop place.
     void EnhancedMoveMouse(int X, int Y);
     void HideMoveArrows();
+    // The floating header and the drag cursor of an enhanced move under way go; false when none is.
+    bool EndEnhancedMoveLook();
     // The left release of an enhanced move: the move itself.
     void EndEnhancedMove(int X, int Y);
+    // What a left press shows until its release (hints, arrows, a pressed markup button) goes.
+    void EndLeftPressLook();
     // Shows the panning cursor of a step (DX, DY).
     void ShowPanCursor(int DX, int DY);
     // The focus mark where the middle button was pressed, while panning.

@@ -343,17 +343,41 @@ void TRavArodozIdad::LeftButtonDown(TShiftState Shift, int X, int Y)
         ShowInplaceEdit();
 }
 
+void TRavArodozIdad::EndLeftPressLook()
+{
+    FMoved = false;
+    if (FSizingHint)
+        FSizingHint->ReleaseHint();
+    ReleaseMarkupButton();
+    FOleDragPending = false;
+    FSelectAnchor = -1;
+    FSelectZone = 0;
+    HideMoveArrows();
+}
+
+void TRavArodozIdad::MouseCaptureCancelled()
+{
+    EndLeftPressLook();
+    if (FFixedColSizing) {
+        FFixedColSizing = false;
+        Invalidate();
+    }
+    EndEnhancedMoveLook();
+    if (FPressedButton.x >= 0) {
+        const TPoint p = FPressedButton;
+        FPressedButton = TPoint(-1, -1);
+        PushButton(p.x, p.y, false);
+    }
+    FPastePending = false;
+    FMousePressed = false;
+    EndPanning();
+    TBaseGrid::MouseCaptureCancelled();
+}
+
 void TRavArodozIdad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbLeft) {
-        FMoved = false;
-        if (FSizingHint)
-            FSizingHint->ReleaseHint();
-        ReleaseMarkupButton();
-        FOleDragPending = false;
-        FSelectAnchor = -1;
-        FSelectZone = 0;
-        HideMoveArrows();
+        EndLeftPressLook();
         if (FFixedColSizing) {
             FFixedColSizing = false;
             SetMouseCapture(false);

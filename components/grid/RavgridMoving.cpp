@@ -75,16 +75,24 @@ void TRavArodozIdad::HideMoveArrows()
             a->SetVisible(false);
 }
 
-void TRavArodozIdad::EndEnhancedMove(int X, int Y)
+bool TRavArodozIdad::EndEnhancedMoveLook()
 {
     const TGridState st = GridState();
     if (!FEnhRowColMove || Screen->Cursor() != crDrag || (st != gsColMoving && st != gsRowMoving))
-        return;
+        return false;
     Screen->SetCursor(crDefault);
     if (FPopupButton) {
         FPopupButton->SetVisible(false);
         FPopupButton->SetEnabled(false);
     }
+    return true;
+}
+
+void TRavArodozIdad::EndEnhancedMove(int X, int Y)
+{
+    const TGridState st = GridState();
+    if (!EndEnhancedMoveLook())
+        return;
     const int index = MoveIndex();
     CancelMoving();
     int c = -1, r = -1;

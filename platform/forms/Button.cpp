@@ -82,6 +82,15 @@ void TButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TButton::MouseCaptureCancelled()
+{
+    // Held by the space bar, it stays down for the key's release.
+    if (!FPressed || FSpaceDown)
+        return;
+    FPressed = false;
+    Invalidate();
+}
+
 void TButton::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);

@@ -44,6 +44,8 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TButtonControl::MouseCaptureCancelled() { FMouseDown = false; }
+
 void TButtonControl::KeyUp(Word& Key, TShiftState Shift)
 {
     TCustomControl::KeyUp(Key, Shift);

@@ -14,6 +14,7 @@ public:
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseCaptureCancelled() override;
     void KeyUp(Word& Key, TShiftState Shift) override;
     // What a click or Space does.
     virtual void Toggle() = 0;

@@ -323,16 +323,22 @@ void TControl::SetMouseCapture(bool v)
 
 void TControl::CancelMouseCapture()
 {
-    if (gCapture != this) {
-        FControlState &= ~csLButtonDown;
+    const bool held = gCapture == this;
+    const bool leftDown = FControlState & csLButtonDown;
+    FControlState &= ~(csLButtonDown | csClicked);
+    if (!held)
         return;
-    }
     gCapture = nullptr;
-    // The release the window system may still deliver goes to the window, not to this control.
+    // The release the window system may still deliver belongs to no control now.
     if (FParent && ImplOf(FParent)->pressed == this)
         ImplOf(FParent)->pressed = nullptr;
-    if (FControlState & csLButtonDown)
-        HandleMouseUp(mbLeft, 0, -1, -1);
+    if (leftDown) {
+        auto* w = dynamic_cast<TWinControl*>(this);
+        TWinControl* window = w && w->HandleAllocated() ? w : FParent;
+        if (window && window->HandleAllocated())
+            ImplOf(window)->releaseCancelled = true;
+    }
+    Guard([&] { MouseCaptureCancelled(); }, this);
 }
 
 void CancelMouseCaptureWithin(TControl* Control)
@@ -466,6 +472,8 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y)
 {
     Guard([&] { FireEvent(OnMouseMove, this, Shift, X, Y); }, this);
 }
+
+void TControl::MouseCaptureCancelled() {}
 
 void TControl::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double)
 {

@@ -216,8 +216,9 @@ public:
     void SetMouseCapture(bool v);
     // The capture ends without the button's release reaching the control (a box opened, its
     // window lost the activation, it was greyed or hidden, another control took the capture):
-    // as in the class library, the control is sent its left button's release off itself,
-    // at (-1, -1), so that what it holds lets go without a click.
+    // no release is made up for it. The press ends (no click) and MouseCaptureCancelled lets
+    // the control undo what the press began; the release of that press, if the window system
+    // still brings it, goes to no control.
     void CancelMouseCapture();
 
     // Painting. Invalidate asks for a paint later; Repaint and Refresh paint now
@@ -293,6 +294,10 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
+    // The press that held the capture was cancelled (CancelMouseCapture): what it began (a
+    // drag, a pressed look) ends as before the press, and nothing acts as if the user had let
+    // go. Nothing by default: the press state (csLButtonDown, csClicked) is already ended.
+    virtual void MouseCaptureCancelled();
     virtual void Resize();
     // Called when the bounds changed (after FLeft.. are stored).
     virtual void BoundsChanged();

@@ -29,6 +29,9 @@ struct TWinControl::Impl {
     } bar[2];
     TControl* hover = nullptr;    // graphic child under the mouse
     TControl* pressed = nullptr;  // graphic child that got the button press
+    // The left press in this window lost its capture before its release: that release, if it
+    // still comes here before another press, reaches no control.
+    bool releaseCancelled = false;
     std::vector<TWinControl*> tabList; // windowed children in tab order
     bool settingFocus = false;
     int changingFocus = 0;       // a form: FocusControl is leaving and entering controls
@@ -61,6 +64,9 @@ struct Access {
     static TControl*& Hover(TWinControl* c) { return c->ImplPtr()->hover; }
     static bool HoldsNativeMouse(const TWinControl* c, int Kind, TMouseButton b, int x, int y)
     {
+        // The release of a cancelled press is not the Qt control's either.
+        if (Kind == 2 && b == mbLeft && c->ImplPtr()->releaseCancelled)
+            return true;
         return c->HoldsNativeMouse(Kind, b, x, y);
     }
     static TWinControl::Impl* ImplOf(const TWinControl* c) { return c->ImplPtr(); }

@@ -132,6 +132,14 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TSpeedButton::MouseCaptureCancelled()
+{
+    if (!FPressed)
+        return;
+    FPressed = false;
+    Invalidate();
+}
+
 void TSpeedButton::Paint()
 {
     TCanvas* c = Canvas();

@@ -44,6 +44,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseCaptureCancelled() override;
 
     std::unique_ptr<TBitmap> FGlyph;
     int FNumGlyphs = 1;

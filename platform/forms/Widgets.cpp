@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <cstdio>
+#include <utility>
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
@@ -252,11 +253,15 @@ void RouteMouse(TWinControl* c, QMouseEvent* e)
                 return;
         }
         impl->pressed = t;
+        if (e->button() == Qt::LeftButton)
+            impl->releaseCancelled = false;
         const QPoint lp = local(target);
         target->HandleMouseDown(ButtonOf(e->button()), shift, lp.x(), lp.y(), e->type() == QEvent::MouseButtonDblClick);
         break;
     }
     case QEvent::MouseButtonRelease: {
+        if (e->button() == Qt::LeftButton && std::exchange(impl->releaseCancelled, false))
+            break;
         TControl* target = impl->pressed ? impl->pressed : c;
         impl->pressed = nullptr;
         const QPoint lp = local(target);
