@@ -102,6 +102,9 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, c
         !ReadMember(z.get(), "xl/_rels/workbook.xml.rels", rels, FileName) ||
         !ReadMember(z.get(), "[Content_Types].xml", types, FileName))
         throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
+    // Edited as text below, and written in UTF-8.
+    for (std::string* part : {&book, &rels, &types})
+        InUtf8(*part);
     TXmlElement wb, rl;
     try {
         wb = ParseXml(book);
@@ -145,8 +148,11 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, c
         // A reader that trusts the stored results of a book its own program wrote last (the
         // spreadsheet program does) is told that this program wrote it last.
         std::string app;
-        if (ReadMember(z.get(), "docProps/app.xml", app, FileName) && NamesItsWriter(app))
-            edit.Members["docProps/app.xml"] = WrittenByThisProgram(app);
+        if (ReadMember(z.get(), "docProps/app.xml", app, FileName)) {
+            InUtf8(app);
+            if (NamesItsWriter(app))
+                edit.Members["docProps/app.xml"] = WrittenByThisProgram(app);
+        }
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CodePages.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace XlsxPackage {
@@ -639,13 +640,36 @@ private:
     }
 };
 
-bool Utf16(const std::string& Xml)
+} // namespace
+
+namespace XlsxPackage {
+
+void InUtf8(std::string& Xml)
 {
-    return Xml.size() >= 2 && ((Xml[0] == '\xFF' && Xml[1] == '\xFE') || (Xml[0] == '\xFE' && Xml[1] == '\xFF') ||
-                               (Xml[0] == '<' && Xml[1] == '\0') || (Xml[0] == '\0' && Xml[1] == '<'));
+    const bool little = Xml.size() >= 2 && ((Xml[0] == '\xFF' && Xml[1] == '\xFE') || (Xml[0] == '<' && Xml[1] == '\0'));
+    const bool big = Xml.size() >= 2 && ((Xml[0] == '\xFE' && Xml[1] == '\xFF') || (Xml[0] == '\0' && Xml[1] == '<'));
+    if (!little && !big)
+        return;
+    std::u16string units;
+    units.reserve(Xml.size() / 2);
+    for (size_t i = 0; i + 1 < Xml.size(); i += 2) {
+        const unsigned char a = static_cast<unsigned char>(Xml[i]), b = static_cast<unsigned char>(Xml[i + 1]);
+        units += char16_t(little ? a | b << 8 : a << 8 | b);
+    }
+    if (!units.empty() && units[0] == u'\xFEFF')
+        units.erase(0, 1);
+    Xml = Utf16ToUtf8(units);
+    // Its declaration says what it is now.
+    if (Xml.rfind("<?xml", 0) == 0) {
+        const size_t end = Xml.find("?>"), at = Xml.find("encoding", 0);
+        const size_t open = at < end ? Xml.find_first_of("\"'", at) : std::string::npos;
+        const size_t close = open < end ? Xml.find(Xml[open], open + 1) : std::string::npos;
+        if (close < end)
+            Xml.replace(open + 1, close - open - 1, "UTF-8");
+    }
 }
 
-} // namespace
+} // namespace XlsxPackage
 
 namespace XlsxPackage {
 
@@ -653,9 +677,13 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
                           const TSheetEditContext& Context)
 {
     const auto refuse = [&](const AnsiString& Why) { return ESpreadsheetError(Fail(Context.FileName, Why)); };
-    if (Utf16(Xml))
-        throw refuse("the part " + Part + " of sheet " + Context.SheetName + " is written in UTF-16, which this save does not edit");
     try {
+        // Written in UTF-16, the part is edited, and written, in UTF-8.
+        if (Xml.size() >= 2 && (Xml[0] == '\0' || Xml[1] == '\0' || Xml[0] == '\xFF' || Xml[0] == '\xFE')) {
+            std::string utf8 = Xml;
+            InUtf8(utf8);
+            return TSheetEditor(utf8, Writes, Context).Run();
+        }
         return TSheetEditor(Xml, Writes, Context).Run();
     } catch (const TRefused& e) {
         throw refuse(e.Why.rfind("cell ", 0) == 0 ? e.Why : "sheet " + Context.SheetName + ": " + e.Why);
@@ -715,8 +743,9 @@ struct TCalcPlace {
 
 namespace XlsxPackage {
 
-std::string RecalculatedOnOpening(const std::string& Xml)
+std::string RecalculatedOnOpening(std::string Xml)
 {
+    InUtf8(Xml);
     TCalcPlace place;
     place.Parser = XML_ParserCreate(nullptr);
     if (!place.Parser)
@@ -726,7 +755,7 @@ std::string RecalculatedOnOpening(const std::string& Xml)
     const XML_Status status = XML_Parse(place.Parser, Xml.data(), int(Xml.size()), XML_TRUE);
     XML_ParserFree(place.Parser);
     // A part the workbook's reader took is well-formed; one that is not is left as it is.
-    if (status != XML_STATUS_OK || Utf16(Xml))
+    if (status != XML_STATUS_OK)
         return Xml;
     if (place.Found)
         return Xml.substr(0, place.TagAt) +
