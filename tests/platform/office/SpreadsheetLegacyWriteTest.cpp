@@ -492,3 +492,95 @@ TEST(SpreadsheetLegacyWrite, ALeftOverLockFileIsNamedAsSuchWithThePathToRemove)
     EXPECT_EQ(ReadBytes(lock), text);
     fs::remove(lock);
 }
+
+namespace {
+
+// A workbook name of exactly the longest the folder takes (NAME_MAX), its lock file's name and
+// the save's temporary names then being too long unless shortened.
+std::string LongestWorkbookName(const std::string& Folder)
+{
+    const std::string ext = ".xls";
+    return std::string(size_t(::pathconf(Folder.c_str(), _PC_NAME_MAX)) - ext.size(), 'w') + ext;
+}
+
+// The folder made anew, with a workbook of the longest name in it; "" when none can be written.
+std::string LongNamedWorkbook(const std::string& Folder)
+{
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    const std::string file = Folder + "/" + LongestWorkbookName(Folder);
+    return WriteXlwtWorkbookWithFormulas(file) == "" ? file : "";
+}
+
+} // namespace
+
+// Two saves at once into a workbook whose name takes all the folder's room: the second is
+// refused as another save under way, the first saves, and nothing stays beside the workbook.
+TEST(SpreadsheetLegacyWrite, TwoSavesAtOnceIntoTheLongestNameExcludeEachOther)
+{
+    const std::string folder = Path("longest-both"), file = LongNamedWorkbook(folder);
+    if (file.empty())
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it)";
+    const std::string result = Path("longest-result.xls");
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    const std::string original = ReadBytes(file);
+    const std::string bin = Path("bin-longest"), started = Path("longest-started"), go = Path("longest-go");
+    fs::remove(started);
+    fs::remove(go);
+    WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
+                          " \"$out\"\n");
+    const TEnvScope path("PATH", bin);
+    std::string first = "no error";
+    std::thread thread([&] { first = ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }); });
+    const bool up = Appears(started);
+    EXPECT_TRUE(up);
+    if (up) {
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", {{"second"}}); }),
+                  "ESpreadsheetError: Cannot write file " + file + ": another save into the workbook is under way");
+        EXPECT_TRUE(ReadBytes(file) == original);
+    }
+    WriteBytes(go, "");
+    thread.join();
+    EXPECT_EQ(first, "no error");
+    EXPECT_TRUE(ReadBytes(file) == ReadBytes(result));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{LongestWorkbookName(folder)});
+}
+
+// A save into a workbook of the longest name killed midway leaves its lock file, marked as this
+// program's, under a name the folder takes; the next save takes it over, saves, and removes it.
+TEST(SpreadsheetLegacyWrite, ALockFileAKilledSaveLeftBesideTheLongestNameIsTakenOverByTheNextSave)
+{
+    const std::string folder = Path("longest-killed"), file = LongNamedWorkbook(folder);
+    if (file.empty())
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it)";
+    const std::string result = Path("longest-killed-result.xls"), tmp = Path("tmp-longest-killed");
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string bin = Path("bin-longest-killed"), started = Path("longest-killed-started");
+    fs::remove(started);
+    WriteProgram(bin, ": > " + started + "\nexec /bin/sleep 600\n");
+    const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            WriteWorkbookRange(file, "Run", kNew);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const bool up = Appears(started);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(up);
+    std::vector<std::string> left = FolderEntries(folder);
+    ASSERT_EQ(left.size(), 2u);
+    const std::string lock = left[0] == LongestWorkbookName(folder) ? left[1] : left[0];
+    EXPECT_EQ(lock.rfind(".~zorvane-save.", 0), 0u) << lock;
+    EXPECT_EQ(ReadBytes(folder + "/" + lock), "zorvane save lock\n");
+    WriteProgram(bin, "/bin/cp " + result + " \"$out\"\n");
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }), "no error");
+    EXPECT_TRUE(ReadBytes(file) == ReadBytes(result));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{LongestWorkbookName(folder)});
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
