@@ -47,7 +47,7 @@ std::string WithoutNameAndTime(const std::string& Bytes)
 // What a PDF reader finds in the document: its text, and its page count.
 std::string PdfText(const std::string& File)
 {
-    const std::string out = File + ".text";
+    const std::string out = (TestDir("long-names") / "pdf.text").string();
     const std::string command = "pdftotext -q '" + File + "' '" + out + "' && pdfinfo '" + File +
         "' | grep '^Pages:' >> '" + out + "'";
     const std::string text = std::system(command.c_str()) == 0 ? ReadBytes(out) : "pdftotext failed";

@@ -508,8 +508,12 @@ std::string LongNamedWorkbook(const std::string& Folder)
 {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    const std::string file = Folder + "/" + LongestWorkbookName(Folder);
-    return WriteXlwtWorkbookWithFormulas(file) == "" ? file : "";
+    // Written under a short name (the writer's script takes the workbook's name and more).
+    const std::string file = Folder + "/" + LongestWorkbookName(Folder), source = Folder + "-source.xls";
+    if (WriteXlwtWorkbookWithFormulas(source) != "")
+        return "";
+    fs::copy_file(source, file);
+    return file;
 }
 
 } // namespace
