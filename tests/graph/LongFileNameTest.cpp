@@ -44,7 +44,8 @@ std::string WithoutNameAndTime(const std::string& Bytes)
     return std::regex_replace(Bytes, std::regex("(Date|Time|File_Name):[^\r\n]*\r\n"), "");
 }
 
-// What a PDF reader finds in the document: its text, and its page count.
+// What a PDF reader finds in the document: its text (the time it was printed left out), and its
+// page count.
 std::string PdfText(const std::string& File)
 {
     const std::string out = (TestDir("long-names") / "pdf.text").string();
@@ -52,7 +53,7 @@ std::string PdfText(const std::string& File)
         "' | grep '^Pages:' >> '" + out + "'";
     const std::string text = std::system(command.c_str()) == 0 ? ReadBytes(out) : "pdftotext failed";
     fs::remove(out);
-    return text;
+    return std::regex_replace(text, std::regex("\\d+/\\d+/\\d+ \\d+:\\d+:\\d+"), "(printed)");
 }
 
 // A1 and B2 of the workbook's first sheet as another program (python3-openpyxl) reads them.
