@@ -49,8 +49,8 @@ std::string WithoutNameAndTime(const std::string& Bytes)
 std::string PdfText(const std::string& File)
 {
     const std::string out = (TestDir("long-names") / "pdf.text").string();
-    const std::string command = "pdftotext -q '" + File + "' '" + out + "' && pdfinfo '" + File +
-        "' | grep '^Pages:' >> '" + out + "'";
+    const std::string command =
+        "pdftotext -q '" + File + "' '" + out + "' && pdfinfo '" + File + "' | grep '^Pages:' >> '" + out + "'";
     const std::string text = std::system(command.c_str()) == 0 ? ReadBytes(out) : "pdftotext failed";
     fs::remove(out);
     return std::regex_replace(text, std::regex("\\d+/\\d+/\\d+ \\d+:\\d+:\\d+"), "(printed)");
@@ -73,7 +73,8 @@ class LongFileName : public PanelSession {};
 // two hold the same (for a reader), and the folder holds the one file.
 TEST_F(LongFileName, EveryKindOfSaveTakesTheLongestNameTheFileSystemTakes)
 {
-    if (!HasPythonModule("openpyxl") || std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") != 0)
+    if (!HasPythonModule("openpyxl") ||
+        std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") != 0)
         GTEST_SKIP() << "python3-openpyxl or poppler-utils is not installed (scripts/setup.sh installs them)";
     TRavArodozIdad* grid = Form->ListMeasGrid;
     grid->SetCellEx(0, 0, "first");

@@ -287,9 +287,10 @@ TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
     WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
                           " \"$out\"\n");
     const TEnvScope path("PATH", bin);
-    for (const auto& [file, process] : {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
-        SCOPED_TRACE((process ? "two processes, " : "two threads, ") + std::to_string(fs::path(file).filename().string().size()) +
-                     "-byte name");
+    for (const auto& [file, process] :
+         {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+        SCOPED_TRACE((process ? "two processes, " : "two threads, ") +
+                     std::to_string(fs::path(file).filename().string().size()) + "-byte name");
         WriteBytes(file, original);
         fs::remove(started);
         fs::remove(go);
