@@ -14,6 +14,37 @@ endfunction()
 
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/ReplacesNew.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramStartingCases.cmake)
+
+# Sets <variable> to the cases of the list Cases ("A.B:C.D") that the GoogleTest filter Filter
+# names (its '*' and '?', and a negative part after '-').
+function(zv_cases_in_filter variable cases filter)
+  set(positive "${filter}")
+  set(negative "")
+  if(filter MATCHES "^([^-]*)-(.*)$")
+    set(positive "${CMAKE_MATCH_1}")
+    set(negative "${CMAKE_MATCH_2}")
+  endif()
+  set(regexes "")
+  foreach(part positive negative)
+    string(REPLACE "." "\\." re "${${part}}")
+    string(REPLACE "*" ".*" re "${re}")
+    string(REPLACE "?" "." re "${re}")
+    string(REPLACE ":" "|" re "${re}")
+    set(${part}_re "^(${re})$")
+  endforeach()
+  string(REPLACE ":" ";" cases "${cases}")
+  set(found "")
+  foreach(case IN LISTS cases)
+    # A parameterised case's entries ("*Suite.Case/*") by their own name.
+    string(REGEX REPLACE "^\\*(.*)/\\*$" "\\1" plain "${case}")
+    if(plain MATCHES "${positive_re}" AND (negative STREQUAL "" OR NOT plain MATCHES "${negative_re}"))
+      list(APPEND found "${case}")
+    endif()
+  endforeach()
+  list(JOIN found ":" found)
+  set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
 
 # The cases of a test program that Filter names ("" for all) as CTest entries named Prefix and
 # the case, each with Timeout and the PROPERTIES that follow. Listing the cases when ctest
@@ -41,9 +72,9 @@ endfunction()
 # COMMA_LOCALE: the cases the filter names (those that read or write numbers in files) run a
 # second time under a comma-decimal locale, as "<name>.de_DE.<case>": a file's numbers must
 # not change with the user's locale.
-# LONG: the cases the filter names (those that start another program several times, such as the
-# spreadsheet program) get five times the others' time-out, so that a loaded machine does not end
-# them; where COMMA_LOCALE is given too, they must be among the cases it names.
+# The cases that start another program (the spreadsheet program, Python, a shell: found by
+# zv_program_starting_cases) get five times the others' time-out, so that a loaded machine does
+# not end them; LONG: more cases to give it, by their names ("Suite.Case:...").
 # REPLACES_NEW: a program that replaces the global operator new or delete (to count or cap what it holds).
 # clang's thread checker links its own operator new in statically, so such a program cannot link
 # there and is left out of that build; every such program must say so, or configuring fails.
@@ -74,16 +105,24 @@ function(zv_test name)
     set(timeout 120)
   endif()
   math(EXPR long_timeout "${timeout} * 5")
+  zv_program_starting_cases(long ${ZV_SOURCES})
   if(ZV_LONG)
-    zv_discover_tests(${name} "${name}." "*-${ZV_LONG}" ${timeout})
-    zv_discover_tests(${name} "${name}." "${ZV_LONG}" ${long_timeout})
+    set(long "${long}:${ZV_LONG}")
+    string(REGEX REPLACE "^:" "" long "${long}")
+  endif()
+  if(long)
+    zv_discover_tests(${name} "${name}." "*-${long}" ${timeout})
+    zv_discover_tests(${name} "${name}." "${long}" ${long_timeout})
   else()
     zv_discover_tests(${name} "${name}." "" ${timeout})
   endif()
-  if(ZV_COMMA_LOCALE AND ZV_LONG)
-    zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}-${ZV_LONG}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
-    zv_discover_tests(${name} "${name}.de_DE." "${ZV_LONG}" ${long_timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
-  elseif(ZV_COMMA_LOCALE)
-    zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+  if(ZV_COMMA_LOCALE)
+    zv_cases_in_filter(comma_long "${long}" "${ZV_COMMA_LOCALE}")
+    if(comma_long)
+      zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}-${comma_long}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+      zv_discover_tests(${name} "${name}.de_DE." "${comma_long}" ${long_timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+    else()
+      zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+    endif()
   endif()
 endfunction()

@@ -1,7 +1,11 @@
 #include "platform/core/SafeSave.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,7 +43,7 @@ bool HasProcFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 AnsiString ProcFileName(int File) { return "/proc/self/fd/" + std::to_string(File); }
 
-// "<Path>.saving-" and eight letters or digits no one can guess.
+// "<Path>.saving-" and eight letters or digits no one can guess, Path's name cut to fit.
 AnsiString FreshName(const AnsiString& Path)
 {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -47,10 +51,11 @@ AnsiString FreshName(const AnsiString& Path)
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
         for (unsigned char& r : random)
             r = static_cast<unsigned char>(std::rand());
-    AnsiString name = Path + ".saving-";
+    AnsiString suffix = ".saving-";
     for (const unsigned char r : random)
-        name += kChars[r % (sizeof kChars - 1)];
-    return name;
+        suffix += kChars[r % (sizeof kChars - 1)];
+    const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+    return (folder / NameBeside(Path, "", suffix).c_str()).string();
 }
 
 // The save's own file in Folder: one without a name where the file system makes such; else one
@@ -76,6 +81,27 @@ int OpenOwnFile(const AnsiString& Folder, const AnsiString& Path, AnsiString& Te
 }
 
 } // namespace
+
+AnsiString NameBeside(const AnsiString& Path, const AnsiString& Prefix, const AnsiString& Suffix)
+{
+    const AnsiString name = std::filesystem::path(Path).filename().string();
+    const long longest = ::pathconf(FolderOf(Path).c_str(), _PC_NAME_MAX);
+    const size_t fits = longest > 0 ? size_t(longest) : size_t(NAME_MAX);
+    if (Prefix.size() + name.size() + Suffix.size() <= fits)
+        return Prefix + name + Suffix;
+    // FNV-1a over the whole name: 64 bits, so that two names cut alike still differ.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const char c : name)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "~%016llx", static_cast<unsigned long long>(digest));
+    const size_t room = fits > Prefix.size() + Suffix.size() + 17 ? fits - Prefix.size() - Suffix.size() - 17 : 0;
+    size_t keep = std::min(room, name.size());
+    // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return Prefix + name.substr(0, keep) + hex + Suffix;
+}
 
 bool LinkUnnamed(int File, const AnsiString& Name)
 {

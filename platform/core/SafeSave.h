@@ -5,7 +5,8 @@
 //
 // Each save's temporary file is its own: a file without a name (O_TMPFILE), which a killed
 // save leaves nowhere, named only for the instant of the rename; where the file system makes
-// none, a fresh name "<file>.saving-XXXXXXXX" made exclusively. Neither follows a link nor
+// none, a fresh name "<file>.saving-XXXXXXXX" made exclusively (<file> cut where the whole would
+// be longer than the file system takes, see NameBeside). Neither follows a link nor
 // writes, takes or removes any file that was there before, so two saves at once, a link
 // planted beside the file, or a file left by a killed save cannot mix into a save.
 #include <string>
@@ -24,6 +25,12 @@ AnsiString SaveErrorWhy(int Error, bool Creating, const AnsiString& Folder = Ans
 // Gives the unnamed file File (made with O_TMPFILE) the name Name, only where there is nothing
 // of that name (errno EEXIST otherwise): what it holds appears with its name, never before.
 bool LinkUnnamed(int File, const AnsiString& Name);
+
+// A name in the folder of Path made of Prefix, Path's file name and Suffix, as long as that folder's
+// file system takes (NAME_MAX); where the whole would be longer, the file name is cut (at a
+// character's start) and a digest of the whole of it put after the cut, so that two files' names
+// stay two, and one file's name gives the same every time. The folder's path is not included.
+AnsiString NameBeside(const AnsiString& Path, const AnsiString& Prefix, const AnsiString& Suffix);
 
 // Brings the entries of the folder holding Path (a new name, a rename, a removal) to the disk.
 void SyncFolderOf(const AnsiString& Path);

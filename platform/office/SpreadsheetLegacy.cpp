@@ -508,7 +508,8 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     const auto store = [&](const AnsiString& Source) {
         const TProcessRun run = RunProcess(python,
                                            {work / "write.py", soffice, FileUrl(work / "profile"),
-                                            "zorvane-" + ExtractFileName(work.Path()), Source, written, work / "job.txt"},
+                                            "zorvane-" + ExtractFileName(work.Path()), Source, written, work / "job.txt",
+                                            work.Path()},
                                            RunMs, work.Path());
         auto failed = [&](const AnsiString& Why) {
             const AnsiString said = LastLine(run.Output);

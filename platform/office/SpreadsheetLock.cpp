@@ -201,7 +201,8 @@ TWorkbookLock::TWorkbookLock(const AnsiString& FileName)
     const AnsiString workbook = SavedPath(FileName);
     CheckOfficeLock(FileName, workbook);
     // Beside the workbook itself, so that saves through a link and through its own name meet.
-    FPath = Beside(workbook, ".~zorvane-save." + ExtractFileName(workbook) + "#");
+    // A long name's lock file has a shortened name: the file's own name may take all the folder's room.
+    FPath = Beside(workbook, NameBeside(workbook, ".~zorvane-save.", "#"));
     // Only a lock file of this program is taken, and removed: one that is held is another save's;
     // one that is not was left by a killed save. Whatever else has the name stays as it is.
     for (int tries = 0; tries < 100; ++tries) {

@@ -4,7 +4,8 @@
 # stores the whole workbook again as .xls, each formula with its result: every other cell, sheet
 # and setting stays as that program keeps it.
 #
-# Arguments: soffice, profile URL, pipe name, workbook, output file, job file.
+# Arguments: soffice, profile URL, pipe name, workbook, output file, job file, and the folder for
+# the program's own temporary files (the save's work folder, which goes whole after the save).
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
 # holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
 # Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
@@ -101,10 +102,12 @@ def set_up_profile(profile_url):
         f.write(SETTINGS)
 
 
-def office_environment():
+def office_environment(temp):
     env = dict(os.environ)
     env.pop("LANGUAGE", None)
     env["LC_ALL"] = env["LANG"] = "C.UTF-8"
+    # Its own temporary files ("lu*.tmp") go where the save clears them, whatever becomes of it.
+    env["TMPDIR"] = env["TMP"] = env["TEMP"] = temp
     return env
 
 
@@ -139,6 +142,19 @@ def clear_array_cells(sheet, name, width, height):
                            "cells of an array formula are written only all together" % (
                                cell_name(col, row), name, cell_name(a.StartColumn, a.StartRow),
                                cell_name(a.EndColumn, a.EndRow)))
+
+
+def refuse_protected(sheet, name, width, height):
+    """Refuses a write into a protected sheet's locked cells, which the program takes in none of:
+    its own refusal names only a line of its source."""
+    if not sheet.isProtected():
+        return
+    same = sheet.getCellRangeByPosition(0, 0, width - 1, height - 1).UniqueCellFormatRanges
+    locked = [(at.StartRow, at.StartColumn) for i in range(same.Count) if same.getByIndex(i).CellProtection.IsLocked
+              for at in same.getByIndex(i).RangeAddresses]
+    if locked:
+        row, col = min(locked)
+        refuse("sheet %s is protected: cell %s cannot be written" % (name, cell_name(col, row)))
 
 
 def noted_cells(cells):
@@ -281,6 +297,7 @@ def write(desktop, source, output, name, new, rows):
         # The range in as few blocks as its notes allow; an empty text empties its cell, formats
         # and notes stay.
         if width:
+            refuse_protected(sheet, name, width, len(rows))
             clear_array_cells(sheet, name, width, len(rows))
             data = [list(r) + [""] * (width - len(r)) for r in rows]
             area = sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)
@@ -304,9 +321,9 @@ def write(desktop, source, output, name, new, rows):
 
 
 def main():
-    if len(sys.argv) != 7:
-        fail("usage: soffice profile-url pipe workbook output job")
-    soffice, profile, pipe, source, output, job = sys.argv[1:]
+    if len(sys.argv) != 8:
+        fail("usage: soffice profile-url pipe workbook output job temp-folder")
+    soffice, profile, pipe, source, output, job, temp = sys.argv[1:]
     name, new, rows = read_job(job)
     try:
         set_up_profile(profile)
@@ -315,7 +332,7 @@ def main():
     office = subprocess.Popen([soffice, "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
                                "--nodefault", "-env:UserInstallation=" + profile,
                                "--accept=pipe,name=%s;urp;" % pipe],
-                              stdin=subprocess.DEVNULL, env=office_environment())
+                              stdin=subprocess.DEVNULL, env=office_environment(temp))
     try:
         context = connect(office, pipe)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)

@@ -10,6 +10,7 @@
 #include "platform/core/Synchronize.h"
 #include "platform/win/Paths.h"
 #include "platform/win/SingleInstance.h"
+#include "tests/support/TimeBound.h"
 
 TEST(SysInfo, SystemAndRegisteredOwner)
 {
@@ -66,7 +67,7 @@ TEST(SharedMemory, SecondHolderSeesTheFirstOnesBytes)
     std::uintptr_t window = 1;
     std::memcpy(first.Buffer, &window, sizeof window);
     EXPECT_TRUE(first.ActiveAppWnd());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(10));
     while (requests == 0 && std::chrono::steady_clock::now() < deadline)
         CheckSynchronize(10);
     SetActivationHandler(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/serial/SerialMemoryLine.h"
 #include "tests/components/comm/CommTestSupport.h"
 #include "tests/platform/serial/PtyLink.h"
+#include "tests/support/TimeBound.h"
 
 TEST(SerCommEvents, MemoryLineDeliversDsrOnEachEdge)
 {
@@ -291,7 +292,7 @@ TEST(SerCommEvents, TwoHundredCycles)
         if (i % 3 == 0)
             pty.Send("late\n"); // arriving while the port closes
         c.Close();
-        ASSERT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20)) << "cycle " << i;
+        ASSERT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(20))) << "cycle " << i;
     }
     EXPECT_EQ(OpenDescriptors(), fds);
     EXPECT_TRUE(PumpUntil([&] { return RunningThreads() == threads; }));

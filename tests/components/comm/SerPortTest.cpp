@@ -8,6 +8,7 @@
 #include "platform/serial/SerialMemoryLine.h"
 #include "tests/components/comm/CommTestSupport.h"
 #include "tests/platform/serial/PtyLink.h"
+#include "tests/support/TimeBound.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(SerCommPort, MissingDeviceGivesTheComponentsError)
     EXPECT_FALSE(c.Active());
     c.SetPortNum(0);
     EXPECT_EQ(ExpectSerError([&] { c.Open(); }), "Specified device not found (COM0).");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(2)));
 }
 
 TEST(SerCommPort, BusyDeviceGivesTheComponentsError)

@@ -1030,7 +1030,8 @@ TEST(GridOffice, NotesPutBackNameFontsTheSavedWorkbookHolds)
 // program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
 // with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
 // which does not read those and so would drop them; and a save whose result would hold a text
-// result of another sheet as a number (a protected sheet's, which takes no formula entered again).
+// result of another sheet as a number (a protected sheet's, which takes no formula entered again);
+// and a write into a protected sheet's locked cell, said in the program's words.
 TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -1050,9 +1051,11 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
               "");
     ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
     const std::string locked = Path("locked-text.xls");
-    ASSERT_EQ(WriteCalcXls(locked, "s.title = 'Calc'\n"
+    ASSERT_EQ(WriteCalcXls(locked, "from openpyxl.styles import Protection\n"
+                                   "s.title = 'Calc'\n"
                                    "p = b.create_sheet('Locked')\n"
                                    "p['A1'] = 'abc'\n"
+                                   "p['A1'].protection = Protection(locked=False)\n"
                                    "p['B1'] = '=A1&\"-x\"'\n"
                                    "p.protection.sheet = True\n"),
               "");
@@ -1062,6 +1065,7 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
         std::string file;
         int cols, rows;
         std::string why;
+        const char* sheet = "Calc";
     } cases[] = {
         {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
         {"the first cell of an array, not its second", arrays, 1, 3,
@@ -1070,13 +1074,15 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
          "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
         {"a text result of a protected sheet, whose formulas the program does not enter again", locked, 1, 1,
          "the spreadsheet program stored the result of cell B1 of sheet Locked, a text, as a number"},
+        {"a protected sheet's locked cell beside an unlocked one", locked, 2, 1,
+         "sheet Locked is protected: cell B1 cannot be written", "Locked"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const std::string before = ReadBytes(k.file);
         auto g = MakeGrid(k.cols, k.rows, 0, 0);
         g->SetCellEx(0, 0, "new");
-        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, "Calc"); }),
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, k.sheet); }),
                   "ESpreadsheetError: Cannot write file " + k.file + ": " + k.why);
         EXPECT_TRUE(ReadBytes(k.file) == before);
     }
@@ -1116,7 +1122,8 @@ TEST(GridOffice, SavingIntoALegacyWorkbookWithoutASpreadsheetProgramIsRefusedAnd
 }
 
 // Where the temporary folder (TMPDIR) is full, or too small for the spreadsheet program's work, a
-// save into a legacy workbook is refused saying so, naming the file; the file keeps its bytes.
+// save into a legacy workbook is refused saying so, naming the file; the file keeps its bytes, and
+// nothing of the save or of the spreadsheet program is left in the folder.
 // The folder is a file system of its own in a mount namespace of a child process.
 TEST(GridOffice, ASaveIntoALegacyWorkbookWithAFullTemporaryFolderSaysTheDiskIsFull)
 {
@@ -1146,13 +1153,20 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookWithAFullTemporaryFolderSaysTheDiskIsFu
             const TEnvScope temp("TMPDIR", tmp);
             auto g = MakeGrid(1, 1, 0, 0);
             g->SetCellEx(0, 0, "new");
-            return ErrorOf([&] { g->SaveToXLSSheet(file, "Run"); });
+            const std::string error = ErrorOf([&] { g->SaveToXLSSheet(file, "Run"); });
+            // The folder is seen only from here.
+            std::string left;
+            for (const std::string& name : FolderEntries(tmp))
+                if (name != "fill")
+                    left += " " + name;
+            return error + "\nleft in the temporary folder:" + (left.empty() ? " nothing" : left);
         });
         if (said == "cannot be made here")
             GTEST_SKIP() << "no mount namespace of its own can be made here";
         EXPECT_NE(said.find("Cannot write file " + file + ": the disk is full (in the temporary folder " + tmp + ")"),
                   std::string::npos)
             << said;
+        EXPECT_NE(said.find("\nleft in the temporary folder: nothing"), std::string::npos) << said;
         EXPECT_TRUE(ReadBytes(file) == before);
     }
 }

@@ -302,46 +302,62 @@ TEST(SafeSave, TwoSavesOfOneFileAtOnceEachWriteAFileOfTheirOwn)
 // child process's own), the save's file gets a fresh name beside the file, made only where
 // there is nothing of that name: a link planted at the old fixed name is not followed, two saves
 // at once still write files of their own, and one that ended without a word leaves its file,
-// which no later save takes or removes.
+// which no later save takes or removes. A file whose name takes all the folder's room has such
+// names too: the start of its name, a digest of the whole, and the fresh part.
 TEST(SafeSave, WithoutUnnamedFilesEachSaveMakesAFreshNameOfItsOwn)
 {
     const fs::path folder = TestDir("safesave") / "named";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string path = (folder / "f.txt").string(), victim = (folder / "victim.txt").string();
-    WriteBytes(victim, "the victim");
-    fs::create_symlink(victim, path + ".saving");
-    WriteBytes(path, "the old file");
-    const std::string said = InChildProcess([&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
-            return std::string("cannot be made here");
-        std::string out;
-        {
-            TSafeSave first(path), second(path);
-            // Each has a name of its own, beside the file.
-            out += std::to_string(LeftBeside(path).size()) + " beside; ";
-            first.Write("the first save");
-            second.Write("the second save");
-            out += second.Commit() ? "second saved; " : "second refused; ";
-            out += first.Commit() ? "first saved; " : "first refused; ";
+    const size_t longest = size_t(::pathconf(TestDir("safesave").c_str(), _PC_NAME_MAX));
+    for (const std::string& name : {std::string("f.txt"), std::string(longest - 4, 'f') + ".txt"}) {
+        SCOPED_TRACE(std::to_string(name.size()) + "-byte name");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string path = (folder / name).string(), victim = (folder / "victim.txt").string();
+        WriteBytes(victim, "the victim");
+        // (A name the folder takes.)
+        const bool planted = name.size() + 7 <= longest;
+        if (planted)
+            fs::create_symlink(victim, path + ".saving");
+        WriteBytes(path, "the old file");
+        const std::string said = InChildProcess([&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+                return std::string("cannot be made here");
+            std::string out;
+            {
+                TSafeSave first(path), second(path);
+                // Each has a name of its own, beside the file.
+                out += std::to_string(FolderEntries(folder).size()) + " in the folder; ";
+                first.Write("the first save");
+                second.Write("the second save");
+                out += second.Commit() ? "second saved; " : "second refused; ";
+                out += first.Commit() ? "first saved; " : "first refused; ";
+            }
+            // A save that ended without a word (its process killed) leaves its file.
+            auto* dropped = new TSafeSave(path);
+            dropped->Write(Pattern(0, 100 << 10));
+            out += TSafeSave(path).Commit() ? "an empty save saved" : "an empty save refused";
+            return out;
+        });
+        if (said == "cannot be made here")
+            GTEST_SKIP() << "no mount namespace of its own can be made here";
+        EXPECT_EQ(said, std::to_string(planted ? 5 : 4) + " in the folder; second saved; first refused; an empty save saved");
+        EXPECT_EQ(ReadBytes(path), "");
+        EXPECT_EQ(ReadBytes(victim), "the victim");
+        std::vector<std::string> left = FolderEntries(folder);
+        std::erase(left, name);
+        std::erase(left, "victim.txt");
+        if (planted) {
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[0], name + ".saving");
+            EXPECT_EQ(fs::read_symlink(path + ".saving"), victim);
+            left.erase(left.begin());
         }
-        // A save that ended without a word (its process killed) leaves its file.
-        auto* dropped = new TSafeSave(path);
-        dropped->Write(Pattern(0, 100 << 10));
-        out += TSafeSave(path).Commit() ? "an empty save saved" : "an empty save refused";
-        return out;
-    });
-    if (said == "cannot be made here")
-        GTEST_SKIP() << "no mount namespace of its own can be made here";
-    EXPECT_EQ(said, "3 beside; second saved; first refused; an empty save saved");
-    EXPECT_EQ(ReadBytes(path), "");
-    EXPECT_EQ(ReadBytes(victim), "the victim");
-    const std::vector<std::string> left = LeftBeside(path);
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0], "f.txt.saving");
-    EXPECT_EQ(fs::read_symlink(path + ".saving"), victim);
-    EXPECT_EQ(left[1].substr(0, 13), "f.txt.saving-");
-    EXPECT_EQ(left[1].size(), 21u);
-    EXPECT_TRUE(ReadBytes(folder / left[1]) == Pattern(0, 100 << 10));
+        ASSERT_EQ(left.size(), 1u);
+        const std::string kept = planted ? name : name.substr(0, longest - 16 - 17);
+        EXPECT_EQ(left[0].substr(0, kept.size()), kept);
+        EXPECT_EQ(left[0].substr(left[0].size() - 16, 8), ".saving-");
+        EXPECT_EQ(left[0].size(), planted ? 21u : longest);
+        EXPECT_TRUE(ReadBytes(folder / left[0]) == Pattern(0, 100 << 10));
+    }
 }

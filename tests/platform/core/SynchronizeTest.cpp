@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Synchronize.h"
+#include "tests/support/TimeBound.h"
 
 TEST(Synchronize, WorkerCallRunsOnMainThreadWhileMainWaitsForTheWorker)
 {
@@ -17,7 +18,7 @@ TEST(Synchronize, WorkerCallRunsOnMainThreadWhileMainWaitsForTheWorker)
             Synchronize([&] { ranOnMain = IsMainThread(); });
             finished = true;
         });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(10));
         while (!finished && std::chrono::steady_clock::now() < deadline)
             CheckSynchronize(5);
         worker.join();

@@ -10,6 +10,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Synchronize.h"
+#include "tests/support/TimeBound.h"
 #include "platform/core/SyncObjs.h"
 #include "platform/core/Threads.h"
 
@@ -52,7 +53,7 @@ TEST(Thread, SynchronizeWhileMainThreadWaitsForTheWorkerNeverDeadlocks)
         t.WaitFor();
         ASSERT_TRUE(ranOnMain) << "round " << round;
         ASSERT_EQ(terminated, 1) << "OnTerminate runs once, on the main thread";
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "round " << round;
+        ASSERT_LT(std::chrono::steady_clock::now() - start, TimeBound(std::chrono::seconds(20))) << "round " << round;
     }
 }
 
@@ -77,7 +78,7 @@ TEST(Thread, CreatedRunningStartsOnceTheMainThreadRunsQueuedCalls)
 {
     std::atomic<bool> ran = false;
     FnThread t([&](FnThread&) { ran = true; }, false);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(10));
     while (!ran && std::chrono::steady_clock::now() < deadline)
         CheckSynchronize(5);
     EXPECT_TRUE(ran);
@@ -118,7 +119,7 @@ TEST(Thread, FreeOnTerminateDeletesTheThreadAfterOnTerminate)
     t->OnTerminate = [&](TObject*) { notified = true; };
     t->SetFreeOnTerminate(true);
     t->Start();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(10));
     while (alive != 0 && std::chrono::steady_clock::now() < deadline)
         CheckSynchronize(5);
     EXPECT_TRUE(notified);

@@ -64,6 +64,42 @@ std::string WrittenPid(const std::string& File)
 
 const TTextRange kNew = {{"new"}};
 
+// A child process that saves "new" into sheet Run of File and ends, to be killed midway.
+pid_t SaveInAChildProcess(const std::string& File)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            WriteWorkbookRange(File, "Run", kNew);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    return child;
+}
+
+// A workbook name of exactly the longest the folder takes (NAME_MAX), its lock file's name and
+// the save's temporary names then being too long unless shortened.
+std::string LongestWorkbookName(const std::string& Folder)
+{
+    const std::string ext = ".xls";
+    return std::string(size_t(::pathconf(Folder.c_str(), _PC_NAME_MAX)) - ext.size(), 'w') + ext;
+}
+
+// The folder made anew, with a workbook of the longest name in it; "" when none can be written.
+std::string LongNamedWorkbook(const std::string& Folder)
+{
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    // Written under a short name (the writer's script takes the workbook's name and more).
+    const std::string file = Folder + "/" + LongestWorkbookName(Folder), source = Folder + "-source.xls";
+    if (WriteXlwtWorkbookWithFormulas(source) != "")
+        return "";
+    fs::copy_file(source, file);
+    return file;
+}
+
+
 // The bytes this process has read from files and pipes so far.
 uint64_t BytesRead()
 {
@@ -235,21 +271,26 @@ TEST(SpreadsheetLegacyWrite, AWorkbookOpenInTheSpreadsheetProgramIsRefusedNaming
 }
 
 // Two saves into one workbook at the same time, from two threads or two processes: the one that
-// comes second is refused, the first one's workbook stands.
+// comes second is refused, the first one's workbook stands; also in a workbook whose name takes all
+// the folder's room, its lock file's name then shortened, where nothing stays beside it.
 TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
 {
-    const std::string file = Path("both.xls"), result = Path("result.xls");
-    if (const std::string out = WriteXlwtWorkbookWithFormulas(file); out != "")
+    const std::string shortName = Path("both.xls"), result = Path("result.xls");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(shortName); out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    const std::string longFolder = Path("longest-both"), longest = LongNamedWorkbook(longFolder);
+    ASSERT_NE(longest, "");
     ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
-    const std::string original = ReadBytes(file);
+    const std::string original = ReadBytes(shortName);
     const std::string bin = Path("bin-both"), started = Path("started"), go = Path("go");
     // The first save's program waits for the word before it stores the workbook.
     WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
                           " \"$out\"\n");
     const TEnvScope path("PATH", bin);
-    for (const bool process : {false, true}) {
-        SCOPED_TRACE(process ? "two processes" : "two threads");
+    for (const auto& [file, process] :
+         {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+        SCOPED_TRACE((process ? "two processes, " : "two threads, ") +
+                     std::to_string(fs::path(file).filename().string().size()) + "-byte name");
         WriteBytes(file, original);
         fs::remove(started);
         fs::remove(go);
@@ -285,6 +326,9 @@ TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
             EXPECT_EQ(first, "no error");
         }
         EXPECT_TRUE(ReadBytes(file) == ReadBytes(result));
+        if (file == longest) {
+            EXPECT_EQ(FolderEntries(longFolder), std::vector<std::string>{fs::path(longest).filename().string()});
+        }
     }
 }
 
@@ -302,14 +346,7 @@ TEST(SpreadsheetLegacyWrite, WhatAKilledSaveLeftIsClearedByTheNextSave)
     WriteProgram(bin, "/usr/bin/setsid /bin/sh -c 'echo $$ > " + pidFile + "; exec /bin/sleep 600' &\n"
                       "/usr/bin/head -c 1048576 /dev/zero > \"$out\"\nwait\n");
     const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        try {
-            WriteWorkbookRange(file, "Run", kNew);
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
+    const pid_t child = SaveInAChildProcess(file);
     const std::string left = WrittenPid(pidFile);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -491,4 +528,37 @@ TEST(SpreadsheetLegacyWrite, ALeftOverLockFileIsNamedAsSuchWithThePathToRemove)
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_EQ(ReadBytes(lock), text);
     fs::remove(lock);
+}
+
+
+// A save into a workbook of the longest name killed midway leaves its lock file, marked as this
+// program's, under a name the folder takes; the next save takes it over, saves, and removes it.
+TEST(SpreadsheetLegacyWrite, ALockFileAKilledSaveLeftBesideTheLongestNameIsTakenOverByTheNextSave)
+{
+    const std::string folder = Path("longest-killed"), file = LongNamedWorkbook(folder);
+    if (file.empty())
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it)";
+    const std::string result = Path("longest-killed-result.xls"), tmp = Path("tmp-longest-killed");
+    ASSERT_EQ(WriteXlwtWorkbook(result, "b.add_sheet('Calc')\nb.add_sheet('Run').write(0, 0, 'new')\n"), "");
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string bin = Path("bin-longest-killed"), started = Path("longest-killed-started");
+    fs::remove(started);
+    WriteProgram(bin, ": > " + started + "\nexec /bin/sleep 600\n");
+    const TEnvScope path("PATH", bin), temp("TMPDIR", tmp);
+    const pid_t child = SaveInAChildProcess(file);
+    const bool up = Appears(started);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(up);
+    std::vector<std::string> left = FolderEntries(folder);
+    ASSERT_EQ(left.size(), 2u);
+    const std::string lock = left[0] == LongestWorkbookName(folder) ? left[1] : left[0];
+    EXPECT_EQ(lock.rfind(".~zorvane-save.", 0), 0u) << lock;
+    EXPECT_EQ(ReadBytes(folder + "/" + lock), "zorvane save lock\n");
+    WriteProgram(bin, "/bin/cp " + result + " \"$out\"\n");
+    EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Run", kNew); }), "no error");
+    EXPECT_TRUE(ReadBytes(file) == ReadBytes(result));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{LongestWorkbookName(folder)});
+    EXPECT_TRUE(fs::is_empty(tmp));
 }

@@ -11,6 +11,7 @@
 #include "platform/serial/SerialMemoryLine.h"
 #include "platform/serial/TtyDevice.h"
 #include "tests/platform/serial/PtyLink.h"
+#include "tests/support/TimeBound.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST(SerialPort, TimedOutWriteIsCancelled)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(dev->Write(big.data(), int(big.size()), 100), 0);
     EXPECT_EQ(dev->LastError(), ETIMEDOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(5)));
     // The far end may hold what it took before the time ran out, but nothing of
     // the cancelled transfer follows the next line.
     ASSERT_EQ(dev->Write("OK\n", 3, 1000), 3);
@@ -317,7 +318,7 @@ TEST(SerialPort, WakeBeforeTheWaitIsNotLost)
         unsigned ev = 99;
         auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(dev->WaitEvents(EV_RXCHAR | EV_DSR, ev, 10000));
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "wake-up lost";
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(5))) << "wake-up lost";
         EXPECT_EQ(ev, 0u);
         // Used up: the following wait runs its time.
         ASSERT_TRUE(dev->WaitEvents(EV_RXCHAR | EV_DSR, ev, 30));
@@ -371,7 +372,7 @@ TEST(SerialPort, WaitOutputWaitsForRoom)
         dev->WakeOutput();
         auto t0 = std::chrono::steady_clock::now();
         EXPECT_TRUE(dev->WaitOutput(10000));
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "wake-up lost";
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(5))) << "wake-up lost";
         EXPECT_FALSE(dev->WaitOutput(30));
         // Woken from another thread while it waits without limit.
         std::thread waker([dev] {

@@ -15,6 +15,7 @@
 #include "platform/core/Synchronize.h"
 #include "platform/win/Paths.h"
 #include "platform/win/SingleInstance.h"
+#include "tests/support/TimeBound.h"
 
 extern char** environ;
 
@@ -84,7 +85,7 @@ TEST(SingleInstance, SecondProcessSeesTheMutexAndActivatesTheFirst)
     ASSERT_GT(child, 0);
     int status = 0;
     bool exited = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(20));
     while (std::chrono::steady_clock::now() < deadline && (!exited || requests == 0)) {
         CheckSynchronize(10); // the request arrives as a queued call
         if (!exited && waitpid(child, &status, WNOHANG) == child)
@@ -120,7 +121,7 @@ TEST(SingleInstance, KilledFirstInstanceLetsTheNextStartBeFirst)
     std::remove(ReadyFile().c_str());
     pid_t first = SpawnSelf("ZV_FIRST_START");
     ASSERT_GT(first, 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(20));
     std::string role;
     while (role.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,6 +5,7 @@
 #include "platform/serial/SerialMemoryLine.h"
 #include "platform/win/Paths.h"
 #include "tests/tools/instrument-sim/SimClient.h"
+#include "tests/support/TimeBound.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(SimLine, PortCanBeOpenedAndClosedManyTimes)
             // Close with a reply waiting unread.
             c.Send("FETC?");
             TSerialStatus st;
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            auto deadline = std::chrono::steady_clock::now() + TimeBound(std::chrono::seconds(2));
             while (c.Device().Status(st) && st.InQueue == 0 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_GT(st.InQueue, 0);
