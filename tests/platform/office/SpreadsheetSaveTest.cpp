@@ -222,12 +222,15 @@ TMeasuredSave Measured(const std::function<void()>& Save)
         }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        const double seconds = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-        return std::to_string(seconds) + " " + std::to_string(u.ru_maxrss) + " " + said;
+        // In whole microseconds: a number with a fraction would be written as the locale writes it.
+        const long long micros = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+        return std::to_string(micros) + " " + std::to_string(u.ru_maxrss) + " " + said;
     });
     TMeasuredSave m;
     std::istringstream in(out);
-    in >> m.seconds >> m.peakKb;
+    long long micros = 0;
+    in >> micros >> m.peakKb;
+    m.seconds = double(micros) / 1e6;
     std::getline(in >> std::ws, m.said);
     if (!in && m.said.empty())
         m.said = out;
