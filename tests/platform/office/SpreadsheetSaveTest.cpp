@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "StatedSizeArchive.h"
@@ -210,16 +211,21 @@ struct TMeasuredSave {
     long peakKb = 0;
 };
 
+// What Save said: "no error", its error, or what it let through uncaught.
+std::string SaidBy(const std::function<void()>& Save)
+{
+    try {
+        return ErrorOf(Save);
+    } catch (const std::exception& e) {
+        return std::string("uncaught ") + e.what();
+    }
+}
+
 // Save made in a child process: what it said, and what it took of the processor and of memory.
 TMeasuredSave Measured(const std::function<void()>& Save)
 {
     const std::string out = InChildProcess([&] {
-        std::string said;
-        try {
-            said = ErrorOf(Save);
-        } catch (const std::exception& e) {
-            said = std::string("uncaught ") + e.what();
-        }
+        const std::string said = SaidBy(Save);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         // In whole microseconds: a number with a fraction would be written as the locale writes it.
@@ -374,6 +380,39 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
         }
         EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
     }
+}
+
+// A sheet saved into a large workbook with less and less memory left, as under `ulimit -v`: every
+// save is made, or refused naming the file and that there was not enough memory, the workbook as
+// it was; none ends with an error that names nothing.
+TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingTheFile)
+{
+    if (kSanitizerReservesAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
+    // Written by a child of its own, so that this process does not keep the memory it took.
+    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }),
+              "no error");
+    const std::string before = ReadBytes(file);
+    const std::string reading = "ESpreadsheetOutOfMemory: Cannot read workbook " + file.string() +
+                                ": there is not enough memory to read it",
+                      writing = "ESpreadsheetOutOfMemory: Cannot write file " + file.string() + ": out of memory";
+    std::set<std::string> refusals;
+    // In steps of 1 MB from almost nothing to enough for the save.
+    for (long long room = 1ll << 20; room < (200ll << 20); room += 1ll << 20) {
+        SCOPED_TRACE(std::to_string(room >> 20) + " MB");
+        const std::string said = UnderAddressLimit(room, [&] {
+            return SaidBy([&] { WriteWorkbookSheet(file.string(), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
+        });
+        if (said == "no error")
+            break;
+        EXPECT_TRUE(said == reading || said == writing) << said;
+        EXPECT_TRUE(ReadBytes(file) == before);
+        EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
+        refusals.insert(said);
+    }
+    EXPECT_TRUE(ReadBytes(file) != before) << "no limit was high enough for the save";
+    EXPECT_EQ(refusals.count(writing), 1u) << "no limit was low enough to refuse the archive's edit";
 }
 
 // What another put at the name of the save's lock file (the user's own file, a link, a folder)
