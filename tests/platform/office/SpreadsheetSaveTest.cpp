@@ -198,6 +198,8 @@ TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
                       }),
                       "no error");
             EXPECT_EQ(OpenpyxlSheets(file), "First First 1 3 20\nMiddle new z 20\nLast Last 1 3 20\n");
+            // The styles the save copied keep their bytes.
+            EXPECT_TRUE(Member(file.string(), "xl/styles.xml") == v.make(Member(written.string(), "xl/styles.xml")));
             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>({"book.xlsx", "book.xlsx.read.py"}));
         }
     }
