@@ -155,9 +155,9 @@ bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const Ansi
 {
     // libzip says when it ran out of memory; that is no damage of the file.
     auto fail = [&](zip_error_t* Error) {
-        if (zip_error_code_zip(Error) == ZIP_ER_MEMORY)
+        if (Error && zip_error_code_zip(Error) == ZIP_ER_MEMORY)
             throw ESpreadsheetOutOfMemory(Fail(FileName, OutOfMemory));
-        throw ESpreadsheetError(Fail(FileName, "damaged archive"));
+        throw ESpreadsheetError(Fail(FileName, "damaged file (the archive's member " + Name + " is broken)"));
     };
     zip_stat_t st;
     zip_stat_init(&st);
@@ -177,8 +177,14 @@ bool ReadMember(zip_t* z, const AnsiString& Name, std::string& Bytes, const Ansi
             fail(zip_file_get_error(f.get()));
         if (n == 0)
             break;
+        // Data beyond the size the entry states are refused as they come, not gathered.
+        if (zip_uint64_t(n) > st.size - Bytes.size())
+            fail(nullptr);
         Bytes.append(buf, size_t(n));
     }
+    // libzip checks the CRC at the end but not the size.
+    if (Bytes.size() != st.size)
+        fail(nullptr);
     return true;
 }
 

@@ -76,16 +76,20 @@ std::string WrittenByThisProgram(const std::string& AppXml)
 void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
 {
     XlsxPackage::TWorkbookReplace replace(FileName, First);
-    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
-    std::string original(in ? size_t(in.tellg()) : 0, '\0');
-    if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    std::string edited;
-    if (!EditArchive(original, Edit, edited))
-        throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
-    if (const AnsiString damaged = DamagedMember(edited); !damaged.empty())
-        throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
-    replace.Write(edited);
+    try {
+        std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+        std::string original(in ? size_t(in.tellg()) : 0, '\0');
+        if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
+            throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+        std::string edited;
+        if (!EditArchive(original, Edit, edited))
+            throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
+        if (const AnsiString damaged = DamagedMember(original, edited, Edit); !damaged.empty())
+            throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
+        replace.Write(edited);
+    } catch (const std::bad_alloc&) {
+        throw ESpreadsheetOutOfMemory(Fail(FileName, "out of memory"));
+    }
     replace.Commit();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <new>
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
@@ -64,7 +65,13 @@ AnsiString NotWhole(const AnsiString& File, const AnsiString& Temp)
 {
     int err = 0;
     XlsxPackage::TZip z(zip_open(File.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
-    const AnsiString damaged = z ? XlsxPackage::DamagedMember(z.get()) : AnsiString("the archive's directory");
+    AnsiString damaged = "the archive's directory";
+    try {
+        if (z)
+            damaged = XlsxPackage::DamagedMember(z.get());
+    } catch (const std::bad_alloc&) {
+        return "out of memory"; // reading it back, not its parts, ran out
+    }
     if (damaged.empty())
         return AnsiString();
     size_t room = size_t(1) << 20;

@@ -1,8 +1,9 @@
-// The .xlsx package as a whole: an archive edited in memory, and an archive read back in full
-// before it takes a workbook's place.
+// The .xlsx package as a whole: an archive edited in memory, and the read-back of what a save
+// wrote before it takes a workbook's place.
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "platform/office/XlsxPackage_p.h"
 
@@ -116,23 +117,63 @@ bool EndsWith(const std::string& S, const std::string& End)
     return S.size() >= End.size() && S.compare(S.size() - End.size(), End.size(), End) == 0;
 }
 
-// Whether an XML part ends as a document does, with its root element's end: the writers write
-// a part from its start to its end, so a part cut short at any byte lacks it.
-bool EndsItsRoot(const std::string& Xml)
+// The parts this system writes and judges by reading them as XML.
+bool IsXmlPart(const std::string& Name) { return EndsWith(Name, ".xml") || EndsWith(Name, ".rels"); }
+
+// Whether Xml is a well-formed document, read to its end by the XML reader.
+bool WellFormed(const std::string& Xml)
 {
-    size_t at = 0;
-    while ((at = Xml.find('<', at)) != std::string::npos && at + 1 < Xml.size() && (Xml[at + 1] == '?' || Xml[at + 1] == '!'))
-        ++at;
-    if (at == std::string::npos || at + 1 >= Xml.size())
+    try {
+        TXmlPullReader r(Xml);
+        while (r.Next() != TXmlPullReader::xtDone)
+            ;
+        return true;
+    } catch (const EXmlError&) {
         return false;
-    const size_t nameEnd = Xml.find_first_of(" \t\r\n/>", at + 1);
-    if (nameEnd == std::string::npos)
+    }
+}
+
+// Whether the member I of Z reads back whole: its data, read in pieces as they come and never
+// sized from its entry, are as long as the entry states (a member that runs past it is refused
+// at once) and match its CRC; an XML part is a well-formed document. Wrote, when given, is what
+// the save put there, which the member must hold byte for byte; else an XML part is gathered.
+bool ReadsWhole(zip_t* Z, zip_uint64_t I, const std::string* Wrote)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const char* name = zip_get_name(Z, I, 0);
+    std::unique_ptr<zip_file_t, TFileCloser> f(zip_fopen_index(Z, I, 0));
+    if (!name || !f || zip_stat_index(Z, I, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
-    const std::string root = Xml.substr(at + 1, nameEnd - at - 1);
-    const size_t last = Xml.find_last_not_of(" \t\r\n");
-    const std::string body = Xml.substr(0, last == std::string::npos ? 0 : last + 1);
-    // A root without content ends its own start tag.
-    return EndsWith(body, "</" + root + ">") || (EndsWith(body, "/>") && Xml.find('<', at + 1) == std::string::npos);
+    const bool xml = IsXmlPart(name);
+    std::string gathered;
+    char piece[16384];
+    zip_uint64_t got = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f.get(), piece, sizeof piece);
+        if (n < 0)
+            return false; // or its CRC, which libzip checks at the end
+        if (n == 0)
+            break;
+        if (zip_uint64_t(n) > st.size - got)
+            return false;
+        if (Wrote && (Wrote->size() - got < zip_uint64_t(n) || Wrote->compare(size_t(got), size_t(n), piece, size_t(n)) != 0))
+            return false;
+        if (!Wrote && xml)
+            gathered.append(piece, size_t(n));
+        got += zip_uint64_t(n);
+    }
+    if (got != st.size || (Wrote && got != Wrote->size()))
+        return false;
+    return !xml || WellFormed(Wrote ? *Wrote : gathered);
+}
+
+// Whether two entries state the same member: what the save copied is taken as it was.
+bool SameEntry(const zip_stat_t& A, const zip_stat_t& B)
+{
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    return (A.valid & needed) == needed && (B.valid & needed) == needed && A.size == B.size && A.crc == B.crc &&
+           A.comp_size == B.comp_size && A.comp_method == B.comp_method;
 }
 
 } // namespace
@@ -160,41 +201,57 @@ bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::str
         z.release(); // closed: the archive and its source are gone
     else
         ok = false;
+    // Memory that ran out is no fault of the archive's.
+    if (!ok && zip_error_code_zip(z ? zip_get_error(z.get()) : &archive.Error) == ZIP_ER_MEMORY)
+        throw std::bad_alloc();
     Edited.swap(archive.Out);
     return ok;
 }
 
 AnsiString DamagedMember(zip_t* Z)
 {
-    std::string bytes;
     const zip_int64_t members = zip_get_num_entries(Z, 0);
-    for (zip_int64_t i = 0; i < members; ++i) {
-        const char* name = zip_get_name(Z, zip_uint64_t(i), 0);
-        const AnsiString shown = name ? AnsiString(name) : "member " + std::to_string(i + 1);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        // Read to its end, a member's size and CRC are checked against its entry.
-        std::unique_ptr<zip_file_t, TFileCloser> f(zip_fopen_index(Z, zip_uint64_t(i), 0));
-        if (!name || zip_stat_index(Z, zip_uint64_t(i), 0, &st) != 0 || !f)
-            return shown;
-        bytes.resize(size_t(st.size) + 1);
-        zip_int64_t got = 0, n = 0;
-        while ((n = zip_fread(f.get(), bytes.data() + got, bytes.size() - size_t(got))) > 0)
-            got += n;
-        if (n < 0 || zip_uint64_t(got) != st.size)
-            return shown;
-        bytes.resize(size_t(got));
-        if ((EndsWith(name, ".xml") || EndsWith(name, ".rels")) && !EndsItsRoot(bytes))
-            return shown;
-    }
+    for (zip_int64_t i = 0; i < members; ++i)
+        if (!ReadsWhole(Z, zip_uint64_t(i), nullptr)) {
+            const char* name = zip_get_name(Z, zip_uint64_t(i), 0);
+            return name ? AnsiString(name) : "member " + std::to_string(i + 1);
+        }
     return members < 0 ? AnsiString("the archive's directory") : AnsiString();
 }
 
-AnsiString DamagedMember(const std::string& Archive)
+AnsiString DamagedMember(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit)
 {
-    TMemoryArchive archive(Archive);
-    TZip z = archive.Open(ZIP_RDONLY | ZIP_CHECKCONS);
-    return z ? DamagedMember(z.get()) : AnsiString("the archive's directory");
+    TMemoryArchive was(Original), is(Edited);
+    TZip before = was.Open(ZIP_RDONLY), after = is.Open(ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!before || !after)
+        return "the archive's directory";
+    // What the save wrote, read whole.
+    for (const auto& [name, bytes] : Edit.Members) {
+        const zip_int64_t i = zip_name_locate(after.get(), name.c_str(), 0);
+        if (i < 0 || !ReadsWhole(after.get(), zip_uint64_t(i), &bytes))
+            return name;
+    }
+    // What it copied, by its entry: the same size and CRC as the user's file states for it. The
+    // members taken out are found as EditArchive found them.
+    std::set<zip_int64_t> removed;
+    for (const AnsiString& name : Edit.Removed)
+        removed.insert(zip_name_locate(before.get(), name.c_str(), ZIP_FL_NOCASE));
+    const zip_int64_t members = zip_get_num_entries(before.get(), 0);
+    for (zip_int64_t i = 0; i < members; ++i) {
+        const char* name = zip_get_name(before.get(), zip_uint64_t(i), 0);
+        if (!name)
+            return "the archive's directory";
+        if (Edit.Members.count(name))
+            continue;
+        const zip_int64_t at = zip_name_locate(after.get(), name, 0);
+        zip_stat_t copied, original;
+        if (removed.count(i) ? at >= 0
+                             : at < 0 || zip_stat_index(before.get(), zip_uint64_t(i), 0, &original) != 0 ||
+                                   zip_stat_index(after.get(), zip_uint64_t(at), 0, &copied) != 0 ||
+                                   !SameEntry(original, copied))
+            return name;
+    }
+    return members < 0 ? AnsiString("the archive's directory") : AnsiString();
 }
 
 } // namespace XlsxPackage

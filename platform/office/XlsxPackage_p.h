@@ -26,8 +26,9 @@ using TZip = std::unique_ptr<zip_t, TZipCloser>;
 // The package opened for reading; when it cannot be, Why says whether the file is a damaged
 // archive or none at all.
 TZip OpenPackage(const AnsiString& FileName, AnsiString& Why);
-// The bytes of an archive member; false when there is none of that name. A member that
-// cannot be read raises ESpreadsheetError naming FileName.
+// The bytes of an archive member, read in pieces as they come, never sized from its entry;
+// false when there is none of that name. A member that cannot be read, or whose data are not
+// the size its entry states, raises ESpreadsheetError naming FileName and the member.
 bool ReadMember(zip_t* Z, const AnsiString& Name, std::string& Bytes, const AnsiString& FileName);
 // Members put into an archive (new bytes by member name, in place of one of that name) and
 // members taken out.
@@ -36,12 +37,17 @@ struct TPackageEdit {
     std::vector<AnsiString> Removed;
 };
 // The archive Original with Edit made, into Edited (bytes of its own); false when libzip cannot.
+// Running out of memory raises std::bad_alloc.
 bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::string& Edited);
-// The first member of an archive that does not read back whole (its size and CRC as its entry
-// states them), or whose XML does not end with its root element's end: "" when every member
-// does. The archive's directory is named when it cannot be read.
+// The first member of an archive that does not read back whole: its data run to the size its
+// entry states and match its CRC, and an XML part (.xml, .rels) is well formed. "" when every
+// member does; the archive's directory is named when it cannot be read. Nothing is sized from
+// what an entry states.
 AnsiString DamagedMember(zip_t* Z);
-AnsiString DamagedMember(const std::string& Archive);
+// The same for the archive Edited that EditArchive made of Original: the members Edit wrote are
+// read whole and must hold what it wrote; every other member must state the size and CRC its
+// entry in Original states (its bytes were copied as they were), and those Edit took out are gone.
+AnsiString DamagedMember(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit);
 
 // The member path of a workbook relationship's target ("worksheets/sheet1.xml" is
 // "xl/worksheets/sheet1.xml", "/xl/x.xml" is "xl/x.xml").

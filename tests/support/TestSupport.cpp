@@ -212,6 +212,29 @@ bool ProcessEnded(const std::string& Pid)
 
 std::string InChildProcess(const std::function<std::string()>& Run) { return TChildRun(Run).Result(); }
 
+namespace {
+
+// The address space the process holds now, in bytes.
+long long AddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::atoll(line.c_str() + 7) * 1024;
+    return 0;
+}
+
+} // namespace
+
+std::string UnderAddressLimit(long long Room, const std::function<std::string()>& Run)
+{
+    return InChildProcess([&] {
+        const rlimit limit{rlim_t(AddressSpace() + Room), rlim_t(AddressSpace() + Room)};
+        ::setrlimit(RLIMIT_AS, &limit);
+        return Run();
+    });
+}
+
 TChildRun::TChildRun(const std::function<std::string()>& Run)
 {
     int out[2];

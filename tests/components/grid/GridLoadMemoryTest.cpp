@@ -173,47 +173,16 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
     }
 }
 
-namespace {
-
-// The address space the process holds now, in bytes.
-long long AddressSpace()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::atoll(line.c_str() + 7) * 1024;
-    return 0;
-}
-
-// Runs Load in a child process whose address space may grow by Room bytes more, as under
-// `ulimit -v`: every allocation past it fails, in the libraries too. What the child
-// reported, or how it ended when it did not end by itself.
-std::string UnderLimit(long long Room, const std::function<std::string()>& Load)
-{
-    return InChildProcess([&] {
-        const rlimit limit{rlim_t(AddressSpace() + Room), rlim_t(AddressSpace() + Room)};
-        ::setrlimit(RLIMIT_AS, &limit);
-        return Load();
-    });
-}
-
-} // namespace
-
 // A workbook of 200,000 numbers loaded with less and less memory left, as under `ulimit -v`:
 // every load either loads the sheet whole or says there was not enough memory, the grid as
 // it was; none ends the program.
 TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#endif
-#endif
+    if (kSanitizerReservesAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const std::string book = Path("numbers.xlsx");
     // Written by a child of its own, so that this process does not keep the memory it took.
-    ASSERT_EQ(UnderLimit(1ll << 40, [&] {
+    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] {
                   TSheet sheet{"S", {}, ""};
                   for (int r = 1; r <= 20000; ++r)
                       for (int c = 1; c <= 10; ++c)
@@ -231,7 +200,7 @@ TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram
     // In steps of 2 MB from almost nothing to enough for the whole load.
     for (long long room = 1ll << 20; room < (400ll << 20); room += 2ll << 20) {
         SCOPED_TRACE(std::to_string(room >> 20) + " MB");
-        const std::string said = UnderLimit(room, [&] {
+        const std::string said = UnderAddressLimit(room, [&] {
             const AnsiString error = ErrorOf([&] { g->LoadFromXLS(book); });
             if (error != "no error")
                 return error + "\n" + Seen(*g);

@@ -4,12 +4,19 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 
+#include "StatedSizeArchive.h"
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
 #include "platform/office/Spreadsheet.h"
@@ -108,6 +115,189 @@ TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgram
 
 namespace {
 
+// A part as another writer may give it, well formed and read by the spreadsheet programs: Xml
+// (as its program wrote it, UTF-8) with something after its root, in its root's end tag, before
+// its root, or in UTF-16.
+std::string CommentAfterRoot(std::string Xml) { return Xml + "\r\n<!-- kept by hand -->\r\n"; }
+std::string InstructionAfterRoot(std::string Xml) { return Xml + "<?editor saved-by=\"hand\"?>"; }
+std::string SpaceInRootsEndTag(std::string Xml) { return Xml.insert(Xml.find('>', Xml.rfind("</")), " "); }
+std::string CommentBeforeRootHoldingATag(std::string Xml)
+{
+    return Xml.insert(Xml.rfind("<?xml", 0) == 0 ? Xml.find("?>") + 2 : 0, "<!-- <sheetData> was here -->");
+}
+std::string Utf16WithAMark(std::string Xml)
+{
+    Xml = std::regex_replace(Xml, std::regex("encoding=[\"'][^\"']*[\"']"), "encoding=\"UTF-16\"",
+                             std::regex_constants::format_first_only);
+    std::string out = "\xFF\xFE";
+    for (size_t i = 0; i < Xml.size();) {
+        const unsigned char c = static_cast<unsigned char>(Xml[i]);
+        const int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        unsigned long u = more ? c & (0x3F >> more) : c;
+        for (int k = 1; k <= more; ++k)
+            u = (u << 6) | (static_cast<unsigned char>(Xml[i + size_t(k)]) & 0x3F);
+        i += size_t(more) + 1;
+        auto unit = [&](unsigned long v) { out += {char(v & 0xFF), char(v >> 8)}; };
+        if (u >= 0x10000) {
+            unit(0xD800 | ((u - 0x10000) >> 10));
+            unit(0xDC00 | (u & 0x3FF));
+        } else
+            unit(u);
+    }
+    return out;
+}
+
+std::vector<std::string> Members(const fs::path& File)
+{
+    int err = 0;
+    zip_t* z = zip_open(File.c_str(), ZIP_RDONLY, &err);
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0, n = z ? zip_get_num_entries(z, 0) : 0; i < n; ++i)
+        names.push_back(zip_get_name(z, zip_uint64_t(i), 0));
+    if (z)
+        zip_discard(z);
+    return names;
+}
+
+} // namespace
+
+// Parts the save copies (the styles, the other sheets) and the sheet it writes into, each written
+// as its program wrote it but in a form another writer may give it: a save into the sheet is
+// made, and openpyxl reads every sheet of the result.
+TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const struct {
+        const char* name;
+        std::string (*make)(std::string);
+    } variants[] = {
+        {"comment-after", CommentAfterRoot},
+        {"instruction-after", InstructionAfterRoot},
+        {"spaced-end-tag", SpaceInRootsEndTag},
+        {"comment-before", CommentBeforeRootHoldingATag},
+        {"utf-16", Utf16WithAMark},
+    };
+    const fs::path source = Folder("variants") / "openpyxl.xlsx";
+    ASSERT_EQ(WriteOpenpyxlWorkbook(source.string(), ThreeSheets), "");
+    for (const std::string program : {"openpyxl", "gnumeric", "LibreOffice"}) {
+        const fs::path written = Folder("variants-" + program) / "book.xlsx";
+        if (program == "openpyxl")
+            fs::copy_file(source, written);
+        else
+            ASSERT_EQ(StoredBy(program, source, written), "");
+        for (const auto& v : variants) {
+            SCOPED_TRACE(program + ", " + v.name);
+            const fs::path folder = Folder(program + "-" + v.name), file = folder / "book.xlsx";
+            fs::copy_file(written, file);
+            for (const std::string& m : Members(file))
+                if (m == "xl/styles.xml" || m.rfind("xl/worksheets/sheet", 0) == 0)
+                    ReplaceMember(file.string(), m, v.make(Member(file.string(), m.c_str())));
+            EXPECT_EQ(InChildProcess([&] {
+                          return ErrorOf([&] { WriteWorkbookRange(file.string(), "Middle", {{"new", "x"}, {"y", "z"}}); });
+                      }),
+                      "no error");
+            EXPECT_EQ(OpenpyxlSheets(file), "First First 1 3 20\nMiddle new z 20\nLast Last 1 3 20\n");
+            // The styles the save copied keep their bytes.
+            EXPECT_TRUE(Member(file.string(), "xl/styles.xml") == v.make(Member(written.string(), "xl/styles.xml")));
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>({"book.xlsx", "book.xlsx.read.py"}));
+        }
+    }
+}
+
+namespace {
+
+struct TMeasuredSave {
+    std::string said;
+    double seconds = 0; // of the processor, the process's own
+    long peakKb = 0;
+};
+
+// What Save said: "no error", its error, or what it let through uncaught.
+std::string SaidBy(const std::function<void()>& Save)
+{
+    try {
+        return ErrorOf(Save);
+    } catch (const std::exception& e) {
+        return std::string("uncaught ") + e.what();
+    }
+}
+
+// Save made in a child process: what it said, and what it took of the processor and of memory.
+TMeasuredSave Measured(const std::function<void()>& Save)
+{
+    const std::string out = InChildProcess([&] {
+        const std::string said = SaidBy(Save);
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        // In whole microseconds: a number with a fraction would be written as the locale writes it.
+        const long long micros = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+        return std::to_string(micros) + " " + std::to_string(u.ru_maxrss) + " " + said;
+    });
+    TMeasuredSave m;
+    std::istringstream in(out);
+    long long micros = 0;
+    in >> micros >> m.peakKb;
+    m.seconds = double(micros) / 1e6;
+    std::getline(in >> std::ws, m.said);
+    if (!in && m.said.empty())
+        m.said = out;
+    return m;
+}
+
+} // namespace
+
+// A member whose entry states a size its data do not have (1.9 GB or past what memory can hold,
+// its data and CRC sound): the save is refused naming the member at once, with the memory of a
+// save that is made, and the workbook stays as it was.
+TEST(SpreadsheetSave, AMemberStatingASizeItsDataDoNotHaveIsRefusedAtOnceNamingIt)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const fs::path folder = Folder("stated"), source = folder / "openpyxl.xlsx", file = folder / "book.xlsx";
+    ASSERT_EQ(WriteOpenpyxlWorkbook(source.string(), ThreeSheets), "");
+    const auto range = [&] { WriteWorkbookRange(file.string(), "Middle", {{"new", "x"}}); };
+    const auto sheet = [&] { WriteWorkbookSheet(file.string(), TSheet{"Middle", {}, ""}); };
+    WriteStatingSize(source.string(), file.string(), "", 0);
+    const TMeasuredSave normal = Measured(range);
+    ASSERT_EQ(normal.said, "no error");
+    const struct {
+        const char* member;
+        uint64_t stated;
+        bool range; // else the sheet's save, which reads only the styles of the parts it keeps
+        bool refused;
+    } cases[] = {
+        {"xl/styles.xml", 1900000000, true, true},
+        {"xl/styles.xml", 1900000000, false, true},
+        {"xl/worksheets/sheet3.xml", uint64_t(1) << 62, true, true},
+        {"xl/worksheets/sheet2.xml", uint64_t(1) << 63, true, true},
+        {"xl/styles.xml", uint64_t(1) << 63, false, true},
+        {"xl/worksheets/sheet1.xml", ~uint64_t(0) - 1, true, true},
+        {"xl/worksheets/sheet3.xml", 1000, true, true},
+        // A part the sheet's save neither reads nor writes is copied as it was, its entry too.
+        {"xl/worksheets/sheet3.xml", uint64_t(1) << 62, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " stating " + std::to_string(c.stated) + (c.range ? ", a range" : ", a sheet"));
+        WriteStatingSize(source.string(), file.string(), c.member, c.stated);
+        const std::string before = ReadBytes(file);
+        const TMeasuredSave m = Measured(c.range ? std::function<void()>(range) : std::function<void()>(sheet));
+        EXPECT_LT(m.seconds, 1.0);
+        EXPECT_LT(m.peakKb, normal.peakKb + 32 * 1024) << "a save that is made peaks at " << normal.peakKb << " kB";
+        EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
+        if (!c.refused) {
+            EXPECT_EQ(m.said, "no error");
+            EXPECT_EQ(StatedSize(file.string(), c.member), c.stated);
+            continue;
+        }
+        EXPECT_EQ(m.said, "ESpreadsheetError: Cannot read workbook " + file.string() + ": damaged file (the archive's member " +
+                              c.member + " is broken)");
+        EXPECT_TRUE(ReadBytes(file) == before);
+    }
+}
+
+namespace {
+
 // In a child process with a mount namespace of its own: a file system of Bytes bytes over
 // Folder (full when Full), seen by that process only. False where none can be made here.
 bool TemporaryFolderOf(const fs::path& Folder, const char* Bytes, bool Full)
@@ -192,6 +382,39 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
         }
         EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
     }
+}
+
+// A sheet saved into a large workbook with less and less memory left, as under `ulimit -v`: every
+// save is made, or refused naming the file and that there was not enough memory, the workbook as
+// it was; none ends with an error that names nothing.
+TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingTheFile)
+{
+    if (kSanitizerReservesAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
+    // Written by a child of its own, so that this process does not keep the memory it took.
+    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }),
+              "no error");
+    const std::string before = ReadBytes(file);
+    const std::string reading = "ESpreadsheetOutOfMemory: Cannot read workbook " + file.string() +
+                                ": there is not enough memory to read it",
+                      writing = "ESpreadsheetOutOfMemory: Cannot write file " + file.string() + ": out of memory";
+    std::set<std::string> refusals;
+    // In steps of 1 MB from almost nothing to enough for the save.
+    for (long long room = 1ll << 20; room < (200ll << 20); room += 1ll << 20) {
+        SCOPED_TRACE(std::to_string(room >> 20) + " MB");
+        const std::string said = UnderAddressLimit(room, [&] {
+            return SaidBy([&] { WriteWorkbookSheet(file.string(), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
+        });
+        if (said == "no error")
+            break;
+        EXPECT_TRUE(said == reading || said == writing) << said;
+        EXPECT_TRUE(ReadBytes(file) == before);
+        EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
+        refusals.insert(said);
+    }
+    EXPECT_TRUE(ReadBytes(file) != before) << "no limit was high enough for the save";
+    EXPECT_EQ(refusals.count(writing), 1u) << "no limit was low enough to refuse the archive's edit";
 }
 
 // What another put at the name of the save's lock file (the user's own file, a link, a folder)
