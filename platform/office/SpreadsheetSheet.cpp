@@ -76,26 +76,22 @@ std::string WrittenByThisProgram(const std::string& AppXml)
 void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TFileLook& First)
 {
     XlsxPackage::TWorkbookReplace replace(FileName, First);
-    try {
-        std::ifstream in(FileName, std::ios::binary | std::ios::ate);
-        std::string original(in ? size_t(in.tellg()) : 0, '\0');
-        if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
-            throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-        std::string edited;
-        if (!EditArchive(original, Edit, edited))
-            throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
-        if (const AnsiString damaged = DamagedMember(original, edited, Edit); !damaged.empty())
-            throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
-        replace.Write(edited);
-    } catch (const std::bad_alloc&) {
-        throw ESpreadsheetOutOfMemory(Fail(FileName, "out of memory"));
-    }
+    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+    std::string original(in ? size_t(in.tellg()) : 0, '\0');
+    if (!in.seekg(0) || !in.read(original.data(), std::streamsize(original.size())))
+        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
+    std::string edited;
+    if (!EditArchive(original, Edit, edited))
+        throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
+    if (const AnsiString damaged = DamagedMember(original, edited, Edit); !damaged.empty())
+        throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
+    replace.Write(edited);
     replace.Commit();
 }
 
 // Writes into the sheet SheetName of the workbook FileName, adding the sheet when it has none.
-void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, const TSheetWrites& Writes,
-                      const TFileLook& First)
+void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, const TSheetWrites& Writes,
+                   const TFileLook& First)
 {
     AnsiString why;
     TZip z = OpenPackage(FileName, why);
@@ -205,6 +201,18 @@ void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, c
     }
     z.reset();
     WritePackage(FileName, edit, First);
+}
+
+// The same; memory that runs out on the way, reading the workbook, editing or checking it, is a
+// refusal naming the file, the workbook as it was.
+void ReplaceXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, const TSheetWrites& Writes,
+                      const TFileLook& First)
+{
+    try {
+        EditXlsxSheet(FileName, SheetName, Writes, First);
+    } catch (const std::bad_alloc&) {
+        throw ESpreadsheetOutOfMemory(Fail(FileName, "out of memory"));
+    }
 }
 
 } // namespace

@@ -689,8 +689,6 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
         throw refuse(e.Why.rfind("cell ", 0) == 0 ? e.Why : "sheet " + Context.SheetName + ": " + e.Why);
     } catch (const EXmlError& e) {
         throw refuse(Part + ": " + e.Message());
-    } catch (const std::bad_alloc&) {
-        throw ESpreadsheetOutOfMemory(Fail(Context.FileName, "there is not enough memory to write it"));
     }
 }
 
