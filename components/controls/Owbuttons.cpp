@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "components/controls/Owsysutils.h"
+#include "platform/forms/VirtualKeys.h"
 
 TOwShadowButton::TOwShadowButton(TComponent* AOwner)
     : TOwGraphicImageControl(AOwner), FBrush(std::make_unique<TOwShadowBrush>()), FPen(std::make_unique<TOwShadowPen>())
@@ -229,6 +230,14 @@ void TOwShadowButton::Click() {}
 bool TOwShadowButton::CMDialogChar(char Key)
 {
     if (!Enabled() || !IsAccel(Key, Caption()))
+        return false;
+    TOwGraphicImageControl::Click();
+    return true;
+}
+
+bool TOwShadowButton::CMDialogKey(Word Key, TShiftState)
+{
+    if (Key != VK_ESCAPE || !FCancel || !Showing() || !Enabled())
         return false;
     TOwGraphicImageControl::Click();
     return true;

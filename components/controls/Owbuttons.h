@@ -59,6 +59,11 @@ public:
 
     // Alt plus the caption's accelerator letter clicks an enabled button.
     bool CMDialogChar(char Key) override;
+    // A cancel button: Esc in its form, where the focused control leaves it, clicks it while
+    // it is shown and enabled.
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool v) { FCancel = v; }
+    bool CMDialogKey(Word Key, TShiftState Shift) override;
     // The face and caption rectangles for the current size and state (as DrawButton lays them out).
     void Layout(TRect& Face, TRect& Shadow, TRect& Caption) const;
 
@@ -94,6 +99,7 @@ private:
     bool FTracking = false;
     // A press on the face waits, kept, for the program: drawn pressed meanwhile.
     bool FPressKept = false;
+    bool FCancel = false;
     TRect FFaceRect;
 };
 

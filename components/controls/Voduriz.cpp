@@ -317,6 +317,15 @@ void TVodUriz::KeyDown(Word& Key, TShiftState Shift)
         if (FModel.EscapeUndo()) {
             Key = 0;
             PushToWindow();
+            // The Escape goes on to the window the edit sits on (a panel's cancel button).
+            if (!FInDialog) {
+                std::weak_ptr<int> alive = FAlive;
+                QueueOnMainThread([this, alive] {
+                    if (!alive.expired())
+                        if (TCustomForm* f = GetParentForm(this))
+                            f->DialogKey(VK_ESCAPE, 0);
+                });
+            }
             return;
         }
     }

@@ -406,6 +406,7 @@ TCustomForm* TControl::ParentForm() const { return GetParentForm(const_cast<TCon
 void TControl::CMMouseEnter() { Guard([&] { FireEvent(OnMouseEnter, this); }, this); }
 void TControl::CMMouseLeave() { Guard([&] { FireEvent(OnMouseLeave, this); }, this); }
 bool TControl::CMDialogChar(char) { return false; }
+bool TControl::CMDialogKey(Word, TShiftState) { return false; }
 
 bool IsAccel(char Key, const AnsiString& Caption)
 {

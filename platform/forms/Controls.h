@@ -277,6 +277,9 @@ public:
     // Alt plus a character offered to the controls of a form (accelerators, "&Apply");
     // true when one took it. Nothing by default; windowed controls pass it to their children.
     virtual bool CMDialogChar(char Key);
+    // Enter and Esc offered to the controls of a form (default and cancel buttons); true
+    // when one took it. Nothing by default; windowed controls pass it to their children.
+    virtual bool CMDialogKey(Word Key, TShiftState Shift);
     // The form was pressed elsewhere, or its window lost the activation: a mode the control
     // is in (a list it dropped) ends. Sender: the control pressed, or the window made the
     // active one (nullptr: another program's, or none). Nothing by default.
@@ -424,9 +427,7 @@ public:
 
     virtual void DoEnter();
     virtual void DoExit();
-    // Enter and Esc offered to the controls of a form (default and cancel buttons); true
-    // when one took it. The default passes it to the windowed children.
-    virtual bool CMDialogKey(Word Key, TShiftState Shift);
+    bool CMDialogKey(Word Key, TShiftState Shift) override;
     // A user scroll of a scroll bar; Pos may be changed. Default: keep it.
     virtual void DoScroll(TScrollBarKind Kind, TScrollCode Code, int& Pos);
     virtual bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);

@@ -271,8 +271,9 @@ void TWinControl::SetChildFocus(TWinControl*) {}
 
 bool TWinControl::CMDialogKey(Word Key, TShiftState Shift)
 {
+    // Graphic controls too: a button drawn on a panel may be its cancel button.
     for (TControl* c : FControls)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FVisible && w->CMDialogKey(Key, Shift))
+        if (c->FVisible && c->CMDialogKey(Key, Shift))
             return true;
     return false;
 }
