@@ -1,7 +1,10 @@
 #include "platform/forms/Dialogs.h"
 
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
@@ -44,12 +47,55 @@ QMessageBox::Icon IconOf(unsigned Flags)
     }
 }
 
+constexpr QChar WrapPoint(0x200B); // zero width space
+
+// A word of more than 24 characters (a file's path) may break after any of its characters:
+// the box's label breaks lines only between words, and would run such a word on past the
+// box's edge.
+QString Wrappable(const QString& Text)
+{
+    constexpr int LongWord = 24;
+    QString out;
+    out.reserve(Text.size() * 2);
+    for (int i = 0; i < Text.size();) {
+        int end = i;
+        while (end < Text.size() && !Text[end].isSpace())
+            ++end;
+        const bool longWord = end - i > LongWord;
+        for (; i < end; ++i) {
+            out += Text[i];
+            if (longWord && i + 1 < end && !Text[i].isHighSurrogate())
+                out += WrapPoint;
+        }
+        for (; i < Text.size() && Text[i].isSpace(); ++i)
+            out += Text[i];
+    }
+    return out;
+}
+
+// The box copies its text without the break points.
+class TWrappedTextBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QMessageBox::keyPressEvent(e);
+        if (e->matches(QKeySequence::Copy))
+            if (QClipboard* c = QGuiApplication::clipboard())
+                c->setText(c->text().remove(WrapPoint));
+    }
+};
+
 // Shows a real box with the named buttons; returns the index of the one pressed
-// (Escape: the index of EscapeIndex).
+// (Escape: the index of EscapeIndex). The text is shown as it is, never as markup.
 int RealBox(const AnsiString& Caption, const AnsiString& Text, QMessageBox::Icon Icon,
             const std::vector<AnsiString>& Buttons, int EscapeIndex)
 {
-    QMessageBox box(Icon, ToQString(Caption), ToQString(Text), QMessageBox::NoButton, ActiveWindow());
+    TWrappedTextBox box(Icon, ToQString(Caption), QString(), QMessageBox::NoButton, ActiveWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Wrappable(ToQString(Text)));
     std::vector<QAbstractButton*> btns;
     for (const auto& b : Buttons)
         btns.push_back(box.addButton(ToQString(b), QMessageBox::AcceptRole));
