@@ -6,6 +6,9 @@ void RunListStep(int Step);
 // "Default", "Start", "Terminate", "OK" or "Step".
 void SetListMeasState(const AnsiString& State);
 void CompareListStep(int Step);
+// The line went while the step under way waited for its reading, which can no longer come:
+// its row, holding no reading, goes as a step not triggered goes.
+void DropUnreadListStep();
 
 // ---- Within the list sweep ----
 // Row 1 holds no step.

@@ -94,6 +94,17 @@ AnsiString JudgeValue(const AnsiString& Reading, const AnsiString& LimitUnit, co
     return "PASS";
 }
 
+// The row of the step set up and not triggered holds no reading: it goes, and the rows
+// measured before it stay.
+void DropUntriggeredRow()
+{
+    TLCRForm* f = LCRForm;
+    if (f->ListRecordNo > 1)
+        f->ListMeasGrid->SetRowCountEx(f->ListRecordNo);
+    else
+        f->ListMeasGrid->ClearRect(0, 1, 11, 1);
+}
+
 } // namespace
 
 bool ListIsEmpty()
@@ -123,9 +134,25 @@ void RunListStep(int Step)
         g->SetCellEx(6, rec, s.LevelValue + (s.LevelType == "Level(V)" ? " V" : " mA"));
     }
 
+    // A step whose setting up the line's going cuts short (the off-line reaction ends the run,
+    // or a failed write aborts the exchange) is never triggered: its row goes.
+    struct TSetUp {
+        bool Owed = false;
+        ~TSetUp()
+        {
+            if (!Owed)
+                DropUntriggeredRow();
+        }
+    } setUp;
+    const auto owed = [&](long long Ms) {
+        if (!f->Connected || !f->TestRunning)
+            return;
+        setUp.Owed = true;
+        TriggerStepAfter(Ms);
+    };
     if (dcr) {
         SendAndVerify("FUNC DCR", "FUNC?", "DCR");
-        TriggerStepAfter(0);
+        owed(0);
     } else {
         const TStepSends w = WhatStepSends(Step);
         if (w.Function) {
@@ -156,7 +183,7 @@ void RunListStep(int Step)
                 SendAndVerify("LEV:CURR " + s.LevelValue + "m", "LEV:CURR?", s.LevelValue);
             }
         }
-        TriggerStepAfter(MeasureTimeMs());
+        owed(MeasureTimeMs());
     }
 }
 
@@ -194,6 +221,15 @@ void CompareListStep(int Step)
             s->GetCellEx(15, Step), TFunctionKind::Resistance, SecondIsResistance(function), "S-L", "S-H");
     AnsiString verdict = type == "Both" ? primary + "," + second : type == "Primary" ? primary : second;
     f->ListMeasGrid->SetCellEx(11, f->ListRecordNo, verdict);
+}
+
+void DropUnreadListStep()
+{
+    TLCRForm* f = LCRForm;
+    TRavArodozIdad* g = f->ListMeasGrid;
+    const int rec = f->ListRecordNo;
+    if (rec < g->GetRowCountEx() && !g->GetCellEx(1, rec).empty() && Trim(g->GetCellEx(7, rec)).empty())
+        DropUntriggeredRow();
 }
 
 void TLCRForm::ListMeasStartBtnClick(TObject*)
@@ -241,10 +277,7 @@ void TLCRForm::ListMeasTerminateBtnClick(TObject*)
     // Nor the TRIG of one set up: it was not measured, and its row goes.
     if (RunTriggerOwed) {
         RunTriggerOwed = false;
-        if (ListRecordNo > 1)
-            ListMeasGrid->SetRowCountEx(ListRecordNo);
-        else
-            ListMeasGrid->ClearRect(0, 1, 11, 1);
+        DropUntriggeredRow();
     }
     // A step already triggered may still be read; one that never answers is given up.
     ListReplyTimer->SetInterval(std::max(1, static_cast<int>(LCRTimer->Interval())) * 5);

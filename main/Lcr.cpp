@@ -768,13 +768,14 @@ void TLCRForm::StepTimerTimer(TObject*)
     if (!RunInputMark.Passed())
         return;
     StepTimer->SetEnabled(false);
-    RunTriggerOwed = false;
-    if (!Connected)
+    if (!Connected || (trigger && !TestRunning)) {
+        RunTriggerOwed = false;
         return;
+    }
     if (trigger) {
-        if (!TestRunning)
-            return;
+        // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
         SendCommand("TRIG");
+        RunTriggerOwed = false;
         ReplyReady = true;
         LCRTimer->SetEnabled(true);
         return;
@@ -829,6 +830,7 @@ void TLCRForm::InstrumentOffLine()
     StepTimer->SetEnabled(false);
     // A run in progress ends as its Terminate ends it, with no reading left to wait for; so
     // does a step-by-step run waiting for its next Start, so that its steps can be saved.
+    const bool readingAwaited = TriggeredReadingAwaited;
     TriggeredReadingAwaited = false;
     RunFetchesOwed = 0;
     if (TestRunning || !TestIdle) {
@@ -837,6 +839,8 @@ void TLCRForm::InstrumentOffLine()
         else
             ListMeasTerminateBtnClick(nullptr);
     }
+    if (readingAwaited && !SweepIsActiveTest)
+        DropUnreadListStep();
     RunTriggerOwed = false;
     ListReplyTimer->SetEnabled(false);
     // The log ends as STOP LOG ends it, while its page is still known: what comes after the

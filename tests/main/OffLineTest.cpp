@@ -2,6 +2,7 @@
 // replies the program cannot use. Driven as a bench user drives it: POWER, soft keys, arrows.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "components/controls/Owbuttons.h"
@@ -354,6 +355,114 @@ TEST_F(OffLine, AStepByStepListRunWaitingForItsNextStartEndsWhenTheLineGoes)
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                   [&](const AnsiString& l) { return l.find(number) != AnsiString::npos; }),
         lines.end());
+}
+
+// The cable pulled, or Terminate pressed, while a step is set up and before its TRIG: at the
+// wait for its measuring time, or during its settings. That step is neither triggered nor kept,
+// as Terminate leaves it; the steps measured before it stay, in the table and in the saved file,
+// and no record without a reading is left in either.
+TEST_F(OffLine, AStepSetUpButNotTriggeredGoesWhenTheCableIsPulledAsAtTerminate)
+{
+    const struct {
+        const char* Case;
+        bool Pull;
+        bool AtTriggerWait;
+    } cases[] = {{"Terminate at the trigger wait", false, true},
+                 {"cable pulled at the trigger wait", true, true},
+                 {"cable pulled during the settings", true, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        if (!first)
+            RestartInstrument();
+        first = false;
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        OpenRunTab(false, 50);
+        // From the first wait of the third step (step 1 of loop 2, which sends every setting)
+        // program time stands still: its trigger waits until the cable or Terminate has come.
+        bool pulledInSettings = false;
+        SetClockSettleHook([&](std::uint64_t Ms) {
+            HoldClock(true);
+            Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+            const bool third = Form->ListRecordNo == 3 && Form->TestRunning;
+            if (third && !c.AtTriggerWait && !pulledInSettings) {
+                pulledInSettings = true;
+                Sim->HangUp();
+            }
+            HoldClock(third && c.AtTriggerWait);
+        });
+        ModalScript::ClearLog();
+        if (c.Pull)
+            ModalScript::AnswerButton(IDOK);
+        {
+            TReadingUser reader(500);
+            Click(StartButton(false));
+            if (c.AtTriggerWait) {
+                ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo == 3 && Form->RunTriggerOwed; }));
+                if (c.Pull)
+                    Sim->HangUp();
+                else
+                    Click(Form->ListMeasTerminateBtn);
+            }
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && (!c.Pull || !Form->Connected); }));
+            RunFor(300);
+        }
+        SetClockSettleHook(nullptr);
+        HoldClock(false);
+        if (c.Pull) {
+            ASSERT_EQ(ModalScript::Log().size(), 1u);
+            EXPECT_EQ(ModalScript::Log()[0].Text, "''ZV-E'' ComPort Off_Line !");
+        } else {
+            EXPECT_TRUE(ModalScript::Log().empty());
+        }
+        ModalScript::ClearLog();
+        const auto sent = Sim->Lines();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), 2);
+
+        // On the screen: the two steps measured, and no row after them.
+        TRavArodozIdad* results = Results(false);
+        EXPECT_EQ(results->GetRowCountEx(), 3);
+        for (int r = 1; r <= 2; ++r) {
+            EXPECT_EQ(results->GetCellEx(1, r), std::to_string(r)) << r;
+            EXPECT_NE(Trim(results->GetCellEx(7, r)), "") << r;
+        }
+        SaveControlToPng(
+            Form->ListMeasTab,
+            TestOutputPath(std::string("offline_untriggered_") +
+                           (c.Pull ? (c.AtTriggerWait ? "pulled_at_trigger" : "pulled_in_settings") : "terminate") +
+                           ".png")
+                .c_str());
+
+        // Saved: the two records, each with its reading.
+        ASSERT_TRUE(Form->ListMeasResultSaveBtn->Enabled());
+        const AnsiString chosen =
+            TestOutputPath(std::string("offline_untriggered_") + (c.Pull ? "pulled" : "terminate") +
+                           (c.AtTriggerWait ? "" : "_settings"));
+        const AnsiString saved = chosen + "_ListMeasResult.txt";
+        DeleteFile(saved);
+        ModalScript::AnswerFile(chosen);
+        Click(Form->ListMeasResultSaveBtn);
+        std::vector<AnsiString> records;
+        bool after = false;
+        for (const AnsiString& l : FileLines(saved)) {
+            if (after && l != "**********END**********")
+                records.push_back(l);
+            after = after || l.find("List_Meas_Result") != AnsiString::npos;
+        }
+        ASSERT_EQ(records.size(), 3u) << "column header and two records expected";
+        for (size_t r = 1; r < records.size(); ++r) {
+            std::istringstream words(records[r]);
+            std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+            ASSERT_GE(w.size(), 11u) << records[r];
+            EXPECT_EQ(w[0], std::to_string(r)) << records[r];
+            // Record_No Loop Step Function Mon(1) Mon(2) Freq Level Unit, then the primary reading.
+            EXPECT_NE(w[9], "(null)") << records[r];
+        }
+        ModalScript::ClearLog();
+        if (!c.Pull)
+            PullCable();
+    }
 }
 
 // What a run measured before the line went can be seen, saved and printed while the
