@@ -1,7 +1,8 @@
 // The live log: every complete reading of the measurement pages as one numbered record.
 // The file is opened and closed for each record, so an abrupt end keeps what was written.
 // Each write goes in whole or is taken back: the file always ends with whole lines, and the
-// LOG field counts only records the file holds. A write that fails ends the log, saying so.
+// LOG field counts only records the file holds. A write that fails ends the log, saying so;
+// a file deleted under the log is made anew, numbered from 1, saying so.
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -191,6 +192,20 @@ void EndLogAtFailure(const AnsiString& Why, bool Made, bool EndLineWritten)
     ShowLogBox([text] { ShowMessageBox(text, "Warning", MB_OK | MB_ICONWARNING); });
 }
 
+// The log's file Deleted was deleted while logging and New made in its place: its records
+// count from 1, and the user is told where the log went.
+void TellDeletedFile(const AnsiString& Deleted, const AnsiString& New)
+{
+    TLCRForm* f = LCRForm;
+    f->LiveLogRecordCount = 0;
+    AnsiString text = "File " + MapWindowsPath(Deleted) + " was deleted while logging. ";
+    if (f->LogRunning)
+        text += "The log goes on in the new file " + MapWindowsPath(New) + ", from record 1.";
+    else
+        text += "The log's end line is written to the new file " + MapWindowsPath(New) + ".";
+    ShowLogBox([text] { ShowMessageBox(text, "Warning", MB_OK | MB_ICONWARNING); });
+}
+
 // Makes the log's file at Path, named by the moment Now, and writes its header.
 void MakeLogFile(const AnsiString& path, TDateTime now)
 {
@@ -198,6 +213,9 @@ void MakeLogFile(const AnsiString& path, TDateTime now)
     const AnsiString time = FormatDateTime("HH:mm:ss", now);
     const AnsiString date = FormatDateTime("yyyy/MM/dd", now);
     const AnsiString yy = date.substr(2, 2), mm = date.substr(5, 2), dd = date.substr(8, 2);
+    // The file of a running log deleted under it: the new one is a log of its own.
+    const AnsiString deleted =
+        !f->LiveLogPath.empty() && !FileExists(MapWindowsPath(f->LiveLogPath)) ? f->LiveLogPath : AnsiString();
     f->LiveLogPath = path;
     // Made only where nothing is: a file that took the name meanwhile is not written over.
     int error = 0;
@@ -257,7 +275,10 @@ void MakeLogFile(const AnsiString& path, TDateTime now)
     if (!WriteWholeAndClose(header, error)) {
         DeleteFile(MapWindowsPath(path));
         EndLogAtFailure(SaveErrorWhy(error, false), false, false);
+        return;
     }
+    if (!deleted.empty())
+        TellDeletedFile(deleted, path);
 }
 
 } // namespace

@@ -336,6 +336,7 @@ TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
         const char* Box;                                   // the box's text, as a pattern
         int Answer;
         bool LogsAfter;                                    // the log goes on once it is answered
+        const char* Then;                                  // the box that follows it, as a pattern
     } cases[] = {
         {"NameTaken",
          false,
@@ -343,9 +344,10 @@ TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
              takeNamesOfTheComingSeconds(folder);
              fs::remove(file);
          },
-         "Overwrite the exists file !", IDOK, true},
+         "Overwrite the exists file !", IDOK, true,
+         R"(File .*-LiveMeasResult\.txt was deleted while logging\. The log goes on in the new file .*, from record 1\.)"},
         {"DiskFull", true, [](const fs::path& folder, const fs::path&) { FillDiskOf(folder); },
-         R"(Cannot write file .*: the disk is full\. The log has ended; the file holds \d+ records(\.|, without the end line\.))", IDOK, false},
+         R"(Cannot write file .*: the disk is full\. The log has ended; the file holds \d+ records(\.|, without the end line\.))", IDOK, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -373,6 +375,8 @@ TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
         // The user reads the box for 4 s; the part on the leads is changed meanwhile.
         ModalScript::ClearLog();
         ModalScript::AnswerButton(c.Answer);
+        if (c.Then)
+            ModalScript::AnswerButton(IDOK);
         int fetches = -1, ranges = -1, depth = 0;
         AnsiString valueAsked, valueRead, status;
         TBitmap shownAsked, shownRead;
@@ -413,8 +417,11 @@ TEST_F(LiveLogRefusal, ReadingsGoOnUnderTheBoxOfALogThatEndsOrAsksAtAReading)
 
         std::printf("%s: %d requests in 2 s without a box, %d (%d ranges) in 4 s under it\n", c.Name, fetchesFree,
             fetches, ranges);
-        ASSERT_EQ(ModalScript::Log().size(), 1u);
+        ASSERT_EQ(ModalScript::Log().size(), c.Then ? 2u : 1u);
         EXPECT_TRUE(std::regex_match(ModalScript::Log()[0].Text, std::regex(c.Box))) << ModalScript::Log()[0].Text;
+        if (c.Then) {
+            EXPECT_TRUE(std::regex_match(ModalScript::Log()[1].Text, std::regex(c.Then))) << ModalScript::Log()[1].Text;
+        }
         // Twice the time of the free run: at least as many requests as twice its count would
         // be at half its rate.
         EXPECT_GE(fetches, fetchesFree) << "requests under the box, against " << fetchesFree << " in half the time without";

@@ -209,7 +209,8 @@ TEST_F(LiveLogRestart, StartedAgainInTheSameSecondTheLogIsOneFileWithItsEndLine)
 // The log's file deleted under it while the names of the coming seconds are the user's files:
 // each question about them is answered Cancel while the display goes on polling. The user's
 // files stay as they were, the deleted file is not made again without its header, and the log
-// goes on in a new file of its own, with its header, its records in order and its end line.
+// goes on in a new file of its own, with its header, its records from 1 and its end line; the
+// user is told so once that file is made.
 TEST_F(LiveLogRestart, ALogWhoseFileIsDeletedGoesOnInANewFileAndCancelKeepsTheUsersFiles)
 {
     Form->LiveLogFolder = "C:\\Zorvane\\LiveMeasResult\\Deleted";
@@ -245,9 +246,10 @@ TEST_F(LiveLogRestart, ALogWhoseFileIsDeletedGoesOnInANewFileAndCancelKeepsTheUs
     LogKey();
     ASSERT_EQ(Form->LogRunning, 0);
 
-    ASSERT_FALSE(ModalScript::Log().empty());
-    for (const auto& box : ModalScript::Log())
-        EXPECT_EQ(box.Text, "Overwrite the exists file !");
+    const auto& boxes = ModalScript::Log();
+    ASSERT_GE(boxes.size(), 2u);
+    for (size_t i = 0; i + 1 < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i].Text, "Overwrite the exists file !");
     files = FolderFiles(folder);
     EXPECT_FALSE(std::filesystem::exists(deleted.c_str())) << "the deleted file was made again: "
                                                            << files[ExtractFileName(deleted)];
@@ -260,10 +262,62 @@ TEST_F(LiveLogRestart, ALogWhoseFileIsDeletedGoesOnInANewFileAndCancelKeepsTheUs
     const std::string& log = files.begin()->second;
     EXPECT_EQ(log.substr(0, 5), "Date:") << log;
     EXPECT_EQ(Lines(log)[2], "File_Name:" + std::string(folder) + "/" + files.begin()->first);
+    EXPECT_EQ(boxes.back().Text,
+              "File " + deleted + " was deleted while logging. The log goes on in the new file " + folder + "/" +
+                  files.begin()->first + ", from record 1.");
     const TLogShape shape = ShapeOf(log);
-    ASSERT_FALSE(shape.Records.empty());
-    for (size_t i = 1; i < shape.Records.size(); ++i)
-        EXPECT_EQ(shape.Records[i], shape.Records[i - 1] + 1);
-    EXPECT_EQ(shape.Records.back(), Form->LiveLogRecordCount);
+    EXPECT_EQ(shape.Records, OneTo(Form->LiveLogRecordCount));
     EXPECT_TRUE(shape.Ended) << log;
+}
+
+// The log's file deleted while the display logs: one box says where the log goes on, and the
+// new file is a log of its own, its records numbered from 1 and the LOG field counting the
+// records it holds; STOP LOG ends it with its end line.
+TEST_F(LiveLogRestart, ALogWhoseFileIsDeletedSaysWhereItGoesOnAndCountsTheNewFileFromOne)
+{
+    Form->LiveLogFolder = "C:\\Zorvane\\LiveMeasResult\\DeletedTold";
+    const AnsiString folder = MapWindowsPath(Form->LiveLogFolder);
+    std::filesystem::remove_all(folder.c_str());
+    const auto stamp = [] { return FormatDateTime("yyMMdd'-'HHmmss", Now()); };
+    LogKey();
+    ASSERT_EQ(Form->LogRunning, 1);
+    const AnsiString deleted = MapWindowsPath(Form->LiveLogPath);
+    const AnsiString started = ExtractFileName(deleted).substr(0, 13);
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= 4 && stamp() != started; }));
+
+    ModalScript::ClearLog();
+    ModalScript::AnswerButton(IDOK);
+    std::map<std::string, std::string> files;
+    {
+        TReadingUser reader(1000);
+        std::filesystem::remove(deleted.c_str());
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                files = FolderFiles(folder);
+                return files.size() == 1 && ShapeOf(files.begin()->second).Records.size() >= 3;
+            },
+            15000))
+            << "the log made no new file";
+    }
+    ModalScript::ClearAnswers();
+    // What the screen counts is what the new file holds, from 1.
+    const AnsiString made = folder + "/" + files.begin()->first;
+    const TLogShape held = ShapeOf(files.begin()->second);
+    EXPECT_EQ(held.Records, OneTo(static_cast<int>(held.Records.size())));
+    EXPECT_EQ(Form->MeasDispLogLab->Caption(), std::to_string(held.Records.size()));
+    ASSERT_EQ(ModalScript::Log().size(), 1u);
+    EXPECT_EQ(ModalScript::Log()[0].Text,
+              "File " + deleted + " was deleted while logging. The log goes on in the new file " + made +
+                  ", from record 1.");
+    EXPECT_EQ(ModalScript::Log()[0].Caption, "Warning");
+
+    LogKey();
+    ASSERT_EQ(Form->LogRunning, 0);
+    const std::string log = FolderFiles(folder)[files.begin()->first];
+    EXPECT_EQ(Lines(log)[2], "File_Name:" + std::string(made));
+    const TLogShape shape = ShapeOf(log);
+    EXPECT_EQ(shape.Records, OneTo(Form->LiveLogRecordCount));
+    EXPECT_TRUE(shape.Ended) << log;
+    EXPECT_FALSE(std::filesystem::exists(deleted.c_str()));
+    EXPECT_EQ(ModalScript::Log().size(), 1u);
 }
