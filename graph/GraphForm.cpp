@@ -130,6 +130,7 @@ void TLCRForm::CreateSweepGraphTabs()
     GraphParaTab->SetCaption("Graph Parameter");
     SweepButton(SweepGraphOkBtn, this, SweepGraphParaPanel, "SweepGraphOkBtn", 460, 354, 110, "Ok");
     SweepButton(SweepGraphCancelBtn, this, SweepGraphParaPanel, "SweepGraphCancelBtn", 580, 354, 110, "Cancel");
+    SweepGraphCancelBtn->SetCancel(true); // Esc in the open panel
 
     // Each field under its caption: four columns, the monitors and the nominal at the right.
     TWinControl* p = SweepParaTab;

@@ -36,9 +36,64 @@ std::vector<TControl*> PanelLockedControls()
         f->SweepGraphResultPage, f->SweepGraphMeasDispBtn};
 }
 
+// The sweep tab's entry as it stood when the panel opened: Cancel puts it back.
+struct TSweepTabEntry {
+    int Type = 0, Function = 0, FreqType = 0, LevelType = 0, Mon1 = 0, Mon2 = 0, NomUnit = 0;
+    AnsiString Freq, Level, Start, End, Point, Nominal;
+};
+TSweepTabEntry EntryAtOpen;
+
+TSweepTabEntry SweepTabEntry()
+{
+    TLCRForm* f = F();
+    TSweepTabEntry e;
+    e.Type = f->SweepGraphTypeGroup->ItemIndex();
+    e.Function = f->SweepGraphFunBox->ItemIndex();
+    e.FreqType = f->SweepGraphFreqTypeBox->ItemIndex();
+    e.LevelType = f->SweepGraphLevelTypeBox->ItemIndex();
+    e.Mon1 = f->SweepGraphMon1Box->ItemIndex();
+    e.Mon2 = f->SweepGraphMon2Box->ItemIndex();
+    e.NomUnit = f->SweepGraphNomUnitBox->ItemIndex();
+    e.Freq = f->SweepGraphFreqEdit->GetText();
+    e.Level = f->SweepGraphLevelEdit->GetText();
+    e.Start = f->SweepGraphStartEdit->GetText();
+    e.End = f->SweepGraphEndEdit->GetText();
+    e.Point = f->SweepGraphPointEdit->GetText();
+    e.Nominal = f->SweepGraphNomEdit->GetText();
+    return e;
+}
+
+bool AbsOrRel(const TComboBox* Box) { return Box->ItemIndex() == 6 || Box->ItemIndex() == 7; }
+
+// Puts the entry back without a check: its values passed the last Ok, or are the start-up ones.
+void RestoreSweepTab(const TSweepTabEntry& e)
+{
+    TLCRForm* f = F();
+    f->SweepGraphTypeGroup->SetItemIndex(e.Type); // its click sets the enabling of the type
+    f->SweepGraphFunBox->SetItemIndex(e.Function);
+    f->SweepGraphFreqTypeBox->SetItemIndex(e.FreqType);
+    f->SweepGraphLevelTypeBox->SetItemIndex(e.LevelType);
+    f->SweepGraphMon1Box->SetItemIndex(e.Mon1);
+    f->SweepGraphMon2Box->SetItemIndex(e.Mon2);
+    const bool nominal = AbsOrRel(f->SweepGraphMon1Box) || AbsOrRel(f->SweepGraphMon2Box);
+    f->SweepGraphNomEdit->SetVisible(nominal);
+    f->SweepGraphNomUnitLap->SetVisible(nominal);
+    f->SweepGraphNomUnitBox->SetVisible(nominal);
+    FillNominalUnitBox(f->SweepGraphFunBox->Text(), "SweepGraph");
+    f->SweepGraphNomUnitBox->SetItemIndex(e.NomUnit);
+    f->SweepGraphFreqEdit->SetText(e.Freq);
+    f->SweepGraphLevelEdit->SetText(e.Level);
+    f->SweepGraphStartEdit->SetText(e.Start);
+    f->SweepGraphEndEdit->SetText(e.End);
+    f->SweepGraphPointEdit->SetText(e.Point);
+    f->SweepGraphNomEdit->SetText(e.Nominal);
+}
+
 void OpenPanel(int Tab)
 {
     TLCRForm* f = F();
+    if (Tab == 0)
+        EntryAtOpen = SweepTabEntry();
     f->SweepGraphParaPanel->SetVisible(true);
     f->SweepParaTab->SetTabVisible(Tab == 0);
     f->GraphParaTab->SetTabVisible(Tab == 1);
@@ -182,8 +237,6 @@ bool CheckSweepTab()
         CheckStartEnd(false, true) && CheckPoint(true);
 }
 
-bool AbsOrRel(const TComboBox* Box) { return Box->ItemIndex() == 6 || Box->ItemIndex() == 7; }
-
 } // namespace
 
 void TLCRForm::SweepParaBtnClick(TObject*) { OpenPanel(0); }
@@ -311,8 +364,8 @@ void TLCRForm::SweepGraphNomEditKeyPress(TObject*, char& Key)
     MessageBeep(MB_ICONEXCLAMATION);
 }
 
-// Ok and Cancel close the sweep tab only once a pending refusal is dealt with
-// and every field is in range.
+// Ok closes the sweep tab only once a pending refusal is dealt with and every field is in
+// range.
 static bool SweepTabMayClose()
 {
     TLCRForm* f = F();
@@ -370,9 +423,11 @@ void TLCRForm::SweepGraphOkBtnClick(TObject*)
 
 void TLCRForm::SweepGraphCancelBtnClick(TObject*)
 {
+    // The entry is dropped: the fields as the panel found them, in range, so no check is
+    // due; the table set up at the last Ok and the fields a run reads agree again.
     if (SweepTabShown()) {
-        if (!SweepTabMayClose())
-            return;
+        RestoreSweepTab(EntryAtOpen);
+        InputError = false;
         ClosePanel();
         return;
     }

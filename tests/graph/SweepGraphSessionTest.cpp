@@ -264,6 +264,77 @@ TEST_F(SweepGraphSession, ParameterFieldsRefuseOutOfRangeValuesWithTheirMessages
     EXPECT_FALSE(Form->InputError);
 }
 
+// Sweep Parameter opened, another function, ABS and a Start above End typed (End refused on
+// leaving it, the warning answered): Cancel, or Esc in the field, leaves the panel without a
+// warning, with the entry dropped. The fields read as before the panel opened, and a run
+// measures what the table was set up for.
+TEST_F(SweepGraphSession, CancelOrEscapeDropsTheSweepParameterEntry)
+{
+    SetUpSweep(0, "1", "300", "4");
+    const struct {
+        const char* Case;
+        bool Escape;
+    } cases[] = {{"Cancel", false}, {"Esc", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Click(Form->SweepParaBtn);
+        ASSERT_TRUE(Form->SweepGraphParaPanel->Visible());
+        Choose(Form->SweepGraphFunBox, 3);  // Cp-D
+        Choose(Form->SweepGraphMon1Box, 6); // ABS: the nominal shows
+        ASSERT_TRUE(Form->SweepGraphNomEdit->Visible());
+        Enter(Form->SweepGraphPointEdit, "9");
+        Enter(Form->SweepGraphStartEdit, "250");
+        ModalScript::ClearLog();
+        ModalScript::AnswerButton(IDOK);
+        Enter(Form->SweepGraphEndEdit, "5");
+        ASSERT_EQ(ModalScript::Log().size(), 1u);
+        ASSERT_EQ(ModalScript::Log()[0].Text, " ''End'' over  range! End <= Start !");
+        ASSERT_TRUE(Form->SweepGraphEndEdit->Focused());
+        ASSERT_TRUE(Form->InputError);
+
+        ModalScript::ClearLog();
+        if (c.Escape)
+            TestInput::PressKey(Form->SweepGraphEndEdit, VK_ESCAPE);
+        else
+            Click(Form->SweepGraphCancelBtn);
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(ModalScript::Log().empty()) << ModalScript::LastRequest().Text;
+        EXPECT_FALSE(Form->SweepGraphParaPanel->Visible());
+        EXPECT_FALSE(Form->InputError);
+        EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
+        EXPECT_TRUE(Form->SweepParaBtn->Enabled());
+
+        // As before the panel opened.
+        Click(Form->SweepParaBtn);
+        EXPECT_EQ(Form->SweepGraphFunBox->Text(), "Cs-Rs");
+        EXPECT_EQ(Form->SweepGraphMon1Box->Text(), "OFF");
+        EXPECT_FALSE(Form->SweepGraphNomEdit->Visible());
+        EXPECT_EQ(Form->SweepGraphStartEdit->GetText(), "1.00");
+        EXPECT_EQ(Form->SweepGraphEndEdit->GetText(), "300.00");
+        EXPECT_EQ(Form->SweepGraphPointEdit->GetText(), "4");
+        EXPECT_EQ(Form->SweepGraphTypeGroup->ItemIndex(), 0);
+        // Leaving each field asks nothing: they are in range.
+        for (TVodUriz* field : {Form->SweepGraphStartEdit, Form->SweepGraphEndEdit, Form->SweepGraphPointEdit}) {
+            field->SetFocus();
+            TestInput::PressKey(field, VK_TAB);
+        }
+        EXPECT_TRUE(ModalScript::Log().empty()) << ModalScript::LastRequest().Text;
+        Click(Form->SweepGraphCancelBtn);
+        ASSERT_FALSE(Form->SweepGraphParaPanel->Visible());
+    }
+
+    // The run measures the function the table was set up for, at its four points.
+    NewLines();
+    RunSweep();
+    const std::vector<AnsiString> sent = NewLines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "FUNC Cs-Rs;:FUNC?"), sent.end());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), 4);
+    for (const AnsiString& l : sent)
+        EXPECT_EQ(l.find("Cp-D"), AnsiString::npos) << l;
+    EXPECT_EQ(Cell(1, 4), "Cs-Rs");
+    EXPECT_NE(Cell(4, 4), "");
+}
+
 TEST_F(SweepGraphSession, PointTableRunsFromStartToEndExactly)
 {
     SetUpSweep(0, "1", "300", "4");
