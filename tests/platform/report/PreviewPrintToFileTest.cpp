@@ -87,7 +87,9 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             if (box != FBox) { // a new box (one still there after its click is clicked again)
                 FBox = box;
-                Boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+                // Without the points where the box may break a long word.
+                Boxes.push_back(box->windowTitle().toStdString() + ": " +
+                    box->text().remove(QChar(0x200B)).toStdString());
                 TBitmap screen;
                 TestScreen::Grab(&screen);
                 const std::vector<Byte> png = GraphicToPng(&screen);
