@@ -198,8 +198,8 @@ TEST(SafeSave, AFolderIsRefusedAsAFolder)
         EXPECT_FALSE(save.Commit());
         EXPECT_EQ(save.Why(), "it is a folder, not a file");
     }
-    EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"link", "reports"}));
-    EXPECT_EQ(FolderEntries(root / "reports"), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"link", "reports", "reports/inside.txt"}));
+    EXPECT_EQ(ReadBytes(root / "reports" / "inside.txt"), "kept");
 }
 
 // Through a symbolic link whose file does not exist yet, the file is created where the link
