@@ -219,6 +219,8 @@ AnsiString SaveRefusal(const AnsiString& Path, const TFileLook& First)
     if (!First.Exists && ::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
         !std::filesystem::is_directory(std::filesystem::path(target).parent_path()))
         return "it is a symbolic link to " + target + ", whose folder does not exist";
+    if (First.Exists && ::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "it is a folder, not a file";
     // A file that may not be written is not replaced either.
     if (First.Exists && ::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
         return errno == EROFS ? SaveErrorWhy(errno, false) : AnsiString("the file may not be written");

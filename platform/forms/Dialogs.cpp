@@ -1,5 +1,6 @@
 #include "platform/forms/Dialogs.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 #include "platform/forms/Application.h"
@@ -22,8 +24,12 @@ using namespace zvqt;
 
 namespace {
 
+// The window a box or dialog opens over: a modal window on top (the print preview, a dialog of
+// the toolkit's own) where there is one, so that nothing opens behind it, else the active form.
 QWidget* ActiveWindow()
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated())
         return zvforms::ImplOf(Screen->ActiveForm())->widget;
     return nullptr;
@@ -315,9 +321,11 @@ AnsiString InFolder(const AnsiString& Name, const AnsiString& Folder)
     return Folder + (Folder.back() == '/' ? "" : "/") + Name;
 }
 
+// A folder's name stays as it is, for the save to refuse as a folder rather than write beside it.
 AnsiString WithDefaultExt(const AnsiString& Name, const AnsiString& Ext)
 {
-    if (Name.empty() || Ext.empty())
+    struct stat st;
+    if (Name.empty() || Ext.empty() || (::stat(Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
         return Name;
     const auto slash = Name.find_last_of("/\\");
     const auto dot = Name.rfind('.');

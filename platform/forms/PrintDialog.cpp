@@ -1,13 +1,11 @@
 #include "platform/forms/PrintDialog_p.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <sys/stat.h>
 
+#include "platform/core/Exceptions.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/graphics/QtGraphics_p.h"
 
@@ -15,58 +13,58 @@ using namespace zvqt;
 
 namespace {
 
-class TPrintDialog : public QPrintDialog {
-public:
-    TPrintDialog(QPrinter* Printer, QWidget* Parent) : QPrintDialog(Printer, Parent)
-    {
-        // Its Print checks the fields before it accepts: the file name is taken from it here.
-        if (auto* buttons = findChild<QDialogButtonBox*>()) {
-            QObject::disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
-            QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { Print(); });
-        }
-    }
-    TPrintChoice Choice;
-
-private:
-    void Print()
-    {
-        // The file name is editable only while "Print to File" is chosen.
-        const QLineEdit* name = findChild<QLineEdit*>("filename");
-        if (!name || !name->isEnabled()) {
-            // A printer: Qt's checks of its fields, then its accept.
-            if (!QMetaObject::invokeMethod(this, "_q_checkFields"))
-                QPrintDialog::accept();
-            return;
-        }
-        const AnsiString file = FromQString(name->text().trimmed());
-        struct stat st;
-        if (!file.empty() && ::stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-            ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL) != IDOK)
-            return; // back to the dialog, the file as it is
-        Choice.ToFile = true;
-        Choice.FileName = file;
-        // Its accept takes the dialog's page choices into the printer; whatever is wrong with the
-        // name, the save says.
-        QPrintDialog::accept();
-    }
-};
+// The program's question before a file is replaced; a folder is left for the save to refuse.
+bool MayReplace(const AnsiString& FileName)
+{
+    struct stat st;
+    return ::stat(FileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+        ShowMessageBox("Overwrite the exists file !", "Warning", MB_OKCANCEL) == IDOK;
+}
 
 } // namespace
 
-TPrintChoice ExecPrintDialog(QPrinter& Printer, QWidget* Parent)
+TPrintChoice ExecPrinterDialog(QPrinter& Printer, QWidget* Parent)
 {
-    TPrintDialog dialog(&Printer, Parent);
-    dialog.Choice.Accepted = dialog.exec() == QDialog::Accepted;
-    return dialog.Choice.Accepted ? dialog.Choice : TPrintChoice{};
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        throw EPrinter("No printer is installed: Print to File writes a PDF file");
+    Printer.setOutputFileName(QString());
+    Printer.setOutputFormat(QPrinter::NativeFormat);
+    QPrintDialog dialog(&Printer, Parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    TPrintChoice c;
+    c.Accepted = dialog.exec() == QDialog::Accepted;
+    if (!c.Accepted)
+        return {};
+    // Whatever the dialog did, the printer's own PDF engine never writes the file.
+    if (Printer.outputFormat() == QPrinter::PdfFormat || !Printer.outputFileName().isEmpty()) {
+        c.ToFile = true;
+        c.FileName = FromQString(Printer.outputFileName().trimmed());
+        Printer.setOutputFileName(QString());
+        Printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    return c;
 }
 
-QAction* TakePreviewPrint(QPrintPreviewDialog& Preview)
+AnsiString ChoosePrintFile()
 {
-    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QAction* a : Preview.findChildren<QAction*>())
-        if (a->text() == print) {
-            QObject::disconnect(a, nullptr, &Preview, nullptr);
-            return a;
-        }
-    return nullptr;
+    TSaveDialog dialog(nullptr);
+    dialog.SetTitle("Print to File");
+    dialog.SetFilter("PDF files (*.pdf)|*.pdf|All files (*)|*");
+    dialog.SetDefaultExt("pdf");
+    dialog.SetOptions(ofHideReadOnly | ofEnableSizing); // the program asks before a file is replaced
+    for (;;) {
+        if (!dialog.Execute())
+            return AnsiString();
+        const AnsiString name = dialog.FileName();
+        if (name.empty())
+            continue; // no name given: asked again, never one the user was not told
+        return MayReplace(name) ? name : AnsiString();
+    }
+}
+
+AnsiString PrintFileOf(const TPrintChoice& Choice)
+{
+    if (Choice.FileName.empty())
+        return ChoosePrintFile();
+    return MayReplace(Choice.FileName) ? Choice.FileName : AnsiString();
 }

@@ -1,24 +1,27 @@
 #pragma once
-// The system's print dialog and the print preview's Print, where a PDF file chosen to print into
-// is written by the one save (TPdfSave): whole or not at all, refused in the program's words
-// naming the file and the reason. Qt's own checks of the name (its "is not writable" box) are
-// not made, and a file that is there is asked about as every save of the program asks.
+// Printing as the user chooses it: the system's print dialog for printers only, and Print to
+// File as the program's own command (the platform's save dialog, the program's overwrite
+// question). A PDF is written only by the one save (TPdfSave): Qt's dialog is never offered a
+// file, and a file it chose after all is taken from it for the save.
 #include "platform/core/Types.h"
 
-class QAction;
-class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
 struct TPrintChoice {
     bool Accepted = false;
-    bool ToFile = false; // a PDF file for TPdfSave, not the printer
-    AnsiString FileName; // that file; "" a new one in the temporary folder
+    bool ToFile = false; // Qt's dialog chose a file after all: not the printer
+    AnsiString FileName; // that file ("" none named)
 };
 
-// Shows the dialog for Printer; a printer chosen is set up in Printer.
-TPrintChoice ExecPrintDialog(QPrinter& Printer, QWidget* Parent);
+// Shows the dialog for Printer, printers only; a printer chosen is set up in Printer. With no
+// printer installed, EPrinter says so (and names Print to File).
+TPrintChoice ExecPrinterDialog(QPrinter& Printer, QWidget* Parent);
 
-// The preview's Print action, Qt's own handler (its dialog and PDF engine) taken off it: the
-// caller connects its own. Null when the preview has none.
-QAction* TakePreviewPrint(QPrintPreviewDialog& Preview);
+// Print to File: the file chosen in the platform's save dialog (asked again while no name is
+// given), a file that is there replaced only once the user agreed; "" when cancelled.
+AnsiString ChoosePrintFile();
+
+// The file a print to file goes into, from the printer dialog's choice: its file, once the user
+// agreed to replace it, or with no name the one Print to File asks for; "" when cancelled.
+AnsiString PrintFileOf(const TPrintChoice& Choice);

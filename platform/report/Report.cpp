@@ -1,11 +1,10 @@
 #include "platform/report/Report.h"
 
-#include <QAction>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 
 #include "platform/chart/ChartImpl_p.h"
 #include "platform/core/DateTime.h"
@@ -13,6 +12,7 @@
 #include "platform/forms/ModalScript.h"
 #include "platform/forms/PdfSave_p.h"
 #include "platform/forms/PrintDialog_p.h"
+#include "platform/forms/PrintPreview_p.h"
 #include "platform/graphics/QtGraphics_p.h"
 
 using namespace zvqt;
@@ -26,35 +26,64 @@ constexpr int ChartDetail = 3;
 } // namespace
 
 struct TReport::Impl {
-    // Draws the page on Painter, whose device is PageWidthPx wide at Dpi.
-    static void PaintPage(const TReport* r, QPainter* p, double Dpi)
+    // Draws the page on Painter, at Dpi, for a page of PageMm millimetres.
+    static void PaintPage(const TReport* r, QPainter* p, double Dpi, const QSizeF& PageMm)
     {
         p->save();
         p->scale(Dpi / 96.0, Dpi / 96.0);
-        const bool land = r->FOrientation == roLandscape;
-        const double pageW = (land ? 297 : 210) * UnitsPerMm, pageH = (land ? 210 : 297) * UnitsPerMm;
+        const double pageW = PageMm.width() * UnitsPerMm, pageH = PageMm.height() * UnitsPerMm;
         const double m = r->FMargin * UnitsPerMm;
         p->fillRect(QRectF(0, 0, pageW, pageH), Qt::white);
         p->translate(m, m);
         const double w = pageW - 2 * m, h = pageH - 2 * m;
         p->setPen(Qt::black);
-        auto text = [&](const AnsiString& s, double left, double top, int pt) {
-            QFont f(ToQString(r->FFontName));
-            f.setPixelSize(static_cast<int>(pt * 96.0 / 72.0 + 0.5));
-            p->setFont(f);
-            p->drawText(QPointF(left * UnitsPerMm, top * UnitsPerMm + QFontMetricsF(f).ascent()), ToQString(s));
+        struct Item {
+            AnsiString Text;
+            double Left, Top;
+            int FontSize;
         };
+        std::vector<Item> band;
         for (const auto& l : r->FLabels)
-            text(l->Caption, l->Left, l->Top, l->FontSize);
+            band.push_back({l->Caption, l->Left, l->Top, l->FontSize});
         const AnsiString date = PrintDateText();
         for (const auto& d : r->FDates)
-            text(date, d->Left, d->Top, d->FontSize);
+            band.push_back({date, d->Left, d->Top, d->FontSize});
+        auto font = [&](int pt) {
+            QFont f(ToQString(r->FFontName));
+            f.setPixelSize(static_cast<int>(pt * 96.0 / 72.0 + 0.5));
+            return f;
+        };
+        // A band laid out for a wider page (the report's landscape, Portrait chosen for the
+        // print) moves left as a whole until it ends at the page's edge, and shrinks only where
+        // it is wider than the page: every label and the date stay whole, as laid out.
+        double from = w, to = 0;
+        for (const Item& i : band) {
+            from = std::min(from, i.Left * UnitsPerMm);
+            to = std::max(to,
+                          i.Left * UnitsPerMm + QFontMetricsF(font(i.FontSize)).horizontalAdvance(ToQString(i.Text)));
+        }
+        double shift = 0, k = 1;
+        if (to > w) {
+            shift = std::min(to - w, from);
+            if (to - shift > w)
+                k = w / (to - from);
+        }
+        p->save();
+        p->scale(k, k);
+        p->translate(-shift, 0);
+        for (const Item& i : band) {
+            const QFont f = font(i.FontSize);
+            p->setFont(f);
+            p->drawText(QPointF(i.Left * UnitsPerMm, i.Top * UnitsPerMm + QFontMetricsF(f).ascent()),
+                        ToQString(i.Text));
+        }
+        p->restore();
         p->drawLine(QPointF(0, r->FBandHeight * UnitsPerMm), QPointF(w, r->FBandHeight * UnitsPerMm));
         for (const TReportChart* c : r->FCharts) {
             const double top = c->Top * UnitsPerMm;
             const QRectF target(0, top, w, h - top);
             QImage img(static_cast<int>(target.width() * ChartDetail), static_cast<int>(target.height() * ChartDetail),
-                QImage::Format_RGB32);
+                       QImage::Format_RGB32);
             img.fill(Qt::white);
             {
                 QPainter ip(&img);
@@ -67,10 +96,25 @@ struct TReport::Impl {
         p->restore();
     }
 
+    // The report's own page: A4 in its orientation.
+    static QPageLayout OwnLayout(const TReport* r)
+    {
+        return QPageLayout(QPageSize(QPageSize::A4),
+                           r->FOrientation == roLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF());
+    }
+
+    // The page the user chose for Printer (page setup, orientation), printed whole.
+    static QPageLayout ChosenLayout(const QPrinter& Printer)
+    {
+        return QPageLayout(Printer.pageLayout().pageSize(), Printer.pageLayout().orientation(), QMarginsF());
+    }
+
+    static QSizeF PageMm(const QPageLayout& Layout) { return Layout.fullRect(QPageLayout::Millimeter).size(); }
+
     static void SetUp(const TReport* r, QPrinter& pr)
     {
-        pr.setPageSize(QPageSize(QPageSize::A4));
-        pr.setPageOrientation(r->FOrientation == roLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pr.setPageLayout(OwnLayout(r));
         pr.setFullPage(true);
         pr.setDocName("Report");
     }
@@ -80,33 +124,47 @@ struct TReport::Impl {
         QPainter p;
         if (!p.begin(&pr))
             throw EPrinter("Printer selected is not valid");
-        PaintPage(r, &p, pr.resolution());
+        PaintPage(r, &p, pr.resolution(), PageMm(pr.pageLayout()));
         p.end();
     }
 
     static void PrintToPdf(const TReport* r, const AnsiString& FileName, const QPageLayout& Layout, int Dpi)
     {
+        if (FileName.empty())
+            throw EPrinter("No file name was given for the PDF");
         TPdfSave save(FileName, "Report", Layout, Dpi);
         QPainter p;
         if (!p.begin(save.Writer()))
             throw EPrinter("Printer selected is not valid");
-        PaintPage(r, &p, Dpi);
+        PaintPage(r, &p, Dpi, PageMm(Layout));
         save.Commit(p.end());
     }
 
-    // The system's print dialog for Printer, then the page to the printer or the PDF file
-    // chosen there: true once printed, false when the user cancelled.
+    // Print: the system's print dialog for Printer, then the page to the printer chosen (a file
+    // Qt's dialog chose after all goes through the one save): true once printed, false when the
+    // user cancelled.
     static bool PrintChosen(const TReport* r, QPrinter& Printer, QWidget* Parent)
     {
-        const TPrintChoice choice = ExecPrintDialog(Printer, Parent);
+        const TPrintChoice choice = ExecPrinterDialog(Printer, Parent);
         if (!choice.Accepted)
             return false;
         if (choice.ToFile)
-            PrintToPdf(r, choice.FileName,
-                       QPageLayout(Printer.pageLayout().pageSize(), Printer.pageLayout().orientation(), QMarginsF()),
-                       Printer.resolution());
-        else
-            Print(r, Printer);
+            return PrintToFileNamed(r, PrintFileOf(choice), Printer);
+        Print(r, Printer);
+        return true;
+    }
+
+    // Print to File: the page as Printer's page is set up, into the file the user chose.
+    static bool PrintToFile(const TReport* r, const QPrinter& Printer)
+    {
+        return PrintToFileNamed(r, ChoosePrintFile(), Printer);
+    }
+
+    static bool PrintToFileNamed(const TReport* r, const AnsiString& FileName, const QPrinter& Printer)
+    {
+        if (FileName.empty())
+            return false; // cancelled
+        PrintToPdf(r, FileName, ChosenLayout(Printer), Printer.resolution());
         return true;
     }
 };
@@ -156,21 +214,21 @@ void TReport::Preview()
         [this] {
             QPrinter pr(QPrinter::HighResolution);
             Impl::SetUp(this, pr);
-            QPrintPreviewDialog dlg(&pr);
-            dlg.setWindowTitle("Print Preview");
-            QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) {
+            TPrintPreviewWindow dlg(pr, "Print Preview");
+            dlg.OnPaint = [this](QPrinter* p) {
                 QPainter painter(p);
-                Impl::PaintPage(this, &painter, p->resolution());
-            });
-            // Print prints as Print() does; the preview stays open with the box of a page that
-            // could not be printed.
-            if (QAction* print = TakePreviewPrint(dlg))
-                QObject::connect(print, &QAction::triggered, &dlg, [this, &pr, &dlg] {
-                    bool printed = false;
-                    Application->Guard([&] { printed = Impl::PrintChosen(this, pr, &dlg); });
-                    if (printed)
-                        dlg.accept();
-                });
+                Impl::PaintPage(this, &painter, p->resolution(), Impl::PageMm(p->pageLayout()));
+            };
+            // Printed, the preview closes; the box of a page that could not be printed comes
+            // over it, and it stays open.
+            dlg.OnPrint = [this, &pr, &dlg] {
+                if (Impl::PrintChosen(this, pr, &dlg))
+                    dlg.accept();
+            };
+            dlg.OnPrintToFile = [this, &pr, &dlg] {
+                if (Impl::PrintToFile(this, pr))
+                    dlg.accept();
+            };
             dlg.exec(); // a nested loop: timers and serial events go on meanwhile
             return TModalAnswer{};
         },
@@ -186,24 +244,18 @@ void TReport::Print()
     Impl::PrintChosen(this, pr, nullptr);
 }
 
-void TReport::PrintToPdf(const AnsiString& FileName)
-{
-    const QPageLayout layout(QPageSize(QPageSize::A4),
-                             FOrientation == roLandscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    Impl::PrintToPdf(this, FileName, layout, 300);
-}
+void TReport::PrintToPdf(const AnsiString& FileName) { Impl::PrintToPdf(this, FileName, Impl::OwnLayout(this), 300); }
 
 void TReport::RenderPage(TBitmap* Bitmap, int Dpi)
 {
-    const bool land = FOrientation == roLandscape;
-    const int w = static_cast<int>((land ? 297 : 210) / 25.4 * Dpi), h = static_cast<int>((land ? 210 : 297) / 25.4 * Dpi);
-    Bitmap->SetSize(w, h);
+    const QSizeF page = Impl::PageMm(Impl::OwnLayout(this));
+    Bitmap->SetSize(static_cast<int>(page.width() / 25.4 * Dpi), static_cast<int>(page.height() / 25.4 * Dpi));
     QImage& img = BitmapImage(Bitmap);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        Impl::PaintPage(this, &p, Dpi);
+        Impl::PaintPage(this, &p, Dpi, page);
     }
     Bitmap->Changed();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The report component: one printed page with a title band (labels and the print-date
-// field) and a chart below it, shown in the standard print preview, printed through the
-// system's printer dialog, or written to a PDF file.
+// field) and a chart below it, shown in the print preview, printed through the system's print
+// dialog, or written to a PDF file. On a page narrower than the one it is laid out for (Portrait
+// chosen for a landscape report) the band moves left to end inside the page, and the chart
+// fills the page.
 #include <memory>
 #include <vector>
 
@@ -61,18 +63,19 @@ public:
     int LabelCount() const { return static_cast<int>(FLabels.size()); }
     TReportLabel* Label(int Index) const { return FLabels.at(static_cast<size_t>(Index)).get(); }
 
-    // Shows the page in the standard preview window; returns when it is closed. While a
-    // preview shows, a further call opens nothing and returns at once. Its Print prints as
-    // Print() does and closes it; a page that cannot be printed is the program's box over the
-    // preview, which stays open.
+    // Shows the page in the preview window; returns when it is closed. While a preview shows, a
+    // further call opens nothing and returns at once. Its page setup and orientation choose the
+    // page the report is laid out for. Its Print prints as Print() does; its Print to File asks
+    // for the file in the save dialog (again while no name is given, and before a file that is
+    // there is replaced) and writes it as PrintToPdf does. Printed, it closes; a page that
+    // cannot be printed is the program's box over the preview, which stays open.
     void Preview();
     bool Previewing() const { return FPreviewing; }
-    // The system's printer dialog, then the page to the printer chosen, or to the PDF file
-    // chosen there as PrintToPdf writes it (no file named: a new one in the temporary folder).
+    // The system's print dialog, for printers only, then the page to the printer chosen. With
+    // no printer installed, EPrinter says so.
     void Print();
     // The page as a PDF file, written whole or not at all: one that cannot be written raises
-    // EPrinter "Cannot write file NAME: REASON", the file as it was. An empty name: a new file
-    // in the temporary folder.
+    // EPrinter "Cannot write file NAME: REASON", the file as it was. No name is refused.
     void PrintToPdf(const AnsiString& FileName);
     // The page drawn into Bitmap at Dpi dots per inch.
     void RenderPage(TBitmap* Bitmap, int Dpi);

@@ -182,6 +182,26 @@ TEST(SafeSave, AFileWithSeveralNamesIsRefusedAndKeptUnderEach)
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+// A folder's name, or a link to a folder, is refused as a folder, and the folder stays as it was.
+TEST(SafeSave, AFolderIsRefusedAsAFolder)
+{
+    const fs::path root = TestDir("safesave") / "folder";
+    fs::remove_all(root);
+    fs::create_directories(root / "reports");
+    WriteBytes(root / "reports" / "inside.txt", "kept");
+    fs::create_directory_symlink("reports", root / "link");
+    for (const char* name : {"reports", "link"}) {
+        SCOPED_TRACE(name);
+        TSafeSave save((root / name).string());
+        EXPECT_FALSE(save.IsOpen());
+        EXPECT_FALSE(save.Write("new"));
+        EXPECT_FALSE(save.Commit());
+        EXPECT_EQ(save.Why(), "it is a folder, not a file");
+    }
+    EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"link", "reports", "reports/inside.txt"}));
+    EXPECT_EQ(ReadBytes(root / "reports" / "inside.txt"), "kept");
+}
+
 // Through a symbolic link whose file does not exist yet, the file is created where the link
 // says and the link stays; a link into no folder, or links in a circle, are refused.
 TEST(SafeSave, ThroughALinkToNoFileTheFileItNamesIsCreated)

@@ -1,13 +1,18 @@
-// The report preview's Print, then Print to File, as the user does it at the window: the
-// display server's mouse and keys through the preview, the print dialog and the boxes. What
-// the user sees (every box, whether the preview stays) and what the file holds.
+// The report preview's Print to File and Print, as the user does them at the window: the
+// display server's mouse and keys through the preview, its page setup, the file dialog and the
+// boxes. What the user sees (every box and where it opens, whether the preview stays) and what
+// the file holds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -19,12 +24,17 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/ModalScript.h"
+#include "platform/forms/PrintPreview_p.h"
+#include "platform/forms/Printer.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PngData.h"
@@ -32,7 +42,6 @@
 #include "tests/support/AsAUser.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/UnusableTempFolders.h"
 #include "tests/support/VirtualX.h"
 
 namespace {
@@ -45,13 +54,43 @@ std::string At(const QWidget* W)
     return std::to_string(p.x()) + " " + std::to_string(p.y());
 }
 
-// The user at the window once the preview shows: clicks its Print, types FileName into the
-// print dialog's file name (printing to a file, the one choice where there is no printer),
-// presses Enter there, reads every box and clicks its OK (else its first button), and closes the preview when
-// it is still there after all that. Qt's dialog refusing the name itself is cancelled.
+// What the user does once the preview shows.
+struct TUserScript {
+    std::string Command = "Print to File"; // the preview's button clicked
+    bool PortraitFirst = false;            // first Page Setup, Portrait, OK
+    std::vector<std::string> Names;        // typed into the file dialogs in turn; then Escape
+    std::vector<std::string> Buttons;      // clicked in the boxes in turn; then OK
+    std::string QtFile;                    // a file set on Qt's print dialog, as a Qt offering one would
+    std::vector<std::string> Given;        // names file dialogs give back unseen first (as a dialog of
+                                           // the desktop's own may), before those on the screen
+};
+
+// What the user saw.
+struct TPrinted {
+    std::vector<std::string> Boxes;         // "Caption: Text" of each box, in order
+    std::vector<std::string> Over;          // over what each box and file dialog opened
+    int FileDialogs = 0, DialogsStayed = 0; // file dialogs shown; those that stayed after the name
+    bool PreviewStayed = false;             // the preview was still open after the command
+    bool QtPrintDialog = false;             // Qt's print dialog showed
+};
+
+QPushButton* ButtonNamed(QWidget* W, const std::string& Name)
+{
+    for (QPushButton* b : W->findChildren<QPushButton*>()) {
+        QString t = b->text();
+        t.remove('&');
+        if (b->isVisible() && t.toStdString() == Name)
+            return b;
+    }
+    return nullptr;
+}
+
+// The user at the window: the display server's mouse and keys through the preview, the page
+// setup, the file dialogs and the boxes, as Script says. Every box is clicked (each read and
+// its screen kept as a PNG); the preview is closed when it is still there after all that.
 class TPrintingUser {
 public:
-    TPrintingUser(std::string FileName, std::string Shots) : FFileName(std::move(FileName)), FShots(std::move(Shots))
+    TPrintingUser(TUserScript Script, std::string Shots) : FScript(std::move(Script)), FShots(std::move(Shots))
     {
         FTimer.setInterval(100);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
@@ -59,11 +98,17 @@ public:
         FStarted = std::chrono::steady_clock::now();
     }
 
-    std::vector<std::string> Boxes; // "Caption: Text" of each box, in order
-    bool PreviewStayed = false;     // the preview was still open after the print
-    bool DialogAgain = false;       // the print dialog came back (it refused the name itself)
+    TPrinted Seen;
 
 private:
+    // Over the preview, not behind it or over another window.
+    void Where(QWidget* W)
+    {
+        QWidget* parent = W->parentWidget() ? W->parentWidget()->window() : nullptr;
+        const bool over = parent && dynamic_cast<TPrintPreviewWindow*>(parent) &&
+            parent->frameGeometry().contains(W->frameGeometry().center());
+        Seen.Over.push_back(over ? "the preview" : parent ? parent->windowTitle().toStdString() : "no window");
+    }
     void Step()
     {
         if (FBusy > 0) {
@@ -78,7 +123,7 @@ private:
             return;
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
-            return; // not on the screen yet
+            return;                                      // not on the screen yet
         if (now - FStarted > std::chrono::seconds(60)) { // the user gives up
             ADD_FAILURE() << "the dialogs did not end";
             w->close();
@@ -87,87 +132,160 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             if (box != FBox) { // a new box (one still there after its click is clicked again)
                 FBox = box;
+                ++FSince;
                 // Without the points where the box may break a long word.
-                Boxes.push_back(box->windowTitle().toStdString() + ": " +
-                    box->text().remove(QChar(0x200B)).toStdString());
-                TBitmap screen;
-                TestScreen::Grab(&screen);
-                const std::vector<Byte> png = GraphicToPng(&screen);
-                WriteBytes(TestOutputPath(FShots + "_box" + std::to_string(Boxes.size()) + ".png"),
-                           std::string(png.begin(), png.end()));
+                Seen.Boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().remove(QChar(0x200B)).toStdString());
+                Where(box);
+                Shot("_box" + std::to_string(Seen.Boxes.size()));
+                FButton = FNextButton < FScript.Buttons.size() ? FScript.Buttons[FNextButton++] : "OK";
             }
-            QAbstractButton* ok = box->buttons().front();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == "OK" || b->text() == "&OK")
-                    ok = b;
-            Act("mousemove " + At(ok) + " click 1");
-        } else if (auto* dialog = qobject_cast<QPrintDialog*>(w)) {
-            FDialogSeen = true;
-            QLineEdit* name = dialog->findChild<QLineEdit*>("filename");
-            ASSERT_TRUE(name && name->isEnabled());
-            if (FTyped && Boxes.size() > FBoxesTyped) { // back after a box: it refused the name itself
-                DialogAgain = true;
-                w->close();
+            QAbstractButton* b = ButtonNamed(box, FButton);
+            Act("mousemove " + At(b ? b : box->buttons().front()) + " click 1");
+        } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+            if (files != FFiles) { // a new file dialog
+                FFiles = files;
+                ++FSince;
+                ++Seen.FileDialogs;
+                Where(files);
+                FTyped.reset();
+                FReturns = 0;
+                FStayed = false;
+            }
+            QLineEdit* name = qobject_cast<QLineEdit*>(files->focusWidget());
+            ASSERT_TRUE(name) << "the file name has not the keys";
+            if (!FTyped && FNextName < FScript.Names.size()) {
+                FTyped = FScript.Names[FNextName++];
+                // (xdotool's type takes every word after it: the rest is a command of its own)
+                Act("mousemove " + At(name) + " click 1 key ctrl+a BackSpace" +
+                    (FTyped->empty() ? "" : " type --delay 2 '" + *FTyped + "'") + "; sleep 0.5; xdotool key Return");
                 return;
             }
-            if (FTyped && name->text().toStdString() == FFileName && ++FReturns <= 3) {
-                Act("key Return"); // the file names' list that came up took the first one
+            if (FTyped && name->text().toStdString() == *FTyped && ++FReturns <= 3) {
+                Act("key Return"); // the list of names that came up took the first Return
                 return;
             }
-            FTyped = true;
-            FBoxesTyped = Boxes.size();
-            // (xdotool's type takes every word after it: the rest is a command of its own)
-            Act("mousemove " + At(name) + " click 1 key ctrl+a BackSpace" +
-                (FFileName.empty() ? "" : " type --delay 2 '" + FFileName + "'") + "; sleep 0.5; xdotool key Return");
-        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
-            if (FDialogSeen) {
-                PreviewStayed = true;
+            if (!FStayed) { // the dialog took no name: the user gives up
+                FStayed = true;
+                ++Seen.DialogsStayed;
+            }
+            Act("key Escape");
+        } else if (auto* setup = qobject_cast<QPageSetupDialog*>(w)) {
+            ++FSince;
+            QRadioButton* portrait = nullptr;
+            for (QRadioButton* r : setup->findChildren<QRadioButton*>())
+                if (r->isVisible() && r->text().remove('&') == "Portrait")
+                    portrait = r;
+            ASSERT_TRUE(portrait) << "no Portrait in the page setup";
+            if (!portrait->isChecked()) { // on its round mark: the rest of its width takes no click
+                const QPoint mark = portrait->mapToGlobal(QPoint(8, portrait->height() / 2));
+                Act("mousemove " + std::to_string(mark.x()) + " " + std::to_string(mark.y()) + " click 1");
+                return;
+            }
+            FSetUp = true;
+            Act("mousemove " + At(ButtonNamed(setup, "OK")) + " click 1");
+        } else if (auto* print = qobject_cast<QPrintDialog*>(w)) {
+            ++FSince;
+            Seen.QtPrintDialog = true;
+            if (FScript.QtFile.empty()) {
+                print->close();
+                return;
+            }
+            print->printer()->setOutputFileName(QString::fromStdString(FScript.QtFile));
+            Act("key Return");
+        } else if (auto* preview = dynamic_cast<TPrintPreviewWindow*>(w)) {
+            const bool setup = FScript.PortraitFirst && !FSetUp;
+            if (FClicked && FSince > 0 && !setup) {
+                Seen.PreviewStayed = true;
                 preview->close(); // the user closes it
                 return;
             }
+            // Clicked again while nothing came of the click.
+            if (FClicked && now - FClickedAt < std::chrono::seconds(3))
+                return;
+            const std::string command = setup ? "Page Setup" : FScript.Command;
+            Shot(setup ? "_preview" : FScript.PortraitFirst ? "_preview_set_up" : "");
             for (QToolButton* b : preview->findChildren<QToolButton*>())
-                if (b->defaultAction() && b->defaultAction()->text() == "Print" && b->isVisible())
-                    Act("mousemove " + At(b) + " click 1"); // again while its dialog does not come
+                if (b->defaultAction() && b->defaultAction()->text().toStdString() == command && b->isVisible()) {
+                    FClicked = !setup;
+                    FClickedAt = now;
+                    FSince = 0;
+                    if (!setup && !FGiven) { // (queued now: the preview itself takes the queue's first answer)
+                        FGiven = true;
+                        for (const std::string& g : FScript.Given)
+                            ModalScript::AnswerFile(g);
+                    }
+                    Act("mousemove " + At(b) + " click 1");
+                    return;
+                }
+            ADD_FAILURE() << "no " << command << " on the preview's toolbar";
+            preview->close();
         }
+    }
+    // The screen as the user sees it, kept as a PNG (Suffix "": none).
+    void Shot(const std::string& Suffix)
+    {
+        if (Suffix.empty() || !FShot.insert(Suffix).second)
+            return;
+        TBitmap screen;
+        TestScreen::Grab(&screen);
+        const std::vector<Byte> png = GraphicToPng(&screen);
+        WriteBytes(TestOutputPath(FShots + Suffix + ".png"), std::string(png.begin(), png.end()));
     }
     void Act(const std::string& Script)
     {
         FBusy = Spawn({"sh", "-c", "xdotool " + Script}, {}, TestOutputPath("xdotool.txt"));
     }
 
-    std::string FFileName, FShots;
+    TUserScript FScript;
+    std::string FShots;
     QTimer FTimer;
     pid_t FBusy = -1;
-    bool FDialogSeen = false, FTyped = false;
+    bool FClicked = false, FSetUp = false, FStayed = false, FGiven = false;
+    int FSince = 0; // dialogs and boxes since the command
     QPointer<QMessageBox> FBox;
-    size_t FBoxesTyped = 0;
+    QPointer<QFileDialog> FFiles;
+    std::string FButton;
+    std::set<std::string> FShot;
+    size_t FNextName = 0, FNextButton = 0;
+    std::optional<std::string> FTyped;
     int FReturns = 0;
-    std::chrono::steady_clock::time_point FStarted, FSettled;
+    std::chrono::steady_clock::time_point FStarted, FSettled, FClickedAt;
 };
 
-// The user prints the preview of Report to FileName: what the user saw.
-struct TPrinted {
-    std::vector<std::string> Boxes;
-    bool PreviewStayed = false, DialogAgain = false;
-};
-TPrinted PrintAtTheWindow(TReport& Report, const std::string& FileName, const std::string& Shots)
+// The user prints the preview of Report as Script says, the program's main window open at the
+// bottom left of the screen, away from the preview: what the user saw. Every box and file
+// dialog is the program's own, and opens over the preview.
+TPrinted PrintAtTheWindow(TReport& Report, const TUserScript& Script, const std::string& Shots)
 {
     const bool strict = ModalScript::Strict();
     ModalScript::SetStrict(false); // the real windows and boxes
     ModalScript::ClearLog();
+    TForm main(nullptr);
+    main.SetCaption("Main window");
+    main.SetBounds(0, 900, 400, 100);
+    main.Show();
     TPrinted seen;
     {
-        TPrintingUser user(FileName, Shots);
+        TPrintingUser user(Script, Shots);
         Report.Preview();
-        seen = {user.Boxes, user.PreviewStayed, user.DialogAgain};
+        seen = user.Seen;
     }
+    main.Hide();
     ModalScript::SetStrict(strict);
-    // Each box the user saw is the program's own.
     std::vector<std::string> program;
-    for (const TModalRequest& r : ModalScript::Log())
+    int files = 0;
+    for (const TModalRequest& r : ModalScript::Log()) {
         if (r.Kind == TModalKind::MessageBox)
             program.push_back(r.Caption + ": " + r.Text);
+        if (r.Kind == TModalKind::SaveDialog && r.Caption == "Print to File")
+            ++files;
+    }
     EXPECT_EQ(program, seen.Boxes);
+    EXPECT_EQ(ModalScript::PendingAnswers(), 0);
+    ModalScript::ClearAnswers();
+    // Each file dialog was the program's Print to File: no dialog of Qt's took the name.
+    EXPECT_EQ(files, seen.FileDialogs + int(Script.Given.size()));
+    EXPECT_EQ(seen.Over, std::vector<std::string>(seen.Over.size(), "the preview"));
     return seen;
 }
 
@@ -179,27 +297,41 @@ std::string Refusal(const std::string& Why)
     return Application->Title() + ": Cannot write file " + Why + (std::isalpha(Why.back()) ? "." : "");
 }
 
+// Print to File into Name.
+TUserScript ToFile(const std::string& Name, std::vector<std::string> Buttons = {})
+{
+    TUserScript s;
+    s.Names = {Name};
+    s.Buttons = std::move(Buttons);
+    return s;
+}
+
 } // namespace
 
 // Onto a full disk over the user's PDF, into a folder the user may not write, onto a read-only
 // file system: one box names the file and the reason, the preview stays open, the old PDF is
-// kept byte for byte and nothing is left beside it. A new name prints whole.
+// kept byte for byte and nothing is left beside it. Cancel at the question keeps the file and
+// starts nothing. A new name prints whole. The name is taken by the program's own Print to File
+// and every box is the program's, over the preview: no dialog of Qt's ever writes the file.
 TEST(PreviewPrintToFile, APdfThatCannotBeWrittenIsOneBoxAndTheOldFileStays)
 {
     ON_VIRTUAL_X({"xdotool"});
     TReport report(nullptr);
     LayOutAsTheSweepGraph(report);
-    const fs::path root = TestDir("print_to_file");
+    const fs::path root = TestDir("print_to_file").lexically_normal();
     const struct {
         const char* Name;
-        bool Old;                                    // the user's PDF is there already
-        std::function<bool(const fs::path&)> Make;   // before the old file; false where it cannot be made here
-        std::function<bool(const fs::path&)> After;  // once the old file is there
-        std::function<std::string(const fs::path&)> Why;
+        bool Old;                                        // the user's PDF is there already
+        std::function<bool(const fs::path&)> Make;       // before the old file; false where it cannot be made here
+        std::function<bool(const fs::path&)> After;      // once the old file is there
+        std::function<std::string(const fs::path&)> Why; // "" the user cancels at the question
         bool AsAUser;
     } cases[] = {
         {"full", true, [](const fs::path& d) { return SmallDiskOver(d, "1m"); },
-         [](const fs::path& d) { FillDiskOf(d); return true; },
+         [](const fs::path& d) {
+             FillDiskOf(d);
+             return true;
+         },
          [](const fs::path& d) { return (d / "report.pdf").string() + ": the disk is full"; }, false},
         {"read_only", true, [](const fs::path& d) { return SmallDiskOver(d, "1m"); },
          [](const fs::path& d) { return ::mount(nullptr, d.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; },
@@ -211,6 +343,8 @@ TEST(PreviewPrintToFile, APdfThatCannotBeWrittenIsOneBoxAndTheOldFileStays)
                  " may not be written (permission denied)";
          },
          true},
+        {"cancelled", true, [](const fs::path&) { return true; }, [](const fs::path&) { return true; },
+         [](const fs::path&) { return std::string(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -234,66 +368,186 @@ TEST(PreviewPrintToFile, APdfThatCannotBeWrittenIsOneBoxAndTheOldFileStays)
             ASSERT_TRUE(user.emplace().Ok());
         }
 
-        const TPrinted seen = PrintAtTheWindow(report, file, std::string("print_to_file_") + c.Name);
+        const std::string why = c.Why(folder);
+        const TPrinted seen = PrintAtTheWindow(report, ToFile(file, {why.empty() ? "Cancel" : "OK"}),
+                                               std::string("print_to_file_") + c.Name);
         user.reset();
-        std::vector<std::string> boxes = {Refusal(c.Why(folder))};
+        std::vector<std::string> boxes;
         if (c.Old)
-            boxes.insert(boxes.begin(), kOverwrite);
+            boxes.push_back(kOverwrite);
+        if (!why.empty())
+            boxes.push_back(Refusal(why));
         EXPECT_EQ(seen.Boxes, boxes);
+        EXPECT_EQ(seen.FileDialogs, 1);
         EXPECT_TRUE(seen.PreviewStayed);
-        EXPECT_FALSE(seen.DialogAgain);
-        EXPECT_EQ(ReadBytes(file), old);
+        EXPECT_TRUE(ReadBytes(file) == old) << "the old PDF changed";
         EXPECT_EQ(FolderEntries(folder), before);
     }
 
     // Printed: no box, the preview closed as printed, and another program reads the page.
     const std::string file = (root / "printed.pdf").string();
-    const TPrinted seen = PrintAtTheWindow(report, file, "print_to_file_printed");
+    const TPrinted seen = PrintAtTheWindow(report, ToFile(file), "print_to_file_printed");
     EXPECT_TRUE(seen.Boxes.empty());
     EXPECT_FALSE(seen.PreviewStayed);
+    EXPECT_FALSE(seen.QtPrintDialog);
     EXPECT_EQ(PdfReadBack(file).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(file);
 }
 
-// With no file named the PDF goes into the temporary folder; where TMPDIR names one that is not
-// there, is a file or may not be written, one box names the folder and the true reason.
-TEST(PreviewPrintToFile, APdfWithNoFileNamedIsRefusedNamingTheTemporaryFolder)
+// An empty name never prints to a file the user was not told of: the file dialog does not take
+// it, and one that gives it back is shown again, where the name the user types then is printed.
+// Nothing is made in the temporary folder. Printed with no name from code, the PDF is refused in
+// words.
+TEST(PreviewPrintToFile, AnEmptyNameIsAskedForAgain)
 {
     ON_VIRTUAL_X({"xdotool"});
     TReport report(nullptr);
     LayOutAsTheSweepGraph(report);
-    const fs::path root = TestDir("print_no_name");
-    const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    for (const TUnusableTempFolder& c : UnusableTempFolders()) {
-        SCOPED_TRACE(c.Name);
-        const fs::path temp = root / c.Name;
-        c.Make(temp);
-        ::setenv("TMPDIR", temp.c_str(), 1);
-        const std::vector<std::string> before = FolderEntries(root);
-        TPrinted seen;
-        {
-            TAsAUser user;
-            ASSERT_TRUE(user.Ok());
-            seen = PrintAtTheWindow(report, "", std::string("print_no_name_") + c.Name);
-        }
-        EXPECT_EQ(seen.Boxes, std::vector<std::string>{Refusal((temp / "Report-XXXXXX.pdf").string() + ": " + c.Why(temp))});
-        EXPECT_TRUE(seen.PreviewStayed);
-        EXPECT_EQ(FolderEntries(root), before);
-        EXPECT_TRUE(LeftBeside(fs::current_path() / "Report.pdf").empty());
-    }
-
-    // Where it can be, the PDF is a new file of its own there, whole.
-    const fs::path temp = root / "sound";
+    const fs::path root = TestDir("print_no_name").lexically_normal(), temp = root / "temp";
     fs::create_directories(temp);
+    const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     ::setenv("TMPDIR", temp.c_str(), 1);
-    const TPrinted seen = PrintAtTheWindow(report, "", "print_no_name_sound");
+
+    // Typed at the window: the dialog stays, the user gives up; the preview stays.
+    TPrinted seen = PrintAtTheWindow(report, ToFile(""), "print_no_name_typed");
     EXPECT_TRUE(seen.Boxes.empty());
+    EXPECT_EQ(seen.FileDialogs, 1);
+    EXPECT_EQ(seen.DialogsStayed, 1);
+    EXPECT_TRUE(seen.PreviewStayed);
+
+    // Given back by the dialog: asked again, and printed into the name typed then.
+    const std::string file = (root / "named.pdf").string();
+    TUserScript script = ToFile(file);
+    script.Given = {""};
+    seen = PrintAtTheWindow(report, script, "print_no_name_given");
+    EXPECT_TRUE(seen.Boxes.empty());
+    EXPECT_EQ(seen.FileDialogs, 1);
     EXPECT_FALSE(seen.PreviewStayed);
-    const std::vector<std::string> made = FolderEntries(temp);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].rfind("Report-", 0), 0u);
-    EXPECT_EQ(PdfReadBack((temp / made[0]).string()).rfind("Pages: 1 | Graph Report", 0), 0u);
+    EXPECT_EQ(PdfReadBack(file).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(file);
+
+    EXPECT_EQ(ErrorOf([&] { report.PrintToPdf(""); }), "EPrinter: No file name was given for the PDF");
+    EXPECT_TRUE(FolderEntries(temp).empty());
+    EXPECT_TRUE(LeftBeside(fs::current_path() / "Report.pdf").empty());
     if (tmpdir.empty())
         ::unsetenv("TMPDIR");
     else
         ::setenv("TMPDIR", tmpdir.c_str(), 1);
+}
+
+// A folder's name is refused as a folder: typed at the window the dialog opens the folder and
+// takes no name; given back by a dialog (without ".pdf" added, with it the folder's name too)
+// it is one box over the preview saying it is a folder. The folder is as it was.
+TEST(PreviewPrintToFile, AFoldersNameIsRefusedAsAFolder)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const fs::path root = TestDir("print_folder").lexically_normal();
+    for (const char* name : {"reports", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = root / name;
+        fs::create_directories(folder);
+        WriteBytes(folder / "inside.txt", "kept");
+        const std::vector<std::string> beside = FolderEntries(root);
+
+        TPrinted seen = PrintAtTheWindow(report, ToFile(folder.string()), std::string("print_folder_typed_") + name);
+        EXPECT_TRUE(seen.Boxes.empty());
+        EXPECT_EQ(seen.DialogsStayed, 1);
+        EXPECT_TRUE(seen.PreviewStayed);
+
+        TUserScript given;
+        given.Given = {folder.string()};
+        seen = PrintAtTheWindow(report, given, std::string("print_folder_given_") + name);
+        EXPECT_EQ(seen.Boxes, std::vector<std::string>{Refusal(folder.string() + ": it is a folder, not a file")});
+        EXPECT_TRUE(seen.PreviewStayed);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"inside.txt"});
+        EXPECT_EQ(FolderEntries(root), beside); // nothing written beside it ("reports.pdf")
+    }
+}
+
+// Print is for printers only: with none installed one box says so and names Print to File, and
+// Qt's print dialog never shows. Where a printer is installed, a file Qt's dialog chose after
+// all (as a Qt offering one would) is written by the program's save: its question, and onto a
+// full disk its box with the old PDF kept byte for byte.
+TEST(PreviewPrintToFile, PrintIsForPrintersAndAFileQtsDialogChoseGoesThroughTheSave)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const fs::path folder = TestDir("print_printer").lexically_normal() / "full";
+    fs::create_directories(folder);
+    const std::string file = (folder / "report.pdf").string();
+    if (!TPrinter().Printers().empty()) {
+        if (!SmallDiskOver(folder, "1m"))
+            GTEST_SKIP() << "no small disk can be made here";
+        report.PrintToPdf(file);
+        const std::string old = ReadBytes(file);
+        FillDiskOf(folder);
+        TUserScript script;
+        script.Command = "Print";
+        script.QtFile = file;
+        const TPrinted seen = PrintAtTheWindow(report, script, "print_printer_file");
+        EXPECT_TRUE(seen.QtPrintDialog);
+        EXPECT_EQ(seen.Boxes, (std::vector<std::string>{kOverwrite, Refusal(file + ": the disk is full")}));
+        EXPECT_TRUE(ReadBytes(file) == old) << "the old PDF changed";
+        return;
+    }
+    TUserScript script;
+    script.Command = "Print";
+    const TPrinted seen = PrintAtTheWindow(report, script, "print_printer_none");
+    EXPECT_EQ(
+        seen.Boxes,
+        std::vector<std::string>{Application->Title() + ": No printer is installed: Print to File writes a PDF file."});
+    EXPECT_FALSE(seen.QtPrintDialog);
+    EXPECT_TRUE(seen.PreviewStayed);
+    EXPECT_TRUE(FolderEntries(folder).empty());
+}
+
+namespace {
+
+// Dark pixels of Image in the columns [X0, X1) over the rows [Y0, Y1).
+int DarkIn(const QImage& Image, int X0, int X1, int Y0, int Y1)
+{
+    int n = 0;
+    for (int y = Y0; y < Y1; ++y)
+        for (int x = X0; x < X1; ++x) {
+            const QColor p = Image.pixelColor(x, y);
+            n += p.red() < 100 && p.green() < 100 && p.blue() < 100;
+        }
+    return n;
+}
+
+} // namespace
+
+// Portrait chosen in Page setup prints the whole report laid out for the portrait page: the
+// title, "Print Date :" and the date in the band, the chart ending inside the right margin.
+TEST(PreviewPrintToFile, PortraitChosenInPageSetupPrintsTheWholeReport)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const std::string file = (TestDir("print_portrait").lexically_normal() / "portrait.pdf").string();
+    TUserScript script = ToFile(file);
+    script.PortraitFirst = true;
+    const AnsiString day = TReport::PrintDateText().substr(0, TReport::PrintDateText().find(' '));
+    const TPrinted seen = PrintAtTheWindow(report, script, "print_portrait");
+    EXPECT_TRUE(seen.Boxes.empty());
+    EXPECT_FALSE(seen.PreviewStayed);
+    const std::string text = PdfReadBack(file);
+    EXPECT_EQ(text.rfind("Pages: 1 | Graph Report Print Date : " + day, 0), 0u) << text;
+    const std::string info = CommandOutput("pdfinfo '" + file + "'");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info, size, std::regex(R"(Page size: +([0-9.]+) x ([0-9.]+) pts \(A4\))"))) << info;
+    EXPECT_LT(std::stod(size[1]), std::stod(size[2])) << info; // upright
+
+    // At 96 dots per inch: A4 portrait, 5 mm margins; the chart's dark area ends at the margin.
+    const std::string prefix = TestOutputPath("print_portrait");
+    ASSERT_EQ(std::system(("pdftoppm -r 96 -png -singlefile '" + file + "' '" + prefix + "'").c_str()), 0);
+    const QImage page(QString::fromStdString(prefix + ".png"));
+    ASSERT_EQ(page.width(), 794);
+    ASSERT_EQ(page.height(), 1123);
+    const double px = 96 / 25.4;
+    EXPECT_GT(DarkIn(page, int(180 * px), int(204 * px), int(60 * px), int(280 * px)), 10000);
+    EXPECT_EQ(DarkIn(page, int(206 * px), page.width(), 0, page.height()), 0);
+    // The band's texts lie inside the page: dark pixels in its right part, none beyond the margin.
+    EXPECT_GT(DarkIn(page, int(150 * px), int(205 * px), int(8 * px), int(22 * px)), 50);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The print preview window: the pages Qt's public preview widget draws, under a toolbar of our
+// own (fit, zoom, orientation, pages, page setup, Print, Print to File). Its commands are ours,
+// so no Qt version can put its own printing (its dialog, its PDF engine) behind them.
+#include <functional>
+
+#include <QDialog>
+
+class QAction;
+class QPrintPreviewWidget;
+class QPrinter;
+
+class TPrintPreviewWindow : public QDialog {
+public:
+    TPrintPreviewWindow(QPrinter& Printer, const QString& Title);
+
+    // Draws the document on the printer the preview gives (set up as Printer, its page chosen).
+    std::function<void(QPrinter*)> OnPaint;
+    // The commands; the window stays open, each may close it (accept()).
+    std::function<void()> OnPrint, OnPrintToFile;
+
+    QAction* PrintAction() const { return FPrint; }
+    QAction* PrintToFileAction() const { return FPrintToFile; }
+
+private:
+    void PageSetup();
+
+    QPrinter& FPrinter;
+    QPrintPreviewWidget* FView = nullptr;
+    QAction* FPrint = nullptr;
+    QAction* FPrintToFile = nullptr;
+};
