@@ -85,6 +85,9 @@ extern const char* const OutOfMemory;
 constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);
+// Why a locked cell at (Row, Col), 1-based, of the protected sheet Sheet is not written: the same
+// words for every kind of workbook.
+AnsiString ProtectedCell(const AnsiString& Sheet, int Row, int Col);
 
 // UTF-16 units of a text as the workbook holds it: a character past U+FFFF counts two, and a
 // byte that is not UTF-8 is the one Windows-1252 character it is written as.

@@ -298,6 +298,8 @@ public:
         }
         if (!FSawSheetData)
             throw TRefused{"it holds no cell data"};
+        if (FProtected && FFirstLocked.first != 0)
+            throw TRefused{ProtectedCell(FContext.SheetName, FFirstLocked.first, FFirstLocked.second)};
         CopyTo(FIn.size());
         return std::move(FOut);
     }
@@ -338,6 +340,10 @@ private:
     // The cells whose content the save changed, in the order put out.
     std::vector<std::pair<int, int>> FChanged;
     bool FChangedSorted = false;
+    // Whether the sheet is protected, and the first cell written (or emptied) that its format
+    // locks then; row 0: none.
+    bool FProtected = false;
+    std::pair<int, int> FFirstLocked{0, 0};
 
     size_t Index() const { return size_t(XML_GetCurrentByteIndex(FParser)); }
     size_t Count() const { return size_t(XML_GetCurrentByteCount(FParser)); }
@@ -384,18 +390,37 @@ private:
         return Cell.Style >= 0 && size_t(Cell.Style) < FContext.Formats ? Cell.Style : -1;
     }
 
+    // The format a cell the part does not hold has from its row, else its column; -1: none.
+    int PlacedStyle(int Col) const
+    {
+        int style = FRowStyle;
+        for (size_t i = 0; style < 0 && i < FColStyles.size(); ++i)
+            if (Col >= FColStyles[i].first.Left && Col <= FColStyles[i].first.Right)
+                style = FColStyles[i].second;
+        return style;
+    }
+
+    // A cell written or emptied whose format (-1: none) a protected sheet locks is noted.
+    void NoteLocked(int Row, int Col, int Style)
+    {
+        const size_t format = size_t(std::max(Style, 0));
+        if (format < FContext.Unlocked.size() && FContext.Unlocked[format])
+            return;
+        if (FFirstLocked.first == 0 || std::make_pair(Row, Col) < FFirstLocked)
+            FFirstLocked = {Row, Col};
+    }
+
     // A cell the part does not hold yet, when it is given a value.
     void NewCell(int Row, int Col)
     {
+        const int placed = PlacedStyle(Col);
+        NoteLocked(Row, Col, placed);
         TSheetCell cell;
         if (!FWrites.Value(Row, Col, cell))
             return;
         int style = StyleOf(cell);
         if (style < 0)
-            style = FRowStyle;
-        for (size_t i = 0; style < 0 && i < FColStyles.size(); ++i)
-            if (Col >= FColStyles[i].first.Left && Col <= FColStyles[i].first.Right)
-                style = FColStyles[i].second;
+            style = placed;
         FOut += "<" + FPrefix + "c r=\"" + CellName(Row, Col) + "\"";
         if (style >= 0)
             FOut += " s=\"" + std::to_string(style) + "\"";
@@ -523,6 +548,8 @@ private:
                 NewCellsBefore(col);
                 FCellWritten = FWrites.NextCol(FRow, col - 1) == col;
                 if (FCellWritten) {
+                    const char* style = Attr(Atts, "s");
+                    NoteLocked(FRow, col, style ? std::atoi(style) : 0);
                     FCell = TCell{FRow, col, {}, false, false, {}};
                     for (const char** a = Atts; a[0]; a += 2) {
                         const char* n = LocalName(a[0]);
@@ -539,12 +566,16 @@ private:
         } else if (FInCell && depth == FCellDepth + 1 && std::strcmp(local, "f") == 0) {
             const char* t = Attr(Atts, "t");
             TCellRect range;
-            if (t && std::strcmp(t, "array") == 0 && ParseRect(Attr(Atts, "ref"), range)) {
+            const bool array = t && std::strcmp(t, "array") == 0, table = t && std::strcmp(t, "dataTable") == 0;
+            if ((array || table) && ParseRect(Attr(Atts, "ref"), range)) {
+                // A data table's results, like an array's, are one formula's: written only all
+                // together, which replaces it.
+                const AnsiString what = array ? "array formula" : "data table";
                 int row = 0, col = 0;
                 if (FWrites.FirstIn(range, row, col) && !FWrites.AllIn(range))
-                    throw TRefused{"cell " + CellName(row, col) + " of sheet " + FContext.SheetName +
-                                   " lies in the array formula " + RectName(range) +
-                                   ", which would be broken: the cells of an array formula are written only all together"};
+                    throw TRefused{"cell " + CellName(row, col) + " of sheet " + FContext.SheetName + " lies in the " +
+                                   what + " " + RectName(range) + ", which would be broken: the cells of " +
+                                   (array ? "an " : "a ") + what + " are written only all together"};
             } else if (FCellWritten && t && std::strcmp(t, "shared") == 0 && ParseRect(Attr(Atts, "ref"), range) &&
                        !FWrites.AllIn(range))
                 throw TRefused{"cell " + CellName(FCell.Row, FCell.Col) + " of sheet " + FContext.SheetName +
@@ -554,6 +585,12 @@ private:
             TCellRect merged;
             if (ParseRect(Attr(Atts, "ref"), merged))
                 CheckMerge(merged);
+        } else if (depth == 2 && std::strcmp(local, "sheetProtection") == 0) {
+            const char* on = Attr(Atts, "sheet");
+            FProtected = on && (std::strcmp(on, "1") == 0 || std::strcmp(on, "true") == 0);
+        } else if (depth == 3 && std::strcmp(local, "tablePart") == 0 && FContext.Tables) {
+            if (const char* id = Attr(Atts, "id"))
+                FContext.Tables->push_back(id);
         }
     }
 
@@ -616,9 +653,11 @@ private:
     }
 
     // Only a merged range's first cell shows: a value changed in another of its cells would
-    // not be seen.
+    // not be seen, unless the whole range is written (as a sheet read whole is saved back).
     void CheckMerge(const TCellRect& Merged)
     {
+        if (FWrites.AllIn(Merged))
+            return;
         if (!FChangedSorted) {
             std::sort(FChanged.begin(), FChanged.end());
             FChangedSorted = true;
@@ -633,9 +672,10 @@ private:
             else if (*it == std::make_pair(Merged.Top, Merged.Left))
                 ++it;
             else
-                throw TRefused{"cell " + CellName(it->first, it->second) + " of sheet " + FContext.SheetName +
-                               " lies in the merged range " + RectName(Merged) +
-                               ", which shows its first cell only: the other cells of a merged range take no value"};
+                throw TRefused{
+                    "cell " + CellName(it->first, it->second) + " of sheet " + FContext.SheetName +
+                    " lies in the merged range " + RectName(Merged) +
+                    ", which shows its first cell only: its other cells are written only with the whole range"};
         }
     }
 };
@@ -686,7 +726,9 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
         }
         return TSheetEditor(Xml, Writes, Context).Run();
     } catch (const TRefused& e) {
-        throw refuse(e.Why.rfind("cell ", 0) == 0 ? e.Why : "sheet " + Context.SheetName + ": " + e.Why);
+        throw refuse(e.Why.rfind("cell ", 0) == 0 || e.Why.rfind("sheet ", 0) == 0
+                         ? e.Why
+                         : "sheet " + Context.SheetName + ": " + e.Why);
     } catch (const EXmlError& e) {
         throw refuse(Part + ": " + e.Message());
     }
