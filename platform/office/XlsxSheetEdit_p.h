@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/XmlPartEdit.h"
 
 namespace XlsxPackage {
 
@@ -88,8 +89,8 @@ struct TSheetEditContext {
 // ESpreadsheetError, saying why): a write into some of an array formula's or a data table's
 // cells, a shared formula's first cell written without every cell sharing it, a changed cell of a
 // merged range other than its first unless the whole range is written, a locked cell of a
-// protected sheet (written or emptied), a text over the cell limit, a part not well-formed. A part
-// in UTF-16 is edited, and written, in UTF-8.
+// protected sheet (written or emptied), a text over the cell limit, a part not well-formed or
+// nested too deep. The part keeps its encoding (see TXmlPartEdit).
 std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const TSheetWrites& Writes,
                           const TSheetEditContext& Context);
 
@@ -97,13 +98,6 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
 std::string NewSheetPart(const TSheetWrites& Writes, const TSheetEditContext& Context);
 
 // The workbook part Xml made to compute every formula when the workbook is opened.
-std::string RecalculatedOnOpening(std::string Xml);
-
-// A part written in UTF-16 (with its byte-order mark, or without it and starting "<") made the
-// same document in UTF-8, its declaration saying so; a part in UTF-8 stays as it is.
-void InUtf8(std::string& Xml);
-
-// Text for XML content and attributes; characters XML cannot carry are left out.
-AnsiString XmlEscape(const AnsiString& S);
+std::string RecalculatedOnOpening(const std::string& Xml);
 
 } // namespace XlsxPackage
