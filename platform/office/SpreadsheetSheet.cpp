@@ -16,6 +16,7 @@
 #include "platform/office/XlsxCellFormats_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XlsxSheetEdit_p.h"
+#include "platform/office/XlsxTableColumns_p.h"
 #include "platform/office/XmlReader.h"
 
 using namespace XlsxPackage;
@@ -113,14 +114,17 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         partName = names[size_t(i)];
     }
     const TCellFormats formats = ReadCellFormats(z.get(), rl, FileName);
-    const TSheetEditContext context{FileName, partName, formats.Count, Date1904(wb) ? Date1904Shift : 0,
-                                    formats.Unlocked};
+    std::vector<AnsiString> tables;
+    TSheetEditContext context{FileName, partName, formats.Count, Date1904(wb) ? Date1904Shift : 0};
+    context.Unlocked = formats.Unlocked;
+    context.Tables = &tables;
     TPackageEdit edit;
     if (!part.empty()) {
         std::string sheet;
         if (!ReadMember(z.get(), part, sheet, FileName))
             throw ESpreadsheetError(Fail(FileName, "sheet " + partName + " is missing"));
         edit.Members[part] = EditSheetPart(sheet, part, Writes, context);
+        RenameTableColumns(z.get(), part, tables, Writes, context, edit);
         // Formulas that read the written cells show what they compute from them once the
         // workbook is opened.
         edit.Members["xl/workbook.xml"] = RecalculatedOnOpening(book);

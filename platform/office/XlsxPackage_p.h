@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,18 @@ size_t Utf16Length(const AnsiString& S);
 // The names a spreadsheet program takes for a sheet: 1 to 31 UTF-16 units, none of []:*?/\,
 // no apostrophe at either end.
 bool UsableSheetName(const AnsiString& Name);
+// Names made unique as the spreadsheet program makes a table's column names, from left to right:
+// one that a name added before has already, in any case, takes the first of 2, 3, ... appended
+// that none has.
+class TUniqueNames {
+public:
+    // Name, or the one it is made; it is taken from then on.
+    AnsiString Add(const AnsiString& Name);
+
+private:
+    std::set<std::string> FTaken;     // as folded
+    std::map<std::string, int> FNext; // by folded name, the number to try first
+};
 
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);
 // The failure of a save that Save refused or could not make, saying why.

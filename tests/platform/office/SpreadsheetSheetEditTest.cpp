@@ -234,3 +234,51 @@ TEST(SpreadsheetSheetEdit, ARangeThatWouldBreakAMergedRangeOrAFormulaIsRefused)
         EXPECT_TRUE(ReadBytes(file) == before);
     }
 }
+
+// A table's columns follow the header cells written, found through the sheet's relationships,
+// wherever they point; a table without a header row, or whose header the range does not reach,
+// keeps its part's bytes. A line break in a name is kept as one (a reader would take a bare one
+// for a space).
+TEST(SpreadsheetSheetEdit, AWrittenHeaderCellRenamesItsTablesColumn)
+{
+    const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const std::string x = "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    auto table = [&](const std::string& Attributes) {
+        return "<x:table " + x + " id=\"1\" name=\"T\" displayName=\"T\" " + Attributes +
+            "><x:autoFilter ref=\"A1:B2\"/><x:tableColumns count=\"2\"><x:tableColumn id=\"1\" name=\"p\"/>"
+            "<x:tableColumn id=\"2\" name=\"q\" dataDxfId=\"0\"/></x:tableColumns>"
+            "<x:tableStyleInfo name=\"TableStyleLight1\"/></x:table>";
+    };
+    const struct {
+        const char* name;
+        std::string target, table, renamed;
+    } cases[] = {
+        {"a header row written, the table found from the package's top", "/xl/tables/t.xml", table("ref=\"A1:B2\""),
+         "<x:tableColumn id=\"1\" name=\"a&#10;b\"/><x:tableColumn id=\"2\" name=\"Column2\" dataDxfId=\"0\"/>"},
+        {"a table without a header row", "../tables/t.xml", table("ref=\"A1:B2\" headerRowCount=\"0\""), ""},
+        {"a header row the range does not reach", "../tables/t.xml", table("ref=\"A3:B4\""), ""},
+    };
+    const std::string file = Path("table.xlsx");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteXlsxParts(file, "", "",
+                       {{"xl/worksheets/sheet1.xml",
+                         "<worksheet " + Ns + " " + rns +
+                             "><sheetData/><tableParts count=\"1\">"
+                             "<tablePart r:id=\"rT\"/></tableParts></worksheet>"},
+                        {"xl/worksheets/_rels/sheet1.xml.rels",
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rT\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/table\" Target=\"" +
+                             k.target + "\"/></Relationships>"},
+                        {"xl/tables/t.xml", k.table},
+                        {"[Content_Types].xml", Types}});
+        EXPECT_EQ(ErrorOf([&] { WriteWorkbookRange(file, "Only", {{"a\nb", ""}, {"1", "2"}}); }), "no error");
+        std::string expected = k.table;
+        if (!k.renamed.empty()) {
+            const size_t at = expected.find("<x:tableColumn "), end = expected.find("</x:tableColumns>");
+            expected.replace(at, end - at, k.renamed);
+        }
+        EXPECT_EQ(Member(file, "xl/tables/t.xml"), expected);
+    }
+}
