@@ -2,6 +2,7 @@
 #include "platform/office/XlsxCellFormats_p.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
