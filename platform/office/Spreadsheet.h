@@ -82,6 +82,13 @@ int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 // workbook of that one sheet. Texts over 32,767 characters are refused. A legacy .xls workbook
 // is refused: it takes texts through WriteWorkbookRange. The save is refused as
 // WriteWorkbookRange's is while the workbook is in use.
+// As the spreadsheet program keeps a sheet: a table whose header cells are written names its
+// columns after them (an emptied one "ColumnN", N its place in the table; names made unique
+// from left to right by a number appended); a merged range written whole takes values into its
+// hidden cells too and stays. Refused, the file untouched: a write into some of an array
+// formula's or a data table's cells, the first cell of a shared formula without every cell
+// sharing it, a changed hidden cell of a merged range not written whole, and a locked cell of a
+// protected sheet, written or emptied (in the words of the .xls save).
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
 
 // Texts for the cells from A1: row r, column c of the range is [r - 1][c - 1]; "" is an empty cell.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -526,6 +527,9 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
         // The workbook cannot take the texts as asked, as the program says.
         if (run.ExitCode == 4 && !LastLine(run.Output).empty())
             throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
+        int row = 0, col = 0;
+        if (run.ExitCode == 5 && std::sscanf(LastLine(run.Output).c_str(), "%d %d", &row, &col) == 2)
+            throw ESpreadsheetError(Fail(FileName, XlsxPackage::ProtectedCell(sheet, row, col)));
         if ((run.ExitCode != 0 || !FileExists(written)) && OutOfRoom(work.Path(), Source))
             throw TempFolderFailure(FileName, ENOSPC);
         if (run.ExitCode != 0)

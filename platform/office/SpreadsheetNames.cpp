@@ -2,6 +2,8 @@
 // they accept.
 #include <QString>
 
+#include <algorithm>
+
 #include "platform/core/CodePages.h"
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/XlsxPackage_p.h"
@@ -43,6 +45,22 @@ bool UsableSheetName(const AnsiString& Name)
     const size_t units = Utf16Length(Name);
     return units >= 1 && units <= 31 && Name.find_first_of("[]:*?/\\") == AnsiString::npos && Name.front() != '\'' &&
            Name.back() != '\'' && XmlCarries(Name);
+}
+
+AnsiString TUniqueNames::Add(const AnsiString& Name)
+{
+    const std::string key = Folded(Name).toStdString();
+    AnsiString name = Name;
+    // Names are only added: the first number free for a name lies past the last one it took.
+    int& n = FNext[key];
+    if (FTaken.count(key))
+        for (n = std::max(n, 2);; ++n) {
+            name = Name + std::to_string(n);
+            if (!FTaken.count(Folded(name).toStdString()))
+                break;
+        }
+    FTaken.insert(Folded(name).toStdString());
+    return name;
 }
 
 } // namespace XlsxPackage

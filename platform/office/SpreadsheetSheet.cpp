@@ -13,8 +13,10 @@
 #include "platform/office/Spreadsheet.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
 #include "platform/office/SpreadsheetLock_p.h"
+#include "platform/office/XlsxCellFormats_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XlsxSheetEdit_p.h"
+#include "platform/office/XlsxTableColumns_p.h"
 #include "platform/office/XmlReader.h"
 
 using namespace XlsxPackage;
@@ -24,29 +26,6 @@ namespace {
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
-
-// How many cell formats the workbook's styles part holds; 0 when it has none or cannot be read.
-size_t CellFormats(zip_t* Z, const TXmlElement& Rels, const AnsiString& FileName)
-{
-    AnsiString part = "xl/styles.xml";
-    for (const TXmlElement& r : Rels.Children) {
-        const AnsiString type = r.Attr("Type");
-        if (type.size() >= 7 && type.compare(type.size() - 7, 7, "/styles") == 0)
-            part = MemberPath(r.Attr("Target"));
-    }
-    std::string bytes;
-    if (!ReadMember(Z, part, bytes, FileName))
-        return 0;
-    try {
-        const TXmlElement styles = ParseXml(bytes);
-        const TXmlElement* xfs = styles.Child("cellXfs");
-        return xfs ? size_t(std::count_if(xfs->Children.begin(), xfs->Children.end(),
-                                          [](const TXmlElement& e) { return e.Name == "xf"; }))
-                   : 0;
-    } catch (const EXmlError&) {
-        return 0;
-    }
-}
 
 // Inserts Element before the end tag of the element named Name (with whatever prefix the
 // document gives it); the prefix is handed to Element. False when there is no such end tag.
@@ -134,14 +113,18 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         part = MemberPath(it->second);
         partName = names[size_t(i)];
     }
-    const TSheetEditContext context{FileName, partName, CellFormats(z.get(), rl, FileName),
-                                    Date1904(wb) ? Date1904Shift : 0};
+    const TCellFormats formats = ReadCellFormats(z.get(), rl, FileName);
+    std::vector<AnsiString> tables;
+    TSheetEditContext context{FileName, partName, formats.Count, Date1904(wb) ? Date1904Shift : 0};
+    context.Unlocked = formats.Unlocked;
+    context.Tables = &tables;
     TPackageEdit edit;
     if (!part.empty()) {
         std::string sheet;
         if (!ReadMember(z.get(), part, sheet, FileName))
             throw ESpreadsheetError(Fail(FileName, "sheet " + partName + " is missing"));
         edit.Members[part] = EditSheetPart(sheet, part, Writes, context);
+        RenameTableColumns(z.get(), part, tables, Writes, context, edit);
         // Formulas that read the written cells show what they compute from them once the
         // workbook is opened.
         edit.Members["xl/workbook.xml"] = RecalculatedOnOpening(book);

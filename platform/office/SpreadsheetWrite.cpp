@@ -26,6 +26,11 @@ AnsiString TooLong(int Row, int Col)
     return "cell " + CellName(Row, Col) + ": the text is longer than 32,767 characters";
 }
 
+AnsiString ProtectedCell(const AnsiString& Sheet, int Row, int Col)
+{
+    return "sheet " + Sheet + " is protected: cell " + CellName(Row, Col) + " cannot be written";
+}
+
 AnsiString ReplaceFailure(const AnsiString& FileName, const TSafeSave& Save)
 {
     return WriteFailure(FileName, Save.Why());

@@ -9,7 +9,8 @@
 # The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
 # holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
 # Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
-# workbook cannot take the texts (the last line says why).
+# workbook cannot take the texts (the last line says why), 5 the range holds a locked cell of a
+# protected sheet (the last line is its row and column, from 1; the program says it in its words).
 import os
 import subprocess
 import sys
@@ -144,7 +145,7 @@ def clear_array_cells(sheet, name, width, height):
                                cell_name(a.EndColumn, a.EndRow)))
 
 
-def refuse_protected(sheet, name, width, height):
+def refuse_protected(sheet, width, height):
     """Refuses a write into a protected sheet's locked cells, which the program takes in none of:
     its own refusal names only a line of its source."""
     if not sheet.isProtected():
@@ -154,7 +155,8 @@ def refuse_protected(sheet, name, width, height):
               for at in same.getByIndex(i).RangeAddresses]
     if locked:
         row, col = min(locked)
-        refuse("sheet %s is protected: cell %s cannot be written" % (name, cell_name(col, row)))
+        print("%d %d" % (row + 1, col + 1), file=sys.stderr)
+        sys.exit(5)
 
 
 def noted_cells(cells):
@@ -297,7 +299,7 @@ def write(desktop, source, output, name, new, rows):
         # The range in as few blocks as its notes allow; an empty text empties its cell, formats
         # and notes stay.
         if width:
-            refuse_protected(sheet, name, width, len(rows))
+            refuse_protected(sheet, width, len(rows))
             clear_array_cells(sheet, name, width, len(rows))
             data = [list(r) + [""] * (width - len(r)) for r in rows]
             area = sheet.getCellRangeByPosition(0, 0, width - 1, len(rows) - 1)

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,9 @@ extern const char* const OutOfMemory;
 constexpr size_t MaxTextLength = 32767;
 // Why a text over MaxTextLength at (Row, Col), 1-based, is not written.
 AnsiString TooLong(int Row, int Col);
+// Why a locked cell at (Row, Col), 1-based, of the protected sheet Sheet is not written: the same
+// words for every kind of workbook.
+AnsiString ProtectedCell(const AnsiString& Sheet, int Row, int Col);
 
 // UTF-16 units of a text as the workbook holds it: a character past U+FFFF counts two, and a
 // byte that is not UTF-8 is the one Windows-1252 character it is written as.
@@ -92,6 +96,18 @@ size_t Utf16Length(const AnsiString& S);
 // The names a spreadsheet program takes for a sheet: 1 to 31 UTF-16 units, none of []:*?/\,
 // no apostrophe at either end.
 bool UsableSheetName(const AnsiString& Name);
+// Names made unique as the spreadsheet program makes a table's column names, from left to right:
+// one that a name added before has already, in any case, takes the first of 2, 3, ... appended
+// that none has.
+class TUniqueNames {
+public:
+    // Name, or the one it is made; it is taken from then on.
+    AnsiString Add(const AnsiString& Name);
+
+private:
+    std::set<std::string> FTaken;     // as folded
+    std::map<std::string, int> FNext; // by folded name, the number to try first
+};
 
 AnsiString WriteFailure(const AnsiString& FileName, const AnsiString& Why);
 // The failure of a save that Save refused or could not make, saying why.

@@ -5,8 +5,10 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/XmlPartEdit.h"
 
 namespace XlsxPackage {
 
@@ -74,16 +76,21 @@ struct TSheetEditContext {
     AnsiString FileName, SheetName;
     size_t Formats = 0;
     double DateShift = 0;
+    // By cell format: whether a protected sheet lets its cells be written.
+    std::vector<bool> Unlocked;
+    // When given, takes the ids of the relationships that name the sheet's tables.
+    std::vector<AnsiString>* Tables = nullptr;
 };
 
 // The sheet part Xml (named Part in refusals) with Writes made. A written cell keeps its format
 // and every attribute but its kind and loses its formula and value; an emptied one keeps its
 // format, and goes when it has nothing else. A cell not there yet takes the format its row, else
 // its column, gives. The stated used range widens to the written values. Refused (raising
-// ESpreadsheetError, saying why): a write into some of an array formula's cells, a shared
-// formula's first cell written without every cell sharing it, a changed cell of a merged range
-// other than its first, a text over the cell limit, a part not well-formed. A part in UTF-16 is
-// edited, and written, in UTF-8.
+// ESpreadsheetError, saying why): a write into some of an array formula's or a data table's
+// cells, a shared formula's first cell written without every cell sharing it, a changed cell of a
+// merged range other than its first unless the whole range is written, a locked cell of a
+// protected sheet (written or emptied), a text over the cell limit, a part not well-formed or
+// nested too deep. The part keeps its encoding (see TXmlPartEdit).
 std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const TSheetWrites& Writes,
                           const TSheetEditContext& Context);
 
@@ -91,13 +98,6 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
 std::string NewSheetPart(const TSheetWrites& Writes, const TSheetEditContext& Context);
 
 // The workbook part Xml made to compute every formula when the workbook is opened.
-std::string RecalculatedOnOpening(std::string Xml);
-
-// A part written in UTF-16 (with its byte-order mark, or without it and starting "<") made the
-// same document in UTF-8, its declaration saying so; a part in UTF-8 stays as it is.
-void InUtf8(std::string& Xml);
-
-// Text for XML content and attributes; characters XML cannot carry are left out.
-AnsiString XmlEscape(const AnsiString& S);
+std::string RecalculatedOnOpening(const std::string& Xml);
 
 } // namespace XlsxPackage
