@@ -2,8 +2,6 @@
 // copied from the part's own bytes.
 #include "platform/office/XlsxSheetEdit_p.h"
 
-#include <expat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -16,25 +14,6 @@
 #include "platform/office/XlsxPackage_p.h"
 
 namespace XlsxPackage {
-
-AnsiString XmlEscape(const AnsiString& S)
-{
-    AnsiString r;
-    for (char ch : S) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '&')
-            r += "&amp;";
-        else if (c == '<')
-            r += "&lt;";
-        else if (c == '>')
-            r += "&gt;";
-        else if (c == '"')
-            r += "&quot;";
-        else if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-            r += ch;
-    }
-    return r;
-}
 
 // ---- the cells written
 
@@ -202,46 +181,9 @@ int RowOf(const char* Text)
     return int(n);
 }
 
-// Tag (a start tag's bytes) with the attribute Name set to Value, in its place or added last.
-std::string WithAttribute(std::string_view Tag, std::string_view Name, const std::string& Value)
-{
-    size_t i = 1;
-    while (i < Tag.size() && !std::strchr(" \t\r\n/>", Tag[i]))
-        ++i;
-    for (;;) {
-        while (i < Tag.size() && std::strchr(" \t\r\n", Tag[i]))
-            ++i;
-        if (i >= Tag.size() || Tag[i] == '/' || Tag[i] == '>')
-            break;
-        const size_t nameAt = i;
-        while (i < Tag.size() && !std::strchr(" \t\r\n=", Tag[i]))
-            ++i;
-        const std::string_view name = Tag.substr(nameAt, i - nameAt);
-        while (i < Tag.size() && Tag[i] != '"' && Tag[i] != '\'')
-            ++i;
-        const size_t valueAt = i + 1;
-        const size_t valueEnd = Tag.find(Tag[i], valueAt);
-        if (valueEnd == std::string_view::npos)
-            break;
-        if (name == Name)
-            return std::string(Tag.substr(0, valueAt)) + Value + std::string(Tag.substr(valueEnd));
-        i = valueEnd + 1;
-    }
-    const size_t end = Tag.size() >= 2 && Tag[Tag.size() - 2] == '/' ? Tag.size() - 2 : Tag.size() - 1;
-    return std::string(Tag.substr(0, end)) + " " + std::string(Name) + "=\"" + Value + "\"" + std::string(Tag.substr(end));
-}
-
-// An empty element's start tag ("<x/>") as the start of one with content ("<x>").
-std::string Opened(std::string_view Tag)
-{
-    size_t end = Tag.size() - 2;
-    while (end > 0 && std::strchr(" \t\r\n", Tag[end - 1]))
-        --end;
-    return std::string(Tag.substr(0, end)) + ">";
-}
-
 // The cell's content after its attributes: its kind, and its value.
-std::string CellBody(const TSheetCell& Kept, const std::string& P, const TSheetEditContext& Context, int Row, int Col)
+std::string CellBody(const TSheetCell& Kept, const std::string& P, const TSheetEditContext& Context, int Row, int Col,
+                     const TXmlPartEdit& Part)
 {
     const TSheetCell cell = WritableCell(Kept);
     switch (cell.Kind) {
@@ -250,12 +192,12 @@ std::string CellBody(const TSheetCell& Kept, const std::string& P, const TSheetE
     case TSheetCell::ckDate: return "><" + P + "v>" + Number(DateToBook(cell.Number, Context.DateShift)) + "</" + P + "v>";
     case TSheetCell::ckBool: return " t=\"b\"><" + P + "v>" + (cell.Number != 0 ? "1" : "0") + "</" + P + "v>";
     case TSheetCell::ckError:
-        return " t=\"e\"><" + P + "v>" + XmlEscape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</" + P + "v>";
+        return " t=\"e\"><" + P + "v>" + Part.Text(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</" + P + "v>";
     case TSheetCell::ckText:
         if (Utf16Length(cell.Text) > MaxTextLength)
             throw TRefused{TooLong(Row, Col)};
         return " t=\"inlineStr\"><" + P + "is><" + P + "t xml:space=\"preserve\">" +
-               XmlEscape(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</" + P + "t></" + P + "is>";
+               Part.Text(EscapeText(cell.Text, TEscapeControls::ForbiddenAndCr)) + "</" + P + "t></" + P + "is>";
     }
     return ">";
 }
@@ -263,50 +205,22 @@ std::string CellBody(const TSheetCell& Kept, const std::string& P, const TSheetE
 class TSheetEditor {
 public:
     TSheetEditor(const std::string& In, const TSheetWrites& Writes, const TSheetEditContext& Context)
-        : FIn(In), FWrites(Writes), FContext(Context), FParser(XML_ParserCreate(nullptr))
+        : FWrites(Writes), FContext(Context), FEdit(In)
     {
-        if (!FParser)
-            throw std::bad_alloc();
-        XML_SetUserData(FParser, this);
-        XML_SetElementHandler(FParser, &TSheetEditor::StartHandler, &TSheetEditor::EndHandler);
-        XML_SetEntityDeclHandler(FParser, &TSheetEditor::EntityHandler);
-        FOut.reserve(In.size() + In.size() / 4);
+        FEdit.OnStart = [this](const TXmlTag& Tag) { Start(Tag); };
+        FEdit.OnEnd = [this](const TXmlTag& Tag) { End(Tag); };
     }
-    ~TSheetEditor() { XML_ParserFree(FParser); }
-    TSheetEditor(const TSheetEditor&) = delete;
-    TSheetEditor& operator=(const TSheetEditor&) = delete;
 
     // The edited part; a refusal raises TRefused, a malformed part EXmlError.
     std::string Run()
     {
-        constexpr size_t kPiece = 1 << 20;
-        for (size_t fed = 0;;) {
-            const size_t n = std::min(kPiece, FIn.size() - fed);
-            const bool last = fed + n == FIn.size();
-            const XML_Status status = XML_Parse(FParser, FIn.data() + fed, int(n), last);
-            if (FError)
-                std::rethrow_exception(FError);
-            if (status == XML_STATUS_ERROR) {
-                if (XML_GetErrorCode(FParser) == XML_ERROR_NO_MEMORY)
-                    throw std::bad_alloc();
-                throw EXmlError("XML error at line " + std::to_string(XML_GetCurrentLineNumber(FParser)) + ": " +
-                                XML_ErrorString(XML_GetErrorCode(FParser)));
-            }
-            fed += n;
-            if (last)
-                break;
-        }
+        std::string out = FEdit.Run();
         if (!FSawSheetData)
             throw TRefused{"it holds no cell data"};
-        CopyTo(FIn.size());
-        return std::move(FOut);
+        return out;
     }
 
 private:
-    struct TFrame {
-        size_t At = 0, End = 0; // the start tag's bytes
-        bool Empty = false;     // written as <x/>
-    };
     // The cell being replaced.
     struct TCell {
         int Row = 0, Col = 0;
@@ -315,14 +229,10 @@ private:
         std::string Kept; // child elements other than the formula and value, as they stand
     };
 
-    const std::string& FIn;
     const TSheetWrites& FWrites;
     const TSheetEditContext& FContext;
-    XML_Parser FParser;
-    std::exception_ptr FError;
-    std::string FOut;
-    size_t FCopied = 0;
-    std::vector<TFrame> FOpen;
+    TXmlPartEdit FEdit;
+    std::string FNew; // rows and cells added before the tag under way
 
     bool FSawSheetData = false, FInSheetData = false;
     std::string FPrefix; // of the part's own elements, for those added
@@ -339,44 +249,11 @@ private:
     std::vector<std::pair<int, int>> FChanged;
     bool FChangedSorted = false;
 
-    size_t Index() const { return size_t(XML_GetCurrentByteIndex(FParser)); }
-    size_t Count() const { return size_t(XML_GetCurrentByteCount(FParser)); }
-
-    void CopyTo(size_t At)
+    // What NewRowsBefore and NewCellsBefore made, put before the tag under way.
+    void PutNew()
     {
-        if (At > FCopied)
-            FOut.append(FIn, FCopied, At - FCopied);
-        FCopied = std::max(FCopied, At);
-    }
-
-    template <typename F>
-    static void Guarded(void* Data, F Act)
-    {
-        auto* self = static_cast<TSheetEditor*>(Data);
-        if (self->FError)
-            return;
-        try {
-            Act(*self);
-        } catch (...) {
-            self->FError = std::current_exception();
-            XML_StopParser(self->FParser, XML_FALSE);
-        }
-    }
-
-    static void EntityHandler(void* Data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                              const XML_Char*, const XML_Char*)
-    {
-        Guarded(Data, [](TSheetEditor&) -> void {
-            throw EXmlError("XML error: an entity declaration, which these files never hold");
-        });
-    }
-    static void StartHandler(void* Data, const XML_Char* Name, const XML_Char** Atts)
-    {
-        Guarded(Data, [&](TSheetEditor& self) { self.Start(Name, Atts); });
-    }
-    static void EndHandler(void* Data, const XML_Char* Name)
-    {
-        Guarded(Data, [&](TSheetEditor& self) { self.End(Name); });
+        FEdit.InsertBefore(FNew);
+        FNew.clear();
     }
 
     int StyleOf(const TSheetCell& Cell) const
@@ -396,10 +273,10 @@ private:
         for (size_t i = 0; style < 0 && i < FColStyles.size(); ++i)
             if (Col >= FColStyles[i].first.Left && Col <= FColStyles[i].first.Right)
                 style = FColStyles[i].second;
-        FOut += "<" + FPrefix + "c r=\"" + CellName(Row, Col) + "\"";
+        FNew += "<" + FPrefix + "c r=\"" + CellName(Row, Col) + "\"";
         if (style >= 0)
-            FOut += " s=\"" + std::to_string(style) + "\"";
-        FOut += CellBody(cell, FPrefix, FContext, Row, Col) + "</" + FPrefix + "c>";
+            FNew += " s=\"" + std::to_string(style) + "\"";
+        FNew += CellBody(cell, FPrefix, FContext, Row, Col, FEdit) + "</" + FPrefix + "c>";
         FChanged.emplace_back(Row, Col);
     }
 
@@ -416,17 +293,17 @@ private:
     void NewRowsBefore(int Until)
     {
         for (int r = FWrites.NextRow(FLastRow); r != 0 && (Until == 0 || r < Until); r = FWrites.NextRow(r)) {
-            const size_t at = FOut.size();
-            FOut += "<" + FPrefix + "row r=\"" + std::to_string(r) + "\">";
-            const size_t cells = FOut.size();
+            const size_t at = FNew.size();
+            FNew += "<" + FPrefix + "row r=\"" + std::to_string(r) + "\">";
+            const size_t cells = FNew.size();
             FRow = r;
             FCol = 0;
             FRowStyle = -1;
             NewCellsBefore(0);
-            if (FOut.size() == cells)
-                FOut.resize(at);
+            if (FNew.size() == cells)
+                FNew.resize(at);
             else
-                FOut += "</" + FPrefix + "row>";
+                FNew += "</" + FPrefix + "row>";
             FLastRow = r;
         }
         FRow = 0;
@@ -451,25 +328,19 @@ private:
         return std::to_string(lo) + ":" + std::to_string(hi);
     }
 
-    void Start(const char* Name, const char** Atts)
+    void Start(const TXmlTag& Tag)
     {
-        const size_t at = Index(), end = at + Count();
-        const bool empty = end >= 2 && FIn[end - 2] == '/';
-        FOpen.push_back(TFrame{at, end, empty});
-        const int depth = int(FOpen.size());
-        const char* local = LocalName(Name);
-        const std::string_view tag(FIn.data() + at, end - at);
+        const char** Atts = Tag.Atts;
+        const int depth = Tag.Depth;
+        const char* local = Tag.Local.data();
         if (depth == 2 && std::strcmp(local, "dimension") == 0) {
             TCellRect stated, written;
             if (ParseRect(Attr(Atts, "ref"), stated) && FWrites.Extent(written)) {
                 const TCellRect wide{std::min(stated.Left, written.Left), std::min(stated.Top, written.Top),
                                      std::max(stated.Right, written.Right), std::max(stated.Bottom, written.Bottom)};
                 if (wide.Left != stated.Left || wide.Top != stated.Top || wide.Right != stated.Right ||
-                    wide.Bottom != stated.Bottom) {
-                    CopyTo(at);
-                    FOut += WithAttribute(tag, "ref", RectName(wide));
-                    FCopied = end;
-                }
+                    wide.Bottom != stated.Bottom)
+                    FEdit.SetAttribute("ref", RectName(wide));
             }
         } else if (depth == 3 && std::strcmp(local, "col") == 0) {
             const char* style = Attr(Atts, "style");
@@ -479,19 +350,14 @@ private:
         } else if (depth == 2 && std::strcmp(local, "sheetData") == 0) {
             FSawSheetData = FInSheetData = true;
             FSheetDataDepth = depth;
-            FPrefix.assign(Name, size_t(local - Name));
-            if (empty) {
-                CopyTo(at);
-                FOut += Opened(tag);
-                FCopied = end;
-            }
+            FPrefix.assign(Tag.Prefix);
         } else if (FInSheetData && depth == FSheetDataDepth + 1 && std::strcmp(local, "row") == 0) {
             const char* r = Attr(Atts, "r");
             int row = r ? RowOf(r) : 0;
             if (row <= 0)
                 row = FLastRow + 1;
-            CopyTo(at);
             NewRowsBefore(row);
+            PutNew();
             FRow = row;
             FCol = 0;
             const char* style = Attr(Atts, "s");
@@ -501,15 +367,9 @@ private:
                 ? std::atoi(style)
                 : -1;
             FRowWritten = FWrites.NextCol(row, 0) != 0;
-            if (FRowWritten) {
-                std::string edited(tag);
+            if (FRowWritten)
                 if (const char* spans = Attr(Atts, "spans"))
-                    edited = WithAttribute(edited, "spans", WidenedSpans(spans));
-                if (empty)
-                    edited = Opened(edited);
-                FOut += edited;
-                FCopied = end;
-            }
+                    FEdit.SetAttribute("spans", WidenedSpans(spans));
         } else if (FRow != 0 && depth == FSheetDataDepth + 2 && std::strcmp(local, "c") == 0) {
             const char* r = Attr(Atts, "r");
             int col = r ? LettersToColumn(r) : 0;
@@ -519,8 +379,8 @@ private:
             FCellDepth = depth;
             FCellWritten = false;
             if (FRowWritten) {
-                CopyTo(at);
                 NewCellsBefore(col);
+                PutNew();
                 FCellWritten = FWrites.NextCol(FRow, col - 1) == col;
                 if (FCellWritten) {
                     FCell = TCell{FRow, col, {}, false, false, {}};
@@ -557,39 +417,30 @@ private:
         }
     }
 
-    void End(const char* Name)
+    void End(const TXmlTag& Tag)
     {
-        const size_t at = Index(), end = at + Count();
-        const TFrame frame = FOpen.back();
-        FOpen.pop_back();
-        const int depth = int(FOpen.size()) + 1;
-        const char* local = LocalName(Name);
+        const int depth = Tag.Depth;
+        const char* local = Tag.Local.data();
         if (FInCell && FCellWritten && depth == FCellDepth + 1) {
             if (std::strcmp(local, "f") == 0 || std::strcmp(local, "v") == 0 || std::strcmp(local, "is") == 0)
                 FCell.HadContent = true;
             else
-                FCell.Kept.append(FIn, frame.At, end - frame.At);
+                FCell.Kept += FEdit.Bytes(Tag.ElementAt, Tag.End);
         } else if (FInCell && depth == FCellDepth) {
-            if (FCellWritten) {
+            if (FCellWritten)
                 ReplaceCell();
-                FCopied = end;
-            }
             FInCell = false;
         } else if (FRow != 0 && depth == FSheetDataDepth + 1) {
             if (FRowWritten) {
-                CopyTo(at);
                 NewCellsBefore(0);
-                if (frame.Empty)
-                    FOut += std::string("</") + Name + ">";
+                PutNew();
             }
             FLastRow = std::max(FLastRow, FRow);
             FRow = 0;
             FRowWritten = false;
         } else if (FInSheetData && depth == FSheetDataDepth) {
-            CopyTo(at);
             NewRowsBefore(0);
-            if (frame.Empty)
-                FOut += std::string("</") + Name + ">";
+            PutNew();
             FInSheetData = false;
         }
     }
@@ -600,17 +451,19 @@ private:
         const bool value = FWrites.Value(FCell.Row, FCell.Col, cell);
         std::string attributes;
         for (const auto& [name, v] : FCell.Attributes)
-            attributes += " " + name + "=\"" + XmlEscape(v) + "\"";
+            attributes += " " + name + "=\"" + FEdit.Text(v) + "\"";
         if (value && !FCell.HadStyle && StyleOf(cell) >= 0)
             attributes += " s=\"" + std::to_string(StyleOf(cell)) + "\"";
         const std::string c = "<" + FPrefix + "c";
         if (value)
-            FOut += c + attributes + CellBody(cell, FPrefix, FContext, FCell.Row, FCell.Col) + FCell.Kept + "</" +
-                FPrefix + "c>";
+            FEdit.ReplaceElement(c + attributes + CellBody(cell, FPrefix, FContext, FCell.Row, FCell.Col, FEdit) +
+                                 FCell.Kept + "</" + FPrefix + "c>");
         else if (!FCell.Kept.empty())
-            FOut += c + attributes + ">" + FCell.Kept + "</" + FPrefix + "c>";
+            FEdit.ReplaceElement(c + attributes + ">" + FCell.Kept + "</" + FPrefix + "c>");
         else if (FCell.Attributes.size() != 1 || FCell.Attributes[0].first != "r")
-            FOut += c + attributes + "/>"; // its format stays, or its place among cells that name none
+            FEdit.ReplaceElement(c + attributes + "/>"); // its format stays, or its place among cells that name none
+        else
+            FEdit.ReplaceElement("");
         if (value || FCell.HadContent)
             FChanged.emplace_back(FCell.Row, FCell.Col);
     }
@@ -644,46 +497,11 @@ private:
 
 namespace XlsxPackage {
 
-void InUtf8(std::string& Xml)
-{
-    const bool little = Xml.size() >= 2 && ((Xml[0] == '\xFF' && Xml[1] == '\xFE') || (Xml[0] == '<' && Xml[1] == '\0'));
-    const bool big = Xml.size() >= 2 && ((Xml[0] == '\xFE' && Xml[1] == '\xFF') || (Xml[0] == '\0' && Xml[1] == '<'));
-    if (!little && !big)
-        return;
-    std::u16string units;
-    units.reserve(Xml.size() / 2);
-    for (size_t i = 0; i + 1 < Xml.size(); i += 2) {
-        const unsigned char a = static_cast<unsigned char>(Xml[i]), b = static_cast<unsigned char>(Xml[i + 1]);
-        units += char16_t(little ? a | b << 8 : a << 8 | b);
-    }
-    if (!units.empty() && units[0] == u'\xFEFF')
-        units.erase(0, 1);
-    Xml = Utf16ToUtf8(units);
-    // Its declaration says what it is now.
-    if (Xml.rfind("<?xml", 0) == 0) {
-        const size_t end = Xml.find("?>"), at = Xml.find("encoding", 0);
-        const size_t open = at < end ? Xml.find_first_of("\"'", at) : std::string::npos;
-        const size_t close = open < end ? Xml.find(Xml[open], open + 1) : std::string::npos;
-        if (close < end)
-            Xml.replace(open + 1, close - open - 1, "UTF-8");
-    }
-}
-
-} // namespace XlsxPackage
-
-namespace XlsxPackage {
-
 std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const TSheetWrites& Writes,
                           const TSheetEditContext& Context)
 {
     const auto refuse = [&](const AnsiString& Why) { return ESpreadsheetError(Fail(Context.FileName, Why)); };
     try {
-        // Written in UTF-16, the part is edited, and written, in UTF-8.
-        if (Xml.size() >= 2 && (Xml[0] == '\0' || Xml[1] == '\0' || Xml[0] == '\xFF' || Xml[0] == '\xFE')) {
-            std::string utf8 = Xml;
-            InUtf8(utf8);
-            return TSheetEditor(utf8, Writes, Context).Run();
-        }
         return TSheetEditor(Xml, Writes, Context).Run();
     } catch (const TRefused& e) {
         throw refuse(e.Why.rfind("cell ", 0) == 0 ? e.Why : "sheet " + Context.SheetName + ": " + e.Why);
@@ -703,65 +521,50 @@ std::string NewSheetPart(const TSheetWrites& Writes, const TSheetEditContext& Co
 
 } // namespace XlsxPackage
 
-namespace {
-
-// Where the workbook part states how it computes (its calcPr start tag), and where that would
-// stand: after the last of the elements the format puts before it.
-struct TCalcPlace {
-    XML_Parser Parser = nullptr;
-    int Depth = 0;
-    std::string Prefix;
-    size_t TagAt = 0, TagEnd = 0, After = 0;
-    bool Found = false;
-
-    static void Start(void* Data, const XML_Char* Name, const XML_Char**)
-    {
-        auto& self = *static_cast<TCalcPlace*>(Data);
-        const char* local = LocalName(Name);
-        if (++self.Depth == 1)
-            self.Prefix.assign(Name, size_t(local - Name));
-        if (self.Depth == 2 && !self.Found && std::strcmp(local, "calcPr") == 0) {
-            self.Found = true;
-            self.TagAt = size_t(XML_GetCurrentByteIndex(self.Parser));
-            self.TagEnd = self.TagAt + size_t(XML_GetCurrentByteCount(self.Parser));
-        }
-    }
-    static void End(void* Data, const XML_Char* Name)
-    {
-        auto& self = *static_cast<TCalcPlace*>(Data);
-        const char* local = LocalName(Name);
-        if (self.Depth-- == 2)
-            for (const char* before : {"sheets", "functionGroups", "externalReferences", "definedNames"})
-                if (std::strcmp(local, before) == 0)
-                    self.After = size_t(XML_GetCurrentByteIndex(self.Parser) + XML_GetCurrentByteCount(self.Parser));
-    }
-};
-
-} // namespace
-
 namespace XlsxPackage {
 
-std::string RecalculatedOnOpening(std::string Xml)
+std::string RecalculatedOnOpening(const std::string& Xml)
 {
-    InUtf8(Xml);
-    TCalcPlace place;
-    place.Parser = XML_ParserCreate(nullptr);
-    if (!place.Parser)
-        throw std::bad_alloc();
-    XML_SetUserData(place.Parser, &place);
-    XML_SetElementHandler(place.Parser, &TCalcPlace::Start, &TCalcPlace::End);
-    const XML_Status status = XML_Parse(place.Parser, Xml.data(), int(Xml.size()), XML_TRUE);
-    XML_ParserFree(place.Parser);
-    // A part the workbook's reader took is well-formed; one that is not is left as it is.
-    if (status != XML_STATUS_OK)
+    // Where it states how it computes (calcPr), or else the first element the format puts after
+    // that, or the end: the elements before it are these.
+    const auto before = [](const TXmlTag& T) {
+        for (const char* name : {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets",
+                                 "functionGroups", "externalReferences", "definedNames"})
+            if (T.Local == name)
+                return true;
+        return false;
+    };
+    try {
+        bool stated = false;
+        {
+            TXmlPartEdit look(Xml);
+            look.OnStart = [&](const TXmlTag& T) { stated = stated || (T.Depth == 2 && T.Local == "calcPr"); };
+            look.Run();
+        }
+        TXmlPartEdit edit(Xml);
+        bool done = false;
+        edit.OnStart = [&](const TXmlTag& T) {
+            if (done || T.Depth != 2)
+                return;
+            if (stated ? T.Local == "calcPr" : !before(T)) {
+                if (T.Local == "calcPr")
+                    edit.SetAttribute("fullCalcOnLoad", "1");
+                else
+                    edit.InsertBefore("<" + std::string(T.Prefix) + "calcPr fullCalcOnLoad=\"1\"/>");
+                done = true;
+            }
+        };
+        edit.OnEnd = [&](const TXmlTag& T) {
+            if (!done && T.Depth == 1) {
+                edit.InsertBefore("<" + std::string(T.Prefix) + "calcPr fullCalcOnLoad=\"1\"/>");
+                done = true;
+            }
+        };
+        return edit.Run();
+    } catch (const EXmlError&) {
+        // A part the workbook's reader took is well-formed; one that is not is left as it is.
         return Xml;
-    if (place.Found)
-        return Xml.substr(0, place.TagAt) +
-               WithAttribute(std::string_view(Xml).substr(place.TagAt, place.TagEnd - place.TagAt), "fullCalcOnLoad", "1") +
-               Xml.substr(place.TagEnd);
-    if (place.After == 0)
-        return Xml;
-    return Xml.substr(0, place.After) + "<" + place.Prefix + "calcPr fullCalcOnLoad=\"1\"/>" + Xml.substr(place.After);
+    }
 }
 
 } // namespace XlsxPackage

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/office/Spreadsheet.h"
+#include "platform/office/XmlPartEdit.h"
 
 namespace XlsxPackage {
 
@@ -82,8 +83,8 @@ struct TSheetEditContext {
 // its column, gives. The stated used range widens to the written values. Refused (raising
 // ESpreadsheetError, saying why): a write into some of an array formula's cells, a shared
 // formula's first cell written without every cell sharing it, a changed cell of a merged range
-// other than its first, a text over the cell limit, a part not well-formed. A part in UTF-16 is
-// edited, and written, in UTF-8.
+// other than its first, a text over the cell limit, a part not well-formed or nested too deep. The
+// part keeps its encoding (see TXmlPartEdit).
 std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const TSheetWrites& Writes,
                           const TSheetEditContext& Context);
 
@@ -91,13 +92,6 @@ std::string EditSheetPart(const std::string& Xml, const AnsiString& Part, const 
 std::string NewSheetPart(const TSheetWrites& Writes, const TSheetEditContext& Context);
 
 // The workbook part Xml made to compute every formula when the workbook is opened.
-std::string RecalculatedOnOpening(std::string Xml);
-
-// A part written in UTF-16 (with its byte-order mark, or without it and starting "<") made the
-// same document in UTF-8, its declaration saying so; a part in UTF-8 stays as it is.
-void InUtf8(std::string& Xml);
-
-// Text for XML content and attributes; characters XML cannot carry are left out.
-AnsiString XmlEscape(const AnsiString& S);
+std::string RecalculatedOnOpening(const std::string& Xml);
 
 } // namespace XlsxPackage
