@@ -198,7 +198,7 @@ private:
     int FDepth = 0, FRowDepth = 0, FCellDepth = 0, FFormulaDepth = 0;
     int FRow = 0, FCol = 0;
     std::string FText, FType, FRef, FShared, FR1, FR2;
-    bool FMaster = false;
+    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function is
     // The first cells of the shared formulas: where they stand and what they read.
     std::map<std::string, TFormulaCell> FMasters;
 
@@ -252,6 +252,7 @@ private:
             FShared = get("si");
             FR1 = get("r1");
             FR2 = get("r2");
+            FAlways = get("ca") == "1" || get("ca") == "true";
         }
     }
 
@@ -308,6 +309,12 @@ private:
                 f.Results = range;
         }
         f.Scan = f.Kept ? f.Kept.get() : &scan;
+        if (FAlways && !f.Scan->Indirect) {
+            scan = *f.Scan;
+            scan.Indirect = true;
+            f.Kept.reset();
+            f.Scan = &scan;
+        }
         if (!FFound(f)) {
             FStopped = true;
             XML_StopParser(FParser, XML_FALSE);
