@@ -189,7 +189,11 @@ void StoreComputedResults(zip_t* Z, const AnsiString& FileName, const TXmlElemen
                           const std::map<AnsiString, AnsiString>& Targets, const AnsiString& SheetName,
                           const AnsiString& Part, const TSheetWrites& Writes, TPackageEdit& Edit)
 {
-    // Every sheet in the workbook's order, with its part as the save leaves it.
+    // A save that writes no cell changes no result.
+    if (Writes.NextRow(0) == 0)
+        return;
+    // Every sheet in the workbook's order, with its part as the save leaves it. A part that
+    // cannot be read is copied as it was: its formulas cannot be known, nor their results written.
     std::deque<std::string> read;
     std::vector<TBookSheet> sheets;
     std::vector<AnsiString> parts;
@@ -203,10 +207,14 @@ void StoreComputedResults(zip_t* Z, const AnsiString& FileName, const TXmlElemen
                 written = sheets.size();
             if (const auto it = Edit.Members.find(part); it != Edit.Members.end())
                 xml = &it->second;
-            else if (std::string bytes; !part.empty() && ReadMember(Z, part, bytes, FileName)) {
-                read.push_back(std::move(bytes));
-                xml = &read.back();
-            }
+            else if (!part.empty())
+                try {
+                    if (std::string bytes; ReadMember(Z, part, bytes, FileName)) {
+                        read.push_back(std::move(bytes));
+                        xml = &read.back();
+                    }
+                } catch (const ESpreadsheetError&) {
+                }
             sheets.push_back(TBookSheet{s.Attr("name"), xml});
             parts.push_back(part);
         }
