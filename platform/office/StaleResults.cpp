@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -148,12 +149,77 @@ struct TFormulaCell {
     TCellRect Results;
 };
 
-// The formulas of a sheet's part, handed one by one to a function that may stop the reading.
-class TFormulaReader {
+// What a reader found of a formula (its cell, its element's attributes and text) made what it
+// reads, and handed to a function that may stop the reading.
+class TFormulaBuilder {
 public:
     using TFound = std::function<bool(const TFormulaCell&)>;
+    explicit TFormulaBuilder(TFound Found) : FFound(std::move(Found)) {}
 
-    TFormulaReader(const std::string& Xml, TFound Found) : FXml(Xml), FFound(std::move(Found))
+protected:
+    TFound FFound;
+    int FRow = 0, FCol = 0;
+    std::string FText, FType, FRef, FShared, FR1, FR2;
+    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function is
+    // The first cells of the shared formulas: where they stand and what they read.
+    std::map<std::string, TFormulaCell> FMasters;
+
+    // The formula the fields describe handed over; false when the reading is to stop.
+    bool Built()
+    {
+        TFormulaCell f;
+        f.Row = FRow;
+        f.Col = FCol;
+        f.Results = TCellRect{FCol, FRow, FCol, FRow};
+        TCellRect range;
+        const bool ranged = !FRef.empty() && ParseRange(FRef, range.Left, range.Top, range.Right, range.Bottom);
+        TScan scan;
+        if (FType == "shared") {
+            const auto master = FMasters.find(FShared);
+            if (!FText.empty() || master == FMasters.end()) {
+                f.Kept = std::make_shared<const TScan>(FText.empty() ? TScan{{}, true} : FormulaRefs::Scan(FText));
+                FMasters[FShared] = f;
+            } else {
+                f.Kept = master->second.Kept;
+                f.DRow = FRow - master->second.Row;
+                f.DCol = FCol - master->second.Col;
+            }
+        } else if (FType == "dataTable") {
+            // It reads its input cells, and the formulas along its top row and left column.
+            TRef ref;
+            for (const std::string& input : {FR1, FR2})
+                if (!input.empty()) {
+                    if (CellRef(input.c_str(), ref))
+                        scan.Refs.push_back(ref);
+                    else
+                        scan.Indirect = true;
+                }
+            if (ranged) {
+                scan.Refs.push_back(TRef{false, "", "", "", std::max(range.Left - 1, 1), std::max(range.Top - 1, 1),
+                                         range.Right, range.Bottom, true, true, true, true});
+                f.Results = range;
+            } else
+                scan.Indirect = true;
+        } else {
+            scan = FormulaRefs::Scan(FText);
+            if (FType == "array" && ranged)
+                f.Results = range;
+        }
+        f.Scan = f.Kept ? f.Kept.get() : &scan;
+        if (FAlways && !f.Scan->Indirect) {
+            scan = *f.Scan;
+            scan.Indirect = true;
+            f.Kept.reset();
+            f.Scan = &scan;
+        }
+        return FFound(f);
+    }
+};
+
+// The formulas of a sheet's part read by expat.
+class TFormulaReader : public TFormulaBuilder {
+public:
+    TFormulaReader(const std::string& Xml, TFound Found) : TFormulaBuilder(std::move(Found)), FXml(Xml)
     {
         FParser = XML_ParserCreate(nullptr);
         if (!FParser)
@@ -191,16 +257,10 @@ public:
 
 private:
     const std::string& FXml;
-    TFound FFound;
     XML_Parser FParser;
     std::exception_ptr FError;
     bool FStopped = false;
     int FDepth = 0, FRowDepth = 0, FCellDepth = 0, FFormulaDepth = 0;
-    int FRow = 0, FCol = 0;
-    std::string FText, FType, FRef, FShared, FR1, FR2;
-    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function is
-    // The first cells of the shared formulas: where they stand and what they read.
-    std::map<std::string, TFormulaCell> FMasters;
 
     template <typename F>
     static void Guarded(void* Data, F Act)
@@ -270,55 +330,206 @@ private:
 
     void Formula()
     {
-        TFormulaCell f;
-        f.Row = FRow;
-        f.Col = FCol;
-        f.Results = TCellRect{FCol, FRow, FCol, FRow};
-        TCellRect range;
-        const bool ranged = !FRef.empty() && ParseRange(FRef, range.Left, range.Top, range.Right, range.Bottom);
-        TScan scan;
-        if (FType == "shared") {
-            const auto master = FMasters.find(FShared);
-            if (!FText.empty() || master == FMasters.end()) {
-                f.Kept = std::make_shared<const TScan>(FText.empty() ? TScan{{}, true} : FormulaRefs::Scan(FText));
-                FMasters[FShared] = f;
-            } else {
-                f.Kept = master->second.Kept;
-                f.DRow = FRow - master->second.Row;
-                f.DCol = FCol - master->second.Col;
-            }
-        } else if (FType == "dataTable") {
-            // It reads its input cells, and the formulas along its top row and left column.
-            TRef ref;
-            for (const std::string& input : {FR1, FR2})
-                if (!input.empty()) {
-                    if (CellRef(input.c_str(), ref))
-                        scan.Refs.push_back(ref);
-                    else
-                        scan.Indirect = true;
-                }
-            if (ranged) {
-                scan.Refs.push_back(TRef{false, "", "", "", std::max(range.Left - 1, 1), std::max(range.Top - 1, 1),
-                                         range.Right, range.Bottom, true, true, true, true});
-                f.Results = range;
-            } else
-                scan.Indirect = true;
-        } else {
-            scan = FormulaRefs::Scan(FText);
-            if (FType == "array" && ranged)
-                f.Results = range;
-        }
-        f.Scan = f.Kept ? f.Kept.get() : &scan;
-        if (FAlways && !f.Scan->Indirect) {
-            scan = *f.Scan;
-            scan.Indirect = true;
-            f.Kept.reset();
-            f.Scan = &scan;
-        }
-        if (!FFound(f)) {
+        if (!Built()) {
             FStopped = true;
             XML_StopParser(FParser, XML_FALSE);
         }
+    }
+};
+// The formulas of a sheet's part found by a plain pass over its bytes, many times faster than
+// expat's: for the first look of every save, which mostly finds nothing. It reads only what it
+// can be sure of (UTF-8, each formula inside a cell that names itself, its text plain or with
+// the XML escapes) and says so otherwise, for expat to read the part.
+class TQuickFormulaReader : public TFormulaBuilder {
+public:
+    TQuickFormulaReader(const std::string& Xml, TFound Found) : TFormulaBuilder(std::move(Found)), FXml(Xml) {}
+
+    // False where the part is not one it can be sure of.
+    bool Run()
+    {
+        const std::string& x = FXml;
+        if (x.size() >= 2 && (x[0] == '\0' || x[1] == '\0' || x[0] == '\xFF' || x[0] == '\xFE'))
+            return false;
+        if (x.rfind("<?xml", 0) == 0) {
+            const size_t end = x.find("?>"), at = x.find("encoding", 0);
+            if (at < end) {
+                const size_t open = x.find_first_of("\"'", at);
+                const std::string enc = open < end ? x.substr(open + 1, x.find(x[open], open + 1) - open - 1) : "";
+                if (enc != "UTF-8" && enc != "utf-8" && enc != "UTF8" && enc != "utf8")
+                    return false;
+            }
+        }
+        std::string_view lastStart;
+        size_t lastAt = 0;
+        for (size_t i = x.find('<'); i != std::string::npos; i = x.find('<', i + 1)) {
+            const char next = i + 1 < x.size() ? x[i + 1] : '\0';
+            if (next == '/')
+                continue;
+            if (next == '!' || next == '?') {
+                const char* close = x.compare(i, 4, "<!--") == 0 ? "-->" : next == '?' ? "?>" : nullptr;
+                if (!close)
+                    return false; // a document type, or character data marked as such
+                i = x.find(close, i);
+                if (i == std::string::npos)
+                    return false;
+                continue;
+            }
+            size_t end = i + 1;
+            while (end < x.size() && !std::strchr(" \t\r\n/>", x[end]))
+                ++end;
+            std::string_view name(x.data() + i + 1, end - i - 1);
+            if (const size_t colon = name.rfind(':'); colon != std::string_view::npos)
+                name.remove_prefix(colon + 1);
+            if (name == "f") {
+                if (lastStart != "c" || !Cell(lastAt) || !Formula(end))
+                    return false;
+                if (FStopped)
+                    return true;
+            }
+            lastStart = name;
+            lastAt = end;
+        }
+        return true;
+    }
+
+private:
+    const std::string& FXml;
+    bool FStopped = false;
+
+    // The attributes of the tag whose name ends at At, into Attrs; the end of the tag, npos where
+    // it has none.
+    size_t Attributes(size_t At, std::vector<std::pair<std::string_view, std::string>>& Attrs) const
+    {
+        const std::string& x = FXml;
+        for (size_t i = At;;) {
+            while (i < x.size() && std::strchr(" \t\r\n", x[i]))
+                ++i;
+            if (i >= x.size())
+                return std::string::npos;
+            if (x[i] == '>' || x[i] == '/')
+                return i;
+            const size_t nameAt = i;
+            while (i < x.size() && !std::strchr(" \t\r\n=", x[i]))
+                ++i;
+            std::string_view name(x.data() + nameAt, i - nameAt);
+            if (const size_t colon = name.rfind(':'); colon != std::string_view::npos && name.substr(0, colon) != "xmlns")
+                name.remove_prefix(colon + 1);
+            i = x.find_first_of("\"'", i);
+            if (i == std::string::npos)
+                return i;
+            const size_t close = x.find(x[i], i + 1);
+            if (close == std::string::npos)
+                return close;
+            std::string value;
+            if (!Unescaped(std::string_view(x.data() + i + 1, close - i - 1), value))
+                return std::string::npos;
+            Attrs.emplace_back(name, std::move(value));
+            i = close + 1;
+        }
+    }
+
+    // The cell whose tag's name ends at At, which must name itself.
+    bool Cell(size_t At)
+    {
+        std::vector<std::pair<std::string_view, std::string>> attrs;
+        if (Attributes(At, attrs) == std::string::npos)
+            return false;
+        for (const auto& [name, value] : attrs)
+            if (name == "r") {
+                int right = 0, bottom = 0;
+                return ParseRange(value, FCol, FRow, right, bottom) && right == FCol && bottom == FRow;
+            }
+        return false;
+    }
+
+    // The formula whose tag's name ends at At.
+    bool Formula(size_t At)
+    {
+        const std::string& x = FXml;
+        std::vector<std::pair<std::string_view, std::string>> attrs;
+        const size_t end = Attributes(At, attrs);
+        if (end == std::string::npos)
+            return false;
+        FType.clear();
+        FRef.clear();
+        FShared.clear();
+        FR1.clear();
+        FR2.clear();
+        FAlways = false;
+        FText.clear();
+        for (auto& [name, value] : attrs) {
+            if (name == "t")
+                FType = std::move(value);
+            else if (name == "ref")
+                FRef = std::move(value);
+            else if (name == "si")
+                FShared = std::move(value);
+            else if (name == "r1")
+                FR1 = std::move(value);
+            else if (name == "r2")
+                FR2 = std::move(value);
+            else if (name == "ca")
+                FAlways = value == "1" || value == "true";
+        }
+        if (x[end] == '>') {
+            const size_t close = x.find('<', end);
+            if (close == std::string::npos || close + 1 >= x.size() || x[close + 1] != '/' ||
+                !Unescaped(std::string_view(x.data() + end + 1, close - end - 1), FText))
+                return false;
+        }
+        FStopped = !Built();
+        return true;
+    }
+
+    // Text with XML's escapes replaced by what they stand for; false for one that is none of them.
+    static bool Unescaped(std::string_view Text, std::string& Out)
+    {
+        Out.clear();
+        for (size_t i = 0; i < Text.size(); ++i) {
+            if (Text[i] != '&') {
+                Out += Text[i];
+                continue;
+            }
+            const size_t semi = Text.find(';', i);
+            if (semi == std::string_view::npos)
+                return false;
+            const std::string_view e = Text.substr(i + 1, semi - i - 1);
+            if (e == "amp")
+                Out += '&';
+            else if (e == "lt")
+                Out += '<';
+            else if (e == "gt")
+                Out += '>';
+            else if (e == "quot")
+                Out += '"';
+            else if (e == "apos")
+                Out += '\'';
+            else if (e.size() > 1 && e[0] == '#') {
+                const bool hex = e[1] == 'x';
+                unsigned long cp = 0;
+                const auto [p, ec] = std::from_chars(e.data() + (hex ? 2 : 1), e.data() + e.size(), cp, hex ? 16 : 10);
+                if (ec != std::errc() || p != e.data() + e.size() || cp > 0x10FFFF)
+                    return false;
+                if (cp < 0x80)
+                    Out += char(cp);
+                else if (cp < 0x800) {
+                    Out += char(0xC0 | (cp >> 6));
+                    Out += char(0x80 | (cp & 0x3F));
+                } else if (cp < 0x10000) {
+                    Out += char(0xE0 | (cp >> 12));
+                    Out += char(0x80 | ((cp >> 6) & 0x3F));
+                    Out += char(0x80 | (cp & 0x3F));
+                } else {
+                    Out += char(0xF0 | (cp >> 18));
+                    Out += char(0x80 | ((cp >> 12) & 0x3F));
+                    Out += char(0x80 | ((cp >> 6) & 0x3F));
+                    Out += char(0x80 | (cp & 0x3F));
+                }
+            } else
+                return false;
+            i = semi;
+        }
+        return true;
     }
 };
 
@@ -345,11 +556,14 @@ public:
         std::vector<TCellList> stale(FSheets.size());
         // Most saves: no formula reads a written cell, and nothing more is needed.
         bool any = false;
-        for (size_t s = 0; s < FSheets.size() && !any; ++s)
-            Read(s, [&](const TFormulaCell& F) {
+        for (size_t s = 0; s < FSheets.size() && !any; ++s) {
+            const auto look = [&](const TFormulaCell& F) {
                 any = Reads(int(s), F);
                 return !any;
-            });
+            };
+            if (FSheets[s].Xml && MayHoldFormulas(*FSheets[s].Xml) && !TQuickFormulaReader(*FSheets[s].Xml, look).Run())
+                Read(s, look);
+        }
         if (!any)
             return stale;
         std::vector<std::pair<int, TFormulaCell>> formulas;

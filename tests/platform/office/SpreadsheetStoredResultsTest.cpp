@@ -24,6 +24,7 @@ struct TFormulaCase {
     const char* sheet;
     const char* element;
     bool depends;
+    bool directly = true; // reads a written cell itself, not only through another formula
 };
 
 // The element as the save leaves a formula that may depend: without its stored result and kind.
@@ -56,33 +57,34 @@ const TFormulaCase kCases[] = {
     {"Run", "<c r=\"B12\"><f>NOW()</f><v>46000.5</v></c>", true},
     {"Run", "<c r=\"B13\"><f>SUM(T[x])</f><v>0</v></c>", true},
     {"Run", "<c r=\"B18\"><f ca=\"1\">C1+1</f><v>8</v></c>", true},
+    {"Run", "<c r=\"B19\" t=\"str\"><f><![CDATA[A1&\"!\"]]></f><v>old!</v></c>", true},
     // Another workbook's cell.
     {"Run", "<c r=\"B14\"><f>[1]Run!A1</f><v>5</v></c>", false},
     // Formulas that read formulas that depend: the one below, and the one above.
-    {"Run", "<c r=\"B15\" t=\"str\"><f>B1&amp;\"?\"</f><v>old!?</v></c>", true},
-    {"Run", "<c r=\"B16\" t=\"b\"><f>B17=\"\"</f><v>0</v></c>", true},
-    {"Run", "<c r=\"B17\" t=\"str\"><f>B15</f><v>old!?</v></c>", true},
+    {"Run", "<c r=\"B15\" t=\"str\"><f>B1&amp;\"?\"</f><v>old!?</v></c>", true, false},
+    {"Run", "<c r=\"B16\" t=\"b\"><f>B17=\"\"</f><v>0</v></c>", true, false},
+    {"Run", "<c r=\"B17\" t=\"str\"><f>B15</f><v>old!?</v></c>", true, false},
     // A shared formula: its cells read A1, A2, A3.
     {"Run", "<c r=\"C2\" t=\"str\"><f t=\"shared\" ref=\"C2:C4\" si=\"0\">A1</f><v>old</v></c>", true},
     {"Run", "<c r=\"C3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>", false},
     {"Run", "<c r=\"C4\"><f t=\"shared\" si=\"0\"/><v>0</v></c>", false},
     // An array formula over A1:A2, and a data table whose input is A1.
     {"Run", "<c r=\"D1\" t=\"str\"><f t=\"array\" ref=\"D1:D2\">A1:A2</f><v>old</v></c>", true},
-    {"Run", "<c r=\"D2\"><v>0</v></c>", true},
+    {"Run", "<c r=\"D2\"><v>0</v></c>", true, false},
     {"Run", "<c r=\"E2\"><f t=\"dataTable\" ref=\"E2:E3\" dt2D=\"0\" dtr=\"0\" r1=\"A1\"/><v>1</v></c>", true},
-    {"Run", "<c r=\"E3\"><v>2</v></c>", true},
+    {"Run", "<c r=\"E3\"><v>2</v></c>", true, false},
     // On other sheets: a reference to the written sheet, quoted, 3-D, through a formula that depends.
     {"Other", "<c r=\"A1\" t=\"str\"><f>Run!A1</f><v>old</v></c>", true},
     {"Other", "<c r=\"A2\"><f>Run!C1</f><v>7</v></c>", false},
-    {"Other", "<c r=\"A3\" t=\"str\"><f>'Run'!B15</f><v>old!?</v></c>", true},
+    {"Other", "<c r=\"A3\" t=\"str\"><f>'Run'!B15</f><v>old!?</v></c>", true, false},
     {"Other", "<c r=\"A4\"><f>COUNTA(Run:Third!A1)</f><v>2</v></c>", true},
     {"Other", "<c r=\"A5\"><f>COUNTA(Other:Third!C1)</f><v>0</v></c>", false},
     {"Other", "<c r=\"A6\" t=\"str\"><f>Local</f><v>old</v></c>", true},
     {"Other", "<c r=\"A7\"><f>A2+1</f><v>8</v></c>", false},
 };
 
-// The book: sheets Run (A1 "old", C1 7), Other and Third, with kCases' formulas.
-void WriteBook(const std::string& File)
+// The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases.
+void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
 {
     std::map<std::string, std::string> rows; // by sheet, rows of cells in order
     std::map<std::string, std::map<int, std::string>> cells;
@@ -90,7 +92,7 @@ void WriteBook(const std::string& File)
     cells["Run"][3] = "<c r=\"C1\"><v>7</v></c>";
     cells["Third"][1] = "<c r=\"A1\"><v>1</v></c>";
     int order = 100;
-    for (const auto& k : kCases)
+    for (const auto& k : Cases)
         cells[k.sheet][order++] = k.element;
     auto part = [&](const std::string& Sheet) {
         // Cells grouped into their rows, in row order, as a sheet part holds them.
@@ -139,23 +141,41 @@ void WriteBook(const std::string& File)
 
 // Where the spreadsheet program cannot be found, the formulas that may read the written A1, by any
 // way a formula reads a cell, store no result, and readers compute them or find none; the others
-// keep their elements as they were.
+// keep their elements as they were. So in a book of all of them, and in a book of each formula
+// that reads A1 itself beside those that do not.
 TEST(SpreadsheetStoredResults, WithoutTheSpreadsheetProgramOnlyTheResultsThatMayDependAreRemoved)
 {
     const std::string file = Path("book.xlsx"), empty = Path("no-program");
     fs::create_directories(empty);
-    WriteBook(file);
-    {
-        const TEnvScope path("PATH", empty);
-        WriteWorkbookRange(file, "Run", {{"new"}});
+    // The cells of a shared formula stand only beside its first cell.
+    auto shares = [](const TFormulaCase& K) { return std::string(K.element).find("si=\"0\"/>") != std::string::npos; };
+    std::vector<TFormulaCase> kept, sharing;
+    for (const auto& k : kCases)
+        if (!k.depends)
+            (shares(k) ? sharing : kept).push_back(k);
+    std::vector<std::vector<TFormulaCase>> books{std::vector<TFormulaCase>(std::begin(kCases), std::end(kCases))};
+    for (const auto& k : kCases)
+        if (k.depends && k.directly) {
+            books.push_back(kept);
+            books.back().push_back(k);
+            if (std::string(k.element).find("t=\"shared\"") != std::string::npos)
+                books.back().insert(books.back().end(), sharing.begin(), sharing.end());
+        }
+    for (const auto& cases : books) {
+        SCOPED_TRACE(cases.size() == std::size(kCases) ? std::string("all") : cases.back().element);
+        WriteBook(file, cases);
+        {
+            const TEnvScope path("PATH", empty);
+            WriteWorkbookRange(file, "Run", {{"new"}});
+        }
+        const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
+        for (const auto& k : cases) {
+            const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
+            const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
+            EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
+        }
+        // The book reads whole, A1 written.
+        const TWorkbook book = ReadXlsx(file);
+        EXPECT_EQ(book.Sheets[0].Cells.at({1, 1}).Text, "new");
     }
-    const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
-    for (const auto& k : kCases) {
-        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
-        const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
-        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
-    }
-    // The book reads whole, A1 written.
-    const TWorkbook book = ReadXlsx(file);
-    EXPECT_EQ(book.Sheets[0].Cells.at({1, 1}).Text, "new");
 }
