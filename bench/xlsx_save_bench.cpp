@@ -175,18 +175,20 @@ std::string TextFormulaBook(bool Calc)
                                "b = openpyxl.Workbook()\n"
                                "s = b.active\n"
                                "s.title = 'Calc'\n"
-                               "for r in range(1, " + std::to_string(kTextFormulas + 1) + "):\n"
-                               "    s.cell(r, 1, 't%d' % r)\n"
-                               "    s.cell(r, 2, '=A%d&\\\"-x\\\"' % r)\n"
-                               "b.save('" + source + "')\n";
+                               "for r in range(1, " +
+        std::to_string(kTextFormulas + 1) +
+        "):\n"
+        "    s.cell(r, 1, 't%d' % r)\n"
+        "    s.cell(r, 2, '=A%d&\\\"-x\\\"' % r)\n"
+        "b.save('" +
+        source + "')\n";
     if (std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()) != 0)
         return "";
-    const std::string convert = Calc
-        ? "mkdir -p '" + dir + "/" + name + "' && cd '" + dir + "/" + name + "' && cp '" + source +
-            "' book.xlsx && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + dir + "/profile-" + name +
+    const std::string convert = Calc ? "mkdir -p '" + dir + "/" + name + "' && cd '" + dir + "/" + name + "' && cp '" +
+            source + "' book.xlsx && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + dir + "/profile-" + name +
             " --headless --norestore --convert-to xlsx --outdir out book.xlsx >/dev/null 2>&1 && mv out/book.xlsx '" +
             book + "'"
-        : "ssconvert '" + source + "' '" + book + "' >/dev/null 2>&1";
+                                     : "ssconvert '" + source + "' '" + book + "' >/dev/null 2>&1";
     return std::system(convert.c_str()) == 0 && std::filesystem::exists(book) ? book : "";
 }
 
@@ -194,7 +196,8 @@ void BM_XlsxSaveOneCellBesideTextFormulas(benchmark::State& state)
 {
     const std::string book = TextFormulaBook(state.range(0) == 1);
     if (book.empty()) {
-        state.SkipWithError("python3-openpyxl, gnumeric or LibreOffice is not installed (scripts/setup.sh installs them)");
+        state.SkipWithError(
+            "python3-openpyxl, gnumeric or LibreOffice is not installed (scripts/setup.sh installs them)");
         return;
     }
     const std::string file = BenchFolder() + "/formulas-saved.xlsx";
@@ -210,6 +213,11 @@ void BM_XlsxSaveOneCellBesideTextFormulas(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_XlsxSaveOneCellBesideTextFormulas)->ArgName("calc")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_XlsxSaveOneCellBesideTextFormulas)
+    ->ArgName("calc")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

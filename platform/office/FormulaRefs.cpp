@@ -12,8 +12,8 @@ namespace {
 
 // Functions whose result reads cells their arguments do not name, or changes without any cell
 // changing: their formulas are always recomputed.
-constexpr std::string_view kIndirect[] = {"INDIRECT", "OFFSET", "RAND", "RANDBETWEEN", "RANDARRAY", "NOW",
-                                          "TODAY", "CELL", "INFO", "GETPIVOTDATA"};
+constexpr std::string_view kIndirect[] = {"INDIRECT", "OFFSET", "RAND", "RANDBETWEEN", "RANDARRAY",
+                                          "NOW",      "TODAY",  "CELL", "INFO",        "GETPIVOTDATA"};
 
 bool WordChar(char C)
 {
@@ -166,9 +166,11 @@ private:
         } else if (c == '[') {
             // "[1]Sheet1!A1", "[1]!Name": another workbook's; any other is a structured reference.
             const size_t close = F.find(']', I);
-            const std::string_view inside = close == std::string_view::npos ? F.substr(I + 1) : F.substr(I + 1, close - I - 1);
+            const std::string_view inside =
+                close == std::string_view::npos ? F.substr(I + 1) : F.substr(I + 1, close - I - 1);
             if (close != std::string_view::npos && !inside.empty() &&
-                std::all_of(inside.begin(), inside.end(), [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+                std::all_of(inside.begin(), inside.end(),
+                            [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
                 I = close + 1;
                 SkipExternal();
             } else {

@@ -126,7 +126,8 @@ AnsiString LastLine(const AnsiString& Output)
     if (end == AnsiString::npos)
         return "";
     const size_t start = Output.find_last_of("\r\n", end);
-    return Output.substr(start == AnsiString::npos ? 0 : start + 1, end - (start == AnsiString::npos ? 0 : start + 1) + 1);
+    return Output.substr(start == AnsiString::npos ? 0 : start + 1,
+                         end - (start == AnsiString::npos ? 0 : start + 1) + 1);
 }
 
 } // namespace
@@ -213,8 +214,9 @@ TWorkFolder::TWorkFolder(const AnsiString& FileName)
         }
     }
     if (FLock < 0)
-        throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program" +
-                                                   (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
+        throw ESpreadsheetError(Fail(FileName,
+                                     "no temporary folder can be made for the spreadsheet program" +
+                                         (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
 }
 
 TWorkFolder::~TWorkFolder()
@@ -255,8 +257,9 @@ AnsiString Unescaped(const AnsiString& Text)
 ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName)
 {
     return ESpreadsheetProgramMissing(
-        Fail(FileName, "the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook "
-                       "needs it: install the package python3-uno)"));
+        Fail(FileName,
+             "the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook "
+             "needs it: install the package python3-uno)"));
 }
 
 void RunScript(const TProgram& Program, const TWorkFolder& Work, const TRun& Run, const AnsiString& FileName)
@@ -264,15 +267,16 @@ void RunScript(const TProgram& Program, const TWorkFolder& Work, const TRun& Run
     const AnsiString script = Work / "write.py";
     if (!FileExists(script))
         WriteFile(script, kXlsWriteRangeScript, FileName);
-    const TProcessRun run = RunProcess(Program.Python,
-                                       {script, Program.Soffice, FileUrl(Work / "profile"),
-                                        "zorvane-" + ExtractFileName(Work.Path()), Run.Source, Run.Output, Run.Job,
-                                        Work.Path(), Run.Action},
-                                       RunMs, Work.Path());
+    const TProcessRun run =
+        RunProcess(Program.Python,
+                   {script, Program.Soffice, FileUrl(Work / "profile"), "zorvane-" + ExtractFileName(Work.Path()),
+                    Run.Source, Run.Output, Run.Job, Work.Path(), Run.Action},
+                   RunMs, Work.Path());
     auto failed = [&](const AnsiString& Why) {
         const AnsiString said = LastLine(run.Output);
-        return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + Program.Soffice + " " + Why +
-                                                    (said.empty() ? AnsiString() : " (it said: " + said + ")")));
+        return ESpreadsheetError(Fail(FileName,
+                                      "the spreadsheet program " + Program.Soffice + " " + Why +
+                                          (said.empty() ? AnsiString() : " (it said: " + said + ")")));
     };
     if (!run.Started)
         throw failed("cannot be started");

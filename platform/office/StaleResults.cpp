@@ -87,7 +87,7 @@ public:
         if (c.Left > c.Right || c.Top > c.Bottom)
             return false;
         return c.Bottom - c.Top <= c.Right - c.Left ? Along(FByRow, c.Top, c.Bottom, c.Left, c.Right)
-                                                     : Along(FByCol, c.Left, c.Right, c.Top, c.Bottom);
+                                                    : Along(FByCol, c.Left, c.Right, c.Top, c.Bottom);
     }
 
 private:
@@ -306,7 +306,10 @@ private:
         } else if (FCellDepth != 0 && FDepth == FCellDepth + 1 && std::strcmp(Name, "f") == 0) {
             FFormulaDepth = FDepth;
             FText.clear();
-            auto get = [&](const char* A) { const char* v = Attr(Atts, A); return std::string(v ? v : ""); };
+            auto get = [&](const char* A) {
+                const char* v = Attr(Atts, A);
+                return std::string(v ? v : "");
+            };
             FType = get("t");
             FRef = get("ref");
             FShared = get("si");
@@ -412,7 +415,8 @@ private:
             while (i < x.size() && !std::strchr(" \t\r\n=", x[i]))
                 ++i;
             std::string_view name(x.data() + nameAt, i - nameAt);
-            if (const size_t colon = name.rfind(':'); colon != std::string_view::npos && name.substr(0, colon) != "xmlns")
+            if (const size_t colon = name.rfind(':');
+                colon != std::string_view::npos && name.substr(0, colon) != "xmlns")
                 name.remove_prefix(colon + 1);
             i = x.find_first_of("\"'", i);
             if (i == std::string::npos)

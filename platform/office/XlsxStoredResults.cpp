@@ -226,8 +226,8 @@ void StoreComputedResults(zip_t* Z, const AnsiString& FileName, const TXmlElemen
     std::vector<TBookName> names;
     if (const TXmlElement* list = Workbook.Child("definedNames"))
         for (const TXmlElement& n : list->Children)
-            names.push_back(TBookName{n.Attr("name"), n.HasAttr("localSheetId") ? std::atoi(n.Attr("localSheetId").c_str()) : -1,
-                                      n.Text});
+            names.push_back(TBookName{
+                n.Attr("name"), n.HasAttr("localSheetId") ? std::atoi(n.Attr("localSheetId").c_str()) : -1, n.Text});
     const std::vector<TCellList> stale = StaleResultCells(sheets, names, written, Writes);
     if (std::all_of(stale.begin(), stale.end(), [](const TCellList& Cells) { return Cells.empty(); }))
         return;

@@ -210,28 +210,27 @@ namespace {
 // Sheet "Run", whose A1:B2 the grid writes, with formulas that read the written cells (one
 // through a name, an array formula, a Boolean, an error, an INDIRECT), one that reads none (D3),
 // and sheet "Other" with formulas that read them, directly or through D1.
-const char* const FormulaSheets =
-    "from openpyxl.workbook.defined_name import DefinedName\n"
-    "s.title = 'Run'\n"
-    "s['A1'] = 'old'\n"
-    "s['B1'] = 'bb'\n"
-    "s['A2'] = 'ab'\n"
-    "s['B2'] = 'long'\n"
-    "s['E1'] = 21\n"
-    "s['D1'] = '=A1&\"!\"'\n"
-    "s['D2'] = '=LEN(B2)'\n"
-    "s['D3'] = '=E1*2'\n"
-    "s['D4'] = '=Head&\"#\"'\n"
-    "s['D5'] = '=INDIRECT(\"E1\")+1'\n"
-    "s['D6'] = '=A1=\"new\"'\n"
-    "s['D7'] = '=1/LEN(A2)'\n"
-    "s['F1'] = '=A1:A2&\"?\"'\n"
-    "s.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1:F2'}\n"
-    "b.defined_names.append(DefinedName('Head', attr_text='Run!$A$1'))\n"
-    "o = b.create_sheet('Other')\n"
-    "o['A1'] = '=Run!A1&\"+\"'\n"
-    "o['A2'] = '=Run!D1&\"~\"'\n"
-    "o['A3'] = '=Run!E1+1'\n";
+const char* const FormulaSheets = "from openpyxl.workbook.defined_name import DefinedName\n"
+                                  "s.title = 'Run'\n"
+                                  "s['A1'] = 'old'\n"
+                                  "s['B1'] = 'bb'\n"
+                                  "s['A2'] = 'ab'\n"
+                                  "s['B2'] = 'long'\n"
+                                  "s['E1'] = 21\n"
+                                  "s['D1'] = '=A1&\"!\"'\n"
+                                  "s['D2'] = '=LEN(B2)'\n"
+                                  "s['D3'] = '=E1*2'\n"
+                                  "s['D4'] = '=Head&\"#\"'\n"
+                                  "s['D5'] = '=INDIRECT(\"E1\")+1'\n"
+                                  "s['D6'] = '=A1=\"new\"'\n"
+                                  "s['D7'] = '=1/LEN(A2)'\n"
+                                  "s['F1'] = '=A1:A2&\"?\"'\n"
+                                  "s.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1:F2'}\n"
+                                  "b.defined_names.append(DefinedName('Head', attr_text='Run!$A$1'))\n"
+                                  "o = b.create_sheet('Other')\n"
+                                  "o['A1'] = '=Run!A1&\"+\"'\n"
+                                  "o['A2'] = '=Run!D1&\"~\"'\n"
+                                  "o['A3'] = '=Run!E1+1'\n";
 
 const char* const kRunCells[] = {"D1", "D2", "D3", "D4", "D5", "D6", "D7", "F1", "F2"};
 const char* const kOtherCells[] = {"A1", "A2", "A3"};
@@ -262,23 +261,25 @@ std::string GnumericResults(const std::string& File)
     std::filesystem::create_directories(out);
     if (!Shell("ssconvert -S '" + File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
         return "<ssconvert failed>";
-    return RunPython(Path("gnumeric.py"),
-                     "import sys, csv\n"
-                     "def at(sheet, cell):\n"
-                     "    rows = list(csv.reader(open(sys.argv[1] + '/' + sheet + '.csv', newline='')))\n"
-                     "    col, row = ord(cell[0]) - 65, int(cell[1:]) - 1\n"
-                     "    return rows[row][col] if row < len(rows) and col < len(rows[row]) else ''\n"
-                     "print(' '.join(c + '=' + at('Run', c) for c in ('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
-                     "print(' '.join(c + '=' + at('Other', c) for c in ('A1', 'A2', 'A3')))\n",
-                     out);
+    return RunPython(
+        Path("gnumeric.py"),
+        "import sys, csv\n"
+        "def at(sheet, cell):\n"
+        "    rows = list(csv.reader(open(sys.argv[1] + '/' + sheet + '.csv', newline='')))\n"
+        "    col, row = ord(cell[0]) - 65, int(cell[1:]) - 1\n"
+        "    return rows[row][col] if row < len(rows) and col < len(rows[row]) else ''\n"
+        "print(' '.join(c + '=' + at('Run', c) for c in ('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
+        "print(' '.join(c + '=' + at('Other', c) for c in ('A1', 'A2', 'A3')))\n",
+        out);
 }
 
 // The same as the grid loads them, sheet by sheet (it leaves an error's cell as it was).
 std::string GridResults(const std::string& File)
 {
     std::string shown;
-    for (const auto& [sheet, cells] : {std::make_pair("Run", std::vector<const char*>(std::begin(kRunCells), std::end(kRunCells))),
-                                       std::make_pair("Other", std::vector<const char*>(std::begin(kOtherCells), std::end(kOtherCells)))}) {
+    for (const auto& [sheet, cells] :
+         {std::make_pair("Run", std::vector<const char*>(std::begin(kRunCells), std::end(kRunCells))),
+          std::make_pair("Other", std::vector<const char*>(std::begin(kOtherCells), std::end(kOtherCells)))}) {
         auto g = MakeGrid(1, 1, 0, 0);
         g->LoadFromXLSSheet(File, sheet);
         std::string line;
@@ -298,7 +299,8 @@ std::string CellElement(const std::string& File, const std::string& Cell)
     return RunPython(Path("element.py"),
                      "import sys, re, zipfile\n"
                      "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
-                     "m = re.search(r'<(?:\\w+:)?c\\b[^>]*\\br=\"' + sys.argv[2] + r'\"[^>]*?(?:/>|>.*?</(?:\\w+:)?c>)', xml, re.S)\n"
+                     "m = re.search(r'<(?:\\w+:)?c\\b[^>]*\\br=\"' + sys.argv[2] + "
+                     "r'\"[^>]*?(?:/>|>.*?</(?:\\w+:)?c>)', xml, re.S)\n"
                      "print(m.group(0) if m else '<none>')\n",
                      File + " " + Cell);
 }
@@ -315,8 +317,9 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
         !Shell("command -v ssconvert >/dev/null"))
-        GTEST_SKIP() << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
-                        "installs them)";
+        GTEST_SKIP()
+            << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
+               "installs them)";
     const std::string source = Path("formulas.xlsx");
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FormulaSheets), "");
     ASSERT_TRUE(CalcConvert(source, Path("formulas-calc.xlsx")));

@@ -126,12 +126,14 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
                    "<definedName name=\"Alias\">Head</definedName><definedName name=\"Local\">Run!$C$1</definedName>"
                    "<definedName name=\"Local\" localSheetId=\"1\">Run!$A$1</definedName></definedNames></workbook>"},
               {"xl/_rels/workbook.xml.rels",
-               "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<?xml version=\"1.0\"?><Relationships "
+               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                "<Relationship Id=\"rId2\" Type=\"worksheet\" Target=\"worksheets/sheet2.xml\"/>"
                "<Relationship Id=\"rId3\" Type=\"worksheet\" Target=\"worksheets/sheet3.xml\"/></Relationships>"},
-              {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types "
-                                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+              {"[Content_Types].xml",
+               "<?xml version=\"1.0\"?><Types "
+               "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
               {"xl/worksheets/sheet1.xml", part("Run")},
               {"xl/worksheets/sheet2.xml", part("Other")},
               {"xl/worksheets/sheet3.xml", part("Third")}});
@@ -168,7 +170,8 @@ TEST(SpreadsheetStoredResults, WithoutTheSpreadsheetProgramOnlyTheResultsThatMay
             const TEnvScope path("PATH", empty);
             WriteWorkbookRange(file, "Run", {{"new"}});
         }
-        const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
+        const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"),
+                                     Member(file, "xl/worksheets/sheet2.xml")};
         for (const auto& k : cases) {
             const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
             const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
