@@ -253,13 +253,13 @@ std::string StoredResults(const std::string& File)
                      File);
 }
 
-// The same as gnumeric reads them.
+// The same as gnumeric reads them (its Booleans in English).
 std::string GnumericResults(const std::string& File)
 {
     const std::string out = File + "-gnumeric";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    if (!Shell("ssconvert -S '" + File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
+    if (!Shell("LC_ALL=C.UTF-8 ssconvert -S '" + File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
         return "<ssconvert failed>";
     return RunPython(
         Path("gnumeric.py"),
