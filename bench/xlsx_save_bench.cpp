@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <xlsxwriter.h>
@@ -62,7 +64,9 @@ BENCHMARK(BM_XlsxSaveOursVsBareLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 } // namespace
 
 // The grid's texts (2 x 2 from A1, argument 0) or one cell (1) saved into the named sheet of a
-// workbook of 200,000 rows of numbers, texts and formulas. Each save runs in a child process of
+// workbook of 200,000 rows of numbers, texts and formulas. The formulas of C1 and C2 read the
+// range's A1 and A2, so that the range's save has the spreadsheet program compute them; no formula
+// reads the one cell (B7). Each save runs in a child process of
 // its own, so that its peak memory is its own: peak_MB is the child's largest resident size,
 // base_MB what it had from the parent at its start.
 namespace {
@@ -148,5 +152,72 @@ void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
     state.counters["base_MB"] = base;
 }
 BENCHMARK(BM_XlsxSheetSaveInto200000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+// One cell saved into an .xlsx workbook beside formulas that read it: a sheet of 10,000 texts and
+// 10,000 text formulas reading them, as gnumeric wrote it (argument 0) and as LibreOffice wrote it
+// (1). The formula reading the written cell gets the result the spreadsheet program computes, so
+// the time is the whole save with the program's start, as for BM_XlsSaveOneCellBesideTextFormulas.
+namespace {
+
+constexpr int kTextFormulas = 10000;
+
+// The book as a spreadsheet program writes it, its formulas' results computed; "" where it
+// cannot be made.
+std::string TextFormulaBook(bool Calc)
+{
+    const std::string dir = BenchFolder(), name = std::string("formulas-") + (Calc ? "calc" : "gnumeric");
+    const std::string source = dir + "/" + name + "-source.xlsx", book = dir + "/" + name + ".xlsx";
+    if (std::filesystem::exists(book))
+        return book;
+    const std::string script = "import openpyxl\n"
+                               "b = openpyxl.Workbook()\n"
+                               "s = b.active\n"
+                               "s.title = 'Calc'\n"
+                               "for r in range(1, " +
+        std::to_string(kTextFormulas + 1) +
+        "):\n"
+        "    s.cell(r, 1, 't%d' % r)\n"
+        "    s.cell(r, 2, '=A%d&\\\"-x\\\"' % r)\n"
+        "b.save('" +
+        source + "')\n";
+    if (std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()) != 0)
+        return "";
+    const std::string convert = Calc ? "mkdir -p '" + dir + "/" + name + "' && cd '" + dir + "/" + name + "' && cp '" +
+            source + "' book.xlsx && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + dir + "/profile-" + name +
+            " --headless --norestore --convert-to xlsx --outdir out book.xlsx >/dev/null 2>&1 && mv out/book.xlsx '" +
+            book + "'"
+                                     : "ssconvert '" + source + "' '" + book + "' >/dev/null 2>&1";
+    return std::system(convert.c_str()) == 0 && std::filesystem::exists(book) ? book : "";
+}
+
+void BM_XlsxSaveOneCellBesideTextFormulas(benchmark::State& state)
+{
+    const std::string book = TextFormulaBook(state.range(0) == 1);
+    if (book.empty()) {
+        state.SkipWithError(
+            "python3-openpyxl, gnumeric or LibreOffice is not installed (scripts/setup.sh installs them)");
+        return;
+    }
+    const std::string file = BenchFolder() + "/formulas-saved.xlsx";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        try {
+            WriteWorkbookRange(file, "Calc", {{"t1"}});
+        } catch (const ESpreadsheetError& e) {
+            state.SkipWithError(e.Message().c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_XlsxSaveOneCellBesideTextFormulas)
+    ->ArgName("calc")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -3,258 +3,30 @@
 // workbook, writes the texts into the sheet and stores the copy as .xls, so that everything else
 // of the workbook stays as that program keeps it. The copy takes the file's place only once the
 // program's own reader here finds in it what was written.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
-#include "platform/core/TempFolder.h"
-#include "platform/core/Process.h"
 #include "platform/core/SafeSave.h"
 #include "platform/core/StringUtils.h"
 #include "platform/office/CompoundFile_p.h"
+#include "platform/office/SpreadsheetBridge_p.h"
 #include "platform/office/SpreadsheetLegacy_p.h"
 #include "platform/office/SpreadsheetLock_p.h"
 #include "platform/office/SpreadsheetXls_p.h"
 #include "platform/office/XlsNoteRecords_p.h"
-#include "platform/office/XlsWriteRange.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace {
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
-
-// Opening, writing and storing a large workbook on a busy machine takes seconds; a program still
-// running after this is not going to end.
-constexpr std::uint64_t RunMs = 120000;
+using namespace SpreadsheetBridge;
 
 // What a legacy .xls sheet holds.
 constexpr size_t MaxRows = 65536, MaxCols = 256;
-
-const char* const FolderPrefix = "zorvane-xls-";
-
-// A file of the save's work folder that cannot be written, saying why (a full disk, mostly).
-ESpreadsheetError TempFolderFailure(const AnsiString& FileName, int Error)
-{
-    return ESpreadsheetError(Fail(FileName, TempFolderWhy(Error, false, TempFolder())));
-}
-
-// Size bytes of Data written whole to Fd; false with errno set where they cannot be.
-bool WriteAll(int Fd, const char* Data, size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t n = ::write(Fd, Data, Size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        Data += n;
-        Size -= size_t(n);
-    }
-    return true;
-}
-
-// A new file of the work folder at Path, for writing.
-int CreateTempFile(const AnsiString& Path, const AnsiString& FileName)
-{
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw TempFolderFailure(FileName, errno);
-    return fd;
-}
-
-// Fd closed; the failure of a write before (Error, 0 for none) or of the close raised.
-void CloseTempFile(int Fd, int Error, const AnsiString& FileName)
-{
-    if (::close(Fd) != 0 && Error == 0)
-        Error = errno;
-    if (Error != 0)
-        throw TempFolderFailure(FileName, Error);
-}
-
-// Whether the file system of Folder has less room left than the size of File: the spreadsheet
-// program, which says nothing plain when a write of its own fails, could not store a copy of it.
-bool OutOfRoom(const AnsiString& Folder, const AnsiString& File)
-{
-    struct statvfs fs;
-    struct stat st;
-    return ::statvfs(Folder.c_str(), &fs) == 0 && ::stat(File.c_str(), &st) == 0 &&
-        uint64_t(fs.f_bavail) * fs.f_frsize < uint64_t(st.st_size);
-}
-
-// The workbook's bytes copied to Copy, with what the file was when they were read.
-TFileLook CopyWorkbook(const AnsiString& Workbook, const AnsiString& Copy, const AnsiString& FileName)
-{
-    const int in = ::open(Workbook.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (in < 0 || ::fstat(in, &st) != 0) {
-        if (in >= 0)
-            ::close(in);
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    }
-    int out = -1;
-    try {
-        out = CreateTempFile(Copy, FileName);
-    } catch (...) {
-        ::close(in);
-        throw;
-    }
-    char buf[1 << 16];
-    ssize_t n = 0;
-    int written = 0;
-    while ((n = ::read(in, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0 && !WriteAll(out, buf, size_t(n))) {
-            written = errno;
-            break;
-        }
-    const bool read = n == 0 || written != 0;
-    ::close(in);
-    CloseTempFile(out, written, FileName);
-    if (!read)
-        throw ESpreadsheetError(Fail(FileName, "the file cannot be read"));
-    return LookOf(st);
-}
-
-// A folder of its own for one save: the copies, the script and the spreadsheet program's
-// profile, so that neither the user's running spreadsheet program nor the workbook's folder
-// takes part. The save holds a lock on it for its length: a folder nobody holds was left by a
-// save that was killed.
-class TWorkFolder {
-public:
-    explicit TWorkFolder(const AnsiString& FileName)
-    {
-        int error = 0;
-        for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
-            // Made as the folder listing names it, so that a left one's processes are found by it.
-            AnsiString pattern = (std::filesystem::path(TempFolder()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
-            if (!::mkdtemp(pattern.data())) {
-                error = errno;
-                break;
-            }
-            FPath = pattern;
-            FLock = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            // Another save may have taken it for a left one before the lock was taken.
-            struct stat st;
-            if (FLock >= 0 && (::flock(FLock, LOCK_EX) != 0 || ::fstat(FLock, &st) != 0 || st.st_nlink == 0)) {
-                ::close(FLock);
-                FLock = -1;
-            }
-        }
-        if (FLock < 0)
-            throw ESpreadsheetError(Fail(FileName, "no temporary folder can be made for the spreadsheet program" +
-                                                       (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
-    }
-    ~TWorkFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-        ::close(FLock);
-    }
-    TWorkFolder(const TWorkFolder&) = delete;
-    TWorkFolder& operator=(const TWorkFolder&) = delete;
-    const AnsiString& Path() const { return FPath; }
-    AnsiString operator/(const AnsiString& Name) const { return FPath + "/" + Name; }
-
-private:
-    AnsiString FPath;
-    int FLock = -1;
-};
-
-// Removes the folders of saves that were killed, and ends what their spreadsheet program left
-// running (it carries the folder as its tag).
-void RemoveLeftWorkFolders()
-{
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(TempFolder(), ec)) {
-        const AnsiString name = e.path().filename().string();
-        if (name.rfind(FolderPrefix, 0) != 0)
-            continue;
-        const AnsiString path = e.path().string();
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-            continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            EndTaggedProcesses(path);
-            std::error_code rm;
-            std::filesystem::remove_all(path, rm);
-        }
-        ::close(fd);
-    }
-}
-
-// A file URL of an absolute path, every byte but the plain ones escaped.
-AnsiString FileUrl(const AnsiString& Path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    AnsiString url = "file://";
-    for (char ch : Path) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
-            url += ch;
-        else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
-}
-
-bool Runnable(const AnsiString& Path) { return ::access(Path.c_str(), X_OK) == 0; }
-
-// The Python that has the spreadsheet program's bridge: one the program's installation brings
-// along, else the system's, for which Debian's python3-uno installs it.
-AnsiString BridgePython(const AnsiString& Soffice)
-{
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(Soffice.c_str(), ec);
-    if (!ec && Runnable((real.parent_path() / "python").string()))
-        return (real.parent_path() / "python").string();
-    return Runnable("/usr/bin/python3") ? AnsiString("/usr/bin/python3") : AnsiString();
-}
-
-ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName)
-{
-    return ESpreadsheetProgramMissing(
-        Fail(FileName, "the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook "
-                       "needs it: install the package python3-uno)"));
-}
-
-AnsiString Escaped(const AnsiString& Text)
-{
-    AnsiString r;
-    for (char c : Text)
-        switch (c) {
-        case '\\': r += "\\\\"; break;
-        case '\t': r += "\\t"; break;
-        case '\n': r += "\\n"; break;
-        case '\r': r += "\\r"; break;
-        default: r += c;
-        }
-    return r;
-}
-
-void WriteFile(const AnsiString& Path, const AnsiString& Bytes, const AnsiString& FileName)
-{
-    const int fd = CreateTempFile(Path, FileName);
-    CloseTempFile(fd, WriteAll(fd, Bytes.data(), Bytes.size()) ? 0 : errno, FileName);
-}
 
 // The script's job: the sheet's name, whether it is to be added, and the texts row by row.
 AnsiString Job(const AnsiString& Sheet, bool Add, const TTextRange& Texts)
@@ -266,16 +38,6 @@ AnsiString Job(const AnsiString& Sheet, bool Add, const TTextRange& Texts)
         job += "\n";
     }
     return job;
-}
-
-// The last line the program wrote, to say why it failed.
-AnsiString LastLine(const AnsiString& Output)
-{
-    size_t end = Output.find_last_not_of(" \t\r\n");
-    if (end == AnsiString::npos)
-        return "";
-    const size_t start = Output.find_last_of("\r\n", end);
-    return Output.substr(start == AnsiString::npos ? 0 : start + 1, end - (start == AnsiString::npos ? 0 : start + 1) + 1);
 }
 
 // Every note of the workbook in the stored copy, on its cell and with its text: the spreadsheet
@@ -448,13 +210,12 @@ void Replace(const AnsiString& Written, TSafeSave& Save, const AnsiString& FileN
 
 void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, const TTextRange& Texts)
 {
-    const AnsiString soffice = FindProgram("soffice");
-    if (soffice.empty())
+    const TProgram program = Installed();
+    if (program.Soffice.empty())
         throw ESpreadsheetProgramMissing(
             Fail(FileName, "spreadsheet program not found (writing into a legacy .xls workbook needs LibreOffice "
                            "Calc: install the package libreoffice-calc-nogui)"));
-    const AnsiString python = BridgePython(soffice);
-    if (python.empty())
+    if (program.Python.empty())
         throw BridgeMissing(FileName);
     // Through a symbolic link, the workbook it names is written and the link stays.
     const AnsiString workbook = SavedPath(FileName);
@@ -498,44 +259,17 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     if (found < 0 && !XlsxPackage::UsableSheetName(sheet))
         throw ESpreadsheetError(Fail(FileName, "the sheet name \"" + sheet + "\" cannot be used"));
 
-    RemoveLeftWorkFolders();
     const TWorkFolder work(FileName);
     // The program works on a copy: it leaves lock files beside what it opens.
     if (!(CopyWorkbook(workbook, work / "book.xls", FileName) == read))
         throw ESpreadsheetError(Fail(FileName, "another program changed the file while it was read: save again"));
     WriteFile(work / "job.txt", Job(sheet, found < 0, texts), FileName);
-    WriteFile(work / "write.py", kXlsWriteRangeScript, FileName);
     const AnsiString written = work / "written.xls";
     const auto store = [&](const AnsiString& Source) {
-        const TProcessRun run = RunProcess(python,
-                                           {work / "write.py", soffice, FileUrl(work / "profile"),
-                                            "zorvane-" + ExtractFileName(work.Path()), Source, written, work / "job.txt",
-                                            work.Path()},
-                                           RunMs, work.Path());
-        auto failed = [&](const AnsiString& Why) {
-            const AnsiString said = LastLine(run.Output);
-            return ESpreadsheetError(Fail(FileName, "the spreadsheet program " + soffice + " " + Why +
-                                                        (said.empty() ? AnsiString() : " (it said: " + said + ")")));
-        };
-        if (!run.Started)
-            throw failed("cannot be started");
-        if (run.TimedOut)
-            throw failed("did not finish writing the workbook within " + std::to_string(RunMs / 1000) +
-                         " seconds and was stopped");
-        if (run.ExitCode == 3)
-            throw BridgeMissing(FileName);
-        // The workbook cannot take the texts as asked, as the program says.
-        if (run.ExitCode == 4 && !LastLine(run.Output).empty())
-            throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));
-        int row = 0, col = 0;
-        if (run.ExitCode == 5 && std::sscanf(LastLine(run.Output).c_str(), "%d %d", &row, &col) == 2)
-            throw ESpreadsheetError(Fail(FileName, XlsxPackage::ProtectedCell(sheet, row, col)));
-        if ((run.ExitCode != 0 || !FileExists(written)) && OutOfRoom(work.Path(), Source))
-            throw TempFolderFailure(FileName, ENOSPC);
-        if (run.ExitCode != 0)
-            throw failed("failed to write the workbook (exit code " + std::to_string(run.ExitCode) + ")");
-        if (!FileExists(written))
-            throw failed("wrote no workbook");
+        RunScript(program, work,
+                  TRun{"write", Source, written, work / "job.txt", "writing the workbook", "failed to write the workbook",
+                       "wrote no workbook", sheet},
+                  FileName);
     };
     // The notes are kept aside while the program stores the workbook, and put back as they were;
     // where that cannot be done whole, the program stores them itself.

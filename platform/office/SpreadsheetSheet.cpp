@@ -16,6 +16,7 @@
 #include "platform/office/XlsxCellFormats_p.h"
 #include "platform/office/XlsxPackage_p.h"
 #include "platform/office/XlsxSheetEdit_p.h"
+#include "platform/office/XlsxStoredResults_p.h"
 #include "platform/office/XlsxTableColumns_p.h"
 #include "platform/office/XmlReader.h"
 
@@ -177,11 +178,15 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         book = std::regex_replace(book, std::regex("(<([\\w.-]+:)?workbookView\\b[^>]*?)\\s+activeTab=\"[^\"]*\""), "$1");
         book = std::regex_replace(book, std::regex("<(([\\w.-]+:)?workbookView)\\b"),
                                   "<$1 activeTab=\"" + std::to_string(sheets) + "\"");
-        edit.Members["xl/worksheets/" + name] = NewSheetPart(Writes, context);
+        part = "xl/worksheets/" + name;
+        partName = sheetName;
+        edit.Members[part] = NewSheetPart(Writes, context);
         edit.Members["xl/workbook.xml"] = book;
         edit.Members["xl/_rels/workbook.xml.rels"] = rels;
         edit.Members["[Content_Types].xml"] = types;
     }
+    // No formula keeps a stored result the written cells contradict.
+    StoreComputedResults(z.get(), FileName, wb, targets, partName, part, Writes, edit);
     z.reset();
     WritePackage(FileName, edit, First);
 }

@@ -1,14 +1,21 @@
-# Writes a range of texts into one sheet of a legacy .xls workbook through the spreadsheet
-# program (LibreOffice, driven headless through its Python bridge, in one fixed language), which
-# opens the workbook, puts the texts into the sheet, computes the formulas of every sheet and
-# stores the whole workbook again as .xls, each formula with its result: every other cell, sheet
-# and setting stays as that program keeps it.
+# Drives the spreadsheet program (LibreOffice, headless, through its Python bridge, in one fixed
+# language) for a save, in one of two ways:
+# - "write": writes a range of texts into one sheet of a legacy .xls workbook. The program opens
+#   the workbook, puts the texts into the sheet, computes the formulas of every sheet and stores
+#   the whole workbook again as .xls, each formula with its result: every other cell, sheet and
+#   setting stays as that program keeps it. The job file: the sheet's name, "new" or "old", then
+#   one line per row of the range holding its texts separated by tabs.
+# - "compute": gives the results of cells of an .xlsx workbook. The program opens the workbook,
+#   computes the formulas of every sheet and writes, for each cell the job names, a line of the
+#   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
+#   its text, separated by a tab, into the output file. The job file: a line per cell, the sheet's
+#   name, a tab and the cell's name ("D4").
 #
-# Arguments: soffice, profile URL, pipe name, workbook, output file, job file, and the folder for
-# the program's own temporary files (the save's work folder, which goes whole after the save).
-# The job file (UTF-8): the sheet's name, "new" or "old", then one line per row of the range
-# holding its texts separated by tabs, each text (the name too) with \\, \t, \n and \r escaped.
-# Exit codes: 0 written, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
+# Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
+# program's own temporary files (the save's work folder, which goes whole after the save) and the
+# action ("write" when left out). Job and output files are UTF-8, each text (names too) with
+# \\, \t, \n and \r escaped.
+# Exit codes: 0 done, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
 # workbook cannot take the texts (the last line says why), 5 the range holds a locked cell of a
 # protected sheet (the last line is its row and column, from 1; the program says it in its words).
 import os
@@ -322,11 +329,80 @@ def write(desktop, source, output, name, new, rows):
         doc.close(True)
 
 
+def escape(text):
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
+def read_cells(path):
+    """The cells a "compute" job names: (sheet name, column, row), 0-based."""
+    with open(path, encoding="utf-8", errors="replace", newline="\n") as f:
+        lines = f.read().split("\n")
+    if lines[-1] != "":
+        fail("the job file is incomplete")
+    cells = []
+    for line in lines[:-1]:
+        name, _, cell = line.rpartition("\t")
+        letters = cell.rstrip("0123456789")
+        col = 0
+        for ch in letters:
+            col = col * 26 + ord(ch) - 64
+        cells.append((unescape(name), col - 1, int(cell[len(letters):]) - 1))
+    return cells
+
+
+EXCEL_ERRORS = ("#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A")
+LOGICAL = 1024  # com.sun.star.util.NumberFormat
+VALUE_RESULT, ERROR_RESULT = 1, 4  # com.sun.star.sheet.FormulaResult
+
+
+def result_of(doc, cell):
+    """The cell's result as the kind and text a workbook stores: a formula's by what it computed,
+    a Boolean where the program gave the cell its Boolean format; an error the program has no
+    name for in the workbook's format is #VALUE!."""
+    kind = cell.Type.value
+    if kind == "EMPTY":
+        return "", ""
+    if kind == "TEXT" or (kind == "FORMULA" and cell.FormulaResultType2 not in (VALUE_RESULT, ERROR_RESULT)):
+        return "str", cell.getString()
+    if kind == "FORMULA" and cell.FormulaResultType2 == ERROR_RESULT:
+        shown = cell.getString()
+        return "e", shown if shown in EXCEL_ERRORS else "#VALUE!"
+    value = cell.getValue()
+    if value in (0, 1) and doc.NumberFormats.getByKey(cell.NumberFormat).Type & LOGICAL:
+        return "b", "%d" % value
+    text = repr(value)
+    return "n", text[:-2] if text.endswith(".0") else text
+
+
+def compute(desktop, source, output, cells):
+    hidden = (prop("Hidden", True), prop("ReadOnly", True), prop("FilterName", "Calc MS Excel 2007 XML"),
+              prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0))
+    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, hidden)
+    if doc is None or not doc.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
+        fail("the spreadsheet program cannot open the workbook")
+    try:
+        doc.calculateAll()
+        sheets, lines = doc.Sheets, []
+        for name, col, row in cells:
+            if not sheets.hasByName(name):
+                fail("the workbook has no sheet " + name)
+            kind, text = result_of(doc, sheets.getByName(name).getCellByPosition(col, row))
+            lines.append(kind + "\t" + escape(text) + "\n")
+    finally:
+        doc.close(True)
+    with open(output, "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(lines))
+
+
 def main():
-    if len(sys.argv) != 8:
-        fail("usage: soffice profile-url pipe workbook output job temp-folder")
-    soffice, profile, pipe, source, output, job, temp = sys.argv[1:]
-    name, new, rows = read_job(job)
+    if len(sys.argv) not in (8, 9) or sys.argv[8:] not in ([], ["write"], ["compute"]):
+        fail("usage: soffice profile-url pipe workbook output job temp-folder [write|compute]")
+    soffice, profile, pipe, source, output, job, temp = sys.argv[1:8]
+    action = sys.argv[8] if len(sys.argv) == 9 else "write"
+    if action == "write":
+        name, new, rows = read_job(job)
+    else:
+        cells = read_cells(job)
     try:
         set_up_profile(profile)
     except OSError as e:
@@ -339,7 +415,10 @@ def main():
         context = connect(office, pipe)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         try:
-            write(desktop, source, output, name, new, rows)
+            if action == "write":
+                write(desktop, source, output, name, new, rows)
+            else:
+                compute(desktop, source, output, cells)
         finally:
             try:
                 desktop.terminate()

@@ -65,7 +65,8 @@ const char* const FullSheet =
 // value or formula, format and boldness), merged ranges, the filter, hidden rows, widths,
 // validations, notes, pictures and charts, the drawings the part names (and whether they are in
 // the archive), and the part's bytes outside its cells and every cell element outside A1:B2 as
-// they stand. Then the cells of A1:B2 on their own.
+// they stand (those of the formulas that read the written cells without their stored results).
+// Then the cells of A1:B2 on their own.
 std::string Features(const std::string& File)
 {
     return RunPython(
@@ -74,6 +75,8 @@ std::string Features(const std::string& File)
         "b = openpyxl.load_workbook(sys.argv[1])\n"
         "s = b['Run']\n"
         "written = ('A1', 'B1', 'A2', 'B2')\n"
+        // The formulas that read the written cells store what they compute from them.
+        "computed = ('D4', 'D5')\n"
         "for row in s.iter_rows():\n"
         "    for c in row:\n"
         "        if c.coordinate not in written and (c.value is not None or c.has_style):\n"
@@ -105,7 +108,10 @@ std::string Features(const std::string& File)
         "data = re.search(r'<(\\w+:)?sheetData\\b.*</(\\w+:)?sheetData>|<(\\w+:)?sheetData/>', xml, re.S)\n"
         "print('outside the cells', hashlib.md5((xml[:data.start()] + xml[data.end():]).encode()).hexdigest())\n"
         "for c in re.findall(r'<(?:\\w+:)?c\\b[^>]*/>|<(?:\\w+:)?c\\b[^>]*>.*?</(?:\\w+:)?c>', data.group(0), re.S):\n"
-        "    if re.search(r'\\br=\"([A-Z]+[0-9]+)\"', c).group(1) not in written:\n"
+        "    ref = re.search(r'\\br=\"([A-Z]+[0-9]+)\"', c).group(1)\n"
+        "    if ref in computed:\n"
+        "        c = re.sub(r'<(\\w+:)?v>.*?</(\\w+:)?v>|<(\\w+:)?v/>| t=\"(str|b|e|n)\"', '', c)\n"
+        "    if ref not in written:\n"
         "        print('element', c)\n"
         "print('written', [(s[r].value, s[r].number_format, s[r].font.b) for r in written])\n",
         File);
@@ -139,7 +145,8 @@ bool CalcConvert(const std::string& File, const std::string& Out)
 
 // The same sheet as three programs write it: the grid's save changes the values of A1:B2 and
 // nothing else. The written cells keep their formats; every other cell its formula (the
-// spreadsheet program's book: its stored result too), format and element as it stood; the
+// spreadsheet program's book: its stored result too, but for the formulas that read the written
+// cells), format and element as it stood; the
 // sheet its merged range, filter, hidden rows, width, validation, note, chart and picture.
 // The spreadsheet program, reading the saved book, computes the formulas from the new values.
 TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
@@ -196,4 +203,161 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
         EXPECT_EQ(computed.substr(0, computed.rfind("[")), computedBefore.substr(0, computedBefore.rfind("[")));
         EXPECT_EQ(computed.substr(computed.rfind("[")), "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'new!', 'y?', 12]\n");
     }
+}
+
+namespace {
+
+// Sheet "Run", whose A1:B2 the grid writes, with formulas that read the written cells (one
+// through a name, an array formula, a Boolean, an error, an INDIRECT), one that reads none (D3),
+// and sheet "Other" with formulas that read them, directly or through D1.
+const char* const FormulaSheets = "from openpyxl.workbook.defined_name import DefinedName\n"
+                                  "s.title = 'Run'\n"
+                                  "s['A1'] = 'old'\n"
+                                  "s['B1'] = 'bb'\n"
+                                  "s['A2'] = 'ab'\n"
+                                  "s['B2'] = 'long'\n"
+                                  "s['E1'] = 21\n"
+                                  "s['D1'] = '=A1&\"!\"'\n"
+                                  "s['D2'] = '=LEN(B2)'\n"
+                                  "s['D3'] = '=E1*2'\n"
+                                  "s['D4'] = '=Head&\"#\"'\n"
+                                  "s['D5'] = '=INDIRECT(\"E1\")+1'\n"
+                                  "s['D6'] = '=A1=\"new\"'\n"
+                                  "s['D7'] = '=1/LEN(A2)'\n"
+                                  "s['F1'] = '=A1:A2&\"?\"'\n"
+                                  "s.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1:F2'}\n"
+                                  "b.defined_names.append(DefinedName('Head', attr_text='Run!$A$1'))\n"
+                                  "o = b.create_sheet('Other')\n"
+                                  "o['A1'] = '=Run!A1&\"+\"'\n"
+                                  "o['A2'] = '=Run!D1&\"~\"'\n"
+                                  "o['A3'] = '=Run!E1+1'\n";
+
+const char* const kRunCells[] = {"D1", "D2", "D3", "D4", "D5", "D6", "D7", "F1", "F2"};
+const char* const kOtherCells[] = {"A1", "A2", "A3"};
+
+// What openpyxl's data_only reads of the formula cells: Run's, then Other's, as "cell=value".
+std::string StoredResults(const std::string& File)
+{
+    return RunPython(Path("stored.py"),
+                     "import sys, warnings, openpyxl\n"
+                     "warnings.simplefilter('ignore')\n"
+                     "b = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                     "def shown(v):\n"
+                     "    if v is None: return ''\n"
+                     "    if isinstance(v, bool): return 'TRUE' if v else 'FALSE'\n"
+                     "    if isinstance(v, float) and v.is_integer(): return str(int(v))\n"
+                     "    return str(v)\n"
+                     "print(' '.join(c + '=' + shown(b['Run'][c].value) for c in "
+                     "('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
+                     "print(' '.join(c + '=' + shown(b['Other'][c].value) for c in ('A1', 'A2', 'A3')))\n",
+                     File);
+}
+
+// The same as gnumeric reads them (its Booleans in English).
+std::string GnumericResults(const std::string& File)
+{
+    const std::string out = File + "-gnumeric";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    if (!Shell("LC_ALL=C.UTF-8 ssconvert -S '" + File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
+        return "<ssconvert failed>";
+    return RunPython(
+        Path("gnumeric.py"),
+        "import sys, csv\n"
+        "def at(sheet, cell):\n"
+        "    rows = list(csv.reader(open(sys.argv[1] + '/' + sheet + '.csv', newline='')))\n"
+        "    col, row = ord(cell[0]) - 65, int(cell[1:]) - 1\n"
+        "    return rows[row][col] if row < len(rows) and col < len(rows[row]) else ''\n"
+        "print(' '.join(c + '=' + at('Run', c) for c in ('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
+        "print(' '.join(c + '=' + at('Other', c) for c in ('A1', 'A2', 'A3')))\n",
+        out);
+}
+
+// The same as the grid loads them, sheet by sheet (it leaves an error's cell as it was).
+std::string GridResults(const std::string& File)
+{
+    std::string shown;
+    for (const auto& [sheet, cells] :
+         {std::make_pair("Run", std::vector<const char*>(std::begin(kRunCells), std::end(kRunCells))),
+          std::make_pair("Other", std::vector<const char*>(std::begin(kOtherCells), std::end(kOtherCells)))}) {
+        auto g = MakeGrid(1, 1, 0, 0);
+        g->LoadFromXLSSheet(File, sheet);
+        std::string line;
+        for (const char* cell : cells) {
+            const int col = cell[0] - 'A', row = std::atoi(cell + 1) - 1;
+            line += (line.empty() ? "" : " ") + std::string(cell) + "=" +
+                (col < g->ColCount() && row < g->RowCount() ? g->GetCellEx(col, row) : AnsiString());
+        }
+        shown += line + "\n";
+    }
+    return shown;
+}
+
+// The element of cell Cell in the part of sheet Run, as it stands.
+std::string CellElement(const std::string& File, const std::string& Cell)
+{
+    return RunPython(Path("element.py"),
+                     "import sys, re, zipfile\n"
+                     "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                     "m = re.search(r'<(?:\\w+:)?c\\b[^>]*\\br=\"' + sys.argv[2] + "
+                     "r'\"[^>]*?(?:/>|>.*?</(?:\\w+:)?c>)', xml, re.S)\n"
+                     "print(m.group(0) if m else '<none>')\n",
+                     File + " " + Cell);
+}
+
+} // namespace
+
+// Books the spreadsheet program and gnumeric wrote, each formula with its stored result: after the
+// grid writes A1:B2 of sheet Run, every formula that may read a written cell, on that sheet or
+// another, through a name, an array or INDIRECT, stores what the spreadsheet program computes
+// from the new values, as the grid's own load, openpyxl and gnumeric read it; where that program
+// cannot be found, those formulas store no result, and gnumeric computes them. The formula that
+// reads no written cell keeps its stored result byte for byte.
+TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
+        !Shell("command -v ssconvert >/dev/null"))
+        GTEST_SKIP()
+            << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
+               "installs them)";
+    const std::string source = Path("formulas.xlsx");
+    ASSERT_EQ(WriteOpenpyxlWorkbook(source, FormulaSheets), "");
+    ASSERT_TRUE(CalcConvert(source, Path("formulas-calc.xlsx")));
+    ASSERT_TRUE(Shell("ssconvert '" + source + "' '" + Path("formulas-gnumeric.xlsx") + "' >/dev/null 2>&1"));
+    const std::string old = "D1=old! D2=4 D3=42 D4=old# D5=22 D6=FALSE D7=0.5 F1=old? F2=ab?\n"
+                            "A1=old+ A2=old!~ A3=22\n";
+    const std::string computed = "D1=new! D2=1 D3=42 D4=new# D5=22 D6=TRUE D7=#DIV/0! F1=new? F2=?\n"
+                                 "A1=new+ A2=new!~ A3=22\n";
+    const std::string none = "D1= D2= D3=42 D4= D5= D6= D7= F1= F2=\nA1= A2= A3=22\n";
+    const std::string empty = Path("no-program");
+    std::filesystem::create_directories(empty);
+    for (const bool program : {true, false})
+        for (const char* writer : {"calc", "gnumeric"}) {
+            SCOPED_TRACE(std::string(writer) + (program ? "" : ", no spreadsheet program"));
+            const std::string file = Path(std::string("formulas-") + writer + "-" + (program ? "p" : "n") + ".xlsx");
+            std::filesystem::copy_file(Path(std::string("formulas-") + writer + ".xlsx"), file,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ASSERT_EQ(StoredResults(file), old);
+            const std::string independent = CellElement(file, "D3");
+            EXPECT_NE(independent.find(">42<"), std::string::npos) << independent;
+            auto g = MakeGrid(2, 2, 0, 0);
+            g->SetCellEx(0, 0, "new");
+            g->SetCellEx(1, 0, "x");
+            g->SetCellEx(1, 1, "y");
+            {
+                std::unique_ptr<TEnvScope> hidden(program ? nullptr : new TEnvScope("PATH", empty));
+                g->SaveToXLSSheet(file, "Run");
+            }
+            EXPECT_EQ(StoredResults(file), program ? computed : none);
+            EXPECT_EQ(CellElement(file, "D3"), independent);
+            // The grid leaves an error's cell as it was, and shows a Boolean as its text.
+            std::string grid = program ? computed : none;
+            if (program) {
+                grid.replace(grid.find("D6=TRUE"), 7, "D6=True");
+                grid.replace(grid.find("D7=#DIV/0!"), 10, "D7=");
+            }
+            EXPECT_EQ(GridResults(file), grid);
+            // gnumeric computes a formula that stores no result.
+            EXPECT_EQ(GnumericResults(file), computed);
+        }
 }

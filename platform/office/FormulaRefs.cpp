@@ -1,0 +1,392 @@
+// A formula's references read by one pass over its text: strings, errors and array constants are
+// stepped over, words are told apart by what follows them ("(" a function, "!" a sheet, ":" a
+// range) and by their shape (a cell, a column, a row, a name).
+#include "platform/office/FormulaRefs_p.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace FormulaRefs {
+
+namespace {
+
+// Functions whose result reads cells their arguments do not name, or changes without any cell
+// changing: their formulas are always recomputed.
+constexpr std::string_view kIndirect[] = {"INDIRECT", "OFFSET", "RAND", "RANDBETWEEN", "RANDARRAY",
+                                          "NOW",      "TODAY",  "CELL", "INFO",        "GETPIVOTDATA"};
+
+bool WordChar(char C)
+{
+    const unsigned char c = static_cast<unsigned char>(C);
+    return std::isalnum(c) || c == '_' || c == '.' || c == '\\' || c == '?' || c == '$' || c >= 0x80;
+}
+
+AnsiString Upper(std::string_view S)
+{
+    AnsiString r(S);
+    for (char& c : r)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool StartsWith(std::string_view S, std::string_view Prefix)
+{
+    return S.size() >= Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), S.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+// One part of a reference: a cell ("$B$3"), a column ("B") or a row ("3").
+struct TPart {
+    enum TKind { pkNone, pkCell, pkColumn, pkRow } Kind = pkNone;
+    int Col = 0, Row = 0;
+    bool AbsCol = false, AbsRow = false;
+};
+
+TPart PartOf(std::string_view W)
+{
+    TPart p;
+    size_t i = 0;
+    bool absCol = false;
+    if (i < W.size() && W[i] == '$') {
+        absCol = true;
+        ++i;
+    }
+    const size_t letters = i;
+    long col = 0;
+    while (i < W.size() && std::isalpha(static_cast<unsigned char>(W[i])) && i - letters < 4)
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(W[i++])) - 'A' + 1);
+    const size_t nLetters = i - letters;
+    bool absRow = false;
+    if (i < W.size() && W[i] == '$') {
+        absRow = true;
+        ++i;
+    }
+    const size_t digits = i;
+    long row = 0;
+    while (i < W.size() && std::isdigit(static_cast<unsigned char>(W[i])) && i - digits < 8)
+        row = row * 10 + (W[i++] - '0');
+    const size_t nDigits = i - digits;
+    if (i != W.size())
+        return p;
+    if (nLetters >= 1 && nLetters <= 3 && col <= LastCol && nDigits >= 1 && row >= 1 && row <= LastRow)
+        return TPart{TPart::pkCell, int(col), int(row), absCol, absRow};
+    if (nLetters >= 1 && nLetters <= 3 && col <= LastCol && nDigits == 0 && !absRow)
+        return TPart{TPart::pkColumn, int(col), 0, absCol, false};
+    // A row's "$" stands where a column's would.
+    if (nLetters == 0 && !absRow && nDigits >= 1 && row >= 1 && row <= LastRow)
+        return TPart{TPart::pkRow, 0, int(row), false, absCol};
+    return p;
+}
+
+class TScanner {
+public:
+    explicit TScanner(std::string_view Text) : F(Text) {}
+
+    TScan Run()
+    {
+        if (!F.empty() && F[0] == '=')
+            ++I;
+        while (I < F.size())
+            Step();
+        return std::move(FScan);
+    }
+
+private:
+    std::string_view F;
+    size_t I = 0;
+    TScan FScan;
+
+    char At(size_t K) const { return K < F.size() ? F[K] : '\0'; }
+
+    void SkipString()
+    {
+        for (++I; I < F.size(); ++I)
+            if (F[I] == '"') {
+                if (At(I + 1) != '"')
+                    break;
+                ++I;
+            }
+        ++I;
+    }
+
+    // Brackets of a structured reference, nested ones within.
+    void SkipBrackets()
+    {
+        int depth = 0;
+        for (; I < F.size(); ++I) {
+            if (F[I] == '[')
+                ++depth;
+            else if (F[I] == ']' && --depth == 0) {
+                ++I;
+                return;
+            } else if (F[I] == '\'' && I + 1 < F.size())
+                ++I; // an escaped special character of a column's name
+        }
+    }
+
+    std::string_view Word()
+    {
+        const size_t start = I;
+        while (I < F.size() && WordChar(F[I]))
+            ++I;
+        return F.substr(start, I - start);
+    }
+
+    // A quoted sheet name's text ('' for a quote), I past its closing quote.
+    AnsiString Quoted()
+    {
+        AnsiString s;
+        for (++I; I < F.size(); ++I) {
+            if (F[I] == '\'') {
+                if (At(I + 1) != '\'') {
+                    ++I;
+                    return s;
+                }
+                ++I;
+            }
+            s += F[I];
+        }
+        FScan.Indirect = true; // not closed
+        return s;
+    }
+
+    void Step()
+    {
+        const char c = F[I];
+        if (c == '"')
+            SkipString();
+        else if (c == '#')
+            SkipError();
+        else if (c == '{')
+            SkipArray();
+        else if (c == '\'') {
+            AnsiString sheets = Quoted();
+            AfterSheets(sheets);
+        } else if (c == '[') {
+            // "[1]Sheet1!A1", "[1]!Name": another workbook's; any other is a structured reference.
+            const size_t close = F.find(']', I);
+            const std::string_view inside =
+                close == std::string_view::npos ? F.substr(I + 1) : F.substr(I + 1, close - I - 1);
+            if (close != std::string_view::npos && !inside.empty() &&
+                std::all_of(inside.begin(), inside.end(),
+                            [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+                I = close + 1;
+                SkipExternal();
+            } else {
+                FScan.Indirect = true;
+                SkipBrackets();
+            }
+        } else if (WordChar(c))
+            WordAt();
+        else {
+            // A range whose end something other than a reference gives ("A1:INDEX(...)").
+            if (c == ':')
+                FScan.Indirect = true;
+            ++I;
+        }
+    }
+
+    void SkipError()
+    {
+        for (++I; I < F.size() && (std::isalnum(static_cast<unsigned char>(F[I])) || F[I] == '/' || F[I] == '_'); ++I) {
+        }
+        if (I < F.size() && (F[I] == '!' || F[I] == '?'))
+            ++I;
+    }
+
+    void SkipArray()
+    {
+        while (I < F.size() && F[I] != '}') {
+            if (F[I] == '"')
+                SkipString();
+            else
+                ++I;
+        }
+        ++I;
+    }
+
+    // What follows another workbook's prefix: a sheet and reference, or a name.
+    void SkipExternal()
+    {
+        if (At(I) == '\'')
+            Quoted();
+        else
+            Word();
+        if (At(I) == ':') { // a 3-D reference's last sheet
+            ++I;
+            Word();
+        }
+        if (At(I) == '!') {
+            ++I;
+            Word();
+            if (At(I) == ':') {
+                ++I;
+                Word();
+            }
+        }
+    }
+
+    // What follows a sheet prefix's text (I at its "!", or past a quoted one).
+    void AfterSheets(const AnsiString& Sheets)
+    {
+        if (At(I) != '!') {
+            FScan.Indirect = true;
+            return;
+        }
+        ++I;
+        if (!Sheets.empty() && Sheets[0] == '[') {
+            // '[1]Sheet 1'!A1: another workbook's.
+            Word();
+            if (At(I) == ':') {
+                ++I;
+                Word();
+            }
+            return;
+        }
+        const size_t colon = Sheets.find(':');
+        const AnsiString first = colon == AnsiString::npos ? Sheets : Sheets.substr(0, colon);
+        const AnsiString last = colon == AnsiString::npos ? Sheets : Sheets.substr(colon + 1);
+        if (At(I) == '#') { // Sheet1!#REF!
+            SkipError();
+            return;
+        }
+        const std::string_view w = Word();
+        if (w.empty()) {
+            FScan.Indirect = true;
+            return;
+        }
+        Reference(w, first, last);
+    }
+
+    // A word not followed by "(", "!" or "[": a reference, a range, a name or a constant.
+    void Reference(std::string_view W, const AnsiString& First, const AnsiString& Last)
+    {
+        const TPart a = PartOf(W);
+        if (At(I) == ':' && a.Kind != TPart::pkNone) {
+            const size_t save = I++;
+            std::string_view w2 = Word();
+            // "Sheet1!A1:Sheet1!B2": the second part's sheet is the first's.
+            if (At(I) == '!') {
+                ++I;
+                w2 = Word();
+            }
+            const TPart b = PartOf(w2);
+            if (b.Kind == a.Kind) {
+                Add(a, b, First, Last);
+                return;
+            }
+            // No range of two alike parts: the ":" that follows is read as one whose end is not told.
+            I = save;
+        }
+        if (a.Kind == TPart::pkCell) {
+            Add(a, a, First, Last);
+            return;
+        }
+        if (std::isdigit(static_cast<unsigned char>(W[0])))
+            return; // a number
+        const AnsiString upper = Upper(W);
+        if (upper == "TRUE" || upper == "FALSE" || StartsWith(W, "_xlpm."))
+            return; // a constant, or a parameter of LET or LAMBDA
+        if (W.find('$') != std::string_view::npos) {
+            FScan.Indirect = true;
+            return;
+        }
+        TRef r;
+        r.IsName = true;
+        r.FirstSheet = First;
+        r.LastSheet = Last;
+        r.Name = AnsiString(W);
+        FScan.Refs.push_back(r);
+    }
+
+    void Add(const TPart& A, const TPart& B, const AnsiString& First, const AnsiString& Last)
+    {
+        TRef r;
+        r.FirstSheet = First;
+        r.LastSheet = Last;
+        if (A.Kind == TPart::pkRow) {
+            r.Left = 1;
+            r.Right = LastCol;
+            r.AbsLeft = r.AbsRight = true;
+        } else {
+            r.Left = std::min(A.Col, B.Col);
+            r.Right = std::max(A.Col, B.Col);
+            r.AbsLeft = A.Col <= B.Col ? A.AbsCol : B.AbsCol;
+            r.AbsRight = A.Col <= B.Col ? B.AbsCol : A.AbsCol;
+        }
+        if (A.Kind == TPart::pkColumn) {
+            r.Top = 1;
+            r.Bottom = LastRow;
+            r.AbsTop = r.AbsBottom = true;
+        } else {
+            r.Top = std::min(A.Row, B.Row);
+            r.Bottom = std::max(A.Row, B.Row);
+            r.AbsTop = A.Row <= B.Row ? A.AbsRow : B.AbsRow;
+            r.AbsBottom = A.Row <= B.Row ? B.AbsRow : A.AbsRow;
+        }
+        FScan.Refs.push_back(r);
+    }
+
+    void WordAt()
+    {
+        const std::string_view w = Word();
+        const char next = At(I);
+        if (next == '(') {
+            std::string_view name = w;
+            for (std::string_view prefix : {"_xlfn.", "_xlws."})
+                if (StartsWith(name, prefix))
+                    name.remove_prefix(prefix.size());
+            const AnsiString upper = Upper(name);
+            if (StartsWith(w, "_xll.") ||
+                std::find(std::begin(kIndirect), std::end(kIndirect), std::string_view(upper)) != std::end(kIndirect))
+                FScan.Indirect = true;
+            ++I;
+            return;
+        }
+        if (next == '[') { // Table1[Column]
+            FScan.Indirect = true;
+            SkipBrackets();
+            return;
+        }
+        if (next == '!') {
+            AfterSheets(AnsiString(w));
+            return;
+        }
+        // Sheet1:Sheet3!A1, unquoted.
+        if (next == ':' && PartOf(w).Kind == TPart::pkNone && !std::isdigit(static_cast<unsigned char>(w[0]))) {
+            const size_t save = I++;
+            const std::string_view w2 = Word();
+            if (At(I) == '!') {
+                AfterSheets(AnsiString(w) + ":" + AnsiString(w2));
+                return;
+            }
+            I = save;
+        }
+        Reference(w, "", "");
+    }
+};
+
+int Moved(int V, int By, bool Abs, int Last) { return Abs ? V : std::clamp(V + By, 1, Last); }
+
+} // namespace
+
+TScan Scan(std::string_view Formula) { return TScanner(Formula).Run(); }
+
+TRef Shifted(const TRef& Ref, int Rows, int Cols)
+{
+    if (Ref.IsName)
+        return Ref;
+    TRef r = Ref;
+    r.Left = Moved(Ref.Left, Cols, Ref.AbsLeft, LastCol);
+    r.Right = Moved(Ref.Right, Cols, Ref.AbsRight, LastCol);
+    r.Top = Moved(Ref.Top, Rows, Ref.AbsTop, LastRow);
+    r.Bottom = Moved(Ref.Bottom, Rows, Ref.AbsBottom, LastRow);
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+} // namespace FormulaRefs

@@ -1,0 +1,42 @@
+#pragma once
+// The cells a workbook formula (as an .xlsx part stores it, without "=") may read, found from its
+// text alone: its references, the names it uses, and whether it reads cells no reference names.
+// Meant for deciding conservatively whether a stored result may have gone stale: whatever is not
+// understood counts as reading anything.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace FormulaRefs {
+
+constexpr int LastRow = 1048576, LastCol = 16384;
+
+// A reference to cells (a cell, a range, whole columns or rows) or a defined name.
+struct TRef {
+    bool IsName = false;
+    // The sheets it names: "" for the formula's own sheet; LastSheet differs from FirstSheet only
+    // for a 3-D reference (Sheet1:Sheet3!A1).
+    AnsiString FirstSheet, LastSheet;
+    AnsiString Name; // of a name
+    // 1-based, inclusive; whole columns span every row, whole rows every column (fixed there).
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool AbsLeft = false, AbsTop = false, AbsRight = false, AbsBottom = false;
+};
+
+struct TScan {
+    std::vector<TRef> Refs;
+    // Reads cells that no reference in the text names, or that the text does not tell: a volatile
+    // or indirect function (INDIRECT, OFFSET, RAND, NOW, CELL, ...), a structured table reference,
+    // a range whose end a function gives, an add-in's function, text not understood.
+    bool Indirect = false;
+};
+
+// The references of Formula; those into another workbook ([1]Sheet1!A1) are left out.
+TScan Scan(std::string_view Formula);
+
+// Ref as a formula copied Rows down and Cols right has it (a shared formula's cells): its relative
+// parts moved, kept within the sheet.
+TRef Shifted(const TRef& Ref, int Rows, int Cols);
+
+} // namespace FormulaRefs

@@ -1,0 +1,791 @@
+// The formulas of every sheet read over expat and their references checked against the cells
+// that changed: the written ones first, then those of each formula found to depend on them, until
+// no more is found. A first pass over the parts keeps no formula: most saves find nothing there.
+#include "platform/office/StaleResults_p.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+
+#include "platform/office/FormulaRefs_p.h"
+#include "platform/office/XmlReader.h"
+
+namespace XlsxPackage {
+
+namespace {
+
+using FormulaRefs::TRef;
+using FormulaRefs::TScan;
+
+bool Overlap(int A1, int A2, int B1, int B2) { return A1 <= B2 && B1 <= A2; }
+
+// The written cells as bands of rows that write the same runs of columns.
+class TWrittenCells {
+public:
+    explicit TWrittenCells(const TSheetWrites& Writes)
+    {
+        for (int r = Writes.NextRow(0); r != 0; r = Writes.NextRow(r)) {
+            std::vector<std::pair<int, int>> runs;
+            for (int c = Writes.NextCol(r, 0); c != 0; c = Writes.NextCol(r, c)) {
+                if (!runs.empty() && runs.back().second == c - 1)
+                    runs.back().second = c;
+                else
+                    runs.emplace_back(c, c);
+            }
+            if (runs.empty())
+                continue;
+            if (!FBands.empty() && FBands.back().Bottom == r - 1 && FBands.back().Runs == runs)
+                FBands.back().Bottom = r;
+            else
+                FBands.push_back(TBand{r, r, std::move(runs)});
+        }
+    }
+    bool Hits(const TCellRect& R) const
+    {
+        auto it = std::lower_bound(FBands.begin(), FBands.end(), R.Top,
+                                   [](const TBand& B, int Top) { return B.Bottom < Top; });
+        for (; it != FBands.end() && it->Top <= R.Bottom; ++it)
+            for (const auto& [l, r] : it->Runs)
+                if (Overlap(l, r, R.Left, R.Right))
+                    return true;
+        return false;
+    }
+
+private:
+    struct TBand {
+        int Top, Bottom;
+        std::vector<std::pair<int, int>> Runs;
+    };
+    std::vector<TBand> FBands;
+};
+
+// Cells of one sheet whose results changed, found by row or by column, whichever is fewer steps.
+class TChangedCells {
+public:
+    void Add(int Row, int Col)
+    {
+        if (!FByRow.insert({Row, Col}).second)
+            return;
+        FByCol.insert({Col, Row});
+        FBox = FByRow.size() == 1 ? TCellRect{Col, Row, Col, Row}
+                                  : TCellRect{std::min(FBox.Left, Col), std::min(FBox.Top, Row),
+                                              std::max(FBox.Right, Col), std::max(FBox.Bottom, Row)};
+    }
+    bool Hits(const TCellRect& R) const
+    {
+        if (FByRow.empty())
+            return false;
+        const TCellRect c{std::max(R.Left, FBox.Left), std::max(R.Top, FBox.Top), std::min(R.Right, FBox.Right),
+                          std::min(R.Bottom, FBox.Bottom)};
+        if (c.Left > c.Right || c.Top > c.Bottom)
+            return false;
+        return c.Bottom - c.Top <= c.Right - c.Left ? Along(FByRow, c.Top, c.Bottom, c.Left, c.Right)
+                                                    : Along(FByCol, c.Left, c.Right, c.Top, c.Bottom);
+    }
+
+private:
+    // Whether Cells (major, minor) holds one within the box, jumping from line to line that holds any.
+    static bool Along(const std::set<std::pair<int, int>>& Cells, int From, int To, int Lo, int Hi)
+    {
+        for (int line = From; line <= To;) {
+            const auto it = Cells.lower_bound({line, Lo});
+            if (it == Cells.end() || it->first > To)
+                return false;
+            if (it->first == line && it->second <= Hi)
+                return true;
+            line = it->first == line ? line + 1 : it->first;
+        }
+        return false;
+    }
+    std::set<std::pair<int, int>> FByRow, FByCol;
+    TCellRect FBox;
+};
+
+const char* LocalName(const char* Name)
+{
+    const char* colon = std::strrchr(Name, ':');
+    return colon ? colon + 1 : Name;
+}
+
+const char* Attr(const char** Atts, const char* Name)
+{
+    for (const char** a = Atts; a[0]; a += 2)
+        if (std::strcmp(LocalName(a[0]), Name) == 0 && std::strncmp(a[0], "xmlns", 5) != 0)
+            return a[1];
+    return nullptr;
+}
+
+int Number(const char* Text)
+{
+    long long n = 0;
+    for (; Text && *Text >= '0' && *Text <= '9'; ++Text)
+        n = std::min<long long>(n * 10 + (*Text - '0'), FormulaRefs::LastRow + 1LL);
+    return int(n);
+}
+
+// A cell given as "B3" as a reference of its own: fixed, on the formula's sheet.
+bool CellRef(const char* Text, TRef& Ref)
+{
+    int l, t, r, b;
+    if (!Text || !ParseRange(Text, l, t, r, b))
+        return false;
+    Ref = TRef{false, "", "", "", l, t, r, b, true, true, true, true};
+    return true;
+}
+
+// A formula of a sheet: its cell, what it reads (a shared formula's cell reads its first cell's
+// references moved by DRow, DCol) and the cells that hold its results.
+struct TFormulaCell {
+    int Row = 0, Col = 0, DRow = 0, DCol = 0;
+    const TScan* Scan = nullptr;
+    std::shared_ptr<const TScan> Kept; // Scan, where it outlives the handing over
+    TCellRect Results;
+};
+
+// What a reader found of a formula (its cell, its element's attributes and text) made what it
+// reads, and handed to a function that may stop the reading.
+class TFormulaBuilder {
+public:
+    using TFound = std::function<bool(const TFormulaCell&)>;
+    explicit TFormulaBuilder(TFound Found) : FFound(std::move(Found)) {}
+
+protected:
+    TFound FFound;
+    int FRow = 0, FCol = 0;
+    std::string FText, FType, FRef, FShared, FR1, FR2;
+    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function is
+    // The first cells of the shared formulas: where they stand and what they read.
+    std::map<std::string, TFormulaCell> FMasters;
+
+    // The formula the fields describe handed over; false when the reading is to stop.
+    bool Built()
+    {
+        TFormulaCell f;
+        f.Row = FRow;
+        f.Col = FCol;
+        f.Results = TCellRect{FCol, FRow, FCol, FRow};
+        TCellRect range;
+        const bool ranged = !FRef.empty() && ParseRange(FRef, range.Left, range.Top, range.Right, range.Bottom);
+        TScan scan;
+        if (FType == "shared") {
+            const auto master = FMasters.find(FShared);
+            if (!FText.empty() || master == FMasters.end()) {
+                f.Kept = std::make_shared<const TScan>(FText.empty() ? TScan{{}, true} : FormulaRefs::Scan(FText));
+                FMasters[FShared] = f;
+            } else {
+                f.Kept = master->second.Kept;
+                f.DRow = FRow - master->second.Row;
+                f.DCol = FCol - master->second.Col;
+            }
+        } else if (FType == "dataTable") {
+            // It reads its input cells, and the formulas along its top row and left column.
+            TRef ref;
+            for (const std::string& input : {FR1, FR2})
+                if (!input.empty()) {
+                    if (CellRef(input.c_str(), ref))
+                        scan.Refs.push_back(ref);
+                    else
+                        scan.Indirect = true;
+                }
+            if (ranged) {
+                scan.Refs.push_back(TRef{false, "", "", "", std::max(range.Left - 1, 1), std::max(range.Top - 1, 1),
+                                         range.Right, range.Bottom, true, true, true, true});
+                f.Results = range;
+            } else
+                scan.Indirect = true;
+        } else {
+            scan = FormulaRefs::Scan(FText);
+            if (FType == "array" && ranged)
+                f.Results = range;
+        }
+        f.Scan = f.Kept ? f.Kept.get() : &scan;
+        if (FAlways && !f.Scan->Indirect) {
+            scan = *f.Scan;
+            scan.Indirect = true;
+            f.Kept.reset();
+            f.Scan = &scan;
+        }
+        return FFound(f);
+    }
+};
+
+// The formulas of a sheet's part read by expat.
+class TFormulaReader : public TFormulaBuilder {
+public:
+    TFormulaReader(const std::string& Xml, TFound Found) : TFormulaBuilder(std::move(Found)), FXml(Xml)
+    {
+        FParser = XML_ParserCreate(nullptr);
+        if (!FParser)
+            throw std::bad_alloc();
+        XML_SetUserData(FParser, this);
+        XML_SetElementHandler(FParser, &TFormulaReader::StartHandler, &TFormulaReader::EndHandler);
+        XML_SetCharacterDataHandler(FParser, &TFormulaReader::TextHandler);
+    }
+    ~TFormulaReader() { XML_ParserFree(FParser); }
+    TFormulaReader(const TFormulaReader&) = delete;
+    TFormulaReader& operator=(const TFormulaReader&) = delete;
+
+    void Run()
+    {
+        constexpr size_t kPiece = 1 << 20;
+        for (size_t fed = 0;;) {
+            const size_t n = std::min(kPiece, FXml.size() - fed);
+            const bool last = fed + n == FXml.size();
+            const XML_Status status = XML_Parse(FParser, FXml.data() + fed, int(n), last);
+            if (FError)
+                std::rethrow_exception(FError);
+            if (FStopped)
+                return;
+            if (status == XML_STATUS_ERROR) {
+                if (XML_GetErrorCode(FParser) == XML_ERROR_NO_MEMORY)
+                    throw std::bad_alloc();
+                throw EXmlError("XML error at line " + std::to_string(XML_GetCurrentLineNumber(FParser)) + ": " +
+                                XML_ErrorString(XML_GetErrorCode(FParser)));
+            }
+            fed += n;
+            if (last)
+                return;
+        }
+    }
+
+private:
+    const std::string& FXml;
+    XML_Parser FParser;
+    std::exception_ptr FError;
+    bool FStopped = false;
+    int FDepth = 0, FRowDepth = 0, FCellDepth = 0, FFormulaDepth = 0;
+
+    template <typename F>
+    static void Guarded(void* Data, F Act)
+    {
+        auto* self = static_cast<TFormulaReader*>(Data);
+        if (self->FError || self->FStopped)
+            return;
+        try {
+            Act(*self);
+        } catch (...) {
+            self->FError = std::current_exception();
+            XML_StopParser(self->FParser, XML_FALSE);
+        }
+    }
+    static void StartHandler(void* Data, const XML_Char* Name, const XML_Char** Atts)
+    {
+        Guarded(Data, [&](TFormulaReader& self) { self.Start(LocalName(Name), Atts); });
+    }
+    static void EndHandler(void* Data, const XML_Char* Name)
+    {
+        Guarded(Data, [&](TFormulaReader& self) { self.End(LocalName(Name)); });
+    }
+    static void TextHandler(void* Data, const XML_Char* Text, int Length)
+    {
+        auto* self = static_cast<TFormulaReader*>(Data);
+        if (self->FFormulaDepth != 0)
+            self->FText.append(Text, size_t(Length));
+    }
+
+    void Start(const char* Name, const char** Atts)
+    {
+        ++FDepth;
+        if (std::strcmp(Name, "row") == 0 && FRowDepth == 0) {
+            const int r = Number(Attr(Atts, "r"));
+            FRow = r > 0 ? r : FRow + 1;
+            FCol = 0;
+            FRowDepth = FDepth;
+        } else if (FRowDepth != 0 && FDepth == FRowDepth + 1 && std::strcmp(Name, "c") == 0) {
+            const char* r = Attr(Atts, "r");
+            const int col = r ? LettersToColumn(r) : 0;
+            FCol = col > 0 ? col : FCol + 1;
+            FCellDepth = FDepth;
+        } else if (FCellDepth != 0 && FDepth == FCellDepth + 1 && std::strcmp(Name, "f") == 0) {
+            FFormulaDepth = FDepth;
+            FText.clear();
+            auto get = [&](const char* A) {
+                const char* v = Attr(Atts, A);
+                return std::string(v ? v : "");
+            };
+            FType = get("t");
+            FRef = get("ref");
+            FShared = get("si");
+            FR1 = get("r1");
+            FR2 = get("r2");
+            FAlways = get("ca") == "1" || get("ca") == "true";
+        }
+    }
+
+    void End(const char* Name)
+    {
+        if (FFormulaDepth == FDepth && std::strcmp(Name, "f") == 0) {
+            FFormulaDepth = 0;
+            Formula();
+        } else if (FCellDepth == FDepth)
+            FCellDepth = 0;
+        else if (FRowDepth == FDepth)
+            FRowDepth = 0;
+        --FDepth;
+    }
+
+    void Formula()
+    {
+        if (!Built()) {
+            FStopped = true;
+            XML_StopParser(FParser, XML_FALSE);
+        }
+    }
+};
+// The formulas of a sheet's part found by a plain pass over its bytes, many times faster than
+// expat's: for the first look of every save, which mostly finds nothing. It reads only what it
+// can be sure of (UTF-8, each formula inside a cell that names itself, its text plain or with
+// the XML escapes) and says so otherwise, for expat to read the part.
+class TQuickFormulaReader : public TFormulaBuilder {
+public:
+    TQuickFormulaReader(const std::string& Xml, TFound Found) : TFormulaBuilder(std::move(Found)), FXml(Xml) {}
+
+    // False where the part is not one it can be sure of.
+    bool Run()
+    {
+        const std::string& x = FXml;
+        if (x.size() >= 2 && (x[0] == '\0' || x[1] == '\0' || x[0] == '\xFF' || x[0] == '\xFE'))
+            return false;
+        if (x.rfind("<?xml", 0) == 0) {
+            const size_t end = x.find("?>"), at = x.find("encoding", 0);
+            if (at < end) {
+                const size_t open = x.find_first_of("\"'", at);
+                const std::string enc = open < end ? x.substr(open + 1, x.find(x[open], open + 1) - open - 1) : "";
+                if (enc != "UTF-8" && enc != "utf-8" && enc != "UTF8" && enc != "utf8")
+                    return false;
+            }
+        }
+        std::string_view lastStart;
+        size_t lastAt = 0;
+        for (size_t i = x.find('<'); i != std::string::npos; i = x.find('<', i + 1)) {
+            const char next = i + 1 < x.size() ? x[i + 1] : '\0';
+            if (next == '/')
+                continue;
+            if (next == '!' || next == '?') {
+                const char* close = x.compare(i, 4, "<!--") == 0 ? "-->" : next == '?' ? "?>" : nullptr;
+                if (!close)
+                    return false; // a document type, or character data marked as such
+                i = x.find(close, i);
+                if (i == std::string::npos)
+                    return false;
+                continue;
+            }
+            size_t end = i + 1;
+            while (end < x.size() && !std::strchr(" \t\r\n/>", x[end]))
+                ++end;
+            std::string_view name(x.data() + i + 1, end - i - 1);
+            if (const size_t colon = name.rfind(':'); colon != std::string_view::npos)
+                name.remove_prefix(colon + 1);
+            if (name == "f") {
+                if (lastStart != "c" || !Cell(lastAt) || !Formula(end))
+                    return false;
+                if (FStopped)
+                    return true;
+            }
+            lastStart = name;
+            lastAt = end;
+        }
+        return true;
+    }
+
+private:
+    const std::string& FXml;
+    bool FStopped = false;
+
+    // The attributes of the tag whose name ends at At, into Attrs; the end of the tag, npos where
+    // it has none.
+    size_t Attributes(size_t At, std::vector<std::pair<std::string_view, std::string>>& Attrs) const
+    {
+        const std::string& x = FXml;
+        for (size_t i = At;;) {
+            while (i < x.size() && std::strchr(" \t\r\n", x[i]))
+                ++i;
+            if (i >= x.size())
+                return std::string::npos;
+            if (x[i] == '>' || x[i] == '/')
+                return i;
+            const size_t nameAt = i;
+            while (i < x.size() && !std::strchr(" \t\r\n=", x[i]))
+                ++i;
+            std::string_view name(x.data() + nameAt, i - nameAt);
+            if (const size_t colon = name.rfind(':');
+                colon != std::string_view::npos && name.substr(0, colon) != "xmlns")
+                name.remove_prefix(colon + 1);
+            i = x.find_first_of("\"'", i);
+            if (i == std::string::npos)
+                return i;
+            const size_t close = x.find(x[i], i + 1);
+            if (close == std::string::npos)
+                return close;
+            std::string value;
+            if (!Unescaped(std::string_view(x.data() + i + 1, close - i - 1), value))
+                return std::string::npos;
+            Attrs.emplace_back(name, std::move(value));
+            i = close + 1;
+        }
+    }
+
+    // The cell whose tag's name ends at At, which must name itself.
+    bool Cell(size_t At)
+    {
+        std::vector<std::pair<std::string_view, std::string>> attrs;
+        if (Attributes(At, attrs) == std::string::npos)
+            return false;
+        for (const auto& [name, value] : attrs)
+            if (name == "r") {
+                int right = 0, bottom = 0;
+                return ParseRange(value, FCol, FRow, right, bottom) && right == FCol && bottom == FRow;
+            }
+        return false;
+    }
+
+    // The formula whose tag's name ends at At.
+    bool Formula(size_t At)
+    {
+        const std::string& x = FXml;
+        std::vector<std::pair<std::string_view, std::string>> attrs;
+        const size_t end = Attributes(At, attrs);
+        if (end == std::string::npos)
+            return false;
+        FType.clear();
+        FRef.clear();
+        FShared.clear();
+        FR1.clear();
+        FR2.clear();
+        FAlways = false;
+        FText.clear();
+        for (auto& [name, value] : attrs) {
+            if (name == "t")
+                FType = std::move(value);
+            else if (name == "ref")
+                FRef = std::move(value);
+            else if (name == "si")
+                FShared = std::move(value);
+            else if (name == "r1")
+                FR1 = std::move(value);
+            else if (name == "r2")
+                FR2 = std::move(value);
+            else if (name == "ca")
+                FAlways = value == "1" || value == "true";
+        }
+        if (x[end] == '>') {
+            const size_t close = x.find('<', end);
+            if (close == std::string::npos || close + 1 >= x.size() || x[close + 1] != '/' ||
+                !Unescaped(std::string_view(x.data() + end + 1, close - end - 1), FText))
+                return false;
+        }
+        FStopped = !Built();
+        return true;
+    }
+
+    // Text with XML's escapes replaced by what they stand for; false for one that is none of them.
+    static bool Unescaped(std::string_view Text, std::string& Out)
+    {
+        Out.clear();
+        for (size_t i = 0; i < Text.size(); ++i) {
+            if (Text[i] != '&') {
+                Out += Text[i];
+                continue;
+            }
+            const size_t semi = Text.find(';', i);
+            if (semi == std::string_view::npos)
+                return false;
+            const std::string_view e = Text.substr(i + 1, semi - i - 1);
+            if (e == "amp")
+                Out += '&';
+            else if (e == "lt")
+                Out += '<';
+            else if (e == "gt")
+                Out += '>';
+            else if (e == "quot")
+                Out += '"';
+            else if (e == "apos")
+                Out += '\'';
+            else if (e.size() > 1 && e[0] == '#') {
+                const bool hex = e[1] == 'x';
+                unsigned long cp = 0;
+                const auto [p, ec] = std::from_chars(e.data() + (hex ? 2 : 1), e.data() + e.size(), cp, hex ? 16 : 10);
+                if (ec != std::errc() || p != e.data() + e.size() || cp > 0x10FFFF)
+                    return false;
+                if (cp < 0x80)
+                    Out += char(cp);
+                else if (cp < 0x800) {
+                    Out += char(0xC0 | (cp >> 6));
+                    Out += char(0x80 | (cp & 0x3F));
+                } else if (cp < 0x10000) {
+                    Out += char(0xE0 | (cp >> 12));
+                    Out += char(0x80 | ((cp >> 6) & 0x3F));
+                    Out += char(0x80 | (cp & 0x3F));
+                } else {
+                    Out += char(0xF0 | (cp >> 18));
+                    Out += char(0x80 | ((cp >> 12) & 0x3F));
+                    Out += char(0x80 | ((cp >> 6) & 0x3F));
+                    Out += char(0x80 | (cp & 0x3F));
+                }
+            } else
+                return false;
+            i = semi;
+        }
+        return true;
+    }
+};
+
+// A name's references made plain: sheets by index, every relative part spanning its sheet.
+struct TSheetRect {
+    int First = 0, Last = 0;
+    TCellRect Rect;
+};
+struct TFlatName {
+    bool Indirect = false;
+    std::vector<TSheetRect> Rects;
+};
+
+class TDependence {
+public:
+    TDependence(const std::vector<TBookSheet>& Sheets, const std::vector<TBookName>& Names, size_t Written,
+                const TSheetWrites& Writes)
+        : FSheets(Sheets), FNames(Names), FWritten(int(Written)), FWrittenCells(Writes), FChanged(Sheets.size())
+    {
+    }
+
+    std::vector<TCellList> Run()
+    {
+        std::vector<TCellList> stale(FSheets.size());
+        // Most saves: no formula reads a written cell, and nothing more is needed.
+        bool any = false;
+        for (size_t s = 0; s < FSheets.size() && !any; ++s) {
+            const auto look = [&](const TFormulaCell& F) {
+                any = Reads(int(s), F);
+                return !any;
+            };
+            if (FSheets[s].Xml && MayHoldFormulas(*FSheets[s].Xml) && !TQuickFormulaReader(*FSheets[s].Xml, look).Run())
+                Read(s, look);
+        }
+        if (!any)
+            return stale;
+        std::vector<std::pair<int, TFormulaCell>> formulas;
+        for (size_t s = 0; s < FSheets.size(); ++s) {
+            const size_t before = formulas.size();
+            if (!Read(s, [&](const TFormulaCell& F) {
+                    TFormulaCell kept = F;
+                    if (!kept.Kept)
+                        kept.Kept = std::make_shared<const TScan>(*F.Scan);
+                    kept.Scan = kept.Kept.get();
+                    formulas.emplace_back(int(s), std::move(kept));
+                    return true;
+                }))
+                formulas.resize(before);
+        }
+        // To a fixed point; a formula found to depend counts at once, so a column of formulas
+        // each reading the one above takes one round.
+        std::vector<bool> found(formulas.size());
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t i = 0; i < formulas.size(); ++i) {
+                const auto& [s, f] = formulas[i];
+                if (found[i] || !Reads(s, f))
+                    continue;
+                found[i] = more = true;
+                for (int r = f.Results.Top; r <= f.Results.Bottom; ++r)
+                    for (int c = f.Results.Left; c <= f.Results.Right; ++c) {
+                        FChanged[size_t(s)].Add(r, c);
+                        stale[size_t(s)].emplace_back(r, c);
+                    }
+            }
+        }
+        for (TCellList& cells : stale) {
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        }
+        return stale;
+    }
+
+private:
+    const std::vector<TBookSheet>& FSheets;
+    const std::vector<TBookName>& FNames;
+    int FWritten;
+    TWrittenCells FWrittenCells;
+    std::vector<TChangedCells> FChanged;
+    std::map<AnsiString, int> FSheetIndex;
+    std::map<std::pair<size_t, int>, TFlatName> FFlat;
+    std::vector<size_t> FResolving;
+
+    // The formulas of sheet S, handed to Found. A part not well-formed, which no reader takes,
+    // holds none that could be computed or written back.
+    bool Read(size_t S, const TFormulaReader::TFound& Found) const
+    {
+        if (!FSheets[S].Xml || !MayHoldFormulas(*FSheets[S].Xml))
+            return true;
+        try {
+            TFormulaReader(*FSheets[S].Xml, Found).Run();
+            return true;
+        } catch (const EXmlError&) {
+            return false;
+        }
+    }
+
+    // Whether the part has an element named f at all; a false yes costs only a reading.
+    static bool MayHoldFormulas(const std::string& Xml)
+    {
+        for (const char* open : {"<f", ":f"})
+            for (size_t at = Xml.find(open); at != std::string::npos; at = Xml.find(open, at + 2)) {
+                const char next = at + 2 < Xml.size() ? Xml[at + 2] : '\0';
+                if (std::strchr(" \t\r\n>/", next) && next != '\0')
+                    return true;
+            }
+        return false;
+    }
+
+    static AnsiString Folded(const AnsiString& S)
+    {
+        AnsiString r = S;
+        for (char& c : r)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return r;
+    }
+
+    // The sheet of that name (as the spreadsheet programs match them); -1 for none.
+    int SheetOf(const AnsiString& Name)
+    {
+        const auto it = FSheetIndex.find(Name);
+        if (it != FSheetIndex.end())
+            return it->second;
+        std::vector<AnsiString> names;
+        for (const TBookSheet& s : FSheets)
+            names.push_back(s.Name);
+        return FSheetIndex[Name] = SheetIndex(names, Name);
+    }
+
+    // The sheets a reference names, from the formula's sheet Own; false for a sheet the workbook
+    // does not have.
+    bool SheetsOf(const TRef& Ref, int Own, int& First, int& Last)
+    {
+        if (Ref.FirstSheet.empty()) {
+            First = Last = Own;
+            return true;
+        }
+        First = SheetOf(Ref.FirstSheet);
+        Last = SheetOf(Ref.LastSheet);
+        if (First < 0 || Last < 0)
+            return false;
+        if (First > Last)
+            std::swap(First, Last);
+        return true;
+    }
+
+    bool Hits(int First, int Last, const TCellRect& Rect) const
+    {
+        for (int s = First; s <= Last; ++s)
+            if ((s == FWritten && FWrittenCells.Hits(Rect)) || FChanged[size_t(s)].Hits(Rect))
+                return true;
+        return false;
+    }
+
+    // The name a formula of sheet Own means; -1 for none.
+    int NameOf(const TRef& Ref, int Own)
+    {
+        int scope = Own;
+        if (!Ref.FirstSheet.empty() && (scope = SheetOf(Ref.FirstSheet)) < 0)
+            return -1;
+        const AnsiString name = Folded(Ref.Name);
+        int global = -1;
+        for (size_t i = 0; i < FNames.size(); ++i)
+            if (Folded(FNames[i].Name) == name) {
+                if (FNames[i].LocalSheet == scope)
+                    return int(i);
+                if (FNames[i].LocalSheet < 0)
+                    global = int(i);
+            }
+        return global;
+    }
+
+    const TFlatName& Flat(size_t Name, int Own)
+    {
+        const auto key = std::make_pair(Name, Own);
+        if (const auto it = FFlat.find(key); it != FFlat.end())
+            return it->second;
+        TFlatName flat;
+        if (std::find(FResolving.begin(), FResolving.end(), Name) != FResolving.end())
+            flat.Indirect = true; // a name that names itself
+        else {
+            FResolving.push_back(Name);
+            const TScan scan = FormulaRefs::Scan(FNames[Name].Formula);
+            flat.Indirect = scan.Indirect;
+            for (const TRef& ref : scan.Refs) {
+                if (ref.IsName) {
+                    const int n = NameOf(ref, Own);
+                    if (n < 0) {
+                        flat.Indirect = true;
+                        continue;
+                    }
+                    const TFlatName& inner = Flat(size_t(n), Own);
+                    flat.Indirect = flat.Indirect || inner.Indirect;
+                    flat.Rects.insert(flat.Rects.end(), inner.Rects.begin(), inner.Rects.end());
+                    continue;
+                }
+                TSheetRect r;
+                if (!SheetsOf(ref, Own, r.First, r.Last))
+                    continue;
+                // A relative part moves with the cell that uses the name: it may be any.
+                r.Rect = TCellRect{ref.Left, ref.Top, ref.Right, ref.Bottom};
+                if (!ref.AbsLeft || !ref.AbsRight) {
+                    r.Rect.Left = 1;
+                    r.Rect.Right = FormulaRefs::LastCol;
+                }
+                if (!ref.AbsTop || !ref.AbsBottom) {
+                    r.Rect.Top = 1;
+                    r.Rect.Bottom = FormulaRefs::LastRow;
+                }
+                flat.Rects.push_back(r);
+            }
+            FResolving.pop_back();
+        }
+        return FFlat[key] = std::move(flat);
+    }
+
+    // Whether the formula F of sheet Own may read a cell that changed.
+    bool Reads(int Own, const TFormulaCell& F)
+    {
+        if (F.Scan->Indirect)
+            return true;
+        for (const TRef& ref : F.Scan->Refs) {
+            if (ref.IsName) {
+                const int n = NameOf(ref, Own);
+                if (n < 0)
+                    return true; // a name that cannot be resolved reads anything
+                const TFlatName& flat = Flat(size_t(n), Own);
+                if (flat.Indirect)
+                    return true;
+                for (const TSheetRect& r : flat.Rects)
+                    if (Hits(r.First, r.Last, r.Rect))
+                        return true;
+                continue;
+            }
+            int first = 0, last = 0;
+            if (!SheetsOf(ref, Own, first, last))
+                continue; // #REF! whatever changes
+            const TRef moved = F.DRow || F.DCol ? FormulaRefs::Shifted(ref, F.DRow, F.DCol) : ref;
+            if (Hits(first, last, TCellRect{moved.Left, moved.Top, moved.Right, moved.Bottom}))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::vector<TCellList> StaleResultCells(const std::vector<TBookSheet>& Sheets, const std::vector<TBookName>& Names,
+                                        size_t Written, const TSheetWrites& Writes)
+{
+    return TDependence(Sheets, Names, Written, Writes).Run();
+}
+
+} // namespace XlsxPackage
