@@ -116,9 +116,8 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
     }
     const TCellFormats formats = ReadCellFormats(z.get(), rl, FileName);
     std::vector<AnsiString> tables;
-    TSheetEditContext context{FileName, partName, formats.Count, Date1904(wb) ? Date1904Shift : 0};
-    context.Unlocked = formats.Unlocked;
-    context.Tables = &tables;
+    const TSheetEditContext context{FileName, partName, formats.Count, Date1904(wb) ? Date1904Shift : 0,
+                                    formats.Unlocked, &tables};
     TPackageEdit edit;
     if (!part.empty()) {
         std::string sheet;

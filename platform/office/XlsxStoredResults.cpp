@@ -73,7 +73,7 @@ bool Computed(const AnsiString& FileName, const TPackageEdit& Edit, const std::v
         RunScript(program, work,
                   TRun{"compute", work / "book.xlsx", work / "results.txt", work / "job.txt",
                        "computing the workbook's formulas", "failed to compute the workbook's formulas",
-                       "gave no results"},
+                       "gave no results", ""},
                   FileName);
         std::ifstream out((work / "results.txt").c_str(), std::ios::binary);
         Results.assign(Sheets.size(), {});
