@@ -103,16 +103,21 @@ void InUtf8(std::string& Xml)
     }
 }
 
-std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value)
+namespace {
+
+// Where the attribute Name (as written) lies in Tag: from the spaces before it to its closing
+// quote, and where its value starts and ends; false when Tag has none.
+bool FindAttribute(std::string_view Tag, std::string_view Name, size_t& At, size_t& ValueAt, size_t& ValueEnd)
 {
     size_t i = 1;
     while (i < Tag.size() && !std::strchr(" \t\r\n/>", Tag[i]))
         ++i;
     for (;;) {
+        const size_t spaceAt = i;
         while (i < Tag.size() && IsSpace(Tag[i]))
             ++i;
         if (i >= Tag.size() || Tag[i] == '/' || Tag[i] == '>')
-            break;
+            return false;
         const size_t nameAt = i;
         while (i < Tag.size() && !std::strchr(" \t\r\n=", Tag[i]))
             ++i;
@@ -120,21 +125,40 @@ std::string WithAttribute(std::string_view Tag, std::string_view Name, std::stri
         while (i < Tag.size() && Tag[i] != '"' && Tag[i] != '\'')
             ++i;
         if (i >= Tag.size())
-            break;
-        const size_t valueAt = i + 1;
-        const size_t valueEnd = Tag.find(Tag[i], valueAt);
+            return false;
+        const size_t valueEnd = Tag.find(Tag[i], i + 1);
         if (valueEnd == std::string_view::npos)
-            break;
+            return false;
         if (name == Name) {
-            // A value quoted with apostrophes takes the quotes Value was escaped for.
-            return std::string(Tag.substr(0, valueAt - 1)) + "\"" + std::string(Value) + "\"" +
-                std::string(Tag.substr(valueEnd + 1));
+            At = spaceAt;
+            ValueAt = i + 1;
+            ValueEnd = valueEnd;
+            return true;
         }
         i = valueEnd + 1;
     }
+}
+
+} // namespace
+
+std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value)
+{
+    size_t at = 0, valueAt = 0, valueEnd = 0;
+    // A value quoted with apostrophes takes the quotes Value was escaped for.
+    if (FindAttribute(Tag, Name, at, valueAt, valueEnd))
+        return std::string(Tag.substr(0, valueAt - 1)) + "\"" + std::string(Value) + "\"" +
+            std::string(Tag.substr(valueEnd + 1));
     const size_t end = Tag.size() >= 2 && Tag[Tag.size() - 2] == '/' ? Tag.size() - 2 : Tag.size() - 1;
     return std::string(Tag.substr(0, end)) + " " + std::string(Name) + "=\"" + std::string(Value) + "\"" +
         std::string(Tag.substr(end));
+}
+
+std::string WithoutAttribute(std::string_view Tag, std::string_view Name)
+{
+    size_t at = 0, valueAt = 0, valueEnd = 0;
+    if (!FindAttribute(Tag, Name, at, valueAt, valueEnd))
+        return std::string(Tag);
+    return std::string(Tag.substr(0, at)) + std::string(Tag.substr(valueEnd + 1));
 }
 
 const char* TXmlTag::Attr(std::string_view Local) const
@@ -412,6 +436,14 @@ void TXmlPartEdit::SetAttribute(std::string_view Name, std::string_view Value)
     const TXmlTag& tag = d.Current();
     const std::string was = d.Replaced ? d.Out.substr(d.TagOut) : std::string(tag.Bytes);
     ReplaceTag(WithAttribute(was, Name, Text(Value)));
+}
+
+void TXmlPartEdit::RemoveAttribute(std::string_view Name)
+{
+    TImpl& d = *FImpl;
+    const TXmlTag& tag = d.Current();
+    const std::string was = d.Replaced ? d.Out.substr(d.TagOut) : std::string(tag.Bytes);
+    ReplaceTag(WithoutAttribute(was, Name));
 }
 
 void TXmlPartEdit::InsertBefore(std::string_view Bytes)

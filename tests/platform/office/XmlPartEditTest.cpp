@@ -34,6 +34,17 @@ TEST(XmlPartEdit, EditsChangeWhatTheyNameAndCopyEveryOtherByte)
          copied +
              "<x:col id='1' name=\"A &amp; &lt;1&gt;\"/><x:col id=\"2\"\tname = \"B &amp; &lt;2&gt;\" ></x:col>\n"
              "  <x:v>old<!-- c --></x:v><x:e new=\"&quot;1&quot;\"/></x:t >"},
+        {"an attribute taken out, and the tag then set",
+         [](TXmlPartEdit& E, const TXmlTag& T) {
+             if (T.Local == "col") {
+                 E.RemoveAttribute("id");
+                 E.SetAttribute("width", "9");
+             }
+         },
+         nullptr,
+         copied +
+             "<x:col name=\"A\" width=\"9\"/><x:col\tname = 'B'  width=\"9\"></x:col>\n"
+             "  <x:v>old<!-- c --></x:v><x:e/></x:t >"},
         {"an element dropped from its start, another replaced from its end, a content replaced",
          [](TXmlPartEdit& E, const TXmlTag& T) {
              if (T.Local == "col" && std::string(T.Attr("id")) == "1")
