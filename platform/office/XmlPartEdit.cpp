@@ -283,7 +283,6 @@ struct TXmlPartEdit::TImpl {
             throw EXmlError("XML error: an entity declaration, which these files never hold");
         });
     }
-    static void Characters(void* Data, const XML_Char*, int) { static_cast<TImpl*>(Data)->Progress = true; }
 
     static void StartHandler(void* Data, const XML_Char* Name, const XML_Char** Atts)
     {
@@ -363,11 +362,10 @@ struct TXmlPartEdit::TImpl {
         XML_SetUserData(Parser, this);
         XML_SetXmlDeclHandler(Parser, &TImpl::Declaration);
         XML_SetElementHandler(Parser, &TImpl::StartHandler, &TImpl::EndHandler);
-        XML_SetCharacterDataHandler(Parser, &TImpl::Characters);
         XML_SetEntityDeclHandler(Parser, &TImpl::Entity);
         Out.reserve(In->size() + In->size() / 4);
         // expat reads a token that spans pieces again from its start with each piece: a piece
-        // that brings no event is followed by one twice as long, so that a long token is read a
+        // that brings no tag is followed by one twice as long, so that a long token is read a
         // few times over, not once for each piece.
         constexpr size_t kPiece = 1 << 20, kMostPiece = size_t(1) << 30;
         size_t piece = kPiece;
