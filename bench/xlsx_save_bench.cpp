@@ -221,3 +221,72 @@ BENCHMARK(BM_XlsxSaveOneCellBesideTextFormulas)
     ->Unit(benchmark::kSecond);
 
 } // namespace
+
+// One cell saved into a sheet whose part holds one attribute of 3, 10 or 20 MB (the argument),
+// in a child process of its own: the save's processor time, which grows with the square of
+// the attribute's length where a token spanning the pieces given to expat is read again for
+// each piece.
+namespace {
+
+std::string LongAttributeBook(int Megabytes)
+{
+    const std::string file = BenchFolder() + "/long-" + std::to_string(Megabytes) + ".xlsx";
+    if (std::filesystem::exists(file))
+        return file;
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string members[][2] = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"xl/workbook.xml",
+         "<workbook " + ns +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+             "relationships\"><sheets><sheet name=\"Run\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet " + ns + "><sheetPr codeName=\"" + std::string(size_t(Megabytes) << 20, 'a') +
+             "\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}};
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const auto& m : members)
+        zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
+    return z && zip_close(z) == 0 ? file : "";
+}
+
+void BM_XlsxSheetSaveLongAttribute(benchmark::State& state)
+{
+    const std::string book = LongAttributeBook(int(state.range(0)));
+    if (book.empty()) {
+        state.SkipWithError("the book cannot be made");
+        return;
+    }
+    const std::string file = BenchFolder() + "/long-saved.xlsx";
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                WriteWorkbookSheet(file, TSheet{"Run", {{{2, 2}, TSheetCell{TSheetCell::ckText, "new", 0}}}, ""});
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        struct rusage use {};
+        if (wait4(child, &status, 0, &use) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        cpu += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+            double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    }
+    state.counters["save_cpu_s"] = cpu / double(state.iterations());
+}
+BENCHMARK(BM_XlsxSheetSaveLongAttribute)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -2,11 +2,11 @@
 // edited (or added) and every other member is copied as it was.
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
@@ -28,27 +28,81 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
-// Inserts Element before the end tag of the element named Name (with whatever prefix the
-// document gives it); the prefix is handed to Element. False when there is no such end tag.
-bool InsertBeforeEnd(std::string& Xml, const std::string& Name, const std::function<std::string(const std::string&)>& Element)
+// Xml, a part of the workbook FileName, edited: a part that cannot be read is refused naming it.
+std::string EditedPart(const AnsiString& FileName, const AnsiString& Part, TXmlPartEdit& Edit)
 {
-    std::smatch m;
-    if (!std::regex_search(Xml, m, std::regex("</([A-Za-z_][\\w.-]*:)?" + Name + "\\s*>")))
-        return false;
-    Xml.insert(size_t(m.position(0)), Element(m[1].str()));
-    return true;
+    try {
+        return Edit.Run();
+    } catch (const EXmlError& e) {
+        throw ESpreadsheetError(Fail(FileName, Part + ": " + e.Message()));
+    }
 }
 
-void RemoveElements(std::string& Xml, const std::string& Pattern) { Xml = std::regex_replace(Xml, std::regex(Pattern), ""); }
+// A part with Element (made for the part and the prefix its element Name has) put last into
+// that element, which lies at Depth, and what Also sets its start tags to; false when the part
+// has no such element.
+bool Appended(std::string& Xml, const AnsiString& FileName, const AnsiString& Part, int Depth, std::string_view Name,
+              const std::function<std::string(const TXmlPartEdit&, std::string_view)>& Element,
+              const std::function<void(TXmlPartEdit&)>& Also = {})
+{
+    TXmlPartEdit edit(Xml);
+    if (Also)
+        Also(edit);
+    bool done = false;
+    edit.OnEnd = [&](const TXmlTag& T) {
+        if (!done && T.Depth == Depth && T.Local == Name) {
+            edit.InsertBefore(Element(edit, T.Prefix));
+            done = true;
+        }
+    };
+    std::string edited = EditedPart(FileName, Part, edit);
+    if (done)
+        Xml = std::move(edited);
+    return done;
+}
 
-const std::regex WriterElement("<((?:[\\w.-]+:)?Application)>[^<]*</\\1>");
+bool SameMember(const AnsiString& A, const AnsiString& B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
-// Whether the document's properties name the program that wrote it.
-bool NamesItsWriter(const std::string& AppXml) { return std::regex_search(AppXml, WriterElement); }
+// The package's list of parts and the workbook's relationships without their entries for the
+// member Member (an Override named by PartName, a Relationship by Target).
+std::string WithoutMember(const std::string& Xml, const AnsiString& FileName, const AnsiString& Part,
+                          const AnsiString& Member)
+{
+    TXmlPartEdit edit(Xml);
+    edit.OnStart = [&](const TXmlTag& T) {
+        const char* target = T.Local == "Override" ? T.Attr("PartName")
+            : T.Local == "Relationship"            ? T.Attr("Target")
+                                                   : nullptr;
+        if (T.Depth == 2 && target && SameMember(MemberPath(target), Member))
+            edit.ReplaceElement("");
+    };
+    return EditedPart(FileName, Part, edit);
+}
 
+// The document's properties naming this program as their writer, so that a reader that trusts
+// the stored results of a book its own program wrote last (the spreadsheet program does) is
+// told that this program wrote it last; "" when they name no writer, or cannot be read.
 std::string WrittenByThisProgram(const std::string& AppXml)
 {
-    return std::regex_replace(AppXml, WriterElement, "<$1>Zorvane</$1>", std::regex_constants::format_first_only);
+    TXmlPartEdit edit(AppXml);
+    bool named = false;
+    edit.OnStart = [&](const TXmlTag& T) {
+        if (!named && T.Depth == 2 && T.Local == "Application") {
+            edit.ReplaceContent("Zorvane");
+            named = true;
+        }
+    };
+    try {
+        std::string edited = edit.Run();
+        return named ? edited : std::string();
+    } catch (const EXmlError&) {
+        return std::string(); // copied as it stands
+    }
 }
 
 // The edited archive is made in memory from the file's bytes, read back whole, and written once,
@@ -82,15 +136,14 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         !ReadMember(z.get(), "xl/_rels/workbook.xml.rels", rels, FileName) ||
         !ReadMember(z.get(), "[Content_Types].xml", types, FileName))
         throw ESpreadsheetError(Fail(FileName, "not a spreadsheet file"));
-    // Edited as text below, and written in UTF-8.
-    for (std::string* part : {&book, &rels, &types})
-        InUtf8(*part);
     TXmlElement wb, rl;
+    const char* reading = "xl/workbook.xml";
     try {
         wb = ParseXml(book);
+        reading = "xl/_rels/workbook.xml.rels";
         rl = ParseXml(rels);
     } catch (const EXmlError& e) {
-        throw ESpreadsheetError(Fail(FileName, e.Message()));
+        throw ESpreadsheetError(Fail(FileName, reading + (": " + e.Message())));
     }
     std::map<AnsiString, AnsiString> targets;
     for (const TXmlElement& r : rl.Children)
@@ -128,22 +181,18 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         // Formulas that read the written cells show what they compute from them once the
         // workbook is opened.
         edit.Members["xl/workbook.xml"] = RecalculatedOnOpening(book);
-        // A reader that trusts the stored results of a book its own program wrote last (the
-        // spreadsheet program does) is told that this program wrote it last.
         std::string app;
-        if (ReadMember(z.get(), "docProps/app.xml", app, FileName)) {
-            InUtf8(app);
-            if (NamesItsWriter(app))
-                edit.Members["docProps/app.xml"] = WrittenByThisProgram(app);
-        }
+        if (ReadMember(z.get(), "docProps/app.xml", app, FileName))
+            if (std::string named = WrittenByThisProgram(app); !named.empty())
+                edit.Members["docProps/app.xml"] = std::move(named);
         // The chain may name formulas of the old sheet; the spreadsheet program rebuilds it.
         std::string chain;
         if (ReadMember(z.get(), "xl/calcChain.xml", chain, FileName)) {
             edit.Removed.push_back("xl/calcChain.xml");
-            RemoveElements(types, "<([\\w.-]+:)?Override[^>]*PartName=\"/xl/calcChain\\.xml\"[^>]*/>");
-            RemoveElements(rels, "<([\\w.-]+:)?Relationship[^>]*Target=\"[^\"]*calcChain\\.xml\"[^>]*/>");
-            edit.Members["[Content_Types].xml"] = types;
-            edit.Members["xl/_rels/workbook.xml.rels"] = rels;
+            edit.Members["[Content_Types].xml"] =
+                WithoutMember(types, FileName, "[Content_Types].xml", "xl/calcChain.xml");
+            edit.Members["xl/_rels/workbook.xml.rels"] =
+                WithoutMember(rels, FileName, "xl/_rels/workbook.xml.rels", "xl/calcChain.xml");
         }
     } else {
         const AnsiString sheetName = WellFormedUtf8(SheetName);
@@ -156,27 +205,32 @@ void EditXlsxSheet(const AnsiString& FileName, const AnsiString& SheetName, cons
         std::string rid = "rIdSheet" + std::to_string(n);
         while (targets.count(rid))
             rid += "x";
+        // The added sheet becomes the active one, as a sheet added by the spreadsheet program does.
+        const auto active = [&](TXmlPartEdit& Edit) {
+            Edit.OnStart = [&](const TXmlTag& T) {
+                if (T.Depth == 3 && T.Local == "workbookView")
+                    Edit.SetAttribute("activeTab", std::to_string(sheets));
+            };
+        };
         const bool added =
-            InsertBeforeEnd(book, "sheets",
-                            [&](const std::string& p) {
-                                return "<" + p + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + XmlEscape(sheetName) +
-                                       "\" sheetId=\"" + std::to_string(maxId + 1) + "\" r:id=\"" + rid + "\"/>";
-                            }) &&
-            InsertBeforeEnd(rels, "Relationships",
-                            [&](const std::string& p) {
-                                return "<" + p + "Relationship Id=\"" + rid + "\" Type=\"" + kRelNs +
-                                       "/worksheet\" Target=\"worksheets/" + name + "\"/>";
-                            }) &&
-            InsertBeforeEnd(types, "Types", [&](const std::string& p) {
-                return "<" + p + "Override PartName=\"/xl/worksheets/" + name +
-                       "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+            Appended(
+                book, FileName, "xl/workbook.xml", 2, "sheets",
+                [&](const TXmlPartEdit& Edit, std::string_view p) {
+                    return "<" + std::string(p) + "sheet xmlns:r=\"" + kRelNs + "\" name=\"" + Edit.Text(sheetName) +
+                        "\" sheetId=\"" + std::to_string(maxId + 1) + "\" r:id=\"" + rid + "\"/>";
+                },
+                active) &&
+            Appended(rels, FileName, "xl/_rels/workbook.xml.rels", 1, "Relationships",
+                     [&](const TXmlPartEdit&, std::string_view p) {
+                         return "<" + std::string(p) + "Relationship Id=\"" + rid + "\" Type=\"" + kRelNs +
+                             "/worksheet\" Target=\"worksheets/" + name + "\"/>";
+                     }) &&
+            Appended(types, FileName, "[Content_Types].xml", 1, "Types", [&](const TXmlPartEdit&, std::string_view p) {
+                return "<" + std::string(p) + "Override PartName=\"/xl/worksheets/" + name +
+                    "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
             });
         if (!added)
             throw ESpreadsheetError(Fail(FileName, "the workbook's parts cannot take another sheet"));
-        // The added sheet becomes the active one, as a sheet added by the spreadsheet program does.
-        book = std::regex_replace(book, std::regex("(<([\\w.-]+:)?workbookView\\b[^>]*?)\\s+activeTab=\"[^\"]*\""), "$1");
-        book = std::regex_replace(book, std::regex("<(([\\w.-]+:)?workbookView)\\b"),
-                                  "<$1 activeTab=\"" + std::to_string(sheets) + "\"");
         part = "xl/worksheets/" + name;
         partName = sheetName;
         edit.Members[part] = NewSheetPart(Writes, context);

@@ -187,7 +187,12 @@ bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::str
         if (!ok)
             break;
         zip_source_t* src = zip_source_buffer(z.get(), bytes.data(), bytes.size(), 0);
-        if (!src || zip_file_add(z.get(), name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+        // A member read ignoring case (as the readers find one) is put back under its own name:
+        // one part, one member.
+        const zip_int64_t at = zip_name_locate(z.get(), name.c_str(), ZIP_FL_NOCASE);
+        if (!src ||
+            (at >= 0 ? zip_file_replace(z.get(), zip_uint64_t(at), src, 0)
+                     : zip_file_add(z.get(), name.c_str(), src, 0)) < 0) {
             zip_source_free(src);
             ok = false;
         }
@@ -226,10 +231,12 @@ AnsiString DamagedMember(const std::string& Original, const std::string& Edited,
     if (!before || !after)
         return "the archive's directory";
     // What the save wrote, read whole.
+    std::set<zip_int64_t> written;
     for (const auto& [name, bytes] : Edit.Members) {
-        const zip_int64_t i = zip_name_locate(after.get(), name.c_str(), 0);
+        const zip_int64_t i = zip_name_locate(after.get(), name.c_str(), ZIP_FL_NOCASE);
         if (i < 0 || !ReadsWhole(after.get(), zip_uint64_t(i), &bytes))
             return name;
+        written.insert(zip_name_locate(before.get(), name.c_str(), ZIP_FL_NOCASE));
     }
     // What it copied, by its entry: the same size and CRC as the user's file states for it. The
     // members taken out are found as EditArchive found them.
@@ -241,7 +248,7 @@ AnsiString DamagedMember(const std::string& Original, const std::string& Edited,
         const char* name = zip_get_name(before.get(), zip_uint64_t(i), 0);
         if (!name)
             return "the archive's directory";
-        if (Edit.Members.count(name))
+        if (written.count(i))
             continue;
         const zip_int64_t at = zip_name_locate(after.get(), name, 0);
         zip_stat_t copied, original;

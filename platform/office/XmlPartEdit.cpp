@@ -103,16 +103,21 @@ void InUtf8(std::string& Xml)
     }
 }
 
-std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value)
+namespace {
+
+// Where the attribute Name (as written) lies in Tag: from the spaces before it to its closing
+// quote, and where its value starts and ends; false when Tag has none.
+bool FindAttribute(std::string_view Tag, std::string_view Name, size_t& At, size_t& ValueAt, size_t& ValueEnd)
 {
     size_t i = 1;
     while (i < Tag.size() && !std::strchr(" \t\r\n/>", Tag[i]))
         ++i;
     for (;;) {
+        const size_t spaceAt = i;
         while (i < Tag.size() && IsSpace(Tag[i]))
             ++i;
         if (i >= Tag.size() || Tag[i] == '/' || Tag[i] == '>')
-            break;
+            return false;
         const size_t nameAt = i;
         while (i < Tag.size() && !std::strchr(" \t\r\n=", Tag[i]))
             ++i;
@@ -120,21 +125,40 @@ std::string WithAttribute(std::string_view Tag, std::string_view Name, std::stri
         while (i < Tag.size() && Tag[i] != '"' && Tag[i] != '\'')
             ++i;
         if (i >= Tag.size())
-            break;
-        const size_t valueAt = i + 1;
-        const size_t valueEnd = Tag.find(Tag[i], valueAt);
+            return false;
+        const size_t valueEnd = Tag.find(Tag[i], i + 1);
         if (valueEnd == std::string_view::npos)
-            break;
+            return false;
         if (name == Name) {
-            // A value quoted with apostrophes takes the quotes Value was escaped for.
-            return std::string(Tag.substr(0, valueAt - 1)) + "\"" + std::string(Value) + "\"" +
-                std::string(Tag.substr(valueEnd + 1));
+            At = spaceAt;
+            ValueAt = i + 1;
+            ValueEnd = valueEnd;
+            return true;
         }
         i = valueEnd + 1;
     }
+}
+
+} // namespace
+
+std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value)
+{
+    size_t at = 0, valueAt = 0, valueEnd = 0;
+    // A value quoted with apostrophes takes the quotes Value was escaped for.
+    if (FindAttribute(Tag, Name, at, valueAt, valueEnd))
+        return std::string(Tag.substr(0, valueAt - 1)) + "\"" + std::string(Value) + "\"" +
+            std::string(Tag.substr(valueEnd + 1));
     const size_t end = Tag.size() >= 2 && Tag[Tag.size() - 2] == '/' ? Tag.size() - 2 : Tag.size() - 1;
     return std::string(Tag.substr(0, end)) + " " + std::string(Name) + "=\"" + std::string(Value) + "\"" +
         std::string(Tag.substr(end));
+}
+
+std::string WithoutAttribute(std::string_view Tag, std::string_view Name)
+{
+    size_t at = 0, valueAt = 0, valueEnd = 0;
+    if (!FindAttribute(Tag, Name, at, valueAt, valueEnd))
+        return std::string(Tag);
+    return std::string(Tag.substr(0, at)) + std::string(Tag.substr(valueEnd + 1));
 }
 
 const char* TXmlTag::Attr(std::string_view Local) const
@@ -259,7 +283,6 @@ struct TXmlPartEdit::TImpl {
             throw EXmlError("XML error: an entity declaration, which these files never hold");
         });
     }
-    static void Characters(void* Data, const XML_Char*, int) { static_cast<TImpl*>(Data)->Progress = true; }
 
     static void StartHandler(void* Data, const XML_Char* Name, const XML_Char** Atts)
     {
@@ -339,11 +362,10 @@ struct TXmlPartEdit::TImpl {
         XML_SetUserData(Parser, this);
         XML_SetXmlDeclHandler(Parser, &TImpl::Declaration);
         XML_SetElementHandler(Parser, &TImpl::StartHandler, &TImpl::EndHandler);
-        XML_SetCharacterDataHandler(Parser, &TImpl::Characters);
         XML_SetEntityDeclHandler(Parser, &TImpl::Entity);
         Out.reserve(In->size() + In->size() / 4);
         // expat reads a token that spans pieces again from its start with each piece: a piece
-        // that brings no event is followed by one twice as long, so that a long token is read a
+        // that brings no tag is followed by one twice as long, so that a long token is read a
         // few times over, not once for each piece.
         constexpr size_t kPiece = 1 << 20, kMostPiece = size_t(1) << 30;
         size_t piece = kPiece;
@@ -412,6 +434,14 @@ void TXmlPartEdit::SetAttribute(std::string_view Name, std::string_view Value)
     const TXmlTag& tag = d.Current();
     const std::string was = d.Replaced ? d.Out.substr(d.TagOut) : std::string(tag.Bytes);
     ReplaceTag(WithAttribute(was, Name, Text(Value)));
+}
+
+void TXmlPartEdit::RemoveAttribute(std::string_view Name)
+{
+    TImpl& d = *FImpl;
+    const TXmlTag& tag = d.Current();
+    const std::string was = d.Replaced ? d.Out.substr(d.TagOut) : std::string(tag.Bytes);
+    ReplaceTag(WithoutAttribute(was, Name));
 }
 
 void TXmlPartEdit::InsertBefore(std::string_view Bytes)

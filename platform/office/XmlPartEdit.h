@@ -58,9 +58,10 @@ public:
     std::string Run();
 
     // From a handler, on its tag: the tag replaced (SetAttribute: one attribute, by its name as
-    // written, set in its place or added last; Value in UTF-8).
+    // written, set in its place or added last, Value in UTF-8; RemoveAttribute: one taken out).
     void ReplaceTag(std::string_view Bytes);
     void SetAttribute(std::string_view Name, std::string_view Value);
+    void RemoveAttribute(std::string_view Name);
     // Bytes put before or after the tag; before the end of an empty element they go inside it,
     // which is written with a start and an end tag then. Made in this order: before, replaced,
     // after.
@@ -93,5 +94,7 @@ std::string XmlEscape(std::string_view S);
 // Tag (a start tag's bytes) with the attribute Name set to Value (bytes as the part takes them),
 // in its place or added last.
 std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value);
+// Tag without the attribute Name; as it is when it has none.
+std::string WithoutAttribute(std::string_view Tag, std::string_view Name);
 
 } // namespace XlsxPackage

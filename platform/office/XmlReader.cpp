@@ -35,8 +35,10 @@ const TXmlElement* TXmlElement::Child(const AnsiString& AName) const
 
 namespace {
 
-// The document is handed to expat this much at a time; what one piece gives is queued.
-constexpr size_t kPiece = 64 * 1024;
+// The document is handed to expat this much at a time; what one piece gives is queued. expat
+// reads a token that spans pieces again from its start with each piece: a piece that gives
+// nothing is followed by one twice as long, so that a long token costs time linear in its length.
+constexpr size_t kPiece = 64 * 1024, kMostPiece = size_t(1) << 30;
 
 const char* LocalName(const char* Name)
 {
@@ -60,7 +62,7 @@ struct TXmlPullReader::TImpl {
 
     const std::string& Bytes;
     XML_Parser Parser;
-    size_t Fed = 0;
+    size_t Fed = 0, Piece = kPiece;
     bool Finished = false;
     std::deque<TEvent> Events;
     // Set by a handler that could not take what expat gave it; expat is stopped then.
@@ -147,10 +149,11 @@ struct TXmlPullReader::TImpl {
     {
         if (Finished || !Error.empty())
             return false;
-        const size_t n = std::min(kPiece, Bytes.size() - Fed);
+        const size_t n = std::min(Piece, Bytes.size() - Fed);
         const bool last = Fed + n == Bytes.size();
         const XML_Status status = XML_Parse(Parser, Bytes.data() + Fed, int(n), last);
         Fed += n;
+        Piece = Events.empty() ? std::min(Piece * 2, kMostPiece) : kPiece;
         Finished = last;
         if (NoMemory || (status == XML_STATUS_ERROR && XML_GetErrorCode(Parser) == XML_ERROR_NO_MEMORY))
             throw std::bad_alloc();
