@@ -20,6 +20,7 @@
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
 #include "platform/office/Spreadsheet.h"
+#include "tests/support/CheckedBuild.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -389,7 +390,7 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
 // it was; none ends with an error that names nothing.
 TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingTheFile)
 {
-    if (kSanitizerReservesAddressSpace)
+    if (kCheckedBuild)
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
     // Written by a child of its own, so that this process does not keep the memory it took.
