@@ -1,6 +1,6 @@
 # Checks zv_program_starting_cases (ProgramStartingCases.cmake), which gives the cases that start
 # another program the long time-out: on a source whose cases start one directly, through helpers
-# at any depth, through their fixture, and on cases that do not.
+# at any depth (tests/support's sources' too), through their fixture, and on cases that do not.
 # cmake -DWORK_DIR=<scratch folder> -DPROJECT_SOURCE_DIR=<source root> -P CheckProgramStartingCases.cmake
 cmake_minimum_required(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramStartingCases.cmake)
@@ -59,11 +59,16 @@ TEST(Cases, Soffice)
 {
     std::system("soffice --version");
 }
+
+TEST(Cases, ThroughASupportSource)
+{
+    EXPECT_NE(CommandOutput("echo x"), "");
+}
 ]==])
 zv_program_starting_cases(found ${WORK_DIR}/cases.cpp)
 string(REPLACE ":" ";" found "${found}")
 list(SORT found)
-set(want "Cases.Direct;Cases.Soffice;Cases.TwoDeep;Starting.ByItsFixture")
+set(want "Cases.Direct;Cases.Soffice;Cases.ThroughASupportSource;Cases.TwoDeep;Starting.ByItsFixture")
 if(NOT found STREQUAL want)
   message(FATAL_ERROR "found \"${found}\", not \"${want}\"")
 endif()

@@ -1,9 +1,9 @@
 # zv_program_starting_cases(<variable> <source>...)
 # Sets <variable> to the test cases of the sources that start another program (the spreadsheet
-# programs, Python, a shell), as a GoogleTest filter ("Suite.Case:..."; "" for none): a case does
-# when its body names one of the ways a program is started, or calls a function that does, of
-# its own file or of any header under tests/, at any depth; a TEST_F case also through its
-# fixture's class. Such a case takes its time from the other program, which a loaded machine
+# programs, Python, a shell, xdotool), as a GoogleTest filter ("Suite.Case:..."; "" for none): a
+# case does when its body names one of the ways a program is started, or calls a function that
+# does, of its own file, of any header under tests/ or of any source of tests/support, at any
+# depth; a TEST_F case also through its fixture's class. Such a case takes its time from the other program, which a loaded machine
 # slows most. The scan reads what is written at the start of a line as clang-format leaves it:
 # a definition's first line and its closing brace at column 0.
 set(ZV_PROGRAM_STARTS "soffice|ssconvert|RunPython|RunProcess|std::system|popen\\(|posix_spawn|exec[lv]p?e?\\(")
@@ -62,7 +62,11 @@ endfunction()
 function(zv_program_starting_cases variable)
   get_property(scanned GLOBAL PROPERTY ZV_TEST_HEADER_NAMES SET)
   if(NOT scanned)
+    # The shared helpers' sources too: what they start (xdotool, pdftotext, the spreadsheet
+    # program, the simulator) every test that calls them starts.
     file(GLOB_RECURSE headers "${PROJECT_SOURCE_DIR}/tests/*.h")
+    file(GLOB support_sources "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
+    list(APPEND headers ${support_sources})
     set(h_names "")
     foreach(header IN LISTS headers)
       zv_scan_definitions("${header}" h)

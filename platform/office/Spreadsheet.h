@@ -73,14 +73,15 @@ void WriteXlsx(const AnsiString& FileName, const TWorkbook& Book);
 int SheetIndex(const std::vector<AnsiString>& Names, const AnsiString& Name);
 int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 
-// Writes Sheet into the .xlsx workbook FileName under its name (matched as SheetIndex does).
-// Only that sheet's part is written anew (a sheet not there yet is added and made the active
-// one), its cells with the cell formats their Style names in that workbook (one it does not
-// have is left out), and every other part keeps its bytes, so the other sheets keep their
-// styles, widths, merged cells and formulas; the calculation chain, which may name the old
-// sheet's formulas, is dropped for the spreadsheet program to rebuild. A missing file becomes a
-// workbook of that one sheet. Texts over 32,767 characters are refused. A legacy .xls workbook
-// is refused: it takes texts through WriteWorkbookRange. The save is refused as
+// Writes the cells Sheet holds into the sheet of its name (matched as SheetIndex does) of the
+// .xlsx workbook FileName (a sheet not there yet is added and made the active one), with the
+// cell formats their Style names in that workbook (one it does not have is left out). Only
+// those cells are written: a cell of the sheet that Sheet does not hold (one read from it and
+// since taken out of Sheet too) stays, not erased, the sheet keeps its widths, merged cells and
+// drawings, and every other part keeps its bytes; the calculation chain, which may name the
+// written cells' formulas, is dropped for the spreadsheet program to rebuild. A missing file
+// becomes a workbook of that one sheet. Texts over 32,767 characters are refused. A legacy .xls
+// workbook is refused: it takes texts through WriteWorkbookRange. The save is refused as
 // WriteWorkbookRange's is while the workbook is in use.
 // As the spreadsheet program keeps a sheet: a table whose header cells are written names its
 // columns after them (an emptied one "ColumnN", N its place in the table; names made unique

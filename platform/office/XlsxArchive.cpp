@@ -133,10 +133,38 @@ bool WellFormed(const std::string& Xml)
     }
 }
 
+// How much of the start and of the end of a new workbook's XML part is kept to see that it
+// ends as it starts: its root's start tag lies within the first, its end tag within the last.
+constexpr size_t kPartEnds = 4096;
+
+// Whether an XML part the workbook library wrote, of which Head is the start and Tail the end
+// (each the whole part when Whole), ends with its root element's end, as the library ends every
+// part: it writes a part from its start to its end, so a part cut short at any byte lacks it.
+// (What the library writes it does not read again: a part it wrote is not parsed a second time.)
+bool EndsItsRoot(const std::string& Head, const std::string& Tail, bool Whole)
+{
+    size_t at = 0;
+    while ((at = Head.find('<', at)) != std::string::npos && at + 1 < Head.size() &&
+           (Head[at + 1] == '?' || Head[at + 1] == '!'))
+        ++at;
+    if (at == std::string::npos || at + 1 >= Head.size())
+        return false;
+    const size_t nameEnd = Head.find_first_of(" \t\r\n/>", at + 1);
+    if (nameEnd == std::string::npos)
+        return false;
+    const std::string root = Head.substr(at + 1, nameEnd - at - 1);
+    const size_t last = Tail.find_last_not_of(" \t\r\n");
+    const std::string body = Tail.substr(0, last == std::string::npos ? 0 : last + 1);
+    // A root without content ends its own start tag.
+    return EndsWith(body, "</" + root + ">") ||
+        (Whole && EndsWith(body, "/>") && Head.find('<', at + 1) == std::string::npos);
+}
+
 // Whether the member I of Z reads back whole: its data, read in pieces as they come and never
 // sized from its entry, are as long as the entry states (a member that runs past it is refused
-// at once) and match its CRC; an XML part is a well-formed document. Wrote, when given, is what
-// the save put there, which the member must hold byte for byte; else an XML part is gathered.
+// at once) and match its CRC. Wrote, when given, is what the save put there, which the member
+// must hold byte for byte, and an XML part of it must be a well-formed document; else (a part
+// of a new workbook) an XML part must end its root (EndsItsRoot).
 bool ReadsWhole(zip_t* Z, zip_uint64_t I, const std::string* Wrote)
 {
     zip_stat_t st;
@@ -146,7 +174,7 @@ bool ReadsWhole(zip_t* Z, zip_uint64_t I, const std::string* Wrote)
     if (!name || !f || zip_stat_index(Z, I, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
     const bool xml = IsXmlPart(name);
-    std::string gathered;
+    std::string head, tail;
     char piece[16384];
     zip_uint64_t got = 0;
     for (;;) {
@@ -159,13 +187,18 @@ bool ReadsWhole(zip_t* Z, zip_uint64_t I, const std::string* Wrote)
             return false;
         if (Wrote && (Wrote->size() - got < zip_uint64_t(n) || Wrote->compare(size_t(got), size_t(n), piece, size_t(n)) != 0))
             return false;
-        if (!Wrote && xml)
-            gathered.append(piece, size_t(n));
+        if (!Wrote && xml) {
+            head.append(piece, std::min(size_t(n), kPartEnds - head.size()));
+            if (size_t(n) >= kPartEnds)
+                tail.assign(piece + n - kPartEnds, kPartEnds);
+            else if (tail.append(piece, size_t(n)); tail.size() > kPartEnds)
+                tail.erase(0, tail.size() - kPartEnds);
+        }
         got += zip_uint64_t(n);
     }
     if (got != st.size || (Wrote && got != Wrote->size()))
         return false;
-    return !xml || WellFormed(Wrote ? *Wrote : gathered);
+    return !xml || (Wrote ? WellFormed(*Wrote) : EndsItsRoot(head, tail, got <= kPartEnds));
 }
 
 // Whether two entries state the same member: what the save copied is taken as it was.

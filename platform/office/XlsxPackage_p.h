@@ -40,10 +40,11 @@ struct TPackageEdit {
 // The archive Original with Edit made, into Edited (bytes of its own); false when libzip cannot.
 // Running out of memory raises std::bad_alloc.
 bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::string& Edited);
-// The first member of an archive that does not read back whole: its data run to the size its
-// entry states and match its CRC, and an XML part (.xml, .rels) is well formed. "" when every
-// member does; the archive's directory is named when it cannot be read. Nothing is sized from
-// what an entry states.
+// The first member of a new workbook's archive, as the workbook library wrote it, that does not
+// read back whole: its data run to the size its entry states and match its CRC, and an XML part
+// (.xml, .rels) ends with its root element's end tag, as the library ends each part it writes
+// (one cut short in the library's temporary file lacks it). "" when every member does; the
+// archive's directory is named when it cannot be read. Nothing is sized from what an entry states.
 AnsiString DamagedMember(zip_t* Z);
 // The same for the archive Edited that EditArchive made of Original: the members Edit wrote are
 // read whole and must hold what it wrote; every other member must state the size and CRC its

@@ -53,21 +53,9 @@ std::vector<std::string> LeftBeside(const std::filesystem::path& File);
 std::string InChildProcess(const std::function<std::string()>& Run);
 
 // Runs Run as InChildProcess does, in a child whose address space may grow by Room bytes more,
-// as under `ulimit -v`: every allocation past it fails, in the libraries too.
+// as under `ulimit -v`: every allocation past it fails, in the libraries too. (A checked build
+// reserves address space of its own: see kCheckedBuild.)
 std::string UnderAddressLimit(long long Room, const std::function<std::string()>& Run);
-// Whether this build runs under a sanitizer, which reserves address space of its own.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerReservesAddressSpace = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerReservesAddressSpace = true;
-#else
-constexpr bool kSanitizerReservesAddressSpace = false;
-#endif
-#else
-constexpr bool kSanitizerReservesAddressSpace = false;
-#endif
-
 // Run in a child process (a fork of this one) while this one goes on; killed if still running
 // when dropped.
 class TChildRun {

@@ -1,25 +1,27 @@
 #pragma once
-// A test's own wall-clock bound, which must hold at twice the cores' load in every build: the
-// checked (sanitizer) builds run the same code several times slower, so their bound is longer.
+// A test's own wall-clock bounds, which must hold at twice the cores' load in every build: the
+// checked (sanitizer) builds run the same code several times slower.
+#include <algorithm>
 #include <chrono>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZV_CHECKED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZV_CHECKED_BUILD 1
-#endif
-#endif
+#include "tests/support/CheckedBuild.h"
 
-#ifdef ZV_CHECKED_BUILD
-inline constexpr int kCheckedSlowdown = 10;
-#else
-inline constexpr int kCheckedSlowdown = 1;
-#endif
+inline constexpr int kCheckedSlowdown = kCheckedBuild ? 10 : 1;
 
-// Plain, the bound in the plain build, as it holds in the build at hand.
+// The bound of a wait for something that must come (a thread's end, a line, a process): Plain,
+// the bound in the plain build, as it holds in the build at hand.
 template <class Rep, class Period>
 constexpr std::chrono::duration<Rep, Period> TimeBound(std::chrono::duration<Rep, Period> Plain)
 {
     return Plain * kCheckedSlowdown;
+}
+
+// The bound of a check that a wait was short, where the fault it looks for makes the wait last
+// Fault (a lost wake-up waits out its time-out): Plain as TimeBound stretches it, but never
+// past three quarters of Fault, so that the check can still fail in every build.
+template <class Rep, class Period>
+constexpr std::chrono::duration<Rep, Period> ShortWaitBound(std::chrono::duration<Rep, Period> Plain,
+                                                            std::chrono::duration<Rep, Period> Fault)
+{
+    return std::min(TimeBound(Plain), Fault * 3 / 4);
 }

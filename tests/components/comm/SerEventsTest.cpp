@@ -292,7 +292,10 @@ TEST(SerCommEvents, TwoHundredCycles)
         if (i % 3 == 0)
             pty.Send("late\n"); // arriving while the port closes
         c.Close();
-        ASSERT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(20))) << "cycle " << i;
+        // Each close pauses 300 ms of the platform's clock: 60 s for the 200 were it not sped up.
+        ASSERT_LT(std::chrono::steady_clock::now() - t0,
+                  ShortWaitBound(std::chrono::seconds(20), std::chrono::seconds(60)))
+            << "cycle " << i;
     }
     EXPECT_EQ(OpenDescriptors(), fds);
     EXPECT_TRUE(PumpUntil([&] { return RunningThreads() == threads; }));

@@ -15,6 +15,7 @@
 #include "platform/core/Streams.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/platform/office/XlsFixture.h"
+#include "tests/support/CheckedBuild.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
 // it was; none ends the program.
 TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram)
 {
-    if (kSanitizerReservesAddressSpace)
+    if (kCheckedBuild)
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const std::string book = Path("numbers.xlsx");
     // Written by a child of its own, so that this process does not keep the memory it took.

@@ -78,21 +78,16 @@ std::string XlrdNotes(const std::string& File)
 // converts the workbook to .xlsx, whose comments python3-openpyxl reads.
 std::string CalcNotes(const std::string& File)
 {
-    const std::string folder = File + ".read";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(File, folder + "/book.xls");
-    const std::string command = "cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
-        "/profile --headless --norestore --convert-to xlsx book.xls >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return "<soffice failed>";
-    return RunPython(Path("calc-notes.py"),
-                     "import sys, openpyxl\n"
-                     "b = openpyxl.load_workbook(sys.argv[1])\n"
-                     "for s in b.worksheets:\n"
-                     "    print(s.title, sorted(((c.row - 1, c.column - 1), c.comment.text.strip()) for r in s.iter_rows()\n"
-                     "                          for c in r if c.comment))\n",
-                     folder + "/book.xlsx");
+    if (const std::string failed = CalcConvert({{File, File + ".read.xlsx"}}, "xlsx"); failed != "")
+        return failed;
+    return RunPython(
+        Path("calc-notes.py"),
+        "import sys, openpyxl\n"
+        "b = openpyxl.load_workbook(sys.argv[1])\n"
+        "for s in b.worksheets:\n"
+        "    print(s.title, sorted(((c.row - 1, c.column - 1), c.comment.text.strip()) for r in s.iter_rows()\n"
+        "                          for c in r if c.comment))\n",
+        File + ".read.xlsx");
 }
 
 // Where the workbook stream's own offsets lead, as a reader that follows them finds it: each
@@ -968,13 +963,15 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsTheResultsOfFormulasInHiddenRows)
                              "print([r for r in range(s.nrows) if r in s.rowinfo_map and s.rowinfo_map[r].hidden])\n"
                              "print([[(xlrd.sheet.ctype_text[c.ctype], c.value) for c in s.row(r)[1:]] for r in range(1, s.nrows)])\n"
                              "print(sorted((k, n.text) for k, n in s.cell_note_map.items()))\n";
+    ASSERT_EQ(WriteCalcXls({{Path("filtered-formulas.xls"), rows},
+                            {Path("filtered-noted-formulas.xls"),
+                             rows +
+                                 "from openpyxl.comments import Comment\n"
+                                 "s['B3'].comment = Comment('on B3', 'ann')\n"}}),
+              "");
     for (const bool noted : {false, true}) {
         SCOPED_TRACE(noted ? "a note on a hidden row's formula" : "no notes");
         const std::string file = Path(noted ? "filtered-noted-formulas.xls" : "filtered-formulas.xls");
-        ASSERT_EQ(WriteCalcXls(file, rows + (noted ? "from openpyxl.comments import Comment\n"
-                                                     "s['B3'].comment = Comment('on B3', 'ann')\n"
-                                                   : "")),
-                  "");
         const std::string shown = RunPython(Path("hidden-rows.py"), read, file);
         ASSERT_EQ(shown.substr(0, shown.find(']') + 1), "[2, 4, 6]");
         ASSERT_NE(shown.find("[('text', 'hide-t'), ('bool', 1)]"), std::string::npos) << shown;
@@ -1039,26 +1036,27 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
         GTEST_SKIP() << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
                         "(scripts/setup.sh installs them)";
     const std::string arrays = Path("arrays.xls"), firstRow = Path("first-row-notes.xls");
-    ASSERT_EQ(WriteCalcXls(arrays, "from openpyxl.comments import Comment\n"
-                                   "s.title = 'Calc'\n"
-                                   "s['C1'] = 'abc'\n"
-                                   "s['C2'] = 'q'\n"
-                                   "s['B1'] = '=C1:C2&\"y\"'\n"
-                                   "s.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B2'}\n"
-                                   "s['B1'].comment = Comment('on B1', 'ann')\n"
-                                   "s['A3'] = '=C1:C2&\"z\"'\n"
-                                   "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
+    const std::string locked = Path("locked-text.xls");
+    ASSERT_EQ(WriteCalcXls({{arrays,
+                             "from openpyxl.comments import Comment\n"
+                             "s.title = 'Calc'\n"
+                             "s['C1'] = 'abc'\n"
+                             "s['C2'] = 'q'\n"
+                             "s['B1'] = '=C1:C2&\"y\"'\n"
+                             "s.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B2'}\n"
+                             "s['B1'].comment = Comment('on B1', 'ann')\n"
+                             "s['A3'] = '=C1:C2&\"z\"'\n"
+                             "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"},
+                            {locked,
+                             "from openpyxl.styles import Protection\n"
+                             "s.title = 'Calc'\n"
+                             "p = b.create_sheet('Locked')\n"
+                             "p['A1'] = 'abc'\n"
+                             "p['A1'].protection = Protection(locked=False)\n"
+                             "p['B1'] = '=A1&\"-x\"'\n"
+                             "p.protection.sheet = True\n"}}),
               "");
     ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
-    const std::string locked = Path("locked-text.xls");
-    ASSERT_EQ(WriteCalcXls(locked, "from openpyxl.styles import Protection\n"
-                                   "s.title = 'Calc'\n"
-                                   "p = b.create_sheet('Locked')\n"
-                                   "p['A1'] = 'abc'\n"
-                                   "p['A1'].protection = Protection(locked=False)\n"
-                                   "p['B1'] = '=A1&\"-x\"'\n"
-                                   "p.protection.sheet = True\n"),
-              "");
     const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
     const struct {
         const char* name;

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/platform/office/XlsxFixture.h"
+#include "tests/support/CalcConvert.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -126,19 +128,19 @@ std::string Written(const std::string& Features)
 // Runs Command in the shell; whether it ended well.
 bool Shell(const std::string& Command) { return std::system(Command.c_str()) == 0; }
 
-// File converted to .xlsx by the spreadsheet program (LibreOffice), into Out.
-bool CalcConvert(const std::string& File, const std::string& Out)
+// What the spreadsheet program computed in sheet "Run" of File, a book it converted: its merged
+// ranges, filter, hidden rows and notes, then the values of the cells the formulas read or give.
+std::string Computed(const std::string& File)
 {
-    const std::string folder = Out + ".calc";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(File, folder + "/book.xlsx");
-    std::filesystem::create_directories(folder + "/out");
-    if (!Shell("cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
-             "/profile --headless --norestore --convert-to xlsx --outdir out book.xlsx >/dev/null 2>&1"))
-        return false;
-    std::filesystem::copy_file(folder + "/out/book.xlsx", Out, std::filesystem::copy_options::overwrite_existing);
-    return true;
+    return RunPython(
+        Path("computed.py"),
+        "import sys, openpyxl\n"
+        "s = openpyxl.load_workbook(sys.argv[1], data_only=True)['Run']\n"
+        "print(sorted(str(r) for r in s.merged_cells.ranges), s.auto_filter.ref,\n"
+        "      sorted(r for r, d in s.row_dimensions.items() if d.hidden))\n"
+        "print(sorted((c.coordinate, c.comment.text.strip()) for row in s.iter_rows() for c in row if c.comment))\n"
+        "print([s[r].value for r in ('A1', 'B1', 'A2', 'B2', 'D1', 'D2', 'D3', 'D4', 'D5', 'C6')])\n",
+        File);
 }
 
 } // namespace
@@ -155,10 +157,19 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
         !Shell("command -v ssconvert >/dev/null"))
         GTEST_SKIP() << "python3-openpyxl, python3-pil, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
                         "installs them)";
+    // The spreadsheet program starts twice (a start is slow, on a loaded machine very slow): once
+    // for its own book and the books as written, once for the books as saved.
     const std::string source = Path("openpyxl.xlsx");
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FullSheet), "");
-    ASSERT_TRUE(CalcConvert(source, Path("calc.xlsx")));
     ASSERT_TRUE(Shell("ssconvert '" + source + "' '" + Path("gnumeric.xlsx") + "' >/dev/null 2>&1"));
+    const std::vector<const char*> writers = {"openpyxl", "calc", "gnumeric"};
+    auto computed = [&](const std::string& Writer, const char* When) { return Path(Writer + "-" + When + ".xlsx"); };
+    ASSERT_EQ(CalcConvert({{source, Path("calc.xlsx")},
+                           {source, computed("openpyxl", "before")},
+                           {Path("gnumeric.xlsx"), computed("gnumeric", "before")}},
+                          "xlsx"),
+              "");
+    std::filesystem::copy_file(Path("calc.xlsx"), Path("calc-as-written.xlsx"));
     const std::string features = Features(source);
     // The book holds what the save must keep.
     for (const char* held : {"cell D1 '=1/0' General True", "cell D2 '=NA()'", "cell D3 '=\"\"'", "cell E1 3.25 0.000",
@@ -168,23 +179,10 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
                              "names legacyDrawing True"})
         EXPECT_NE(features.find(held), std::string::npos) << held << "\n" << features;
 
-    auto calc = [&](const std::string& Book) {
-        const std::string computed = Book + "-computed.xlsx";
-        return CalcConvert(Book, computed)
-            ? RunPython(Path("computed.py"),
-                        "import sys, openpyxl\n"
-                        "s = openpyxl.load_workbook(sys.argv[1], data_only=True)['Run']\n"
-                        "print(sorted(str(r) for r in s.merged_cells.ranges), s.auto_filter.ref,\n"
-                        "      sorted(r for r, d in s.row_dimensions.items() if d.hidden))\n"
-                        "print(sorted((c.coordinate, c.comment.text.strip()) for row in s.iter_rows() for c in row if c.comment))\n"
-                        "print([s[r].value for r in ('A1', 'B1', 'A2', 'B2', 'D1', 'D2', 'D3', 'D4', 'D5', 'C6')])\n",
-                        computed)
-            : std::string("<soffice failed>");
-    };
-    for (const char* writer : {"openpyxl", "calc", "gnumeric"}) {
+    for (const char* writer : writers) {
         SCOPED_TRACE(writer);
         const std::string file = Path(std::string(writer) + ".xlsx");
-        const std::string before = Features(file), computedBefore = calc(file);
+        const std::string before = Features(file);
         auto g = MakeGrid(2, 2, 0, 0);
         g->SetCellEx(0, 0, "new");
         g->SetCellEx(1, 0, "x");
@@ -195,13 +193,22 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
         // The texts in the written cells' own formats; the one the grid leaves empty emptied.
         EXPECT_EQ(Written(after),
                   "written [('new', 'General', True), ('x', '0.00%', False), (None, 'General', False), ('y', 'General', False)]\n");
+    }
 
-        // The spreadsheet program reads the same merged range, filter, hidden rows and note as
-        // before, and computes what the formulas give from the new values, of a book it wrote
-        // itself too.
-        const std::string computed = calc(file);
-        EXPECT_EQ(computed.substr(0, computed.rfind("[")), computedBefore.substr(0, computedBefore.rfind("[")));
-        EXPECT_EQ(computed.substr(computed.rfind("[")), "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'new!', 'y?', 12]\n");
+    // The spreadsheet program reads the same merged range, filter, hidden rows and note as
+    // before, and computes what the formulas give from the new values, of a book it wrote
+    // itself too.
+    ASSERT_EQ(CalcConvert({{Path("calc-as-written.xlsx"), computed("calc", "before")},
+                           {Path("openpyxl.xlsx"), computed("openpyxl", "after")},
+                           {Path("calc.xlsx"), computed("calc", "after")},
+                           {Path("gnumeric.xlsx"), computed("gnumeric", "after")}},
+                          "xlsx"),
+              "");
+    for (const char* writer : writers) {
+        SCOPED_TRACE(writer);
+        const std::string was = Computed(computed(writer, "before")), is = Computed(computed(writer, "after"));
+        EXPECT_EQ(is.substr(0, is.rfind("[")), was.substr(0, was.rfind("[")));
+        EXPECT_EQ(is.substr(is.rfind("[")), "['new', 'x', None, 'y', '#DIV/0!', '#N/A', None, 'new!', 'y?', 12]\n");
     }
 }
 

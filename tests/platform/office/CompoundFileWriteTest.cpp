@@ -239,11 +239,10 @@ TEST(CompoundFileWrite, CalcReadsAWorkbookWrittenAnewAsTheOriginal)
     std::string file;
     ASSERT_TRUE(CompoundFile::Write(entries[0], {entries.begin() + 1, entries.end()}, file));
     WriteBytes(folder + "/anew.xls", file);
-    const std::string command = "cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
-        "/profile --headless --norestore --convert-to csv --outdir csv original.xls anew.xls >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string csv = ReadBytes(folder + "/csv/original.csv");
-    EXPECT_EQ(FirstLineOf(folder + "/csv/original.csv"), "1.5,row 1");
+    ASSERT_EQ(CalcConvert({{original, folder + "/original.csv"}, {folder + "/anew.xls", folder + "/anew.csv"}}, "csv"),
+              "");
+    const std::string csv = ReadBytes(folder + "/original.csv");
+    EXPECT_EQ(FirstLineOf(folder + "/original.csv"), "1.5,row 1");
     EXPECT_TRUE(csv.find("400.5,row 400") != std::string::npos);
-    EXPECT_EQ(ReadBytes(folder + "/csv/anew.csv"), csv);
+    EXPECT_EQ(ReadBytes(folder + "/anew.csv"), csv);
 }

@@ -20,6 +20,8 @@
 #include "XlsFixture.h"
 #include "XlsxFixture.h"
 #include "platform/office/Spreadsheet.h"
+#include "tests/support/CalcConvert.h"
+#include "tests/support/CheckedBuild.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -50,18 +52,13 @@ const char* const ThreeSheets = "from openpyxl.styles import Font\n"
 // Book (openpyxl's) as another program stores it again: "" when it did.
 std::string StoredBy(const std::string& Program, const fs::path& Book, const fs::path& Out)
 {
-    const fs::path work = Out.parent_path() / "convert";
-    fs::create_directories(work);
-    std::string command;
-    if (Program == "gnumeric")
-        command = "ssconvert --export-type=Gnumeric_Excel:xlsx2 '" + Book.string() + "' '" + Out.string() + "'";
-    else
-        command = "cd '" + work.string() + "' && cp '" + Book.string() + "' in.xlsx && LC_ALL=C.UTF-8 soffice "
-                  "-env:UserInstallation=file://" + work.string() + "/profile --headless --norestore --convert-to "
-                  "'xlsx:Calc MS Excel 2007 XML' --outdir out in.xlsx && mv out/in.xlsx '" + Out.string() + "'";
-    const bool ok = std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0 && fs::exists(Out);
-    fs::remove_all(work);
-    return ok ? "" : Program + " did not store the workbook";
+    if (Program != "gnumeric")
+        return CalcConvert({{Book.string(), Out.string()}}, "xlsx:Calc MS Excel 2007 XML");
+    const std::string command =
+        "ssconvert --export-type=Gnumeric_Excel:xlsx2 '" + Book.string() + "' '" + Out.string() + "'";
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0 && fs::exists(Out)
+        ? ""
+        : Program + " did not store the workbook";
 }
 
 // Each sheet's name, first cell and rows as python3-openpyxl reads them, a line a sheet.
@@ -89,13 +86,15 @@ TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgram
     ASSERT_EQ(WriteOpenpyxlWorkbook(source.string(), ThreeSheets), "");
     const std::string kept = "First First 1 3 20\nMiddle Middle 1 3 20\nLast Last 1 3 20\n";
     for (const std::string program : {"openpyxl", "gnumeric", "LibreOffice"}) {
+        // Each program stores the book once (a start of the spreadsheet program is slow), each save a copy.
+        const fs::path stored = source.parent_path() / (program + ".xlsx");
+        if (program != "openpyxl") {
+            ASSERT_EQ(StoredBy(program, source, stored), "");
+        }
         for (const std::string sheet : {"First", "Middle", "Last", "Added"}) {
             SCOPED_TRACE(program + ", sheet " + sheet);
             const fs::path folder = Folder(program + "-" + sheet), file = folder / "book.xlsx";
-            if (program == "openpyxl")
-                fs::copy_file(source, file);
-            else
-                ASSERT_EQ(StoredBy(program, source, file), "");
+            fs::copy_file(stored, file);
             const std::string said = InChildProcess([&] {
                 return ErrorOf([&] { WriteWorkbookRange(file.string(), sheet, {{"new", "x"}, {"y", "z"}}); });
             });
@@ -389,7 +388,7 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
 // it was; none ends with an error that names nothing.
 TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingTheFile)
 {
-    if (kSanitizerReservesAddressSpace)
+    if (kCheckedBuild)
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
     // Written by a child of its own, so that this process does not keep the memory it took.

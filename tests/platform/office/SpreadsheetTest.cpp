@@ -629,7 +629,8 @@ TEST(Spreadsheet, DatesOfThe1904SystemReadAsTheDatesTheyAre)
 
 // The largest double as another program (openpyxl) writes it, with too few digits to stay within
 // the range of doubles, reads as the largest one; and no writer puts a number into a workbook
-// that the workbook cannot hold, however it came about.
+// that the workbook cannot hold, however it came about. A cell the sheet no longer holds is kept
+// by the sheet's save as it stood, and is not in a workbook written anew.
 TEST(Spreadsheet, NumbersBeyondTheRangeOfDoublesReadAsTheLargestAndNoneIsWrittenUnreadable)
 {
     if (!HasPythonModule("openpyxl"))
@@ -649,6 +650,13 @@ TEST(Spreadsheet, NumbersBeyondTheRangeOfDoublesReadAsTheLargestAndNoneIsWritten
         EXPECT_EQ(run.Cells.at({row, 1}).Kind, TSheetCell::ckNumber) << row;
         EXPECT_EQ(run.Cells.at({row, 1}).Number, row == 2 ? -max : max) << row;
     }
+    const std::string part = "xl/worksheets/sheet1.xml";
+    auto a3 = [&](const std::string& Xml) {
+        const size_t at = Xml.find("<c r=\"A3\"");
+        return at == std::string::npos ? std::string("none") : Xml.substr(at, Xml.find("</c>", at) + 4 - at);
+    };
+    const std::string a3Before = a3(Member(file, part.c_str()));
+    ASSERT_NE(a3Before, "none");
     run.Cells.erase({3, 1});
     // Numbers a workbook cannot hold, as a caller may hand them in.
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -659,21 +667,28 @@ TEST(Spreadsheet, NumbersBeyondTheRangeOfDoublesReadAsTheLargestAndNoneIsWritten
     const std::string anew = Path("anew.xlsx");
     WriteXlsx(anew, TWorkbook{{run}, 0});
     WriteWorkbookSheet(file, run);
+    EXPECT_EQ(a3(Member(file, part.c_str())), a3Before);
     // A sheet written into the workbook keeps the largest double; a workbook written anew holds
-    // 16 digits, and so the largest number they give.
+    // 16 digits, and so the largest number they give. openpyxl reads the kept A3 (openpyxl's own
+    // too few digits, in a date format) as an error and says so.
     const struct {
         std::string file;
         const char* largest;
-    } cases[] = {{file, "1.7976931348623157e+308"}, {anew, "1.797693134862315e+308"}};
+        const char* a3;
+        const char* warned;
+    } cases[] = {{file, "1.7976931348623157e+308", "'#VALUE!'", "['Cell A3']"},
+                 {anew, "1.797693134862315e+308", "None", "[]"}};
     for (const auto& k : cases) {
         const std::string l = k.largest;
         EXPECT_EQ(RunPython(Path("read_largest.py"),
                             "import sys, warnings, openpyxl\n"
-                            "warnings.simplefilter('ignore') # A3, which the sheet's save keeps, is no date to it\n"
-                            "s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
-                            "print(' '.join(repr(s[c].value) for c in ('A1', 'A2', 'B1', 'B2', 'B3', 'B4')))\n",
+                            "with warnings.catch_warnings(record=True) as said:\n"
+                            "    warnings.simplefilter('always')\n"
+                            "    s = openpyxl.load_workbook(sys.argv[1])['Run']\n"
+                            "print(' '.join(repr(s[c].value) for c in ('A1', 'A2', 'B1', 'B2', 'B3', 'B4', 'A3')))\n"
+                            "print(sorted(set(str(w.message).split(' is ')[0] for w in said)))\n",
                             k.file),
-                  l + " -" + l + " " + l + " -" + l + " '#NUM!' '#NUM!'\n")
+                  l + " -" + l + " " + l + " -" + l + " '#NUM!' '#NUM!' " + k.a3 + "\n" + k.warned + "\n")
             << k.file;
     }
 }

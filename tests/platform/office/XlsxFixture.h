@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "tests/support/CalcConvert.h"
 
 inline void WriteZip(const std::string& File, const std::map<std::string, std::string>& Members)
 {
@@ -163,24 +166,32 @@ inline std::string WriteSpreadsheetProgramXls(const std::string& File, const std
     return std::system(command.c_str()) == 0 ? "" : "ssconvert failed";
 }
 
-// A legacy workbook as the spreadsheet program of the .xls saves (LibreOffice Calc) writes it, with
-// what only that program keeps (notes): the workbook python3-openpyxl makes of Body (as
-// WriteOpenpyxlWorkbook) converted by it, headless with a profile of its own. What went wrong: ""
-// when it wrote File.
+// Legacy workbooks as the spreadsheet program of the .xls saves (LibreOffice Calc) writes them,
+// with what only that program keeps (notes): for each file, the workbook python3-openpyxl makes
+// of its body (as WriteOpenpyxlWorkbook), all converted in one start of that program. What went
+// wrong: "" when it wrote every file.
+inline std::string WriteCalcXls(const std::vector<std::pair<std::string, std::string>>& FilesAndBodies)
+{
+    std::vector<TCalcConversion> books;
+    std::string out;
+    for (const auto& [file, body] : FilesAndBodies) {
+        books.push_back({file + ".openpyxl.xlsx", file});
+        if (out == "")
+            out = WriteOpenpyxlWorkbook(books.back().In, body);
+    }
+    if (out == "")
+        out = CalcConvert(books, "xls:MS Excel 97");
+    for (const TCalcConversion& book : books) {
+        std::filesystem::remove(book.In);
+        std::filesystem::remove(book.In + ".py");
+    }
+    return out;
+}
+
+// One such workbook.
 inline std::string WriteCalcXls(const std::string& File, const std::string& Body)
 {
-    const std::string folder = File + ".calc";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (const std::string out = WriteOpenpyxlWorkbook(folder + "/book.xlsx", Body); out != "")
-        return out;
-    const std::string command = "cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
-        "/profile --headless --norestore --convert-to 'xls:MS Excel 97' book.xlsx >/dev/null 2>&1";
-    std::error_code ec;
-    if (std::system(command.c_str()) != 0 || (std::filesystem::rename(folder + "/book.xls", File, ec), ec))
-        return "soffice failed to convert the workbook";
-    std::filesystem::remove_all(folder);
-    return "";
+    return WriteCalcXls({{File, Body}});
 }
 
 // Sheet "Calc" with a formatted number, a formula, a Boolean and merged cells, then sheet "Run".

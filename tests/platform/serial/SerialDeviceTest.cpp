@@ -318,7 +318,10 @@ TEST(SerialPort, WakeBeforeTheWaitIsNotLost)
         unsigned ev = 99;
         auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(dev->WaitEvents(EV_RXCHAR | EV_DSR, ev, 10000));
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(5))) << "wake-up lost";
+        // A lost wake-up waits out the 10 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0,
+                  ShortWaitBound(std::chrono::seconds(5), std::chrono::seconds(10)))
+            << "wake-up lost";
         EXPECT_EQ(ev, 0u);
         // Used up: the following wait runs its time.
         ASSERT_TRUE(dev->WaitEvents(EV_RXCHAR | EV_DSR, ev, 30));
@@ -372,7 +375,10 @@ TEST(SerialPort, WaitOutputWaitsForRoom)
         dev->WakeOutput();
         auto t0 = std::chrono::steady_clock::now();
         EXPECT_TRUE(dev->WaitOutput(10000));
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, TimeBound(std::chrono::seconds(5))) << "wake-up lost";
+        // A lost wake-up waits out the 10 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0,
+                  ShortWaitBound(std::chrono::seconds(5), std::chrono::seconds(10)))
+            << "wake-up lost";
         EXPECT_FALSE(dev->WaitOutput(30));
         // Woken from another thread while it waits without limit.
         std::thread waker([dev] {
