@@ -488,7 +488,7 @@ private:
         const bool value = FWrites.Value(FCell.Row, FCell.Col, cell);
         std::string attributes;
         for (const auto& [name, v] : FCell.Attributes)
-            attributes += " " + name + "=\"" + FEdit.Text(v) + "\"";
+            attributes += " " + name + "=\"" + FEdit.AttributeText(v) + "\"";
         if (value && !FCell.HadStyle && StyleOf(cell) >= 0)
             attributes += " s=\"" + std::to_string(StyleOf(cell)) + "\"";
         const std::string c = "<" + FPrefix + "c";

@@ -55,16 +55,6 @@ AnsiString HeaderText(const TSheetCell& Cell)
     }
 }
 
-// Text as an attribute's value: line breaks and tabs as character references, which a reader
-// does not turn into spaces (the spreadsheet program writes them so).
-std::string AttributeText(const TXmlPartEdit& Edit, const AnsiString& Text)
-{
-    std::string r;
-    for (char c : Edit.Text(Text))
-        r += c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : c == '\t' ? "&#9;" : std::string(1, c);
-    return r;
-}
-
 // The table part Xml with the columns Writes names renamed; "" when none is.
 std::string Renamed(const std::string& Xml, const TSheetWrites& Writes)
 {
@@ -91,7 +81,7 @@ std::string Renamed(const std::string& Xml, const TSheetWrites& Writes)
             }
             wanted = names.Add(wanted);
             if (!name || wanted != name) {
-                edit.ReplaceTag(WithAttribute(t.Bytes, "name", AttributeText(edit, wanted)));
+                edit.ReplaceTag(WithAttribute(t.Bytes, "name", edit.AttributeText(wanted)));
                 changed = true;
             }
         }

@@ -433,7 +433,7 @@ void TXmlPartEdit::SetAttribute(std::string_view Name, std::string_view Value)
     TImpl& d = *FImpl;
     const TXmlTag& tag = d.Current();
     const std::string was = d.Replaced ? d.Out.substr(d.TagOut) : std::string(tag.Bytes);
-    ReplaceTag(WithAttribute(was, Name, Text(Value)));
+    ReplaceTag(WithAttribute(was, Name, AttributeText(Value)));
 }
 
 void TXmlPartEdit::RemoveAttribute(std::string_view Name)
@@ -503,6 +503,14 @@ void TXmlPartEdit::ReplaceContent(std::string_view Bytes)
 }
 
 std::string TXmlPartEdit::Text(std::string_view Utf8) const { return FImpl->Text(Utf8); }
+
+std::string TXmlPartEdit::AttributeText(std::string_view Utf8) const
+{
+    std::string r;
+    for (char c : Text(Utf8))
+        r += c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : c == '\t' ? "&#9;" : std::string(1, c);
+    return r;
+}
 
 std::string_view TXmlPartEdit::Bytes(size_t At, size_t End) const
 {

@@ -76,6 +76,9 @@ public:
     // part's encoding, what the encoding cannot hold as a character reference; what XML cannot
     // carry is left out.
     std::string Text(std::string_view Utf8) const;
+    // The same as an attribute's value: line breaks and tabs as character references too, which a
+    // reader would otherwise turn into spaces.
+    std::string AttributeText(std::string_view Utf8) const;
     // The part's bytes from At to End, as read (a part in UTF-16: in UTF-8).
     std::string_view Bytes(size_t At, size_t End) const;
 

@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/platform/office/XlsxFixture.h"
+#include "tests/support/CalcConvert.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,35 +18,6 @@ namespace {
 std::string Path(const std::string& Name) { return (TestDir("grid-sheet-keeps") / Name).string(); }
 
 bool HasCalc() { return std::system("command -v soffice >/dev/null") == 0; }
-
-// Files converted by the spreadsheet program (LibreOffice) in one start of it, to the format
-// Filter names ("xlsx", "xls:MS Excel 97"), each into the file of the same index of Outs.
-bool CalcConvertAll(const std::vector<std::string>& Files, const std::string& Filter,
-                    const std::vector<std::string>& Outs)
-{
-    const std::string folder = Outs.front() + ".calc";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/out");
-    std::string names;
-    for (size_t i = 0; i < Files.size(); ++i) {
-        const std::string name = "book" + std::to_string(i) + std::filesystem::path(Files[i]).extension().string();
-        std::filesystem::copy_file(Files[i], folder + "/" + name);
-        names += " " + name;
-    }
-    if (std::system(("cd '" + folder + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + folder +
-                     "/profile --headless --norestore --convert-to '" + Filter + "' --outdir out" + names +
-                     " >/dev/null 2>&1")
-                        .c_str()) != 0)
-        return false;
-    const std::string extension = "." + Filter.substr(0, Filter.find(':'));
-    std::error_code ec;
-    for (size_t i = 0; i < Files.size(); ++i)
-        if (std::filesystem::copy_file(folder + "/out/book" + std::to_string(i) + extension, Outs[i],
-                                       std::filesystem::copy_options::overwrite_existing, ec),
-            ec)
-            return false;
-    return true;
-}
 
 // Each table of the workbook as openpyxl reads it: its sheet, name, range, filter, style and
 // column names, then its header cells.
@@ -133,7 +105,7 @@ TEST(GridSheetKeeps, AWrittenHeaderCellRenamesItsTablesColumn)
     // The spreadsheet program reads the tables with those names, ranges and filters (it writes
     // no table style, of any book).
     const std::string calc = Path("tables-calc.xlsx");
-    ASSERT_TRUE(CalcConvertAll({file}, "xlsx", {calc}));
+    ASSERT_EQ(CalcConvert({{file, calc}}, "xlsx"), "");
     std::string read = renamed;
     for (size_t at; (at = read.find("TableStyleMedium9 True")) != std::string::npos;)
         read.replace(at, 22, "None None");
@@ -158,7 +130,7 @@ TEST(GridSheetKeeps, ASheetWithValuesInMergedRangesSavesBackIntoItself)
                                     "s.merged_cells.add('A1:B1')\n"
                                     "s.merged_cells.add('A3:B4')\n"),
               "");
-    ASSERT_TRUE(CalcConvertAll({made}, "xlsx", {file}));
+    ASSERT_EQ(CalcConvert({{made, file}}, "xlsx"), "");
     // Every cell holding a value, from the sheet's part; and the merged ranges openpyxl reads.
     const std::string read =
         "import sys, zipfile, openpyxl, xml.etree.ElementTree as E\n"
@@ -185,7 +157,7 @@ TEST(GridSheetKeeps, ASheetWithValuesInMergedRangesSavesBackIntoItself)
     EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, "M"); }), "no error");
     EXPECT_EQ(RunPython(Path("merged.py"), read, file), held);
     const std::string calc = Path("merged-calc.xlsx");
-    ASSERT_TRUE(CalcConvertAll({file}, "xlsx", {calc}));
+    ASSERT_EQ(CalcConvert({{file, calc}}, "xlsx"), "");
     EXPECT_EQ(RunPython(Path("merged.py"), read, calc), held);
 
     const std::string before = ReadBytes(file);
@@ -220,7 +192,7 @@ TEST(GridSheetKeeps, AProtectedSheetTakesOnlyItsUnlockedCellsAsAnXlsDoes)
                                     "c['C5'] = 'c'\n"
                                     "c.protection.sheet = True\n"),
               "");
-    ASSERT_TRUE(CalcConvertAll({xlsx}, "xls:MS Excel 97", {xls}));
+    ASSERT_EQ(CalcConvert({{xlsx, xls}}, "xls:MS Excel 97"), "");
     const struct {
         const char* name;
         const char* sheet;

@@ -329,7 +329,7 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
                "installs them)";
     const std::string source = Path("formulas.xlsx");
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FormulaSheets), "");
-    ASSERT_TRUE(CalcConvert(source, Path("formulas-calc.xlsx")));
+    ASSERT_EQ(CalcConvert({{source, Path("formulas-calc.xlsx")}}, "xlsx"), "");
     ASSERT_TRUE(Shell("ssconvert '" + source + "' '" + Path("formulas-gnumeric.xlsx") + "' >/dev/null 2>&1"));
     const std::string old = "D1=old! D2=4 D3=42 D4=old# D5=22 D6=FALSE D7=0.5 F1=old? F2=ab?\n"
                             "A1=old+ A2=old!~ A3=22\n";

@@ -34,6 +34,15 @@ TEST(XmlPartEdit, EditsChangeWhatTheyNameAndCopyEveryOtherByte)
          copied +
              "<x:col id='1' name=\"A &amp; &lt;1&gt;\"/><x:col id=\"2\"\tname = \"B &amp; &lt;2&gt;\" ></x:col>\n"
              "  <x:v>old<!-- c --></x:v><x:e new=\"&quot;1&quot;\"/></x:t >"},
+        {"line breaks and tabs in a value set, which a reader would take as spaces",
+         [](TXmlPartEdit& E, const TXmlTag& T) {
+             if (T.Local == "e")
+                 E.SetAttribute("new", "a\tb\nc\rd");
+         },
+         nullptr,
+         copied +
+             "<x:col id='1' name=\"A\"/><x:col id=\"2\"\tname = 'B' ></x:col>\n"
+             "  <x:v>old<!-- c --></x:v><x:e new=\"a&#9;b&#10;c&#13;d\"/></x:t >"},
         {"an attribute taken out, and the tag then set",
          [](TXmlPartEdit& E, const TXmlTag& T) {
              if (T.Local == "col") {
