@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/office/FormulaRefs_p.h"
+#include "platform/office/XmlPartEdit.h"
 #include "platform/office/XmlReader.h"
 
 namespace XlsxPackage {
@@ -107,20 +108,6 @@ private:
     std::set<std::pair<int, int>> FByRow, FByCol;
     TCellRect FBox;
 };
-
-const char* LocalName(const char* Name)
-{
-    const char* colon = std::strrchr(Name, ':');
-    return colon ? colon + 1 : Name;
-}
-
-const char* Attr(const char** Atts, const char* Name)
-{
-    for (const char** a = Atts; a[0]; a += 2)
-        if (std::strcmp(LocalName(a[0]), Name) == 0 && std::strncmp(a[0], "xmlns", 5) != 0)
-            return a[1];
-    return nullptr;
-}
 
 int Number(const char* Text)
 {
@@ -294,12 +281,12 @@ private:
     {
         ++FDepth;
         if (std::strcmp(Name, "row") == 0 && FRowDepth == 0) {
-            const int r = Number(Attr(Atts, "r"));
+            const int r = Number(AttrOf(Atts, "r"));
             FRow = r > 0 ? r : FRow + 1;
             FCol = 0;
             FRowDepth = FDepth;
         } else if (FRowDepth != 0 && FDepth == FRowDepth + 1 && std::strcmp(Name, "c") == 0) {
-            const char* r = Attr(Atts, "r");
+            const char* r = AttrOf(Atts, "r");
             const int col = r ? LettersToColumn(r) : 0;
             FCol = col > 0 ? col : FCol + 1;
             FCellDepth = FDepth;
@@ -307,7 +294,7 @@ private:
             FFormulaDepth = FDepth;
             FText.clear();
             auto get = [&](const char* A) {
-                const char* v = Attr(Atts, A);
+                const char* v = AttrOf(Atts, A);
                 return std::string(v ? v : "");
             };
             FType = get("t");

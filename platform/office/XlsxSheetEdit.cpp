@@ -158,20 +158,6 @@ bool ParseRect(const char* Ref, TCellRect& R)
     return Ref && ParseRange(Ref, R.Left, R.Top, R.Right, R.Bottom);
 }
 
-const char* LocalName(const char* Name)
-{
-    const char* colon = std::strrchr(Name, ':');
-    return colon ? colon + 1 : Name;
-}
-
-const char* Attr(const char** Atts, const char* Name)
-{
-    for (const char** a = Atts; a[0]; a += 2)
-        if (std::strcmp(LocalName(a[0]), Name) == 0 && std::strncmp(a[0], "xmlns", 5) != 0)
-            return a[1];
-    return nullptr;
-}
-
 // A row or column number as the part states it ("12" of a row, the digits of "B12"); 0 when none.
 int RowOf(const char* Text)
 {
@@ -360,7 +346,7 @@ private:
         const char* local = Tag.Local.data();
         if (depth == 2 && std::strcmp(local, "dimension") == 0) {
             TCellRect stated, written;
-            if (ParseRect(Attr(Atts, "ref"), stated) && FWrites.Extent(written)) {
+            if (ParseRect(AttrOf(Atts, "ref"), stated) && FWrites.Extent(written)) {
                 const TCellRect wide{std::min(stated.Left, written.Left), std::min(stated.Top, written.Top),
                                      std::max(stated.Right, written.Right), std::max(stated.Bottom, written.Bottom)};
                 if (wide.Left != stated.Left || wide.Top != stated.Top || wide.Right != stated.Right ||
@@ -368,8 +354,8 @@ private:
                     FEdit.SetAttribute("ref", RectName(wide));
             }
         } else if (depth == 3 && std::strcmp(local, "col") == 0) {
-            const char* style = Attr(Atts, "style");
-            const char *min = Attr(Atts, "min"), *max = Attr(Atts, "max");
+            const char* style = AttrOf(Atts, "style");
+            const char *min = AttrOf(Atts, "min"), *max = AttrOf(Atts, "max");
             if (style && min && max && size_t(std::atoi(style)) < FContext.Formats && std::atoi(style) > 0)
                 FColStyles.push_back({TCellRect{std::atoi(min), 0, std::atoi(max), 0}, std::atoi(style)});
         } else if (depth == 2 && std::strcmp(local, "sheetData") == 0) {
@@ -377,7 +363,7 @@ private:
             FSheetDataDepth = depth;
             FPrefix.assign(Tag.Prefix);
         } else if (FInSheetData && depth == FSheetDataDepth + 1 && std::strcmp(local, "row") == 0) {
-            const char* r = Attr(Atts, "r");
+            const char* r = AttrOf(Atts, "r");
             int row = r ? RowOf(r) : 0;
             if (row <= 0)
                 row = FLastRow + 1;
@@ -385,18 +371,18 @@ private:
             PutNew();
             FRow = row;
             FCol = 0;
-            const char* style = Attr(Atts, "s");
-            const char* custom = Attr(Atts, "customFormat");
+            const char* style = AttrOf(Atts, "s");
+            const char* custom = AttrOf(Atts, "customFormat");
             FRowStyle = style && custom && (std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) &&
                     size_t(std::atoi(style)) < FContext.Formats
                 ? std::atoi(style)
                 : -1;
             FRowWritten = FWrites.NextCol(row, 0) != 0;
             if (FRowWritten)
-                if (const char* spans = Attr(Atts, "spans"))
+                if (const char* spans = AttrOf(Atts, "spans"))
                     FEdit.SetAttribute("spans", WidenedSpans(spans));
         } else if (FRow != 0 && depth == FSheetDataDepth + 2 && std::strcmp(local, "c") == 0) {
-            const char* r = Attr(Atts, "r");
+            const char* r = AttrOf(Atts, "r");
             int col = r ? LettersToColumn(r) : 0;
             if (col <= 0)
                 col = FCol + 1;
@@ -408,7 +394,7 @@ private:
                 PutNew();
                 FCellWritten = FWrites.NextCol(FRow, col - 1) == col;
                 if (FCellWritten) {
-                    const char* style = Attr(Atts, "s");
+                    const char* style = AttrOf(Atts, "s");
                     NoteLocked(FRow, col, style ? std::atoi(style) : 0);
                     FCell = TCell{FRow, col, {}, false, false, {}};
                     for (const char** a = Atts; a[0]; a += 2) {
@@ -424,10 +410,10 @@ private:
             }
             FCol = col;
         } else if (FInCell && depth == FCellDepth + 1 && std::strcmp(local, "f") == 0) {
-            const char* t = Attr(Atts, "t");
+            const char* t = AttrOf(Atts, "t");
             TCellRect range;
             const bool array = t && std::strcmp(t, "array") == 0, table = t && std::strcmp(t, "dataTable") == 0;
-            if ((array || table) && ParseRect(Attr(Atts, "ref"), range)) {
+            if ((array || table) && ParseRect(AttrOf(Atts, "ref"), range)) {
                 // A data table's results, like an array's, are one formula's: written only all
                 // together, which replaces it.
                 const AnsiString what = array ? "array formula" : "data table";
@@ -436,20 +422,20 @@ private:
                     throw TRefused{"cell " + CellName(row, col) + " of sheet " + FContext.SheetName + " lies in the " +
                                    what + " " + RectName(range) + ", which would be broken: the cells of " +
                                    (array ? "an " : "a ") + what + " are written only all together"};
-            } else if (FCellWritten && t && std::strcmp(t, "shared") == 0 && ParseRect(Attr(Atts, "ref"), range) &&
+            } else if (FCellWritten && t && std::strcmp(t, "shared") == 0 && ParseRect(AttrOf(Atts, "ref"), range) &&
                        !FWrites.AllIn(range))
                 throw TRefused{"cell " + CellName(FCell.Row, FCell.Col) + " of sheet " + FContext.SheetName +
                                " holds the formula the cells " + RectName(range) +
                                " share, which they would lose: the cells that share a formula are written only all together"};
         } else if (!FInSheetData && depth == 3 && std::strcmp(local, "mergeCell") == 0) {
             TCellRect merged;
-            if (ParseRect(Attr(Atts, "ref"), merged))
+            if (ParseRect(AttrOf(Atts, "ref"), merged))
                 CheckMerge(merged);
         } else if (depth == 2 && std::strcmp(local, "sheetProtection") == 0) {
-            const char* on = Attr(Atts, "sheet");
+            const char* on = AttrOf(Atts, "sheet");
             FProtected = on && (std::strcmp(on, "1") == 0 || std::strcmp(on, "true") == 0);
         } else if (depth == 3 && std::strcmp(local, "tablePart") == 0 && FContext.Tables) {
-            if (const char* id = Attr(Atts, "id"))
+            if (const char* id = AttrOf(Atts, "id"))
                 FContext.Tables->push_back(id);
         }
     }

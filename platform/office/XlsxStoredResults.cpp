@@ -92,33 +92,6 @@ bool Computed(const AnsiString& FileName, const TPackageEdit& Edit, const std::v
     }
 }
 
-// A start tag's bytes without the attribute Name.
-std::string WithoutAttribute(std::string_view Tag, std::string_view Name)
-{
-    size_t i = 1;
-    while (i < Tag.size() && !std::strchr(" \t\r\n/>", Tag[i]))
-        ++i;
-    for (;;) {
-        const size_t space = i;
-        while (i < Tag.size() && std::strchr(" \t\r\n", Tag[i]))
-            ++i;
-        if (i >= Tag.size() || Tag[i] == '/' || Tag[i] == '>')
-            return std::string(Tag);
-        const size_t nameAt = i;
-        while (i < Tag.size() && !std::strchr(" \t\r\n=", Tag[i]))
-            ++i;
-        const std::string_view name = Tag.substr(nameAt, i - nameAt);
-        while (i < Tag.size() && Tag[i] != '"' && Tag[i] != '\'')
-            ++i;
-        const size_t valueEnd = i < Tag.size() ? Tag.find(Tag[i], i + 1) : std::string_view::npos;
-        if (valueEnd == std::string_view::npos)
-            return std::string(Tag);
-        i = valueEnd + 1;
-        if (name == Name)
-            return std::string(Tag.substr(0, space)) + std::string(Tag.substr(i));
-    }
-}
-
 // The sheet part Xml with the stored results of Cells (in order) replaced by Results, or removed
 // where Results is null or gives none for a cell: each cell's <v> and the kind (t) that describes it.
 std::string ResultsWritten(const std::string& Xml, const TCellList& Cells, const std::vector<TResult>* Results)

@@ -18,12 +18,6 @@ namespace XlsxPackage {
 
 namespace {
 
-const char* LocalOf(const char* Name)
-{
-    const char* colon = std::strrchr(Name, ':');
-    return colon ? colon + 1 : Name;
-}
-
 bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
 // An empty element's start tag ("<x/>") as the start of one with content ("<x>").
@@ -161,13 +155,21 @@ std::string WithoutAttribute(std::string_view Tag, std::string_view Name)
     return std::string(Tag.substr(0, at)) + std::string(Tag.substr(valueEnd + 1));
 }
 
-const char* TXmlTag::Attr(std::string_view Local) const
+const char* LocalName(const char* Name)
+{
+    const char* colon = std::strrchr(Name, ':');
+    return colon ? colon + 1 : Name;
+}
+
+const char* AttrOf(const char** Atts, std::string_view Local)
 {
     for (const char** a = Atts; a && a[0]; a += 2)
-        if (LocalOf(a[0]) == Local && std::strncmp(a[0], "xmlns", 5) != 0)
+        if (LocalName(a[0]) == Local && std::strncmp(a[0], "xmlns", 5) != 0)
             return a[1];
     return nullptr;
 }
+
+const char* TXmlTag::Attr(std::string_view Local) const { return AttrOf(Atts, Local); }
 
 struct TXmlPartEdit::TImpl {
     struct TFrame {
@@ -303,7 +305,7 @@ struct TXmlPartEdit::TImpl {
         t.ElementAt = Open.back().At;
         t.Depth = int(Open.size());
         t.Name = Name;
-        t.Local = LocalOf(Name);
+        t.Local = LocalName(Name);
         t.Prefix = t.Name.substr(0, t.Name.size() - t.Local.size());
         t.Empty = Open.back().Empty;
         t.Atts = Atts;
