@@ -124,6 +124,8 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
             return;                                      // not on the screen yet
+        if (!dynamic_cast<TPrintPreviewWindow*>(w))
+            FPreviewFrom.reset();
         if (now - FStarted > std::chrono::seconds(60)) { // the user gives up
             ADD_FAILURE() << "the dialogs did not end";
             w->close();
@@ -195,6 +197,12 @@ private:
         } else if (auto* preview = dynamic_cast<TPrintPreviewWindow*>(w)) {
             const bool setup = FScript.PortraitFirst && !FSetUp;
             if (FClicked && FSince > 0 && !setup) {
+                // The next box may still be on its way on a loaded machine: the preview stays
+                // when it is the window on top for a while.
+                if (!FPreviewFrom)
+                    FPreviewFrom = now;
+                if (now - *FPreviewFrom < std::chrono::seconds(2))
+                    return;
                 Seen.PreviewStayed = true;
                 preview->close(); // the user closes it
                 return;
@@ -250,6 +258,7 @@ private:
     std::optional<std::string> FTyped;
     int FReturns = 0;
     std::chrono::steady_clock::time_point FStarted, FSettled, FClickedAt;
+    std::optional<std::chrono::steady_clock::time_point> FPreviewFrom;
 };
 
 // The user prints the preview of Report as Script says, the program's main window open at the
