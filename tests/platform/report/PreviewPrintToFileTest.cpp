@@ -32,6 +32,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/InputMark.h"
 #include "platform/forms/ModalScript.h"
 #include "platform/forms/PrintPreview_p.h"
 #include "platform/forms/Printer.h"
@@ -116,6 +117,13 @@ private:
             if (::waitpid(FBusy, &status, WNOHANG) == 0)
                 return;
             FBusy = -1;
+        }
+        // Every key and click of the last action reached the program and was carried out: a
+        // loaded machine may hold them back long enough for the screen not to show them yet.
+        if (FMarkDue) {
+            if (!FMark.Passed())
+                return;
+            FMarkDue = false;
             FSettled = std::chrono::steady_clock::now();
         }
         const auto now = std::chrono::steady_clock::now();
@@ -242,12 +250,15 @@ private:
     void Act(const std::string& Script)
     {
         FBusy = Spawn({"sh", "-c", "xdotool " + Script}, {}, TestOutputPath("xdotool.txt"));
+        FMarkDue = true;
     }
 
     TUserScript FScript;
     std::string FShots;
     QTimer FTimer;
     pid_t FBusy = -1;
+    TUserInputMark FMark;
+    bool FMarkDue = false;
     bool FClicked = false, FSetUp = false, FStayed = false, FGiven = false;
     int FSince = 0; // dialogs and boxes since the command
     QPointer<QMessageBox> FBox;
