@@ -297,7 +297,7 @@ private:
         r.FirstSheet = First;
         r.LastSheet = Last;
         r.Name = AnsiString(W);
-        FScan.Refs.push_back(r);
+        FScan.Refs.push_back(std::move(r));
     }
 
     void Add(const TPart& A, const TPart& B, const AnsiString& First, const AnsiString& Last)
@@ -325,7 +325,7 @@ private:
             r.AbsTop = A.Row <= B.Row ? A.AbsRow : B.AbsRow;
             r.AbsBottom = A.Row <= B.Row ? B.AbsRow : A.AbsRow;
         }
-        FScan.Refs.push_back(r);
+        FScan.Refs.push_back(std::move(r));
     }
 
     void WordAt()

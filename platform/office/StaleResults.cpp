@@ -365,7 +365,7 @@ public:
                 continue;
             }
             size_t end = i + 1;
-            while (end < x.size() && !std::strchr(" \t\r\n/>", x[end]))
+            while (end < x.size() && !EndsName(x[end]))
                 ++end;
             std::string_view name(x.data() + i + 1, end - i - 1);
             if (const size_t colon = name.rfind(':'); colon != std::string_view::npos)
@@ -385,6 +385,11 @@ public:
 private:
     const std::string& FXml;
     bool FStopped = false;
+    std::vector<std::pair<std::string_view, std::string>> FAttrs; // kept: one allocation for the part
+
+    // As the characters between tags count for it (a NUL ends a name, as nothing else may follow).
+    static bool Space(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\0'; }
+    static bool EndsName(char C) { return Space(C) || C == '/' || C == '>'; }
 
     // The attributes of the tag whose name ends at At, into Attrs; the end of the tag, npos where
     // it has none.
@@ -392,14 +397,14 @@ private:
     {
         const std::string& x = FXml;
         for (size_t i = At;;) {
-            while (i < x.size() && std::strchr(" \t\r\n", x[i]))
+            while (i < x.size() && Space(x[i]))
                 ++i;
             if (i >= x.size())
                 return std::string::npos;
             if (x[i] == '>' || x[i] == '/')
                 return i;
             const size_t nameAt = i;
-            while (i < x.size() && !std::strchr(" \t\r\n=", x[i]))
+            while (i < x.size() && !Space(x[i]) && x[i] != '=')
                 ++i;
             std::string_view name(x.data() + nameAt, i - nameAt);
             if (const size_t colon = name.rfind(':');
@@ -422,7 +427,8 @@ private:
     // The cell whose tag's name ends at At, which must name itself.
     bool Cell(size_t At)
     {
-        std::vector<std::pair<std::string_view, std::string>> attrs;
+        std::vector<std::pair<std::string_view, std::string>>& attrs = FAttrs;
+        attrs.clear();
         if (Attributes(At, attrs) == std::string::npos)
             return false;
         for (const auto& [name, value] : attrs)
@@ -437,7 +443,8 @@ private:
     bool Formula(size_t At)
     {
         const std::string& x = FXml;
-        std::vector<std::pair<std::string_view, std::string>> attrs;
+        std::vector<std::pair<std::string_view, std::string>>& attrs = FAttrs;
+        attrs.clear();
         const size_t end = Attributes(At, attrs);
         if (end == std::string::npos)
             return false;
