@@ -161,15 +161,18 @@ BENCHMARK(BM_XlsxSheetSaveInto200000Rows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmar
 // 10,000 text formulas reading them, as gnumeric wrote it (argument 0) and as LibreOffice wrote it
 // (1). The formula reading the written cell gets the result the spreadsheet program computes, so
 // the time is the whole save with the program's start, as for BM_XlsSaveOneCellBesideTextFormulas.
+// Argument 2: gnumeric's book with every formula reading the written cell, so that the program
+// gives 10,000 results.
 namespace {
 
 constexpr int kTextFormulas = 10000;
 
 // The book as a spreadsheet program writes it, its formulas' results computed; "" where it
 // cannot be made.
-std::string TextFormulaBook(bool Calc)
+std::string TextFormulaBook(bool Calc, bool AllReadTheFirst)
 {
-    const std::string dir = BenchFolder(), name = std::string("formulas-") + (Calc ? "calc" : "gnumeric");
+    const std::string dir = BenchFolder(),
+                      name = std::string("formulas-") + (Calc ? "calc" : "gnumeric") + (AllReadTheFirst ? "-first" : "");
     const std::string source = dir + "/" + name + "-source.xlsx", book = dir + "/" + name + ".xlsx";
     if (std::filesystem::exists(book))
         return book;
@@ -181,7 +184,7 @@ std::string TextFormulaBook(bool Calc)
         std::to_string(kTextFormulas + 1) +
         "):\n"
         "    s.cell(r, 1, 't%d' % r)\n"
-        "    s.cell(r, 2, '=A%d&\\\"-x\\\"' % r)\n"
+        "    s.cell(r, 2, '=" + (AllReadTheFirst ? "\\$A\\$1&\\\"-%d\\\"" : "A%d&\\\"-x\\\"") + "' % r)\n"
         "b.save('" +
         source + "')\n";
     if (std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()) != 0)
@@ -196,7 +199,7 @@ std::string TextFormulaBook(bool Calc)
 
 void BM_XlsxSaveOneCellBesideTextFormulas(benchmark::State& state)
 {
-    const std::string book = TextFormulaBook(state.range(0) == 1);
+    const std::string book = TextFormulaBook(state.range(0) == 1, state.range(0) == 2);
     if (book.empty()) {
         state.SkipWithError(
             "python3-openpyxl, gnumeric or LibreOffice is not installed (scripts/setup.sh installs them)");
@@ -216,9 +219,10 @@ void BM_XlsxSaveOneCellBesideTextFormulas(benchmark::State& state)
     }
 }
 BENCHMARK(BM_XlsxSaveOneCellBesideTextFormulas)
-    ->ArgName("calc")
+    ->ArgName("book")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 

@@ -352,26 +352,58 @@ def read_cells(path):
 
 EXCEL_ERRORS = ("#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A")
 LOGICAL = 1024  # com.sun.star.util.NumberFormat
-VALUE_RESULT, ERROR_RESULT = 1, 4  # com.sun.star.sheet.FormulaResult
 
 
-def result_of(doc, cell):
-    """The cell's result as the kind and text a workbook stores: a formula's by what it computed,
-    a Boolean where the program gave the cell its Boolean format; an error the program has no
-    name for in the workbook's format is #VALUE!."""
-    kind = cell.Type.value
-    if kind == "EMPTY":
-        return "", ""
-    if kind == "TEXT" or (kind == "FORMULA" and cell.FormulaResultType2 not in (VALUE_RESULT, ERROR_RESULT)):
-        return "str", cell.getString()
-    if kind == "FORMULA" and cell.FormulaResultType2 == ERROR_RESULT:
-        shown = cell.getString()
-        return "e", shown if shown in EXCEL_ERRORS else "#VALUE!"
-    value = cell.getValue()
-    if value in (0, 1) and doc.NumberFormats.getByKey(cell.NumberFormat).Type & LOGICAL:
-        return "b", "%d" % value
-    text = repr(value)
-    return "n", text[:-2] if text.endswith(".0") else text
+def strips(cells):
+    """The cells (column, row) as runs down their columns: [column, first row, last row]."""
+    runs = []
+    for col, row in sorted(set(cells)):
+        if runs and runs[-1][0] == col and runs[-1][2] == row - 1:
+            runs[-1][2] = row
+        else:
+            runs.append([col, row, row])
+    return runs
+
+
+def sheet_results(doc, sheet, cells):
+    """The results of the cells (column, row) of a sheet as the kinds and texts a workbook stores:
+    a formula's by what it computed, a Boolean where the program gave the cell its Boolean format;
+    an error the program has no name for in the workbook's format is #VALUE!. Read a column's run
+    of cells at a time: each call to the program is a round trip, which a loaded machine makes
+    slow."""
+    results, kinds = {}, {}
+    for col, first, last in strips(cells):
+        cells_of = sheet.getCellRangeByPosition(col, first, col, last)
+        data, formulas = cells_of.getDataArray(), cells_of.getFormulaArray()
+        formats = None
+        for i, row in enumerate(range(first, last + 1)):
+            value, formula = data[i][0], formulas[i][0]
+            if formula == "":
+                results[col, row] = ("", "")
+            elif value is None:
+                shown = sheet.getCellByPosition(col, row).getString()
+                results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")
+            elif isinstance(value, str):
+                results[col, row] = ("str", value)
+            else:
+                if value in (0, 1):
+                    if formats is None:
+                        formats = {}
+                        ranges = cells_of.getCellFormatRanges()
+                        for k in range(ranges.getCount()):
+                            part = ranges.getByIndex(k)
+                            at = part.getRangeAddress()
+                            for r in range(at.StartRow, at.EndRow + 1):
+                                formats[r] = part.NumberFormat
+                    key = formats.get(row, 0)
+                    if key not in kinds:
+                        kinds[key] = doc.NumberFormats.getByKey(key).Type
+                    if kinds[key] & LOGICAL:
+                        results[col, row] = ("b", "%d" % value)
+                        continue
+                text = repr(value)
+                results[col, row] = ("n", text[:-2] if text.endswith(".0") else text)
+    return results
 
 
 def compute(desktop, source, output, cells):
@@ -382,12 +414,14 @@ def compute(desktop, source, output, cells):
         fail("the spreadsheet program cannot open the workbook")
     try:
         doc.calculateAll()
-        sheets, lines = doc.Sheets, []
-        for name, col, row in cells:
+        sheets, results = doc.Sheets, {}
+        for name in dict.fromkeys(name for name, _, _ in cells):
             if not sheets.hasByName(name):
                 fail("the workbook has no sheet " + name)
-            kind, text = result_of(doc, sheets.getByName(name).getCellByPosition(col, row))
-            lines.append(kind + "\t" + escape(text) + "\n")
+            results[name] = sheet_results(doc, sheets.getByName(name),
+                                          [(col, row) for n, col, row in cells if n == name])
+        lines = [kind + "\t" + escape(text) + "\n" for kind, text in
+                 (results[name][col, row] for name, col, row in cells)]
     finally:
         doc.close(True)
     with open(output, "w", encoding="utf-8", newline="\n") as f:
