@@ -148,7 +148,8 @@ private:
                 Where(box);
                 Shot("_box" + std::to_string(Seen.Boxes.size()));
                 FButton = FNextButton < FScript.Buttons.size() ? FScript.Buttons[FNextButton++] : "OK";
-            }
+            } else if (!ActAgain(now))
+                return;
             QAbstractButton* b = ButtonNamed(box, FButton);
             Act("mousemove " + At(b ? b : box->buttons().front()) + " click 1");
         } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
@@ -158,19 +159,30 @@ private:
                 ++Seen.FileDialogs;
                 Where(files);
                 FTyped.reset();
-                FReturns = 0;
+                FReturns = FTypings = 0;
                 FStayed = false;
             }
             QLineEdit* name = qobject_cast<QLineEdit*>(files->focusWidget());
             ASSERT_TRUE(name) << "the file name has not the keys";
-            if (!FTyped && FNextName < FScript.Names.size()) {
-                FTyped = FScript.Names[FNextName++];
-                // (xdotool's type takes every word after it: the rest is a command of its own)
+            const bool typed = FTyped && name->text().toStdString() == *FTyped;
+            if ((!FTyped && FNextName < FScript.Names.size()) ||
+                (FTyped && FReturns == 0 && !typed && FTypings < 3 && ActAgain(now))) {
+                if (!FTyped)
+                    FTyped = FScript.Names[FNextName++];
+                ++FTypings;
+                // Typed (again, where the field does not show it whole), then read before Return.
                 Act("mousemove " + At(name) + " click 1 key ctrl+a BackSpace" +
-                    (FTyped->empty() ? "" : " type --delay 2 '" + *FTyped + "'") + "; sleep 0.5; xdotool key Return");
+                    (FTyped->empty() ? "" : " type --delay 2 '" + *FTyped + "'"));
                 return;
             }
-            if (FTyped && name->text().toStdString() == *FTyped && ++FReturns <= 3) {
+            if (FTyped && FReturns == 0 && typed) {
+                ++FReturns;
+                Act("key Return");
+                return;
+            }
+            if (!ActAgain(now))
+                return;
+            if (typed && ++FReturns <= 3) {
                 Act("key Return"); // the list of names that came up took the first Return
                 return;
             }
@@ -251,7 +263,11 @@ private:
     {
         FBusy = Spawn({"sh", "-c", "xdotool " + Script}, {}, TestOutputPath("xdotool.txt"));
         FMarkDue = true;
+        FActedAt = std::chrono::steady_clock::now();
     }
+    // Whether the window still on top after the last action is acted on again: only once it has
+    // had a while to go, so that a key or click meant for it never reaches the next window.
+    bool ActAgain(std::chrono::steady_clock::time_point Now) const { return Now - FActedAt >= std::chrono::seconds(2); }
 
     TUserScript FScript;
     std::string FShots;
@@ -267,8 +283,8 @@ private:
     std::set<std::string> FShot;
     size_t FNextName = 0, FNextButton = 0;
     std::optional<std::string> FTyped;
-    int FReturns = 0;
-    std::chrono::steady_clock::time_point FStarted, FSettled, FClickedAt;
+    int FReturns = 0, FTypings = 0;
+    std::chrono::steady_clock::time_point FStarted, FSettled, FClickedAt, FActedAt;
     std::optional<std::chrono::steady_clock::time_point> FPreviewFrom;
 };
 
