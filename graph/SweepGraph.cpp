@@ -381,6 +381,7 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
     TestRunning = true;
     TestIdle = false;
     ClearUnconfirmedNotice();
+    ClearUnmeasuredNotice();
     SweepPoint = 1;
     ListMeasRunning = false;
     SweepRunning = true;

@@ -247,6 +247,7 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
     if (TestIdle) {
         TestIdle = false;
         ClearUnconfirmedNotice();
+        ClearUnmeasuredNotice();
         ListMeasGrid->ClearRect(0, 1, 11, ListMeasGrid->GetRowCountEx() - 1);
         ListMeasGrid->SetRowCountEx(2);
         ListRecordNo = ListLoop = ListStep = 1;

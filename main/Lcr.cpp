@@ -45,6 +45,11 @@ namespace {
 constexpr int LostReplyTicks = 5;
 // Program ms of nothing but unusable fetch replies after which the status bar names them.
 constexpr std::uint64_t UnusableRepliesNoticeMs = 3000;
+// Program ms beyond its measuring time within which a reading asked for comes: a run's, so that
+// a slow link or a measurement longer than its estimate still lands in its own step; the
+// pages', after which one that never came is asked for again.
+constexpr std::uint64_t RunReadingPatienceMs = 10000;
+constexpr std::uint64_t PollReadingPatienceMs = 2000;
 
 const char* const BaudTexts[] = {"1200", "9600", "38400", "57600", "115200"};
 const TSerBaudrate BaudRates[] = {br1200, br9600, br38400, br57600, br115200};
@@ -389,7 +394,7 @@ void TLCRForm::ForgetReadings()
     RxBuffer.clear();
     mReceive->Clear();
     // A line opened anew owes nothing.
-    RunFetchesOwed = 0;
+    Replies.Clear();
 }
 
 void TLCRForm::ShowConnectionStatus()
@@ -429,6 +434,10 @@ void TLCRForm::LCRTimerTimer(TObject*)
             if (++TicksWithoutReply < LostReplyTicks)
                 return;
             NoteLostReply();
+            // A slow instrument's reply may still come: asked again only once its time is over,
+            // so that the queries never queue up behind the instrument.
+            if (Replies.ReadingDue(GetTickCount64()))
+                return;
             RxBuffer.clear();
         }
         TicksWithoutReply = 0;
@@ -445,27 +454,67 @@ void TLCRForm::LCRTimerTimer(TObject*)
         StopAwaitingReadings();
         return;
     }
-    // An ended run waits for the reading it asked for, and asks nothing more.
-    if (!TestRunning && TriggeredReadingAwaited && RunFetchesOwed > 0)
-        return;
-    // The list and sweep pages ask on every tick, without the handshake; a reply may still be
-    // on its way, so what came of it stays, but a fetch unanswered beyond the reading's
-    // measuring time counts towards the notice.
-    const std::uint64_t measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+    // One reading asked at a time, also by a run that ended: a query more would only queue
+    // behind the one the instrument is answering, and its reply would come during the next step.
     const std::uint64_t now = GetTickCount64();
-    if (RunFetchUnanswered && now - TriggeredAt > measuring)
-        NoteLostReply();
-    RunFetchUnanswered = true;
-    // Its reply comes once the reading is measured, within a few polling intervals.
-    ++RunFetchesOwed;
-    RunRepliesDueBy = std::max(now, TriggeredAt + measuring) + ReplyPatienceMs();
+    if (Replies.ReadingDue(now)) {
+        // Beyond its measuring time the wait counts towards the notice of unusable replies.
+        if (TriggeredReadingAwaited && now - TriggeredAt > static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())))
+            NoteLostReply();
+        return;
+    }
+    // A step's reading that did not come within its time is given up, never taken from a
+    // later reply.
+    if (TestRunning && TriggeredReadingAwaited && RunReadingDueBy != 0 && now >= RunReadingDueBy) {
+        LeaveStepUnmeasured();
+        return;
+    }
     RxBufferAtFetch = RxBuffer.size();
     SendCommand(query);
 }
 
-std::uint64_t TLCRForm::ReplyPatienceMs() const
+int TLCRForm::ReadingFields(const AnsiString& Query) const
 {
-    return LostReplyTicks * std::max<std::uint64_t>(1, LCRTimer->Interval());
+    if (Query == "FETC:MON1?" || Query == "FETC:MON2?")
+        return 1;
+    if (Query != "FETC?" && Query != "FETC:IMP?" && Query != "FETC:MAIN?")
+        return 0;
+    if (ReplyInDcrForm())
+        return 1;
+    return Query == "FETC:IMP?" ? 4 : 2;
+}
+
+std::uint64_t TLCRForm::ReadingTimeMs() const
+{
+    const auto measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+    // A run's reading is measured from its trigger on; the pages' polling asks for one at once.
+    if (RunPolled()) {
+        const std::uint64_t now = GetTickCount64();
+        const std::uint64_t ready = TriggeredAt + measuring;
+        return (ready > now ? ready - now : 0) + RunReadingPatienceMs;
+    }
+    return measuring + PollReadingPatienceMs;
+}
+
+void TLCRForm::LeaveStepUnmeasured()
+{
+    // Should its reply still come, it is dropped: it is no later step's reading.
+    Replies.ReadingsNoLongerWanted();
+    RunReadingDueBy = 0;
+    NoteLostReply();
+    ++UnmeasuredSteps;
+    const AnsiString what = SweepIsActiveTest ? "point" : "step";
+    const int at = SweepIsActiveTest ? SweepPoint : ListStep;
+    UnmeasuredNotice = UnmeasuredSteps == 1
+        ? " The instrument sent no reading of " + what + " " + IntToStr(at) + " in time: it is left unmeasured "
+        : " The instrument sent no reading of " + IntToStr(UnmeasuredSteps) + " " + what +
+            "s in time (the last: " + what + " " + IntToStr(at) + "): they are left unmeasured ";
+    // Replies unusable for seconds on end are named instead: they say why.
+    if (UnusableRepliesNotice.empty() || StatusBar->SimpleText() != UnusableRepliesNotice)
+        StatusBar->SetSimpleText(UnmeasuredNotice);
+    TriggeredReadingAwaited = false;
+    LCRTimer->SetEnabled(false);
+    NextRunStep(!TestIdle, false);
 }
 
 void TLCRForm::LCRComRxChar(TObject*, int)
@@ -475,7 +524,6 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     RxBuffer += piece;
     if (piece.empty() || piece.back() != '\n')
         return;
-    RunFetchUnanswered = false;
     // What came since the last fetch is this reply; anything before it was left of a reply
     // cut short, and the notice names what this one held.
     const size_t replyFrom = RxBufferAtFetch < RxBuffer.size() ? RxBufferAtFetch : 0;
@@ -607,6 +655,16 @@ void TLCRForm::ClearUnusableRepliesNotice()
     UnusableRepliesNotice.clear();
 }
 
+void TLCRForm::ClearUnmeasuredNotice()
+{
+    UnmeasuredSteps = 0;
+    if (UnmeasuredNotice.empty())
+        return;
+    if (StatusBar->SimpleText() == UnmeasuredNotice)
+        ShowConnectionStatus();
+    UnmeasuredNotice.clear();
+}
+
 void TLCRForm::ClearUnconfirmedNotice()
 {
     if (UnconfirmedNotice.empty())
@@ -621,6 +679,9 @@ void TLCRForm::ClearUnconfirmedNotice()
 
 void TLCRForm::StopAwaitingReadings()
 {
+    // A reading given up is dropped should it still come.
+    Replies.ReadingsNoLongerWanted();
+    RunReadingDueBy = 0;
     TriggeredReadingAwaited = false;
     TicksWithoutReply = 0;
     FetchStage = 1;
@@ -654,7 +715,7 @@ void TLCRForm::EndOfCycle(bool AlcCheck)
     if (AlcCheck) {
         if (AlcOn == 1) {
             SendCommand("DISP:LINE?");
-            const AnsiString reply = ReadReply();
+            const AnsiString reply = ReadReply("DISP:LINE?");
             if (reply != "NULL") {
                 ALCErrorLab->SetVisible(true);
                 if (TrigSource != 1 && !ALCTimer->Enabled()) {
@@ -680,6 +741,8 @@ void TLCRForm::EndOfCycle(bool AlcCheck)
 
 void TLCRForm::AdvanceRun()
 {
+    // A usable reading came: the next one asked has a time of its own.
+    RunReadingDueBy = 0;
     const AnsiString cmd = LastCommand;
     const bool main = cmd == "FETC?" || cmd == "FETC:IMP?" || cmd == "FETC:MAIN?";
     // A run terminated while a step was under way: that step is read, and nothing of the run
@@ -713,17 +776,23 @@ void TLCRForm::AdvanceRun()
     }
     TriggeredReadingAwaited = false;
     LCRTimer->SetEnabled(false);
+    NextRunStep(next, true);
+}
+
+void TLCRForm::NextRunStep(bool Next, bool Measured)
+{
+    RunReadingDueBy = 0;
     if (!SweepIsActiveTest) {
         const int steps = ListSetupGrid->GetRowCountEx() - 1;
         int loops = 0;
         TryStrToInt(Trim(MeasListSetupLoopEdit->GetText()), loops);
         if (ListStep != steps) {
             ++ListStep;
-            StepTimer->SetEnabled(next);
+            StepTimer->SetEnabled(Next);
         } else if (ListLoop != loops) {
             ++ListLoop;
             ListStep = 1;
-            StepTimer->SetEnabled(next);
+            StepTimer->SetEnabled(Next);
         } else {
             ListMeasGrid->SetSelectionColor(TColorOf(0xFFFF00));
             TestRunning = false;
@@ -731,10 +800,11 @@ void TLCRForm::AdvanceRun()
             SetListMeasState("OK");
         }
     } else {
-        PlotSweepGraphPoint(SweepPoint);
+        if (Measured)
+            PlotSweepGraphPoint(SweepPoint);
         if (SweepPoint != SweepPointCount) {
             ++SweepPoint;
-            StepTimer->SetEnabled(next);
+            StepTimer->SetEnabled(Next);
         } else {
             StoreSweepGraphData();
             SweepResultGrid->SetSelectionColor(TColorOf(0xFFFF00));
@@ -832,7 +902,7 @@ void TLCRForm::InstrumentOffLine()
     // does a step-by-step run waiting for its next Start, so that its steps can be saved.
     const bool readingAwaited = TriggeredReadingAwaited;
     TriggeredReadingAwaited = false;
-    RunFetchesOwed = 0;
+    Replies.Clear();
     if (TestRunning || !TestIdle) {
         if (SweepIsActiveTest)
             SweepGraphTerminateBtnClick(nullptr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/forms/Form.h"
+#include "main/ReplyLedger.h"
 #include "platform/forms/InputMark.h"
 
 class TButton;
@@ -547,17 +548,26 @@ public:
     bool RunTerminateHeld() const;
     // Polling ticks that passed while a fetch reply was awaited.
     int TicksWithoutReply = 0;
-    // On the list and sweep pages: the fetch last asked has no complete reply yet; and when
-    // (program ms) the reading it asks for was triggered.
-    bool RunFetchUnanswered = false;
+    // When (program ms) the reading of the list step or sweep point under way was triggered.
     std::uint64_t TriggeredAt = 0;
-    // The fetches the list and sweep pages asked whose replies have not come yet, and by when
-    // (program ms) they are due at the latest. The instrument answers in order: they come
-    // before the reply to anything asked after them.
-    int RunFetchesOwed = 0;
-    std::uint64_t RunRepliesDueBy = 0;
-    // Program ms within which a reading measured comes, once asked for, before it counts as lost.
-    std::uint64_t ReplyPatienceMs() const;
+    // The replies the instrument owes, in the order it answers them.
+    TReplyLedger Replies;
+    // When (program ms) the reading asked for the step under way is given up; 0 before it is asked.
+    std::uint64_t RunReadingDueBy = 0;
+    // The numbers a reply to Query holds when it is a reading (0 for any other query).
+    int ReadingFields(const AnsiString& Query) const;
+    // Program ms within which the reading asked for now comes: its measuring time and the
+    // patience beyond it.
+    std::uint64_t ReadingTimeMs() const;
+    // The step under way gets no reading: its row (point) stays unmeasured, the status bar says
+    // so, and the run goes on.
+    void LeaveStepUnmeasured();
+    // The status bar text that names the steps left unmeasured, and how many, since the run began.
+    AnsiString UnmeasuredNotice;
+    int UnmeasuredSteps = 0;
+    void ClearUnmeasuredNotice();
+    // After a step's reading (Measured) or without it: the next step, loop or the run's end.
+    void NextRunStep(bool Next, bool Measured);
     // What RxBuffer held when the polling last asked.
     size_t RxBufferAtFetch = 0;
     // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.
@@ -615,8 +625,10 @@ public:
     // then the one warning is shown.
     void InstrumentOffLine();
 
-private:
+    // The list and sweep pages, or a run of them under way: polled for a run's readings.
     bool RunPolled() const;
+
+private:
     void ProcessReply(const AnsiString& Reply);
     // The length of a complete reply to a fetch query, line feed included; 0 for any other line.
     int ExpectedReplyLength(const AnsiString& Command) const;

@@ -11,16 +11,18 @@
 bool WritePort(const AnsiString& Text);
 // Writes one line (a line feed is added) and waits as the line needs; pauses polling for it.
 void SendCommand(const AnsiString& Command);
-// The reply line waiting at the port, without its line feed; empty when nothing arrived.
-AnsiString ReadReply();
-// All text waiting at the port. Every read of the port goes through it: its line ends count
-// off the run's fetches still owed a reply.
+// The reply to Query waiting at the port, without its line feed: the last line of a reply's
+// form to Query (any line for an empty Query); empty when none arrived. While replies nobody
+// wants are still owed before it, it waits for them.
+AnsiString ReadReply(const AnsiString& Query);
+// All text waiting at the port, without the replies nobody wants (TReplyLedger). Every read of
+// the port goes through it.
 AnsiString ReadPort();
-// Whether replies to the fetches of a list or sweep run are still owed and within their time.
+// Whether the reading a list or sweep run asked for is still owed and within its time.
 bool RunRepliesOwed();
-// Waits, within their time, for the replies still owed to the fetches of a list or sweep run,
-// so that no command after them meets one: on the run's pages they are received as the
-// reception receives them, elsewhere dropped. Every command but a fetch waits so.
+// Waits, within its time, for the reading a list or sweep run asked for, so that no command
+// meets it: on the run's pages it is received as the reception receives it, elsewhere dropped.
+// Every command but a fetch waits so.
 void TakeOwedRunReplies();
 // Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
 AnsiString LineEndsAsLf(const AnsiString& Text);

@@ -129,6 +129,71 @@ AnsiString NormalizedReply(AnsiString Reply, const AnsiString& Query)
     return Reply;
 }
 
+// The last whole line of Text that has the form of a reply to Query (any line when Query is
+// empty), without its line end; empty when none came.
+AnsiString LastReplyTo(const AnsiString& Query, const AnsiString& Text)
+{
+    const AnsiString text = LineEndsAsLf(Text);
+    size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n')
+        --end;
+    for (;;) {
+        const size_t lf = end == 0 ? AnsiString::npos : text.rfind('\n', end - 1);
+        const size_t begin = lf == AnsiString::npos ? 0 : lf + 1;
+        const AnsiString line = text.substr(begin, end - begin);
+        if (Query.empty() || TReplyLedger::FitsQuery(Query, 0, line))
+            return line;
+        if (lf == AnsiString::npos)
+            return {};
+        end = lf;
+    }
+}
+
+// A reply to anything but a reading comes within this, once the replies owed before it came.
+constexpr std::uint64_t OtherReplyMs = 2000;
+
+// What the lines of Text ask of the instrument: each query owes a reply, in order; a setting
+// or a trigger makes the readings still owed answer nothing asked after it.
+void NoteWhatIsAsked(const AnsiString& Text)
+{
+    TLCRForm* f = LCRForm;
+    const std::uint64_t now = GetTickCount64();
+    size_t from = 0;
+    while (from < Text.size()) {
+        size_t end = Text.find('\n', from);
+        if (end == AnsiString::npos)
+            end = Text.size();
+        const AnsiString line = Text.substr(from, end - from);
+        from = end + 1;
+        std::vector<AnsiString> queries;
+        bool setting = false;
+        size_t start = 0;
+        for (;;) {
+            const size_t semi = line.find(';', start);
+            AnsiString part =
+                UpperCase(Trim(line.substr(start, semi == AnsiString::npos ? AnsiString::npos : semi - start)));
+            if (!part.empty() && part[0] == ':')
+                part.erase(0, 1);
+            if (!part.empty() && part.back() == '?')
+                queries.push_back(part);
+            else if (!part.empty())
+                setting = true;
+            if (semi == AnsiString::npos)
+                break;
+            start = semi + 1;
+        }
+        if (setting)
+            f->Replies.ReadingsNoLongerWanted();
+        for (const AnsiString& q : queries) {
+            const int fields = f->ReadingFields(q);
+            const std::uint64_t due = f->Replies.Asked(q, fields, now, fields > 0 ? f->ReadingTimeMs() : OtherReplyMs);
+            // A reply spoilt on the way may be asked for again, within the time of the first ask.
+            if (fields > 0 && f->RunPolled() && f->RunReadingDueBy == 0)
+                f->RunReadingDueBy = due;
+        }
+    }
+}
+
 void ShowOffLine()
 {
     TLCRForm* f = LCRForm;
@@ -145,8 +210,9 @@ void ShowOffLine()
 bool WritePort(const AnsiString& Text)
 {
     TLCRForm* f = LCRForm;
+    bool written = false;
     try {
-        return f->LCRCom->WriteText(Text);
+        written = f->LCRCom->WriteText(Text);
     } catch (ESerCommError&) {
         // The device is gone. Once off line, there is nobody to tell twice.
         if (!f->Connected)
@@ -154,6 +220,9 @@ bool WritePort(const AnsiString& Text)
         f->InstrumentOffLine();
         Abort();
     }
+    if (written)
+        NoteWhatIsAsked(Text);
+    return written;
 }
 
 void SendCommand(const AnsiString& Command)
@@ -179,6 +248,7 @@ void SendCommand(const AnsiString& Command)
         // A new reading is on its way: the next fetch may go at once.
         f->TriggeredReadingAwaited = true;
         f->TriggeredAt = GetTickCount64();
+        f->RunReadingDueBy = 0;
         f->ReplyReady = true;
     }
     WritePort(Command + "\n");
@@ -207,7 +277,7 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
     return text;
 }
 
-AnsiString ReadReply()
+AnsiString ReadReply(const AnsiString& Query)
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
@@ -217,36 +287,29 @@ AnsiString ReadReply()
         if (reply.empty())
             break;
     }
-    reply = LineEndsAsLf(reply);
-    if (!reply.empty() && reply.back() == '\n')
-        reply.pop_back();
-    // The instrument answers in order: lines in front are late replies to earlier queries
-    // (readings of the polling), and the last line answers the query just sent.
-    const auto lf = reply.rfind('\n');
-    if (lf != AnsiString::npos)
-        reply.erase(0, lf + 1);
-    return reply;
+    // The instrument answers in order: lines in front are replies to earlier queries, and the
+    // last line of the query's form answers it. While replies asked before it are still on their
+    // way (a slow instrument's readings), it comes after them.
+    AnsiString line = LastReplyTo(Query, reply);
+    while (line.empty() && !Query.empty() && f->Replies.UnwantedOwed(GetTickCount64()) && f->Connected &&
+           f->LCRCom->Active()) {
+        Sleep(OwedReplyLookMs);
+        reply += ReadPort();
+        line = LastReplyTo(Query, reply);
+    }
+    return line;
 }
 
 AnsiString ReadPort()
 {
     TLCRForm* f = LCRForm;
-    const AnsiString text = f->LCRCom->ReadText();
-    if (f->RunFetchesOwed > 0) {
-        const auto ends = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        f->RunFetchesOwed = std::max(0, f->RunFetchesOwed - ends);
-        // The instrument answers one query after another: a reply that came gives the next
-        // one owed as long as the polling gives a reading.
-        if (ends > 0 && f->RunFetchesOwed > 0)
-            f->RunRepliesDueBy = std::max(f->RunRepliesDueBy, GetTickCount64() + f->ReplyPatienceMs());
-    }
-    return text;
+    return f->Replies.Take(f->LCRCom->ReadText(), GetTickCount64());
 }
 
 bool RunRepliesOwed()
 {
     TLCRForm* f = LCRForm;
-    return f->RunFetchesOwed > 0 && f->Connected && f->LCRCom->Active() && GetTickCount64() < f->RunRepliesDueBy;
+    return f->RunPolled() && f->Connected && f->LCRCom->Active() && f->Replies.ReadingDue(GetTickCount64());
 }
 
 void TakeOwedRunReplies()
@@ -259,8 +322,6 @@ void TakeOwedRunReplies()
         else
             ReadPort();
     }
-    // A reply later than that is lost: the command after it drops what is left of it.
-    f->RunFetchesOwed = 0;
 }
 
 namespace {
@@ -405,10 +466,10 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         int extraReads = 0;
         for (int pass = 0; pass < 4 && !f->ReplyReady; ++pass) {
             Sleep(100);
-            AnsiString r = ReadReply();
+            AnsiString r = ReadReply({});
             while (!r.empty() && extraReads < 4) {
                 Sleep(100);
-                r = ReadReply();
+                r = ReadReply({});
                 ++extraReads;
             }
             if (r.empty())
@@ -441,7 +502,7 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
     }
     if (!joined)
         SendCommand(Query);
-    AnsiString reply = NormalizedReply(ReadReply(), Query);
+    AnsiString reply = NormalizedReply(ReadReply(Query), Query);
 
     TConfirmationNotice notice(Setting, Command, Query);
     for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
@@ -454,7 +515,7 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         Wait(400, 200);
         if (!joined)
             SendCommand(Query);
-        reply = NormalizedReply(ReadReply(), Query);
+        reply = NormalizedReply(ReadReply(Query), Query);
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
     notice.End(confirmed);
@@ -606,7 +667,7 @@ void QueryRange()
         ReadPort();
         WriteLine(query);
         Wait(100, 50);
-        reply = ReadReply();
+        reply = ReadReply(query);
         if (reply.size() <= 1)
             break;
     }
@@ -626,11 +687,11 @@ void QueryFunction()
     TLCRForm* f = LCRForm;
     WriteLine("FUNC?");
     Wait(100, 50);
-    AnsiString reply = ReadReply();
+    AnsiString reply = ReadReply("FUNC?");
     for (int i = 0; i < 3 && reply.empty(); ++i) {
         WriteLine("FUNC?");
         Wait(200, 100);
-        reply = ReadReply();
+        reply = ReadReply("FUNC?");
     }
     if (reply.empty())
         return;
@@ -653,7 +714,7 @@ bool IdentifyInstrument()
             Wait(300, 100);
         else
             Wait(400, 200);
-        reply = ReadReply();
+        reply = ReadReply("*IDN?");
     }
     notice.End(!reply.empty());
     if (reply.empty()) {

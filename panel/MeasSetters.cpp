@@ -325,7 +325,7 @@ void ApplyLevel(int v, bool isValue, const AnsiString& mode)
     if (f.AlcOn == 1) {
         label += "*";
         SendCommand("DISP:LINE?");
-        Show(f.ALCErrorLab, ReadReply() != "NULL");
+        Show(f.ALCErrorLab, ReadReply("DISP:LINE?") != "NULL");
     } else {
         Show(f.ALCErrorLab, false);
     }
@@ -681,7 +681,7 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
         // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees.
         SendCommand("LEV:ALC " + IntToStr(Value));
         SendCommand("LEV:ALC?");
-        AnsiString reply = UpperCase(ReadReply());
+        AnsiString reply = UpperCase(ReadReply("LEV:ALC?"));
         TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
         for (int repeat = 0; reply != "ON"; ++repeat) {
             if (repeat == 4) {
@@ -692,7 +692,7 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
             SendCommand("LEV:ALC ON");
             Sleep(f.BaudIndex == 1 ? 400 : 200);
             SendCommand("LEV:ALC?");
-            reply = UpperCase(ReadReply());
+            reply = UpperCase(ReadReply("LEV:ALC?"));
         }
         notice.End(true);
     }

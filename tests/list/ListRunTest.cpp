@@ -1,5 +1,7 @@
 // A list run against the simulated instrument, started and ended with the page's buttons.
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <thread>
 
 #include "components/controls/Voduriz.h"
@@ -9,6 +11,7 @@
 #include "list/ListUnits.h"
 #include "platform/forms/Memo.h"
 #include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
 #include "tests/components/grid/GridViewCheck.h"
@@ -17,6 +20,7 @@
 #include "tests/support/SlowRepliesTerminate.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/VirtualX.h"
+#include "tools/instrument-sim/DeviceUnderTest.h"
 
 namespace {
 
@@ -508,13 +512,13 @@ TEST_F(ListRun, TerminateGivesUpAReadingThatNeverComes)
     };
     Sim->ClearTranscript();
     ClickButton(Form->ListMeasStartBtn);
-    // The step is triggered and polled, and no reading comes.
-    ASSERT_TRUE(RunUntil([&] { return fetches() >= 2; }));
+    // The step is triggered and its reading asked for, and none comes.
+    ASSERT_TRUE(RunUntil([&] { return fetches() >= 1; }));
     ClickButton(Form->ListMeasTerminateBtn);
     const auto atTerminate = fetches();
     ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled() && !Form->TriggeredReadingAwaited; }));
-    // Within a few polling intervals: the list page asks on every tick until it gives up.
-    EXPECT_LE(fetches() - atTerminate, 5);
+    // Within a few polling intervals; the reading still owed is not asked for again.
+    EXPECT_EQ(fetches(), atTerminate);
     const auto stopped = fetches();
     RunFor(600);
     EXPECT_EQ(fetches(), stopped);
@@ -575,6 +579,80 @@ TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
         const TValueParts primary = ParseValueText(Meas()->GetCellEx(7, r));
         EXPECT_EQ(primary.Prefix, "n") << Meas()->GetCellEx(7, r);
         EXPECT_NEAR(primary.Value, 47, 1) << Meas()->GetCellEx(7, r);
+    }
+}
+
+// A slow instrument: every reading's reply comes late, by less or more than the program waits
+// for it. Each saved record holds the reading measured at its own step (|Z| of the part at that
+// step's frequency) or none, no setting the instrument confirmed is reported unconfirmed, and
+// the run takes about the instrument's time, not a multiple of it.
+TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
+{
+    const int steps = 10;
+    std::vector<std::vector<AnsiString>> rows;
+    std::vector<double> kHz;
+    for (int k = 1; k <= steps; ++k) {
+        kHz.push_back(1 + (300.0 - 1) * (k - 1) / (steps - 1));
+        auto row = Step(std::to_string(k).c_str(), "Z-D", "OFF", "", "", "");
+        row[3] = FixedText(kHz.back(), kHz.back() < 10 ? 3 : kHz.back() < 100 ? 2 : 1);
+        rows.push_back(row);
+    }
+    FillSteps(rows);
+    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
+    const auto impedance = [&](double KHz) {
+        const double x = 1 / (2 * M_PI * KHz * 1e3 * part.Capacitance);
+        return std::sqrt(x * x + part.Resistance * part.Resistance);
+    };
+    const AnsiString file = ListTestFolder("slow") + "result.txt";
+    const struct {
+        int LateMs;
+        bool Measured;
+    } delays[] = {{0, true}, {400, true}, {1500, true}, {3000, true}, {6000, true}, {14000, false}};
+    std::uint64_t onTime = 0;
+    for (const auto& d : delays) {
+        SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
+        TSimFaultSettings slow;
+        slow.OnlyFor = "FETC";
+        slow.SlowMs = d.LateMs;
+        Sim->SetFaultSettings(slow);
+        Sim->SetFault(TSimFault::Slow);
+        const std::uint64_t started = ClockMilliseconds();
+        StartAndWait();
+        const std::uint64_t took = ClockMilliseconds() - started;
+        Sim->ClearFaults();
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        // Each reading is waited for once: a step takes its reading's lateness longer.
+        if (d.LateMs == 0)
+            onTime = took;
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + 1000)));
+
+        WriteListMeasResultFile(file);
+        std::istringstream in(ReadAll(file));
+        std::string line;
+        int records = 0, measured = 0;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::vector<std::string> f;
+            for (std::string w; fields >> w;)
+                f.push_back(w);
+            if (f.size() != 18 || f[0] == "Record_No")
+                continue;
+            ++records;
+            const int step = std::stoi(f[2]);
+            ASSERT_TRUE(step >= 1 && step <= steps) << line;
+            EXPECT_EQ(std::stod(f[6]), std::stod(rows[step - 1][3])) << line;
+            if (f[9] == "(null)")
+                continue;
+            ++measured;
+            const double z = std::stod(f[9]) * (f[10] == "kohm" ? 1e3 : f[10] == "ohm" ? 1 : 0);
+            EXPECT_NEAR(z, impedance(kHz[step - 1]), impedance(kHz[step - 1]) * 0.02) << line;
+        }
+        EXPECT_EQ(records, steps);
+        EXPECT_EQ(measured, d.Measured ? steps : 0);
+        if (!d.Measured) {
+            EXPECT_EQ(Form->StatusBar->SimpleText(),
+                      " The instrument sent no reading of step 10 in time: it is left unmeasured ");
+        }
     }
 }
 

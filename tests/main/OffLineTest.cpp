@@ -639,8 +639,10 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
     Sim->SetFaultSettings(settings);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
+        // A run waits for each reading it asked for, then goes on to its next step: long
+        // enough to ask more after the notice.
         if (c.ListRun)
-            OpenRunTab(false);
+            OpenRunTab(false, 3);
         if (c.Fault < 0)
             Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = false; });
         else
@@ -671,7 +673,7 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
         ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
         if (c.ListRun) {
             ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
-            EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, 2), "");
+            EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, Form->ListMeasGrid->GetRowCountEx() - 1), "");
             Click(Form->MeasDispBtn);
             ASSERT_EQ(Form->PageId, 1);
         }

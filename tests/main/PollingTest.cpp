@@ -357,10 +357,11 @@ TEST_F(Polling, ALostReplyDoesNotStopThePolling)
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
 }
 
-TEST_F(Polling, ListAndSweepPagesAskOnEveryTickInstrumentPagesOneQueryAtATime)
+TEST_F(Polling, EveryPageAsksForOneReadingAtATime)
 {
-    // The instrument stays silent: a page with the reply handshake waits a few ticks before it
-    // asks again; the list and sweep pages ask on every tick.
+    // The instrument stays silent: no page asks for another reading while the one it asked for
+    // may still come (a page with the reply handshake notes it lost after a few ticks), so
+    // that the queries never queue up behind a slow instrument.
     Sim->SetFault(TSimFault::Silence);
     int ticks = 0;
     const TNotifyEvent tick = Form->LCRTimer->OnTimer;
@@ -368,25 +369,21 @@ TEST_F(Polling, ListAndSweepPagesAskOnEveryTickInstrumentPagesOneQueryAtATime)
         ++ticks;
         tick(Sender);
     };
-    const struct { int Page; bool EveryTick; } pages[] = {{1, false}, {7, true}, {8, true}, {9, true}, {4, false}};
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.Page);
-        Form->PageId = p.Page;
+    for (int page : {1, 7, 8, 9, 4}) {
+        SCOPED_TRACE(page);
+        Form->PageId = page;
         Form->FetchStage = 1;
         Form->ReplyReady = true;
+        Form->Replies.Clear();
+        SetClockSpeed(1);
         const size_t before = Sim->LineCount();
         ticks = 0;
         Form->LCRTimer->SetEnabled(true);
         ASSERT_TRUE(RunUntil([&] { return ticks >= 12; }));
         Form->LCRTimer->SetEnabled(false);
-        const int sent = ticks;
-        if (p.EveryTick) {
-            EXPECT_TRUE(Sim->WaitForLineCount(before + static_cast<size_t>(sent), TestInput::kEventWaitMs));
-            EXPECT_EQ(Sim->LineCount() - before, static_cast<size_t>(sent));
-        } else {
-            RunFor(100);
-            EXPECT_LE(Sim->LineCount() - before, 3u);
-        }
+        SetClockSpeed(kTestClockSpeed);
+        RunFor(100);
+        EXPECT_EQ(Sim->LineCount() - before, 1u);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A user who presses Terminate with the display server's mouse while a slow instrument's
-// replies come in: every reading's reply 300 ms late, so that the program asks for it
-// several times and the later replies come after the reading. For the list run and the
+// replies come in: every reading's reply 300 ms late, each waited for once it is asked for. For the list run and the
 // sweep, on a display server (VirtualX.h) with xdotool.
 #include <gtest/gtest.h>
 
@@ -38,20 +37,10 @@ struct TSlowRepliesPage {
     std::function<bool(const std::function<bool()>& Done)> RunUntil;
 };
 
-// The lines the instrument received, a fetch asked again and again written once.
-inline std::vector<AnsiString> FetchesOnce(const std::vector<AnsiString>& Lines)
-{
-    std::vector<AnsiString> lines;
-    for (const AnsiString& l : Lines)
-        if (lines.empty() || l != lines.back() || l.rfind("FETC", 0) != 0)
-            lines.push_back(l);
-    return lines;
-}
-
 // One run after another, at real time, with every reading's reply 300 ms late: Terminate is
 // pressed at one moment of the third point's exchange in each (in the read-back of its setting,
-// in the wait between that and its TRIG, its reading asked for once, twice, just in, in and a
-// later reply on its way), whether the program waits then or not. The key is drawn pressed
+// in the wait between that and its TRIG, its reading asked for once, just in), whether the program
+// waits then or not; every reading is asked for once. The key is drawn pressed
 // before anything more goes out (in the read-back while it still waits), and while it is held
 // down nothing goes out either, however many late replies come
 // meanwhile; once it is let go the run ends: the instrument receives the third point's setting,
@@ -100,16 +89,12 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         bool Triggered;              // the third point's TRIG went out before the press
     } moments[] = {
         {"in the read-back of its setting", true,
-            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting == 1; }, 0, false},
+         [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting == 1; }, 0, false},
         {"in the wait between its setting and its TRIG", true,
-            [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
+         [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
         {"the reading asked for once", false,
-            [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0, true},
-        {"the reading asked for twice", false,
-            [&] { return afterThirdSetting("FETC:IMP?") >= 2 && !Page.ThirdReadingShown(); }, 0, true},
+         [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0, true},
         {"the reading just in", false, Page.ThirdReadingShown, 0, true},
-        {"the reading in, a later reply on its way", false,
-            [&] { return Page.ThirdReadingShown() && Page.Sim->RepliesOnTheirWay() > 0; }, 150, true},
     };
 
     SetClockSpeed(1);
@@ -162,18 +147,18 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         if (&m == &moments[0]) {
             EXPECT_TRUE(drawnInReadBack) << "Terminate is not drawn pressed while the read-back waits";
         }
-        EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected) << "sent before Terminate was drawn pressed";
+        EXPECT_EQ(Page.Sim->Lines(), expected) << "sent before Terminate was drawn pressed";
         // Held down while the late replies come in, and a while after.
         Page.RunUntil([&] { return Page.Sim->RepliesOnTheirWay() == 0; });
         const std::uint64_t heldUntil = ClockMilliseconds() + 300;
         Page.RunUntil([&] { return ClockMilliseconds() >= heldUntil; });
-        EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected) << "sent while Terminate was held down";
+        EXPECT_EQ(Page.Sim->Lines(), expected) << "sent while Terminate was held down";
         ASSERT_EQ(user(at, "mouseup"), 0) << ReadBytes(out);
         EXPECT_TRUE(Page.RunUntil(Page.Ended)) << "the run goes on after Terminate";
         // The late replies come in; nothing more goes out.
         const std::uint64_t settled = ClockMilliseconds() + 1500;
         Page.RunUntil([&] { return ClockMilliseconds() >= settled; });
-        EXPECT_EQ(FetchesOnce(Page.Sim->Lines()), expected);
+        EXPECT_EQ(Page.Sim->Lines(), expected);
         AfterEach(m.Triggered ? 3 : 2);
         TBitmap startAfter;
         ScreenPicture(Page.Start, &startAfter);
