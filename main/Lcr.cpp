@@ -509,9 +509,9 @@ void TLCRForm::LeaveStepUnmeasured()
         ? " The instrument sent no reading of " + what + " " + IntToStr(at) + " in time: it is left unmeasured "
         : " The instrument sent no reading of " + IntToStr(UnmeasuredSteps) + " " + what +
             "s in time (the last: " + what + " " + IntToStr(at) + "): they are left unmeasured ";
-    // Replies unusable for seconds on end are named instead: they say why.
-    if (UnusableRepliesNotice.empty() || StatusBar->SimpleText() != UnusableRepliesNotice)
-        StatusBar->SetSimpleText(UnmeasuredNotice);
+    // Over the notice of unusable replies, if it stands: the steps without a reading stay
+    // named until the next run, that notice comes back while the next reading is awaited.
+    StatusBar->SetSimpleText(UnmeasuredNotice);
     TriggeredReadingAwaited = false;
     LCRTimer->SetEnabled(false);
     NextRunStep(!TestIdle, false);

@@ -32,6 +32,7 @@
 #include "platform/forms/PageControl.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/Render.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/forms/TestInput.h"
 #include "tests/support/OnScreen.h"
@@ -945,6 +946,65 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
             ASSERT_EQ(Trim(Cell(4, measured)).rfind("OVERLOA", 0), 0u) << Cell(4, measured);
             EXPECT_EQ(Screen(0)->YValue(measured - 1), 0);
             EXPECT_GT(Screen(0)->YValue(0), 0);
+        }
+    }
+}
+
+// A slow instrument: every reading's reply comes late, by less or more than the program waits
+// for it. Each saved record holds the reading measured at its own point (|Z| of the part at
+// that point's frequency) or none, no setting the instrument confirmed is reported unconfirmed,
+// and the sweep takes about the instrument's time, not a multiple of it.
+TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasuredAt)
+{
+    const int points = 10;
+    SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
+    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
+    const auto impedance = [&](double KHz) {
+        const double x = 1 / (2 * M_PI * KHz * 1e3 * part.Capacitance);
+        return std::sqrt(x * x + part.Resistance * part.Resistance);
+    };
+    const struct { int LateMs; bool Measured; } delays[] = {{0, true}, {400, true}, {1500, true}, {3000, true},
+        {6000, true}, {14000, false}};
+    std::uint64_t onTime = 0;
+    for (const auto& d : delays) {
+        SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
+        TSimFaultSettings slow;
+        slow.OnlyFor = "FETC";
+        slow.SlowMs = d.LateMs;
+        Sim->SetFaultSettings(slow);
+        Sim->SetFault(TSimFault::Slow);
+        const std::uint64_t started = ClockMilliseconds();
+        RunSweep();
+        const std::uint64_t took = ClockMilliseconds() - started;
+        Sim->ClearFaults();
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        if (d.LateMs == 0)
+            onTime = took;
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (d.LateMs + 1000)));
+
+        std::istringstream in(SweepGraphResultText("x"));
+        std::string line;
+        int records = 0, measured = 0;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::vector<std::string> f;
+            for (std::string w; fields >> w;)
+                f.push_back(w);
+            if (f.size() != 12 || f[0] == "Step")
+                continue;
+            ++records;
+            if (f[4] == "(null)")
+                continue;
+            ++measured;
+            const double z = std::stod(f[4]) * (f[5] == "kohm" ? 1e3 : f[5] == "ohm" ? 1 : 0);
+            EXPECT_NEAR(z, impedance(std::stod(f[2])), impedance(std::stod(f[2])) * 0.02) << line;
+        }
+        EXPECT_EQ(records, points);
+        EXPECT_EQ(measured, d.Measured ? points : 0);
+        EXPECT_EQ(Screen(0)->Count(), d.Measured ? points : 0);
+        if (!d.Measured) {
+            EXPECT_EQ(Form->StatusBar->SimpleText(),
+                " The instrument sent no reading of 10 points in time (the last: point 10): they are left unmeasured ");
         }
     }
 }

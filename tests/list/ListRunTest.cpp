@@ -651,7 +651,7 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         EXPECT_EQ(measured, d.Measured ? steps : 0);
         if (!d.Measured) {
             EXPECT_EQ(Form->StatusBar->SimpleText(),
-                      " The instrument sent no reading of step 10 in time: it is left unmeasured ");
+                      " The instrument sent no reading of 10 steps in time (the last: step 10): they are left unmeasured ");
         }
     }
 }
