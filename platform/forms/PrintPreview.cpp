@@ -125,6 +125,7 @@ TPrintPreviewWindow::TPrintPreviewWindow(QPrinter& Printer, const QString& Title
     FPage->setKeyboardTracking(false);
     FPage->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     FPage->setAlignment(Qt::AlignRight);
+    FPage->setMinimumWidth(FPage->fontMetrics().horizontalAdvance("0000")); // not one digit wide
     bar->addWidget(FPage);
     FPages = new QLabel(bar);
     FPages->setContentsMargins(4, 0, 6, 0);
