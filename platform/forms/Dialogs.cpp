@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
@@ -294,22 +296,62 @@ bool SelectDirectory(const AnsiString& Caption, const AnsiString& Root, AnsiStri
 
 // ---------------------------------------------------------------- file dialogs
 
+bool NamesNoFile(const AnsiString& Name)
+{
+    const auto slash = Name.find_last_of("/\\");
+    const AnsiString base = slash == AnsiString::npos ? Name : Name.substr(slash + 1);
+    if (slash != AnsiString::npos && base.empty())
+        return false;
+    const auto dot = base.rfind('.');
+    if (dot == 0)
+        return false; // ".pdf": a hidden file's name
+    const AnsiString stem = base.substr(0, dot);
+    return std::all_of(stem.begin(), stem.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 namespace {
-// "Text (*.txt)|*.txt|All (*.*)|*.*" becomes Qt's "Text (*.txt);;All (*.*)" with the
-// patterns the filter gives.
+// The patterns of a type, as a list: "*.txt;*.csv", "*.txt *.csv" and "*.txt, *.csv" alike.
+QStringList Patterns(const QString& Text)
+{
+    static const QRegularExpression between("[;, ]+");
+    return Text.split(between, Qt::SkipEmptyParts);
+}
+
+// "Text (*.txt)|*.txt|All|*.*" becomes Qt's "Text (*.txt);;All (*.*)". Qt shows a type's text
+// whole and reads its patterns from the parentheses it ends in: a description that ends in its
+// own patterns is taken as it is (else they would read twice), one that names none gets them.
 QStringList QtFilters(const AnsiString& Filter)
 {
+    static const QRegularExpression shown(R"(\(([^()]*)\)\s*$)");
     QStringList out;
     const QStringList parts = ToQString(Filter).split('|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString pats = parts[i + 1];
-        pats.replace(';', ' ');
-        out << parts[i] + " (" + pats + ")";
+        const QString& text = parts[i];
+        const QStringList pats = Patterns(parts[i + 1]);
+        const QRegularExpressionMatch m = shown.match(text);
+        if (m.hasMatch() && Patterns(m.captured(1)) == pats)
+            out << text;
+        else
+            out << (text.isEmpty() ? QString() : text + ' ') + '(' + pats.join(' ') + ')';
     }
     return out;
 }
+
+// Qt's file dialog, which takes no name that names no file: it stays open, as for an empty name.
+class TFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && NamesNoFile(FromQString(files.front())))
+            return;
+        QFileDialog::accept();
+    }
+};
 
 // A name typed without a folder lies in the folder the dialog shows, as the window system's
 // dialog gives it back (a scripted answer is a typed name too).
@@ -344,35 +386,38 @@ bool TOpenDialog::Execute()
     r.Value = FFileName;
     r.Filter = FFilter;
     r.Folder = FInitialDir;
-    const TModalAnswer a = RunDialog(
-        r,
-        [&] {
-            QFileDialog dlg(ActiveWindow(), ToQString(r.Caption), ToQString(FInitialDir));
-            dlg.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-            dlg.setFileMode(IsSave() ? QFileDialog::AnyFile
-                                     : (FOptions & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-            const QStringList filters = QtFilters(FFilter);
-            if (!filters.isEmpty()) {
-                dlg.setNameFilters(filters);
-                if (FFilterIndex >= 1 && FFilterIndex <= filters.size())
-                    dlg.selectNameFilter(filters[FFilterIndex - 1]);
-            }
-            if (!FDefaultExt.empty())
-                dlg.setDefaultSuffix(ToQString(FDefaultExt));
-            if (!FFileName.empty())
-                dlg.selectFile(ToQString(FFileName));
-            if (!(FOptions & ofOverwritePrompt))
-                dlg.setOption(QFileDialog::DontConfirmOverwrite);
-            TModalAnswer x;
-            x.Result = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? 1 : 0;
-            if (x.Result) {
-                x.Value = FromQString(dlg.selectedFiles().front());
-                const int idx = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
-                if (idx >= 0)
-                    FFilterIndex = idx + 1;
-            }
-            return x;
-        });
+    const auto real = [&] {
+        TFileDialog dlg(ActiveWindow(), ToQString(r.Caption), ToQString(FInitialDir));
+        dlg.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(IsSave() ? QFileDialog::AnyFile
+                                 : (FOptions & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        const QStringList filters = QtFilters(FFilter);
+        if (!filters.isEmpty()) {
+            dlg.setNameFilters(filters);
+            if (FFilterIndex >= 1 && FFilterIndex <= filters.size())
+                dlg.selectNameFilter(filters[FFilterIndex - 1]);
+        }
+        if (!FDefaultExt.empty())
+            dlg.setDefaultSuffix(ToQString(FDefaultExt));
+        if (!FFileName.empty())
+            dlg.selectFile(ToQString(FFileName));
+        if (!(FOptions & ofOverwritePrompt))
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        TModalAnswer x;
+        x.Result = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? 1 : 0;
+        if (x.Result) {
+            x.Value = FromQString(dlg.selectedFiles().front());
+            const int idx = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+            if (idx >= 0)
+                FFilterIndex = idx + 1;
+        }
+        return x;
+    };
+    // A dialog that gives back a name of no file (as a desktop's own may) is shown again.
+    TModalAnswer a;
+    do
+        a = RunDialog(r, real);
+    while (a.Result != 0 && NamesNoFile(a.Value));
     if (a.Result == 0)
         return false;
     FFileName = WithDefaultExt(InFolder(a.Value, FInitialDir), FDefaultExt);

@@ -61,8 +61,13 @@ enum TOpenOptionBit : unsigned {
 };
 using TOpenOptions = unsigned;
 
-// File dialogs. Filter is "Text files (*.txt)|*.txt|All files (*.*)|*.*"; a chosen name
-// without extension gets DefaultExt.
+// Whether Name names no file: empty, or nothing but blanks before its extension ("   ",
+// "/tmp/   .pdf"). A folder's name ("/tmp/") is a name, which a save refuses as a folder.
+bool NamesNoFile(const AnsiString& Name);
+
+// File dialogs. Filter is "Text files (*.txt)|*.txt|All files (*.*)|*.*", each type read as
+// its description gives it (the patterns added where it names none); a chosen name without
+// extension gets DefaultExt. A name that names no file is never taken: the dialog asks again.
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner);

@@ -52,19 +52,14 @@ AnsiString ChoosePrintFile()
     dialog.SetFilter("PDF files (*.pdf)|*.pdf|All files (*)|*");
     dialog.SetDefaultExt("pdf");
     dialog.SetOptions(ofHideReadOnly | ofEnableSizing); // the program asks before a file is replaced
-    for (;;) {
-        if (!dialog.Execute())
-            return AnsiString();
-        const AnsiString name = dialog.FileName();
-        if (name.empty())
-            continue; // no name given: asked again, never one the user was not told
-        return MayReplace(name) ? name : AnsiString();
-    }
+    if (!dialog.Execute())
+        return AnsiString();
+    return MayReplace(dialog.FileName()) ? dialog.FileName() : AnsiString();
 }
 
 AnsiString PrintFileOf(const TPrintChoice& Choice)
 {
-    if (Choice.FileName.empty())
+    if (NamesNoFile(Choice.FileName))
         return ChoosePrintFile();
     return MayReplace(Choice.FileName) ? Choice.FileName : AnsiString();
 }

@@ -18,10 +18,10 @@ struct TPrintChoice {
 // printer installed, EPrinter says so (and names Print to File).
 TPrintChoice ExecPrinterDialog(QPrinter& Printer, QWidget* Parent);
 
-// Print to File: the file chosen in the platform's save dialog (asked again while no name is
-// given), a file that is there replaced only once the user agreed; "" when cancelled.
+// Print to File: the file chosen in the platform's save dialog (which asks again while the name
+// names no file), a file that is there replaced only once the user agreed; "" when cancelled.
 AnsiString ChoosePrintFile();
 
 // The file a print to file goes into, from the printer dialog's choice: its file, once the user
-// agreed to replace it, or with no name the one Print to File asks for; "" when cancelled.
+// agreed to replace it, or where it names none the one Print to File asks for; "" when cancelled.
 AnsiString PrintFileOf(const TPrintChoice& Choice);

@@ -1,14 +1,18 @@
 #pragma once
 // The print preview window: the pages Qt's public preview widget draws, under a toolbar of our
-// own (fit, zoom, orientation, pages, page setup, Print, Print to File). Its commands are ours,
+// own (fit, zoom and the zoom factor, orientation, the page number and pages, page setup, Print,
+// Print to File). Its commands are ours,
 // so no Qt version can put its own printing (its dialog, its PDF engine) behind them.
 #include <functional>
 
 #include <QDialog>
 
 class QAction;
+class QComboBox;
+class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
+class QSpinBox;
 
 class TPrintPreviewWindow : public QDialog {
 public:
@@ -24,9 +28,15 @@ public:
 
 private:
     void PageSetup();
+    // The zoom factor and the page number as the view has them now.
+    void ShowZoom();
+    void ShowPage();
 
     QPrinter& FPrinter;
     QPrintPreviewWidget* FView = nullptr;
     QAction* FPrint = nullptr;
     QAction* FPrintToFile = nullptr;
+    QComboBox* FZoom = nullptr;
+    QSpinBox* FPage = nullptr;
+    QLabel* FPages = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/chart/ChartImpl_p.h"
 #include "platform/core/DateTime.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ModalScript.h"
 #include "platform/forms/PdfSave_p.h"
 #include "platform/forms/PrintDialog_p.h"
@@ -26,16 +27,22 @@ constexpr int ChartDetail = 3;
 } // namespace
 
 struct TReport::Impl {
-    // Draws the page on Painter, at Dpi, for a page of PageMm millimetres.
-    static void PaintPage(const TReport* r, QPainter* p, double Dpi, const QSizeF& PageMm)
+    // Draws the page on Painter, at Dpi, for the page of Layout (its size and orientation), the
+    // report inside Layout's margins.
+    static void PaintPage(const TReport* r, QPainter* p, double Dpi, const QPageLayout& Layout)
     {
         p->save();
         p->scale(Dpi / 96.0, Dpi / 96.0);
-        const double pageW = PageMm.width() * UnitsPerMm, pageH = PageMm.height() * UnitsPerMm;
-        const double m = r->FMargin * UnitsPerMm;
+        const QRectF page = Layout.fullRect(QPageLayout::Millimeter);
+        const QMarginsF m = Layout.margins(QPageLayout::Millimeter) * UnitsPerMm;
+        const double pageW = page.width() * UnitsPerMm, pageH = page.height() * UnitsPerMm;
         p->fillRect(QRectF(0, 0, pageW, pageH), Qt::white);
-        p->translate(m, m);
-        const double w = pageW - 2 * m, h = pageH - 2 * m;
+        p->translate(m.left(), m.top());
+        const double w = pageW - m.left() - m.right(), h = pageH - m.top() - m.bottom();
+        if (w < 1 || h < 1) {
+            p->restore();
+            return; // margins the page cannot hold leave it blank, as the preview shows it
+        }
         p->setPen(Qt::black);
         struct Item {
             AnsiString Text;
@@ -96,22 +103,17 @@ struct TReport::Impl {
         p->restore();
     }
 
-    // The report's own page: A4 in its orientation.
+    // The report's own page: A4 in its orientation, with its margins (in millimetres, which
+    // Page Setup then shows).
     static QPageLayout OwnLayout(const TReport* r)
     {
         return QPageLayout(QPageSize(QPageSize::A4),
                            r->FOrientation == roLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF());
+                           QMarginsF(r->FMargin, r->FMargin, r->FMargin, r->FMargin), QPageLayout::Millimeter);
     }
 
-    // The page the user chose for Printer (page setup, orientation), printed whole.
-    static QPageLayout ChosenLayout(const QPrinter& Printer)
-    {
-        return QPageLayout(Printer.pageLayout().pageSize(), Printer.pageLayout().orientation(), QMarginsF());
-    }
-
-    static QSizeF PageMm(const QPageLayout& Layout) { return Layout.fullRect(QPageLayout::Millimeter).size(); }
-
+    // The printer draws on the whole page (set after the layout, which would set it back): the
+    // report keeps the margins set up for the printer itself.
     static void SetUp(const TReport* r, QPrinter& pr)
     {
         pr.setPageLayout(OwnLayout(r));
@@ -124,19 +126,23 @@ struct TReport::Impl {
         QPainter p;
         if (!p.begin(&pr))
             throw EPrinter("Printer selected is not valid");
-        PaintPage(r, &p, pr.resolution(), PageMm(pr.pageLayout()));
+        PaintPage(r, &p, pr.resolution(), pr.pageLayout());
         p.end();
     }
 
+    // The page of Layout into the file; its margins are drawn as the report's, on a PDF page of
+    // the whole paper.
     static void PrintToPdf(const TReport* r, const AnsiString& FileName, const QPageLayout& Layout, int Dpi)
     {
-        if (FileName.empty())
+        if (NamesNoFile(FileName))
             throw EPrinter("No file name was given for the PDF");
-        TPdfSave save(FileName, "Report", Layout, Dpi);
+        QPageLayout paper = Layout;
+        paper.setMargins(QMarginsF());
+        TPdfSave save(FileName, "Report", paper, Dpi);
         QPainter p;
         if (!p.begin(save.Writer()))
             throw EPrinter("Printer selected is not valid");
-        PaintPage(r, &p, Dpi, PageMm(Layout));
+        PaintPage(r, &p, Dpi, Layout);
         save.Commit(p.end());
     }
 
@@ -164,7 +170,7 @@ struct TReport::Impl {
     {
         if (FileName.empty())
             return false; // cancelled
-        PrintToPdf(r, FileName, ChosenLayout(Printer), Printer.resolution());
+        PrintToPdf(r, FileName, Printer.pageLayout(), Printer.resolution());
         return true;
     }
 };
@@ -217,7 +223,7 @@ void TReport::Preview()
             TPrintPreviewWindow dlg(pr, "Print Preview");
             dlg.OnPaint = [this](QPrinter* p) {
                 QPainter painter(p);
-                Impl::PaintPage(this, &painter, p->resolution(), Impl::PageMm(p->pageLayout()));
+                Impl::PaintPage(this, &painter, p->resolution(), p->pageLayout());
             };
             // Printed, the preview closes; the box of a page that could not be printed comes
             // over it, and it stays open.
@@ -248,14 +254,15 @@ void TReport::PrintToPdf(const AnsiString& FileName) { Impl::PrintToPdf(this, Fi
 
 void TReport::RenderPage(TBitmap* Bitmap, int Dpi)
 {
-    const QSizeF page = Impl::PageMm(Impl::OwnLayout(this));
+    const QPageLayout layout = Impl::OwnLayout(this);
+    const QSizeF page = layout.fullRect(QPageLayout::Millimeter).size();
     Bitmap->SetSize(static_cast<int>(page.width() / 25.4 * Dpi), static_cast<int>(page.height() / 25.4 * Dpi));
     QImage& img = BitmapImage(Bitmap);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        Impl::PaintPage(this, &p, Dpi, page);
+        Impl::PaintPage(this, &p, Dpi, layout);
     }
     Bitmap->Changed();
 }

@@ -3,7 +3,7 @@
 // field) and a chart below it, shown in the print preview, printed through the system's print
 // dialog, or written to a PDF file. On a page narrower than the one it is laid out for (Portrait
 // chosen for a landscape report) the band moves left to end inside the page, and the chart
-// fills the page.
+// fills the page. The page's margins are Margin() until Page Setup sets others.
 #include <memory>
 #include <vector>
 
@@ -18,7 +18,7 @@ public:
     explicit TReportInnerChart(TComponent* AOwner) : TCustomChart(AOwner) {}
 };
 
-// Positions and sizes in millimetres from the page's printable area.
+// Positions and sizes in millimetres from the page's top-left margin.
 struct TReportLabel {
     AnsiString Caption;
     double Left = 0, Top = 0;
@@ -64,18 +64,20 @@ public:
     TReportLabel* Label(int Index) const { return FLabels.at(static_cast<size_t>(Index)).get(); }
 
     // Shows the page in the preview window; returns when it is closed. While a preview shows, a
-    // further call opens nothing and returns at once. Its page setup and orientation choose the
-    // page the report is laid out for. Its Print prints as Print() does; its Print to File asks
-    // for the file in the save dialog (again while no name is given, and before a file that is
-    // there is replaced) and writes it as PrintToPdf does. Printed, it closes; a page that
-    // cannot be printed is the program's box over the preview, which stays open.
+    // further call opens nothing and returns at once. Its page setup (paper, margins) and
+    // orientation choose the page the report is laid out for. Its Print prints as Print() does;
+    // its Print to File asks for the file in the save dialog (again while the name names no file,
+    // and before a file that is there is replaced) and writes it as PrintToPdf does. Printed, it
+    // closes; a page that cannot be printed is the program's box over the preview, which stays
+    // open.
     void Preview();
     bool Previewing() const { return FPreviewing; }
     // The system's print dialog, for printers only, then the page to the printer chosen. With
     // no printer installed, EPrinter says so.
     void Print();
     // The page as a PDF file, written whole or not at all: one that cannot be written raises
-    // EPrinter "Cannot write file NAME: REASON", the file as it was. No name is refused.
+    // EPrinter "Cannot write file NAME: REASON", the file as it was. A name of no file (empty,
+    // blanks) is refused.
     void PrintToPdf(const AnsiString& FileName);
     // The page drawn into Bitmap at Dpi dots per inch.
     void RenderPage(TBitmap* Bitmap, int Dpi);
