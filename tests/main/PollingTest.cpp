@@ -1,5 +1,6 @@
 // Polling, reply reception, the displayed values and comparator results, the live log.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -20,7 +21,10 @@
 #include "platform/forms/TestScreen.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
+#include "main/Public.h"
+#include "panel/PanelPublic.h"
 #include "tests/main/MainTestSupport.h"
+#include "tools/instrument-sim/DeviceUnderTest.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
@@ -458,6 +462,62 @@ TEST_F(Polling, LiveLogWritesEveryCountedReading)
     EXPECT_TRUE(std::regex_match(lines[18], std::regex(R"( {9}1 +[-\d.]+ +[pnum]?F +[-\d.]+ +(\S+ )? +\(null\) +\(null\) +\(null\) +\(null\))")))
         << lines[18];
     EXPECT_EQ(lines.back(), "**********END**********");
+}
+
+// A slow instrument on the measurement display, the live log running: each reading's reply
+// comes 1.5 s late. A setting changed meanwhile is confirmed, and no reading asked for before
+// it is shown or logged after it: every record after a change holds D of the part at the new
+// frequency.
+TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWereMeasuredAt)
+{
+    ShowMeasurementDisplay(4); // Cp-D
+    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 1500;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+    Form->LogRunning = 1;
+    Form->LiveLogRecordCount = 0;
+    Form->LiveLogPath = "";
+    StartLiveLog();
+    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    // The records logged before each change, and the frequency it set.
+    std::vector<std::pair<int, double>> changes;
+    for (const double kHz : {10.0, 100.0, 1.0, 50.0}) {
+        SCOPED_TRACE(kHz);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= (changes.empty() ? 1 : changes.back().first + 2); }));
+        SetFrequencyValue(kHz * 1e5);
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        changes.push_back({Form->LiveLogRecordCount, kHz});
+    }
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(50);
+    Form->LogRunning = 0;
+    EndLiveLog();
+
+    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
+    bool crlf = false;
+    const auto lines = ReadLines(path, crlf);
+    int checked = 0;
+    for (const AnsiString& line : lines) {
+        std::istringstream in(line);
+        int record = 0;
+        std::string primary, unit, d;
+        if (!(in >> record >> primary >> unit >> d) || record <= changes.front().first)
+            continue;
+        double kHz = 0;
+        for (const auto& c : changes)
+            if (record > c.first)
+                kHz = c.second;
+        const double expected = 2 * M_PI * kHz * 1e3 * part.Resistance * part.Capacitance;
+        EXPECT_NEAR(std::stod(d), expected, expected * 0.05) << line << " at " << kHz << " kHz";
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
 }
 
 TEST_F(Polling, LiveLogHeaderNamesTheRangeInForce)
