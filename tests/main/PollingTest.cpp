@@ -465,9 +465,9 @@ TEST_F(Polling, LiveLogWritesEveryCountedReading)
 }
 
 // A slow instrument on the measurement display, the live log running: each reading's reply
-// comes 1.5 s late. A setting changed meanwhile is confirmed, and no reading asked for before
-// it is shown or logged after it: every record after a change holds D of the part at the new
-// frequency.
+// comes 0.8 s late, longer than the polling's few ticks (at real time). A setting changed
+// meanwhile is confirmed, and no reading asked for before it is shown or logged after it:
+// every record after a change holds D of the part at the new frequency.
 TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWereMeasuredAt)
 {
     ShowMeasurementDisplay(4); // Cp-D
@@ -476,9 +476,10 @@ TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWe
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
     TSimFaultSettings slow;
     slow.OnlyFor = "FETC";
-    slow.SlowMs = 1500;
+    slow.SlowMs = 800;
     Sim->SetFaultSettings(slow);
     Sim->SetFault(TSimFault::Slow);
+    SetClockSpeed(1);
     Form->LogRunning = 1;
     Form->LiveLogRecordCount = 0;
     Form->LiveLogPath = "";
