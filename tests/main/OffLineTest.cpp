@@ -469,47 +469,59 @@ TEST_F(OffLine, AStepSetUpButNotTriggeredGoesWhenTheCableIsPulledAsAtTerminate)
 // back: that reading can no longer come, and the step goes with the line, as one not triggered.
 TEST_F(OffLine, AStepWhoseReadingCanNoLongerComeGoesWhenTheCableIsPulled)
 {
-    Power();
-    ASSERT_TRUE(Form->PowerOn);
-    OpenRunTab(false, 50);
-    bool silenced = false;
-    SetClockSettleHook([&](std::uint64_t Ms) {
-        HoldClock(true);
-        Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
-        if (Form->ListRecordNo == 3 && !silenced) {
-            silenced = true;
-            TSimFaultSettings onlyFetches;
-            onlyFetches.OnlyFor = "FETC";
-            Sim->SetFaultSettings(onlyFetches);
-            Sim->SetFault(TSimFault::Silence);
-        }
-        HoldClock(false);
-    });
-    const auto triggers = [&] {
-        const auto sent = Sim->Lines();
-        return std::count(sent.begin(), sent.end(), "TRIG");
-    };
-    Click(StartButton(false));
-    ASSERT_TRUE(RunUntil([&] { return triggers() == 3 && Form->TriggeredReadingAwaited; }));
-    RunFor(200);
-    SetClockSettleHook(nullptr);
-    PullCable();
+    // The third step's reading does not come, or comes 6 s late, when the cable is pulled.
+    const struct { const char* Case; TSimFault Fault; } cases[] = {
+        {"no reply", TSimFault::Silence}, {"replies 6 s late", TSimFault::Slow}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        if (!first)
+            RestartInstrument();
+        first = false;
+        Power();
+        ASSERT_TRUE(Form->PowerOn);
+        OpenRunTab(false, 50);
+        bool faulty = false;
+        SetClockSettleHook([&](std::uint64_t Ms) {
+            HoldClock(true);
+            Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+            if (Form->ListRecordNo == 3 && !faulty) {
+                faulty = true;
+                TSimFaultSettings onlyFetches;
+                onlyFetches.OnlyFor = "FETC";
+                onlyFetches.SlowMs = 6000;
+                Sim->SetFaultSettings(onlyFetches);
+                Sim->SetFault(c.Fault);
+            }
+            HoldClock(false);
+        });
+        const auto triggers = [&] {
+            const auto sent = Sim->Lines();
+            return std::count(sent.begin(), sent.end(), "TRIG");
+        };
+        Click(StartButton(false));
+        ASSERT_TRUE(RunUntil([&] { return triggers() == 3 && Form->TriggeredReadingAwaited; }));
+        RunFor(200);
+        SetClockSettleHook(nullptr);
+        PullCable();
 
-    TRavArodozIdad* results = Results(false);
-    EXPECT_EQ(results->GetRowCountEx(), 3);
-    for (int r = 1; r <= 2; ++r)
-        EXPECT_NE(Trim(results->GetCellEx(7, r)), "") << r;
-    const AnsiString chosen = TestOutputPath("offline_unread");
-    const AnsiString saved = chosen + "_ListMeasResult.txt";
-    DeleteFile(saved);
-    ModalScript::AnswerFile(chosen);
-    Click(Form->ListMeasResultSaveBtn);
-    const std::vector<AnsiString> lines = FileLines(saved);
-    const auto records = std::find_if(
-        lines.begin(), lines.end(), [](const AnsiString& l) { return l.find("List_Meas_Result") != AnsiString::npos; });
-    ASSERT_NE(records, lines.end());
-    // The column header, two records and the end line.
-    EXPECT_EQ(lines.end() - records, 5) << lines.back();
+        TRavArodozIdad* results = Results(false);
+        EXPECT_EQ(results->GetRowCountEx(), 3);
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_NE(Trim(results->GetCellEx(7, r)), "") << r;
+        const AnsiString chosen = TestOutputPath("offline_unread");
+        const AnsiString saved = chosen + "_ListMeasResult.txt";
+        DeleteFile(saved);
+        ModalScript::AnswerFile(chosen);
+        Click(Form->ListMeasResultSaveBtn);
+        const std::vector<AnsiString> lines = FileLines(saved);
+        const auto records = std::find_if(lines.begin(), lines.end(),
+            [](const AnsiString& l) { return l.find("List_Meas_Result") != AnsiString::npos; });
+        ASSERT_NE(records, lines.end());
+        // The column header, two records and the end line.
+        EXPECT_EQ(lines.end() - records, 5) << lines.back();
+        Sim->ClearFaults();
+    }
 }
 
 // What a run measured before the line went can be seen, saved and printed while the
