@@ -43,6 +43,7 @@
 #include "platform/win/Paths.h"
 #include "tests/components/grid/GridViewCheck.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/SlowReadings.h"
 #include "tests/support/SlowRepliesTerminate.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
@@ -958,21 +959,10 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
 {
     const int points = 10;
     SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
-    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
-    const auto impedance = [&](double KHz) {
-        const double x = 1 / (2 * M_PI * KHz * 1e3 * part.Capacitance);
-        return std::sqrt(x * x + part.Resistance * part.Resistance);
-    };
-    const struct { int LateMs; bool Measured; } delays[] = {{0, true}, {400, true}, {1500, true}, {3000, true},
-        {6000, true}, {14000, false}};
     std::uint64_t onTime = 0;
-    for (const auto& d : delays) {
+    for (const TLateReadings& d : kLateReadings) {
         SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
-        TSimFaultSettings slow;
-        slow.OnlyFor = "FETC";
-        slow.SlowMs = d.LateMs;
-        Sim->SetFaultSettings(slow);
-        Sim->SetFault(TSimFault::Slow);
+        MakeReadingsLate(*Sim, d.LateMs);
         const std::uint64_t started = ClockMilliseconds();
         RunSweep();
         const std::uint64_t took = ClockMilliseconds() - started;
@@ -982,22 +972,16 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
             onTime = took;
         EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (d.LateMs + 1000)));
 
-        std::istringstream in(SweepGraphResultText("x"));
-        std::string line;
         int records = 0, measured = 0;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::vector<std::string> f;
-            for (std::string w; fields >> w;)
-                f.push_back(w);
-            if (f.size() != 12 || f[0] == "Step")
+        for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {
+            if (f[0] == "Step")
                 continue;
             ++records;
             if (f[4] == "(null)")
                 continue;
             ++measured;
-            const double z = std::stod(f[4]) * (f[5] == "kohm" ? 1e3 : f[5] == "ohm" ? 1 : 0);
-            EXPECT_NEAR(z, impedance(std::stod(f[2])), impedance(std::stod(f[2])) * 0.02) << line;
+            const double kHz = std::stod(f[2]);
+            EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
         }
         EXPECT_EQ(records, points);
         EXPECT_EQ(measured, d.Measured ? points : 0);

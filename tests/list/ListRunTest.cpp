@@ -17,10 +17,10 @@
 #include "tests/components/grid/GridViewCheck.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/SlowReadings.h"
 #include "tests/support/SlowRepliesTerminate.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/VirtualX.h"
-#include "tools/instrument-sim/DeviceUnderTest.h"
 
 namespace {
 
@@ -598,24 +598,11 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         rows.push_back(row);
     }
     FillSteps(rows);
-    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
-    const auto impedance = [&](double KHz) {
-        const double x = 1 / (2 * M_PI * KHz * 1e3 * part.Capacitance);
-        return std::sqrt(x * x + part.Resistance * part.Resistance);
-    };
     const AnsiString file = ListTestFolder("slow") + "result.txt";
-    const struct {
-        int LateMs;
-        bool Measured;
-    } delays[] = {{0, true}, {400, true}, {1500, true}, {3000, true}, {6000, true}, {14000, false}};
     std::uint64_t onTime = 0;
-    for (const auto& d : delays) {
+    for (const TLateReadings& d : kLateReadings) {
         SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
-        TSimFaultSettings slow;
-        slow.OnlyFor = "FETC";
-        slow.SlowMs = d.LateMs;
-        Sim->SetFaultSettings(slow);
-        Sim->SetFault(TSimFault::Slow);
+        MakeReadingsLate(*Sim, d.LateMs);
         const std::uint64_t started = ClockMilliseconds();
         StartAndWait();
         const std::uint64_t took = ClockMilliseconds() - started;
@@ -627,31 +614,25 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + 1000)));
 
         WriteListMeasResultFile(file);
-        std::istringstream in(ReadAll(file));
-        std::string line;
         int records = 0, measured = 0;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::vector<std::string> f;
-            for (std::string w; fields >> w;)
-                f.push_back(w);
-            if (f.size() != 18 || f[0] == "Record_No")
+        for (const auto& f : RecordsOf(ReadAll(file), 18)) {
+            if (f[0] == "Record_No")
                 continue;
             ++records;
             const int step = std::stoi(f[2]);
-            ASSERT_TRUE(step >= 1 && step <= steps) << line;
-            EXPECT_EQ(std::stod(f[6]), std::stod(rows[step - 1][3])) << line;
+            ASSERT_TRUE(step >= 1 && step <= steps) << f[2];
+            EXPECT_EQ(std::stod(f[6]), std::stod(rows[step - 1][3])) << step;
             if (f[9] == "(null)")
                 continue;
             ++measured;
-            const double z = std::stod(f[9]) * (f[10] == "kohm" ? 1e3 : f[10] == "ohm" ? 1 : 0);
-            EXPECT_NEAR(z, impedance(kHz[step - 1]), impedance(kHz[step - 1]) * 0.02) << line;
+            EXPECT_NEAR(Ohms(f[9], f[10]), PartImpedance(kHz[step - 1]), PartImpedance(kHz[step - 1]) * 0.02)
+                << "step " << step;
         }
         EXPECT_EQ(records, steps);
         EXPECT_EQ(measured, d.Measured ? steps : 0);
         if (!d.Measured) {
             EXPECT_EQ(Form->StatusBar->SimpleText(),
-                      " The instrument sent no reading of 10 steps in time (the last: step 10): they are left unmeasured ");
+                " The instrument sent no reading of 10 steps in time (the last: step 10): they are left unmeasured ");
         }
     }
 }

@@ -24,7 +24,7 @@
 #include "main/Public.h"
 #include "panel/PanelPublic.h"
 #include "tests/main/MainTestSupport.h"
-#include "tools/instrument-sim/DeviceUnderTest.h"
+#include "tests/support/SlowReadings.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/TestSupport.h"
@@ -474,11 +474,7 @@ TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWe
     ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
     Form->LCRTimer->SetEnabled(true);
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
-    TSimFaultSettings slow;
-    slow.OnlyFor = "FETC";
-    slow.SlowMs = 800;
-    Sim->SetFaultSettings(slow);
-    Sim->SetFault(TSimFault::Slow);
+    MakeReadingsLate(*Sim, 800);
     SetClockSpeed(1);
     Form->LogRunning = 1;
     Form->LiveLogRecordCount = 0;

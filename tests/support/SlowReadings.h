@@ -1,0 +1,57 @@
+#pragma once
+// A slow instrument for the list run and the sweep: every reading's reply held back by less or
+// more than the program waits for it, and what a saved record must then hold.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/instrument-sim/DeviceUnderTest.h"
+#include "tools/instrument-sim/InstrumentSim.h"
+
+struct TLateReadings {
+    int LateMs;
+    bool Measured; // within the program's patience: every step gets its reading
+};
+inline const std::vector<TLateReadings> kLateReadings = {{0, true},    {400, true},  {1500, true},
+                                                         {3000, true}, {6000, true}, {14000, false}};
+
+// From now on every reading's reply comes LateMs late.
+inline void MakeReadingsLate(TInstrumentSim& Sim, int LateMs)
+{
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = LateMs;
+    Sim.SetFaultSettings(slow);
+    Sim.SetFault(TSimFault::Slow);
+}
+
+// |Z| of the simulated instrument's part (100 nF in series with 2 ohm) at KHz.
+inline double PartImpedance(double KHz)
+{
+    const TDeviceUnderTest part;
+    const double x = 1 / (2 * M_PI * KHz * 1e3 * part.Capacitance);
+    return std::sqrt(x * x + part.Resistance * part.Resistance);
+}
+
+// A saved value and its unit ("kohm", "ohm") in ohm.
+inline double Ohms(const std::string& Value, const std::string& Unit)
+{
+    return std::stod(Value) * (Unit == "kohm" ? 1e3 : Unit == "ohm" ? 1 : 0);
+}
+
+// The words of each line of a saved file that has Fields of them.
+inline std::vector<std::vector<std::string>> RecordsOf(const std::string& Text, size_t Fields)
+{
+    std::vector<std::vector<std::string>> records;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;)
+            f.push_back(w);
+        if (f.size() == Fields)
+            records.push_back(f);
+    }
+    return records;
+}
