@@ -121,6 +121,15 @@ protected:
         Connect();
     }
 
+    // Each case of a table on an instrument started anew (all but the first), taken over by POWER.
+    void PowerOnAfresh(bool& First)
+    {
+        if (!First)
+            RestartInstrument();
+        First = false;
+        Power();
+    }
+
     // Page 1 to a list or sweep tab by its title soft key, with a run set up: two points, or
     // two steps taken Loops times.
     void OpenRunTab(bool Sweep, int Loops = 1)
@@ -373,10 +382,7 @@ TEST_F(OffLine, AStepSetUpButNotTriggeredGoesWhenTheCableIsPulledAsAtTerminate)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        if (!first)
-            RestartInstrument();
-        first = false;
-        Power();
+        PowerOnAfresh(first);
         ASSERT_TRUE(Form->PowerOn);
         OpenRunTab(false, 50);
         // From the first wait of the third step (step 1 of loop 2, which sends every setting)
@@ -475,10 +481,7 @@ TEST_F(OffLine, AStepWhoseReadingCanNoLongerComeGoesWhenTheCableIsPulled)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        if (!first)
-            RestartInstrument();
-        first = false;
-        Power();
+        PowerOnAfresh(first);
         ASSERT_TRUE(Form->PowerOn);
         OpenRunTab(false, 50);
         bool faulty = false;
@@ -535,10 +538,7 @@ TEST_F(OffLine, ResultsMeasuredBeforeTheLineWentStayInReachWhileOffLine)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        if (!first)
-            RestartInstrument();
-        first = false;
-        Power();
+        PowerOnAfresh(first);
         ASSERT_TRUE(Form->PowerOn);
         OpenRunTab(c.Sweep, c.Behind ? 1 : 50);
         Click(StartButton(c.Sweep));
