@@ -364,6 +364,7 @@ ERROR_RESULTS = 4  # com.sun.star.sheet.FormulaResult
 API_LANGUAGE, SPECIAL_GROUP = 6, 0  # com.sun.star.sheet.FormulaLanguage, FormulaMapGroup
 # Places of the special tokens in their group (com.sun.star.sheet.FormulaMapGroupSpecialOffset).
 NAME_TOKEN, BAD_TOKEN, SPACES_TOKEN, WHITESPACE_TOKEN = 4, 7, 8, 13
+LOOKED_AT = 500
 PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
 
 
@@ -394,15 +395,19 @@ class Unknown:
         return False
 
     def in_workbook(self):
-        """Whether a name of the workbook or a formula that gives an error holds one."""
+        """Whether a name of the workbook or a formula that gives an error holds one. Each formula
+        is a call to the program: past LOOKED_AT of them one is taken to be there, which costs
+        only #NAME? results."""
         if self.anywhere is None:
             names = self.doc.NamedRanges
             self.anywhere = any(self.in_tokens(names.getByName(n).getTokens()) for n in names.ElementNames)
-            for sheet in self.doc.Sheets if not self.anywhere else ():
-                for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses:
-                    self.anywhere = self.anywhere or any(
-                        self.in_tokens(sheet.getCellByPosition(col, row).getTokens())
-                        for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
+            cells = ((sheet, col, row) for sheet in self.doc.Sheets
+                     for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
+                     for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
+            for looked, (sheet, col, row) in enumerate(cells if not self.anywhere else ()):
+                if looked == LOOKED_AT or self.in_tokens(sheet.getCellByPosition(col, row).getTokens()):
+                    self.anywhere = True
+                    break
         return self.anywhere
 
 

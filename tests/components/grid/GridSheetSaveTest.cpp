@@ -221,7 +221,7 @@ namespace {
 // through a name, an array formula, a Boolean, an error, an INDIRECT, one through "[0]" for this
 // workbook, one with a function the spreadsheet program does not know, a text with a carriage
 // return and a control character), ones that read none (D3, and D11 with NOW), and sheet "Other"
-// with formulas that read them, directly or through D1.
+// with formulas that read them, directly or through D1 or D9.
 const char* const FormulaSheets = "from openpyxl.workbook.defined_name import DefinedName\n"
                                   "s.title = 'Run'\n"
                                   "s['A1'] = 'old'\n"
@@ -246,12 +246,13 @@ const char* const FormulaSheets = "from openpyxl.workbook.defined_name import De
                                   "o = b.create_sheet('Other')\n"
                                   "o['A1'] = '=Run!A1&\"+\"'\n"
                                   "o['A2'] = '=Run!D1&\"~\"'\n"
-                                  "o['A3'] = '=Run!E1+1'\n";
+                                  "o['A3'] = '=Run!E1+1'\n"
+                                  "o['A4'] = '=LEN(Run!D9)'\n";
 
 // The formula cells read back, a line each: Run's, Run's of the kinds added later, then Other's.
 const char* const kRunCells[] = {"D1", "D2", "D3", "D4", "D5", "D6", "D7", "F1", "F2"};
 const char* const kLaterCells[] = {"D8", "D9", "D10", "D11"};
-const char* const kOtherCells[] = {"A1", "A2", "A3"};
+const char* const kOtherCells[] = {"A1", "A2", "A3", "A4"};
 
 // The lists above as Python's.
 std::string PythonLists()
@@ -376,7 +377,7 @@ std::string InUtf16(const std::string& From, const std::string& To)
 // array, INDIRECT or "[0]", stores what the spreadsheet program computes from the new values, a
 // text with every character as that program stores it, as the grid's own load, openpyxl and
 // gnumeric read it; one the program cannot compute, for a function or a form of reference it does
-// not know, stores none. Where that program cannot be found, those formulas store no result, and
+// not know, stores none, nor does the #NAME? of one that reads it. Where that program cannot be found, those formulas store no result, and
 // gnumeric computes them. The formulas that read no written cell (one with NOW) keep their stored
 // results byte for byte. One save is made with a relative TMPDIR, which names a folder from the
 // current one.
@@ -394,15 +395,15 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
     ASSERT_EQ(InUtf16(source, Path("formulas-openpyxl.xlsx")), "");
     const std::string old = "D1=old! D2=4 D3=42 D4=old# D5=22 D6=FALSE D7=0.5 F1=old? F2=ab?\n"
                             "LATER\n"
-                            "A1=old+ A2=old!~ A3=22\n";
+                            "A1=old+ A2=old!~ A3=22 A4=#NAME?\n";
     const std::map<std::string, std::string> oldLater = {
         {"calc", "D8=#NAME? D9=#NAME? D10=old\\r|_x0001_ D11=TRUE"},
         {"gnumeric", "D8=old+ D9=#NAME? D10=old\\n| D11=TRUE"},
         {"openpyxl", "D8= D9= D10= D11="}};
     const std::string computed = "D1=new! D2=1 D3=42 D4=new# D5=22 D6=TRUE D7=#DIV/0! F1=new? F2=?\n"
                                  "D8= D9= D10=new\\r|_x0001_ D11=TRUE\n"
-                                 "A1=new+ A2=new!~ A3=22\n";
-    const std::string none = "D1= D2= D3=42 D4= D5= D6= D7= F1= F2=\nD8= D9= D10= D11=TRUE\nA1= A2= A3=22\n";
+                                 "A1=new+ A2=new!~ A3=22 A4=\n";
+    const std::string none = "D1= D2= D3=42 D4= D5= D6= D7= F1= F2=\nD8= D9= D10= D11=TRUE\nA1= A2= A3=22 A4=\n";
     // openpyxl stores no result, and what reads no written cell keeps none; nor does the second
     // cell of the array formula, of which openpyxl writes no element.
     auto unstored = [](std::string Results) {
@@ -462,6 +463,7 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
             // program does not.
             std::string gnumeric = computed;
             gnumeric.replace(gnumeric.find("D8= D9="), 7, "D8=new+ D9=#NAME?");
+            gnumeric.replace(gnumeric.find("A4="), 3, "A4=#NAME?");
             if (!program)
                 gnumeric.replace(gnumeric.find("_x0001_"), 7, "\\x01");
             // Nor, beside the array's first cell's result, its second cell, of which openpyxl's
