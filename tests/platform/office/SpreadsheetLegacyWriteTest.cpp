@@ -404,7 +404,7 @@ TEST(SpreadsheetLegacyWrite, AKilledSavesSpreadsheetProgramEndsWithIt)
     ASSERT_TRUE(running) << "the spreadsheet program never started";
     // Held where it is, its work cannot end the program by itself.
     for (const std::string& p : ProcessesNaming(tmp))
-        if (p.find("write.py") != std::string::npos)
+        if (p.find("bridge.py") != std::string::npos)
             ::kill(std::stoi(p), SIGSTOP);
     save.Signal(SIGKILL);
     std::vector<std::string> left = ProcessesNaming(tmp);
