@@ -95,7 +95,7 @@ int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 // names, INDIRECT or OFFSET of what the text does not name outright, and the formulas that read
 // those) stores what the spreadsheet program of WriteWorkbookRange computes for the saved workbook,
 // in the same fixed language; so a save starts that program, once, only where such a formula is
-// found. A function that changes by itself (NOW, RAND) makes a formula read nothing. Where the
+// found. A function that changes by itself (NOW, RAND) reads no cell of its own. Where the
 // program or its bridge is not installed or fails, those formulas store no result, and so does one
 // using a function the program does not know. Every other formula keeps its stored result.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
