@@ -287,8 +287,10 @@ TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
     WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
                           " \"$out\"\n");
     const TEnvScope path("PATH", bin);
-    for (const auto& [file, process] :
-         {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+    for (const auto& run : {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+        // Named, not bound: lambdas below take it, which clang's C++20 allows no binding.
+        const std::string& file = run.first;
+        const bool process = run.second;
         SCOPED_TRACE((process ? "two processes, " : "two threads, ") +
                      std::to_string(fs::path(file).filename().string().size()) + "-byte name");
         WriteBytes(file, original);
