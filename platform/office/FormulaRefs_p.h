@@ -30,9 +30,10 @@ struct TRef {
 
 struct TScan {
     std::vector<TRef> Refs;
-    // Reads cells that no reference in the text names, or that the text does not tell: a volatile
-    // or indirect function (INDIRECT, OFFSET, RAND, NOW, CELL, ...), a structured table reference,
-    // a range whose end a function gives, an add-in's function, text not understood.
+    // Reads cells that no reference in the text names, or that the text does not tell: an
+    // indirect function (INDIRECT or OFFSET but of cells their arguments name outright, CELL,
+    // ...), a structured table reference, a range whose end a function gives, an add-in's
+    // function, text not understood.
     bool Indirect = false;
     // Calls a function whose result changes by itself (NOW, TODAY, RAND, ...): what the
     // spreadsheet programs mark a formula to be computed whenever anything is for.
