@@ -67,20 +67,24 @@ BENCHMARK(BM_XlsxSaveOursVsBareLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // workbook of 200,000 rows of numbers, texts and formulas. The formulas of C1 and C2 read the
 // range's A1 and A2, so that the range's save has the spreadsheet program compute them; no formula
 // reads the one cell (B7). Argument 2 saves the same range into the same book but for its formulas
-// reading column D: a range that no formula reads. Each save runs in a child process of
+// reading column D: a range that no formula reads; argument 3 the same, the book holding one =NOW()
+// besides (which reads no cell). Each save runs in a child process of
 // its own, so that its peak memory is its own: peak_MB is the child's largest resident size,
 // base_MB what it had from the parent at its start.
 namespace {
 
 constexpr int kBigRows = 200000;
 
-// The book, its formulas reading column A (or D), made once by a child process (the parent stays
-// small); "" when it cannot be made.
-std::string BigBook(bool ReadsD)
+// The books: formulas reading column A, or column D, or column D with a =NOW() in E1.
+enum TBigBook { bbReadsA, bbReadsD, bbReadsDAndNow };
+
+// The book, made once by a child process (the parent stays small); "" when it cannot be made.
+std::string BigBook(TBigBook Kind)
 {
-    const std::string file = BenchFolder() + (ReadsD ? "/big-d.xlsx" : "/big.xlsx");
-    static bool made[2] = {false, false};
-    if (made[ReadsD])
+    const bool ReadsD = Kind != bbReadsA;
+    const std::string file = BenchFolder() + "/big-" + std::to_string(int(Kind)) + ".xlsx";
+    static bool made[3] = {false, false, false};
+    if (made[Kind])
         return file;
     const pid_t child = fork();
     if (child == 0) {
@@ -89,7 +93,8 @@ std::string BigBook(bool ReadsD)
             const std::string n = std::to_string(r);
             data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + ".5</v></c><c r=\"B" + n +
                 "\" t=\"inlineStr\"><is><t>text " + n + "</t></is></c><c r=\"C" + n + "\"><f>" + (ReadsD ? "D" : "A") +
-                n + "*2</f><v>" + std::to_string(2 * r + 1) + "</v></c></row>";
+                n + "*2</f><v>" + std::to_string(2 * r + 1) + "</v></c>" +
+                (r == 1 && Kind == bbReadsDAndNow ? "<c r=\"E1\"><f>NOW()</f><v>46000.5</v></c>" : "") + "</row>";
         }
         const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
         const std::string members[][2] = {
@@ -109,13 +114,13 @@ std::string BigBook(bool ReadsD)
         _exit(z && zip_close(z) == 0 ? 0 : 1);
     }
     int status = 0;
-    made[ReadsD] = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return made[ReadsD] ? file : "";
+    made[Kind] = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return made[Kind] ? file : "";
 }
 
 void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
 {
-    const std::string book = BigBook(state.range(0) == 2);
+    const std::string book = BigBook(state.range(0) == 2 ? bbReadsD : state.range(0) == 3 ? bbReadsDAndNow : bbReadsA);
     if (book.empty()) {
         state.SkipWithError("the book cannot be made");
         return;
@@ -153,7 +158,7 @@ void BM_XlsxSheetSaveInto200000Rows(benchmark::State& state)
     state.counters["peak_MB"] = peak;
     state.counters["base_MB"] = base;
 }
-BENCHMARK(BM_XlsxSheetSaveInto200000Rows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxSheetSaveInto200000Rows)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

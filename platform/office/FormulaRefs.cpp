@@ -5,15 +5,30 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace FormulaRefs {
 
 namespace {
 
-// Functions whose result reads cells their arguments do not name, or changes without any cell
-// changing: their formulas are always recomputed.
-constexpr std::string_view kIndirect[] = {"INDIRECT", "OFFSET", "RAND", "RANDBETWEEN", "RANDARRAY",
-                                          "NOW",      "TODAY",  "CELL", "INFO",        "GETPIVOTDATA"};
+// Functions whose result reads cells their arguments do not name: their formulas are always
+// recomputed. So are INDIRECT's and OFFSET's, but where their arguments name the cells outright.
+constexpr std::string_view kIndirect[] = {"CELL", "INFO", "GETPIVOTDATA"};
+// Functions whose result changes without any cell changing: they read no cell, and their
+// formulas depend on the written cells only through what else they read.
+constexpr std::string_view kVolatile[] = {"NOW", "TODAY", "RAND", "RANDBETWEEN", "RANDARRAY"};
+// Functions that take a range argument at the size of another: SUMIF and AVERAGEIF their sum
+// range (the third) at the criteria range's (the first); the ...IFS functions, whose ranges are
+// meant to be alike, are taken as reading each at the size of any other.
+constexpr std::string_view kSizedAsFirst[] = {"SUMIF", "AVERAGEIF"};
+constexpr std::string_view kRangesAtOddPlaces[] = {"SUMIFS", "AVERAGEIFS", "MAXIFS", "MINIFS"};
+constexpr std::string_view kRangesAtEvenPlaces[] = {"COUNTIFS"};
+
+template <size_t N>
+bool Among(const std::string_view (&List)[N], std::string_view Name)
+{
+    return std::find(std::begin(List), std::end(List), Name) != std::end(List);
+}
 
 bool WordChar(char C)
 {
@@ -89,13 +104,29 @@ public:
             ++I;
         while (I < F.size())
             Step();
+        // An INDIRECT or OFFSET left open names nothing it can be sure of.
+        for (const TCall& call : FCalls)
+            if (call.Function == "INDIRECT" || call.Function == "OFFSET")
+                FScan.Indirect = true;
         return std::move(FScan);
     }
 
 private:
+    // An argument of a call under way: its text, and the references found in it.
+    struct TArg {
+        size_t From = 0, To = 0;
+        size_t FirstRef = 0, EndRef = 0;
+    };
+    // A function's parentheses (or plain ones, Function ""), with their arguments so far.
+    struct TCall {
+        AnsiString Function;
+        std::vector<TArg> Args;
+    };
+
     std::string_view F;
     size_t I = 0;
     TScan FScan;
+    std::vector<TCall> FCalls;
 
     char At(size_t K) const { return K < F.size() ? F[K] : '\0'; }
 
@@ -164,13 +195,18 @@ private:
             AnsiString sheets = Quoted();
             AfterSheets(sheets);
         } else if (c == '[') {
-            // "[1]Sheet1!A1", "[1]!Name": another workbook's; any other is a structured reference.
+            // "[1]Sheet1!A1", "[1]!Name": another workbook's, but "[0]", which is this one's; any
+            // other is a structured reference.
             const size_t close = F.find(']', I);
             const std::string_view inside =
                 close == std::string_view::npos ? F.substr(I + 1) : F.substr(I + 1, close - I - 1);
-            if (close != std::string_view::npos && !inside.empty() &&
-                std::all_of(inside.begin(), inside.end(),
-                            [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+            if (inside == "0" && close != std::string_view::npos) {
+                I = close + 1;
+                if (At(I) == '!')
+                    ++I;
+            } else if (close != std::string_view::npos && !inside.empty() &&
+                       std::all_of(inside.begin(), inside.end(),
+                                   [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
                 I = close + 1;
                 SkipExternal();
             } else {
@@ -183,6 +219,12 @@ private:
             // A range whose end something other than a reference gives ("A1:INDEX(...)").
             if (c == ':')
                 FScan.Indirect = true;
+            else if (c == '(')
+                Open("");
+            else if (c == ',')
+                NextArgument();
+            else if (c == ')')
+                Close();
             ++I;
         }
     }
@@ -230,6 +272,10 @@ private:
     // What follows a sheet prefix's text (I at its "!", or past a quoted one).
     void AfterSheets(const AnsiString& Sheets)
     {
+        if (Sheets.rfind("[0]", 0) == 0) { // '[0]Run'!A1: this workbook's
+            AfterSheets(Sheets.substr(3));
+            return;
+        }
         if (At(I) != '!') {
             FScan.Indirect = true;
             return;
@@ -328,19 +374,179 @@ private:
         FScan.Refs.push_back(std::move(r));
     }
 
+    // Parentheses opened at I: a call of Function, or plain ones ("").
+    void Open(const AnsiString& Function) { FCalls.push_back(TCall{Function, {TArg{I + 1, 0, FScan.Refs.size(), 0}}}); }
+
+    // The argument under way ended at I.
+    void EndArgument()
+    {
+        TArg& a = FCalls.back().Args.back();
+        a.To = I;
+        a.EndRef = FScan.Refs.size();
+    }
+
+    void NextArgument()
+    {
+        if (FCalls.empty())
+            return;
+        EndArgument();
+        FCalls.back().Args.push_back(TArg{I + 1, 0, FScan.Refs.size(), 0});
+    }
+
+    void Close()
+    {
+        if (FCalls.empty())
+            return;
+        EndArgument();
+        const TCall call = std::move(FCalls.back());
+        FCalls.pop_back();
+        Called(call);
+    }
+
+    std::string_view Text(const TArg& Arg) const
+    {
+        std::string_view t = F.substr(Arg.From, Arg.To - Arg.From);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front())))
+            t.remove_prefix(1);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+            t.remove_suffix(1);
+        return t;
+    }
+
+    // The reference an argument is, as its whole text; -1 where it is anything else.
+    int Lone(const TArg& Arg) const
+    {
+        if (Arg.EndRef != Arg.FirstRef + 1)
+            return -1;
+        bool quoted = false;
+        for (const char c : Text(Arg)) {
+            if (c == '\'')
+                quoted = !quoted;
+            else if (!quoted && (std::isspace(static_cast<unsigned char>(c)) || std::strchr("+-*/&^=<>(),%{}\"", c)))
+                return -1;
+        }
+        return int(Arg.FirstRef);
+    }
+
+    // A whole number the argument's text is; Empty where it has none.
+    bool Whole(const TArg& Arg, long& Value, long Empty) const
+    {
+        std::string_view t = Text(Arg);
+        Value = Empty;
+        if (t.empty())
+            return true;
+        const bool minus = t[0] == '-';
+        if (t[0] == '-' || t[0] == '+')
+            t.remove_prefix(1);
+        if (t.empty() || t.size() > 7 ||
+            !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        Value = std::stol(std::string(t)) * (minus ? -1 : 1);
+        return true;
+    }
+
+    // What a call that has ended reads beyond its arguments' references.
+    void Called(const TCall& Call)
+    {
+        const std::vector<TArg>& a = Call.Args;
+        auto sized = [&](const TArg& Arg, int By) {
+            for (size_t r = Arg.FirstRef; r < Arg.EndRef; ++r)
+                FScan.Refs[r].SizedBy.push_back(By);
+        };
+        if (Among(kSizedAsFirst, Call.Function)) {
+            if (a.size() >= 3)
+                sized(a[2], Lone(a[0]));
+        } else if (Among(kRangesAtOddPlaces, Call.Function) || Among(kRangesAtEvenPlaces, Call.Function)) {
+            const size_t odd = Among(kRangesAtOddPlaces, Call.Function) ? 1 : 0;
+            for (size_t x = 0; x < a.size(); ++x)
+                for (size_t y = 0; y < a.size(); ++y)
+                    if (x != y && (x == 0 || x % 2 == odd) && (y == 0 || y % 2 == odd))
+                        sized(a[y], Lone(a[x]));
+        } else if (Call.Function == "OFFSET")
+            FScan.Indirect = FScan.Indirect || !Offset(a);
+        else if (Call.Function == "INDIRECT")
+            FScan.Indirect = FScan.Indirect || !Indirectly(a);
+    }
+
+    // OFFSET of a reference by numbers: the reference made the cells it gives.
+    bool Offset(const std::vector<TArg>& A)
+    {
+        long rows = 0, cols = 0, height = 0, width = 0;
+        const int base = A.size() >= 3 && A.size() <= 5 ? Lone(A[0]) : -1;
+        if (base < 0 || FScan.Refs[size_t(base)].IsName || !Whole(A[1], rows, 0) || !Whole(A[2], cols, 0) ||
+            (A.size() > 3 && !Whole(A[3], height, 0)) || (A.size() > 4 && !Whole(A[4], width, 0)) || height < 0 ||
+            width < 0)
+            return false;
+        TRef& r = FScan.Refs[size_t(base)];
+        // A size kept from a range whose ends move apart in a shared formula's cells is not known.
+        if ((height == 0 && r.AbsTop != r.AbsBottom) || (width == 0 && r.AbsLeft != r.AbsRight))
+            return false;
+        if (height == 0)
+            height = r.Bottom - r.Top + 1;
+        if (width == 0)
+            width = r.Right - r.Left + 1;
+        const long top = r.Top + rows, left = r.Left + cols;
+        if (top < 1 || left < 1 || top + height - 1 > LastRow || left + width - 1 > LastCol)
+            return false;
+        r.Top = int(top);
+        r.Left = int(left);
+        r.Bottom = int(top + height - 1);
+        r.Right = int(left + width - 1);
+        r.AbsBottom = r.AbsTop;
+        r.AbsRight = r.AbsLeft;
+        return true;
+    }
+
+    // INDIRECT of one text that is a reference in the A1 style: the cells it names, fixed.
+    bool Indirectly(const std::vector<TArg>& A)
+    {
+        if (A.empty() || A.size() > 2)
+            return false;
+        if (A.size() == 2) {
+            const AnsiString style = Upper(Text(A[1]));
+            if (style != "TRUE" && style != "1")
+                return false;
+        }
+        const std::string_view t = Text(A[0]);
+        if (t.size() < 2 || t.front() != '"' || t.back() != '"' || A[0].EndRef != A[0].FirstRef)
+            return false;
+        AnsiString text;
+        for (size_t i = 1; i + 1 < t.size(); ++i) {
+            if (t[i] == '"' && (i + 2 >= t.size() || t[++i] != '"'))
+                return false; // more than one text
+            text += t[i];
+        }
+        if (text.empty() || text[0] == '=')
+            return false;
+        TScan named = TScanner(text).Run();
+        if (named.Indirect || named.Refs.size() != 1 || !named.Calls.empty())
+            return false;
+        TRef r = std::move(named.Refs[0]);
+        r.AbsLeft = r.AbsTop = r.AbsRight = r.AbsBottom = true;
+        FScan.Refs.push_back(std::move(r));
+        return true;
+    }
+
     void WordAt()
     {
         const std::string_view w = Word();
         const char next = At(I);
         if (next == '(') {
             std::string_view name = w;
+            bool prefixed = StartsWith(w, "_xll.");
             for (std::string_view prefix : {"_xlfn.", "_xlws."})
-                if (StartsWith(name, prefix))
+                if (StartsWith(name, prefix)) {
                     name.remove_prefix(prefix.size());
+                    prefixed = true;
+                }
             const AnsiString upper = Upper(name);
-            if (StartsWith(w, "_xll.") ||
-                std::find(std::begin(kIndirect), std::end(kIndirect), std::string_view(upper)) != std::end(kIndirect))
+            if (StartsWith(w, "_xll.") || Among(kIndirect, upper))
                 FScan.Indirect = true;
+            FScan.Volatile = FScan.Volatile || Among(kVolatile, upper);
+            // A prefix marks a function the file format knows; a name may be called without one.
+            if (!prefixed)
+                FScan.Calls.emplace_back(w);
+            Open(upper);
             ++I;
             return;
         }

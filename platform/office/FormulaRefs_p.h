@@ -22,17 +22,29 @@ struct TRef {
     // 1-based, inclusive; whole columns span every row, whole rows every column (fixed there).
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool AbsLeft = false, AbsTop = false, AbsRight = false, AbsBottom = false;
+    // The references (indexes into the scan's Refs) whose size it takes at least, from its top
+    // left cell, as SUMIF's sum range takes its criteria range's; -1 for one the text does not
+    // tell, which reaches the sheet's last row and column.
+    std::vector<int> SizedBy;
 };
 
 struct TScan {
     std::vector<TRef> Refs;
-    // Reads cells that no reference in the text names, or that the text does not tell: a volatile
-    // or indirect function (INDIRECT, OFFSET, RAND, NOW, CELL, ...), a structured table reference,
-    // a range whose end a function gives, an add-in's function, text not understood.
+    // Reads cells that no reference in the text names, or that the text does not tell: an
+    // indirect function (INDIRECT or OFFSET but of cells their arguments name outright, CELL,
+    // ...), a structured table reference, a range whose end a function gives, an add-in's
+    // function, text not understood.
     bool Indirect = false;
+    // Calls a function whose result changes by itself (NOW, TODAY, RAND, ...): what the
+    // spreadsheet programs mark a formula to be computed whenever anything is for.
+    bool Volatile = false;
+    // Names it calls as functions ("Twice(A1)"), as a name of the workbook that holds a LAMBDA is
+    // called: those the workbook defines are names, the others built-in functions.
+    std::vector<AnsiString> Calls;
 };
 
-// The references of Formula; those into another workbook ([1]Sheet1!A1) are left out.
+// The references of Formula; those into another workbook ([1]Sheet1!A1) are left out, "[0]" is
+// this one. INDIRECT of one text naming cells and OFFSET by numbers give the cells they name.
 TScan Scan(std::string_view Formula);
 
 // Ref as a formula copied Rows down and Cols right has it (a shared formula's cells): its relative

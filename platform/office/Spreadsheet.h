@@ -15,7 +15,8 @@
 ZV_EXCEPTION_CLASS(ESpreadsheetError, Exception)
 // A workbook too large to be read with the memory there is.
 ZV_EXCEPTION_CLASS(ESpreadsheetOutOfMemory, ESpreadsheetError)
-// A legacy .xls workbook cannot be written into: the spreadsheet program that does it is not installed.
+// A legacy .xls workbook cannot be written into: the spreadsheet program that does it, or its
+// Python bridge, is not installed.
 ZV_EXCEPTION_CLASS(ESpreadsheetProgramMissing, ESpreadsheetError)
 
 struct TSheetCell {
@@ -90,6 +91,13 @@ int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 // formula's or a data table's cells, the first cell of a shared formula without every cell
 // sharing it, a changed hidden cell of a merged range not written whole, and a locked cell of a
 // protected sheet, written or emptied (in the words of the .xls save).
+// Stored results: every formula, on any sheet, that may read a written cell (through references,
+// names, INDIRECT or OFFSET of what the text does not name outright, and the formulas that read
+// those) stores what the spreadsheet program of WriteWorkbookRange computes for the saved workbook,
+// in the same fixed language; so a save starts that program, once, only where such a formula is
+// found. A function that changes by itself (NOW, RAND) reads no cell of its own. Where the
+// program or its bridge is not installed or fails, those formulas store no result, and so does one
+// using a function the program does not know. Every other formula keeps its stored result.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
 
 // Texts for the cells from A1: row r, column c of the range is [r - 1][c - 1]; "" is an empty cell.

@@ -1,5 +1,5 @@
 // The spreadsheet program started for one save, in a folder of that save's own, through the script
-// that travels inside this program (XlsWriteRange.py).
+// that travels inside this program (SpreadsheetBridge.py).
 #include "platform/office/SpreadsheetBridge_p.h"
 
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/StringUtils.h"
 #include "platform/core/TempFolder.h"
-#include "platform/office/XlsWriteRange.h"
+#include "platform/office/SpreadsheetBridgeScript.h"
 #include "platform/office/XlsxPackage_p.h"
 
 namespace SpreadsheetBridge {
@@ -27,7 +27,7 @@ namespace {
 
 constexpr auto Fail = XlsxPackage::WriteFailure;
 
-const char* const FolderPrefix = "zorvane-xls-";
+const char* const FolderPrefix = "zorvane-sheet-";
 
 // Size bytes of Data written whole to Fd; false with errno set where they cannot be.
 bool WriteAll(int Fd, const char* Data, size_t Size)
@@ -75,12 +75,21 @@ bool OutOfRoom(const AnsiString& Folder, const AnsiString& File)
         uint64_t(fs.f_bavail) * fs.f_frsize < uint64_t(st.st_size);
 }
 
+// The temporary folder, a relative one (TMPDIR=tmp) taken from the current folder: the program
+// and its script run in the work folder, and know it by its whole path.
+std::filesystem::path WorkFolders()
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(TempFolder().c_str(), ec);
+    return ec ? std::filesystem::path(TempFolder().c_str()) : folder;
+}
+
 // Removes the folders of saves that were killed, and ends what their spreadsheet program left
 // running (it carries the folder as its tag).
 void RemoveLeftWorkFolders()
 {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(TempFolder(), ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(WorkFolders(), ec)) {
         const AnsiString name = e.path().filename().string();
         if (name.rfind(FolderPrefix, 0) != 0)
             continue;
@@ -200,7 +209,7 @@ TWorkFolder::TWorkFolder(const AnsiString& FileName)
     int error = 0;
     for (int tries = 0; tries < 10 && FLock < 0; ++tries) {
         // Made as the folder listing names it, so that a left one's processes are found by it.
-        AnsiString pattern = (std::filesystem::path(TempFolder()) / (AnsiString(FolderPrefix) + "XXXXXX")).string();
+        AnsiString pattern = (WorkFolders() / (AnsiString(FolderPrefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) {
             error = errno;
             break;
@@ -255,19 +264,18 @@ AnsiString Unescaped(const AnsiString& Text)
     return r;
 }
 
-ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName)
+ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName, const AnsiString& Needing)
 {
-    return ESpreadsheetProgramMissing(
-        Fail(FileName,
-             "the spreadsheet program's Python bridge not found (writing into a legacy .xls workbook "
-             "needs it: install the package python3-uno)"));
+    return ESpreadsheetProgramMissing(Fail(FileName,
+                                           "the spreadsheet program's Python bridge not found (" + Needing +
+                                               " needs it: install the package python3-uno)"));
 }
 
 void RunScript(const TProgram& Program, const TWorkFolder& Work, const TRun& Run, const AnsiString& FileName)
 {
-    const AnsiString script = Work / "write.py";
+    const AnsiString script = Work / "bridge.py";
     if (!FileExists(script))
-        WriteFile(script, kXlsWriteRangeScript, FileName);
+        WriteFile(script, kSpreadsheetBridgeScript, FileName);
     const TProcessRun run =
         RunProcess(Program.Python,
                    {script, Program.Soffice, FileUrl(Work / "profile"), "zorvane-" + ExtractFileName(Work.Path()),
@@ -285,7 +293,7 @@ void RunScript(const TProgram& Program, const TWorkFolder& Work, const TRun& Run
         throw failed("did not finish " + Run.Doing + " within " + std::to_string(RunMs / 1000) +
                      " seconds and was stopped");
     if (run.ExitCode == 3)
-        throw BridgeMissing(FileName);
+        throw BridgeMissing(FileName, Run.Needing);
     // The workbook cannot take what was asked, as the program says.
     if (run.ExitCode == 4 && !LastLine(run.Output).empty())
         throw ESpreadsheetError(Fail(FileName, LastLine(run.Output)));

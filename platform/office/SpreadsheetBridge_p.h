@@ -1,6 +1,6 @@
 #pragma once
 // The spreadsheet program of this platform (LibreOffice Calc), run headless and driven through its
-// Python bridge by the script XlsWriteRange.py, in a work folder of the save's own: what the .xls
+// Python bridge by the script SpreadsheetBridge.py, in a work folder of the save's own: what the .xls
 // save and the .xlsx save's computed results share.
 #include <cstdint>
 
@@ -58,8 +58,8 @@ AnsiString Unescaped(const AnsiString& Text);
 struct TRun {
     AnsiString Action, Source, Output, Job;
     // "writing the workbook", "failed to write the workbook", "wrote no workbook": what the
-    // refusals say it was doing.
-    AnsiString Doing, Failed, Nothing;
+    // refusals say it was doing; "writing into a legacy .xls workbook": what needs the program.
+    AnsiString Doing, Failed, Nothing, Needing;
     // The sheet whose locked cell the script names (exit code 5) when it refuses a protected one.
     AnsiString Sheet;
 };
@@ -70,7 +70,8 @@ struct TRun {
 // protected Sheet, in the program's words) or writes no Output.
 void RunScript(const TProgram& Program, const TWorkFolder& Work, const TRun& Run, const AnsiString& FileName);
 
-// Why a save that needs the program's bridge cannot be made without it.
-ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName);
+// Why a save that needs the program's bridge cannot be made without it; Needing is what needs it
+// ("writing into a legacy .xls workbook").
+ESpreadsheetProgramMissing BridgeMissing(const AnsiString& FileName, const AnsiString& Needing);
 
 } // namespace SpreadsheetBridge

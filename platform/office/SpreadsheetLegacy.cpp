@@ -28,6 +28,9 @@ using namespace SpreadsheetBridge;
 // What a legacy .xls sheet holds.
 constexpr size_t MaxRows = 65536, MaxCols = 256;
 
+// What needs the spreadsheet program and its bridge here, as the refusals without them say.
+const char* const XlsNeeding = "writing into a legacy .xls workbook";
+
 // The script's job: the sheet's name, whether it is to be added, and the texts row by row.
 AnsiString Job(const AnsiString& Sheet, bool Add, const TTextRange& Texts)
 {
@@ -213,10 +216,11 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     const TProgram program = Installed();
     if (program.Soffice.empty())
         throw ESpreadsheetProgramMissing(
-            Fail(FileName, "spreadsheet program not found (writing into a legacy .xls workbook needs LibreOffice "
-                           "Calc: install the package libreoffice-calc-nogui)"));
+            Fail(FileName,
+                 "spreadsheet program not found (" + AnsiString(XlsNeeding) +
+                     " needs LibreOffice Calc: install the package libreoffice-calc-nogui)"));
     if (program.Python.empty())
-        throw BridgeMissing(FileName);
+        throw BridgeMissing(FileName, XlsNeeding);
     // Through a symbolic link, the workbook it names is written and the link stays.
     const AnsiString workbook = SavedPath(FileName);
     struct stat st;
@@ -267,8 +271,8 @@ void WriteXlsRange(const AnsiString& FileName, const AnsiString& SheetName, cons
     const AnsiString written = work / "written.xls";
     const auto store = [&](const AnsiString& Source) {
         RunScript(program, work,
-                  TRun{"write", Source, written, work / "job.txt", "writing the workbook", "failed to write the workbook",
-                       "wrote no workbook", sheet},
+                  TRun{"write", Source, written, work / "job.txt", "writing the workbook",
+                       "failed to write the workbook", "wrote no workbook", XlsNeeding, sheet},
                   FileName);
     };
     // The notes are kept aside while the program stores the workbook, and put back as they were;

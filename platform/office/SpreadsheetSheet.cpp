@@ -117,8 +117,8 @@ void WritePackage(const AnsiString& FileName, const TPackageEdit& Edit, const TF
     std::string edited;
     if (!EditArchive(original, Edit, edited))
         throw ESpreadsheetError(Fail(FileName, "the archive cannot be written"));
-    if (const AnsiString damaged = DamagedMember(original, edited, Edit); !damaged.empty())
-        throw ESpreadsheetError(Fail(FileName, "the archive's member " + damaged + " was not made whole"));
+    if (const AnsiString damaged = WhatIsDamaged(original, edited, Edit); !damaged.empty())
+        throw ESpreadsheetError(Fail(FileName, damaged + " was not made whole"));
     replace.Write(edited);
     replace.Commit();
 }

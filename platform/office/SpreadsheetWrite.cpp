@@ -73,7 +73,7 @@ AnsiString NotWhole(const AnsiString& File, const AnsiString& Temp)
     AnsiString damaged = "the archive's directory";
     try {
         if (z)
-            damaged = XlsxPackage::DamagedMember(z.get());
+            damaged = XlsxPackage::WhatIsDamaged(z.get());
     } catch (const std::bad_alloc&) {
         return "out of memory"; // reading it back, not its parts, ran out
     }
@@ -86,7 +86,7 @@ AnsiString NotWhole(const AnsiString& File, const AnsiString& Temp)
             room += size_t(st.size);
     }
     const AnsiString why = TempFileWhy(Temp, room);
-    return !why.empty() ? why : "the part " + damaged + " was cut short in the temporary folder " + Temp;
+    return !why.empty() ? why : damaged + " was cut short in the temporary folder " + Temp;
 }
 
 } // namespace

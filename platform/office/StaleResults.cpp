@@ -117,14 +117,34 @@ int Number(const char* Text)
     return int(n);
 }
 
-// A cell given as "B3" as a reference of its own: fixed, on the formula's sheet.
+// The cells Rect as a reference of their own: fixed, on the formula's sheet.
+TRef Fixed(const TCellRect& Rect)
+{
+    TRef r;
+    r.Left = Rect.Left;
+    r.Top = Rect.Top;
+    r.Right = Rect.Right;
+    r.Bottom = Rect.Bottom;
+    r.AbsLeft = r.AbsTop = r.AbsRight = r.AbsBottom = true;
+    return r;
+}
+
+// A cell given as "B3" as a reference of its own.
 bool CellRef(const char* Text, TRef& Ref)
 {
-    int l, t, r, b;
-    if (!Text || !ParseRange(Text, l, t, r, b))
+    TCellRect c;
+    if (!Text || !ParseRange(Text, c.Left, c.Top, c.Right, c.Bottom))
         return false;
-    Ref = TRef{false, "", "", "", l, t, r, b, true, true, true, true};
+    Ref = Fixed(c);
     return true;
+}
+
+// What a formula whose text is not known reads: anything.
+TScan Anything()
+{
+    TScan scan;
+    scan.Indirect = true;
+    return scan;
 }
 
 // A formula of a sheet: its cell, what it reads (a shared formula's cell reads its first cell's
@@ -147,7 +167,7 @@ protected:
     TFound FFound;
     int FRow = 0, FCol = 0;
     std::string FText, FType, FRef, FShared, FR1, FR2;
-    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function is
+    bool FAlways = false; // computed whenever anything is ("ca"), as a volatile function's formula is
     // The first cells of the shared formulas: where they stand and what they read.
     std::map<std::string, TFormulaCell> FMasters;
 
@@ -164,7 +184,7 @@ protected:
         if (FType == "shared") {
             const auto master = FMasters.find(FShared);
             if (!FText.empty() || master == FMasters.end()) {
-                f.Kept = std::make_shared<const TScan>(FText.empty() ? TScan{{}, true} : FormulaRefs::Scan(FText));
+                f.Kept = std::make_shared<const TScan>(FText.empty() ? Anything() : FormulaRefs::Scan(FText));
                 FMasters[FShared] = f;
             } else {
                 f.Kept = master->second.Kept;
@@ -182,8 +202,8 @@ protected:
                         scan.Indirect = true;
                 }
             if (ranged) {
-                scan.Refs.push_back(TRef{false, "", "", "", std::max(range.Left - 1, 1), std::max(range.Top - 1, 1),
-                                         range.Right, range.Bottom, true, true, true, true});
+                scan.Refs.push_back(
+                    Fixed(TCellRect{std::max(range.Left - 1, 1), std::max(range.Top - 1, 1), range.Right, range.Bottom}));
                 f.Results = range;
             } else
                 scan.Indirect = true;
@@ -193,7 +213,9 @@ protected:
                 f.Results = range;
         }
         f.Scan = f.Kept ? f.Kept.get() : &scan;
-        if (FAlways && !f.Scan->Indirect) {
+        // Marked to be computed whenever anything is: for a function that changes by itself, where
+        // the text shows one, else for one that may read anything.
+        if (FAlways && !f.Scan->Indirect && !f.Scan->Volatile) {
             scan = *f.Scan;
             scan.Indirect = true;
             f.Kept.reset();
@@ -547,6 +569,8 @@ public:
                 const TSheetWrites& Writes)
         : FSheets(Sheets), FNames(Names), FWritten(int(Written)), FWrittenCells(Writes), FChanged(Sheets.size())
     {
+        for (size_t i = 0; i < FNames.size(); ++i)
+            FNameIndex[Folded(FNames[i].Name)].push_back(i);
     }
 
     std::vector<TCellList> Run()
@@ -609,6 +633,7 @@ private:
     std::vector<TChangedCells> FChanged;
     std::map<AnsiString, int> FSheetIndex;
     std::map<std::pair<size_t, int>, TFlatName> FFlat;
+    std::map<AnsiString, std::vector<size_t>> FNameIndex; // the names by their folded text
     std::vector<size_t> FResolving;
 
     // The formulas of sheet S, handed to Found. A part not well-formed, which no reader takes,
@@ -625,9 +650,12 @@ private:
         }
     }
 
-    // Whether the part has an element named f at all; a false yes costs only a reading.
+    // Whether the part has an element named f at all; a false yes costs only a reading. A part
+    // in UTF-16, whose "<f" is "<\0f\0", is read.
     static bool MayHoldFormulas(const std::string& Xml)
     {
+        if (Xml.size() >= 2 && (Xml[0] == '\0' || Xml[1] == '\0' || Xml[0] == '\xFE' || Xml[0] == '\xFF'))
+            return true;
         for (const char* open : {"<f", ":f"})
             for (size_t at = Xml.find(open); at != std::string::npos; at = Xml.find(open, at + 2)) {
                 const char next = at + 2 < Xml.size() ? Xml[at + 2] : '\0';
@@ -683,22 +711,73 @@ private:
         return false;
     }
 
-    // The name a formula of sheet Own means; -1 for none.
-    int NameOf(const TRef& Ref, int Own)
+    // The name Name of the sheet Sheet ("" for the formula's own) that a formula of sheet Own
+    // means; -1 for none.
+    int NameOf(const AnsiString& Sheet, const AnsiString& Name, int Own)
     {
         int scope = Own;
-        if (!Ref.FirstSheet.empty() && (scope = SheetOf(Ref.FirstSheet)) < 0)
+        if (FNameIndex.empty() || (!Sheet.empty() && (scope = SheetOf(Sheet)) < 0))
             return -1;
-        const AnsiString name = Folded(Ref.Name);
+        const auto it = FNameIndex.find(Folded(Name));
+        if (it == FNameIndex.end())
+            return -1;
         int global = -1;
-        for (size_t i = 0; i < FNames.size(); ++i)
-            if (Folded(FNames[i].Name) == name) {
-                if (FNames[i].LocalSheet == scope)
-                    return int(i);
-                if (FNames[i].LocalSheet < 0)
-                    global = int(i);
-            }
+        for (const size_t i : it->second) {
+            if (FNames[i].LocalSheet == scope)
+                return int(i);
+            if (FNames[i].LocalSheet < 0)
+                global = int(i);
+        }
         return global;
+    }
+    int NameOf(const TRef& Ref, int Own) { return NameOf(Ref.FirstSheet, Ref.Name, Own); }
+
+    // The least size (rows, columns) a reference of Scan is read at, from its top left cell, in
+    // a formula of sheet Own moved by DRow, DCol (a shared formula's cell).
+    std::pair<int, int> LeastSize(const TScan& Scan, const TRef& Ref, int Own, int DRow, int DCol)
+    {
+        std::pair<int, int> least{1, 1};
+        const std::pair<int, int> whole{FormulaRefs::LastRow, FormulaRefs::LastCol};
+        auto atLeast = [&](int Rows, int Cols) { least = {std::max(least.first, Rows), std::max(least.second, Cols)}; };
+        for (const int by : Ref.SizedBy) {
+            const TRef* sizer = by >= 0 ? &Scan.Refs[size_t(by)] : nullptr;
+            if (!sizer)
+                return whole;
+            if (!sizer->IsName) {
+                const TRef moved = DRow || DCol ? FormulaRefs::Shifted(*sizer, DRow, DCol) : *sizer;
+                atLeast(moved.Bottom - moved.Top + 1, moved.Right - moved.Left + 1);
+                continue;
+            }
+            const int n = NameOf(*sizer, Own);
+            if (n < 0)
+                return whole;
+            const TFlatName& flat = Flat(size_t(n), Own);
+            if (flat.Indirect)
+                return whole;
+            for (const TSheetRect& r : flat.Rects)
+                atLeast(r.Rect.Bottom - r.Rect.Top + 1, r.Rect.Right - r.Rect.Left + 1);
+        }
+        return least;
+    }
+
+    static TCellRect Grown(TCellRect Rect, std::pair<int, int> Least)
+    {
+        Rect.Bottom = std::min(FormulaRefs::LastRow, std::max(Rect.Bottom, Rect.Top + Least.first - 1));
+        Rect.Right = std::min(FormulaRefs::LastCol, std::max(Rect.Right, Rect.Left + Least.second - 1));
+        return Rect;
+    }
+
+    // Whether the name N, used by a formula of sheet Own, may read a cell that changed, its
+    // ranges read at least at the size Least.
+    bool NameHits(size_t N, int Own, std::pair<int, int> Least)
+    {
+        const TFlatName& flat = Flat(N, Own);
+        if (flat.Indirect)
+            return true;
+        for (const TSheetRect& r : flat.Rects)
+            if (Hits(r.First, r.Last, Grown(r.Rect, Least)))
+                return true;
+        return false;
     }
 
     const TFlatName& Flat(size_t Name, int Own)
@@ -713,16 +792,26 @@ private:
             FResolving.push_back(Name);
             const TScan scan = FormulaRefs::Scan(FNames[Name].Formula);
             flat.Indirect = scan.Indirect;
+            auto inside = [&](size_t N, std::pair<int, int> Least) {
+                const TFlatName& inner = Flat(N, Own);
+                flat.Indirect = flat.Indirect || inner.Indirect;
+                for (TSheetRect r : inner.Rects) {
+                    r.Rect = Grown(r.Rect, Least);
+                    flat.Rects.push_back(r);
+                }
+            };
+            // A name called as a function reads what it names; other calls are functions'.
+            for (const AnsiString& call : scan.Calls)
+                if (const int n = NameOf("", call, Own); n >= 0)
+                    inside(size_t(n), {1, 1});
             for (const TRef& ref : scan.Refs) {
+                const std::pair<int, int> least = LeastSize(scan, ref, Own, 0, 0);
                 if (ref.IsName) {
                     const int n = NameOf(ref, Own);
-                    if (n < 0) {
+                    if (n < 0)
                         flat.Indirect = true;
-                        continue;
-                    }
-                    const TFlatName& inner = Flat(size_t(n), Own);
-                    flat.Indirect = flat.Indirect || inner.Indirect;
-                    flat.Rects.insert(flat.Rects.end(), inner.Rects.begin(), inner.Rects.end());
+                    else
+                        inside(size_t(n), least);
                     continue;
                 }
                 TSheetRect r;
@@ -738,6 +827,7 @@ private:
                     r.Rect.Top = 1;
                     r.Rect.Bottom = FormulaRefs::LastRow;
                 }
+                r.Rect = Grown(r.Rect, least);
                 flat.Rects.push_back(r);
             }
             FResolving.pop_back();
@@ -748,26 +838,26 @@ private:
     // Whether the formula F of sheet Own may read a cell that changed.
     bool Reads(int Own, const TFormulaCell& F)
     {
-        if (F.Scan->Indirect)
+        const TScan& scan = *F.Scan;
+        if (scan.Indirect)
             return true;
-        for (const TRef& ref : F.Scan->Refs) {
+        for (const AnsiString& call : scan.Calls)
+            if (const int n = NameOf("", call, Own); n >= 0 && NameHits(size_t(n), Own, {1, 1}))
+                return true;
+        for (const TRef& ref : scan.Refs) {
+            const std::pair<int, int> least =
+                ref.SizedBy.empty() ? std::pair<int, int>{1, 1} : LeastSize(scan, ref, Own, F.DRow, F.DCol);
             if (ref.IsName) {
                 const int n = NameOf(ref, Own);
-                if (n < 0)
+                if (n < 0 || NameHits(size_t(n), Own, least))
                     return true; // a name that cannot be resolved reads anything
-                const TFlatName& flat = Flat(size_t(n), Own);
-                if (flat.Indirect)
-                    return true;
-                for (const TSheetRect& r : flat.Rects)
-                    if (Hits(r.First, r.Last, r.Rect))
-                        return true;
                 continue;
             }
             int first = 0, last = 0;
             if (!SheetsOf(ref, Own, first, last))
                 continue; // #REF! whatever changes
             const TRef moved = F.DRow || F.DCol ? FormulaRefs::Shifted(ref, F.DRow, F.DCol) : ref;
-            if (Hits(first, last, TCellRect{moved.Left, moved.Top, moved.Right, moved.Bottom}))
+            if (Hits(first, last, Grown(TCellRect{moved.Left, moved.Top, moved.Right, moved.Bottom}, least)))
                 return true;
         }
         return false;

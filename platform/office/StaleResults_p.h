@@ -28,10 +28,11 @@ using TCellList = std::vector<std::pair<int, int>>;
 
 // For each sheet of Sheets, the cells whose stored result may depend on the cells Writes writes
 // into the sheet Written: a formula's cell, every cell of an array formula's or a data table's
-// range. Decided conservatively: a formula that reads cells it does not name (INDIRECT, OFFSET,
-// a volatile function, a structured reference, a name that cannot be resolved) counts as
-// depending. Another workbook's cells do not. Empty lists when nothing may depend. A part that is
-// not well-formed gives none: no reader takes its results.
+// range. Decided conservatively: a formula that reads cells it does not name (INDIRECT or OFFSET
+// of what its text does not name outright, CELL, a structured reference, a name that cannot be
+// resolved) counts as depending; a function that changes by itself (NOW, RAND) reads nothing.
+// Another workbook's cells do not. Empty lists when nothing may depend. A part that is not
+// well-formed gives none: no reader takes its results; a part in any encoding expat reads is read.
 std::vector<TCellList> StaleResultCells(const std::vector<TBookSheet>& Sheets, const std::vector<TBookName>& Names,
                                         size_t Written, const TSheetWrites& Writes);
 

@@ -246,29 +246,37 @@ bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::str
     return ok;
 }
 
-AnsiString DamagedMember(zip_t* Z)
+namespace {
+
+const char* const Directory = "the archive's directory";
+
+AnsiString MemberNamed(const AnsiString& Name) { return "the archive's member " + Name; }
+
+} // namespace
+
+AnsiString WhatIsDamaged(zip_t* Z)
 {
     const zip_int64_t members = zip_get_num_entries(Z, 0);
     for (zip_int64_t i = 0; i < members; ++i)
         if (!ReadsWhole(Z, zip_uint64_t(i), nullptr)) {
             const char* name = zip_get_name(Z, zip_uint64_t(i), 0);
-            return name ? AnsiString(name) : "member " + std::to_string(i + 1);
+            return name ? MemberNamed(name) : "the archive's member number " + std::to_string(i + 1);
         }
-    return members < 0 ? AnsiString("the archive's directory") : AnsiString();
+    return members < 0 ? AnsiString(Directory) : AnsiString();
 }
 
-AnsiString DamagedMember(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit)
+AnsiString WhatIsDamaged(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit)
 {
     TMemoryArchive was(Original), is(Edited);
     TZip before = was.Open(ZIP_RDONLY), after = is.Open(ZIP_RDONLY | ZIP_CHECKCONS);
     if (!before || !after)
-        return "the archive's directory";
+        return Directory;
     // What the save wrote, read whole.
     std::set<zip_int64_t> written;
     for (const auto& [name, bytes] : Edit.Members) {
         const zip_int64_t i = zip_name_locate(after.get(), name.c_str(), ZIP_FL_NOCASE);
         if (i < 0 || !ReadsWhole(after.get(), zip_uint64_t(i), &bytes))
-            return name;
+            return MemberNamed(name);
         written.insert(zip_name_locate(before.get(), name.c_str(), ZIP_FL_NOCASE));
     }
     // What it copied, by its entry: the same size and CRC as the user's file states for it. The
@@ -280,18 +288,17 @@ AnsiString DamagedMember(const std::string& Original, const std::string& Edited,
     for (zip_int64_t i = 0; i < members; ++i) {
         const char* name = zip_get_name(before.get(), zip_uint64_t(i), 0);
         if (!name)
-            return "the archive's directory";
+            return Directory;
         if (written.count(i))
             continue;
         const zip_int64_t at = zip_name_locate(after.get(), name, 0);
         zip_stat_t copied, original;
         if (removed.count(i) ? at >= 0
                              : at < 0 || zip_stat_index(before.get(), zip_uint64_t(i), 0, &original) != 0 ||
-                                   zip_stat_index(after.get(), zip_uint64_t(at), 0, &copied) != 0 ||
-                                   !SameEntry(original, copied))
-            return name;
+                    zip_stat_index(after.get(), zip_uint64_t(at), 0, &copied) != 0 || !SameEntry(original, copied))
+            return MemberNamed(name);
     }
-    return members < 0 ? AnsiString("the archive's directory") : AnsiString();
+    return members < 0 ? AnsiString(Directory) : AnsiString();
 }
 
 } // namespace XlsxPackage

@@ -43,13 +43,14 @@ bool EditArchive(const std::string& Original, const TPackageEdit& Edit, std::str
 // The first member of a new workbook's archive, as the workbook library wrote it, that does not
 // read back whole: its data run to the size its entry states and match its CRC, and an XML part
 // (.xml, .rels) ends with its root element's end tag, as the library ends each part it writes
-// (one cut short in the library's temporary file lacks it). "" when every member does; the
-// archive's directory is named when it cannot be read. Nothing is sized from what an entry states.
-AnsiString DamagedMember(zip_t* Z);
+// (one cut short in the library's temporary file lacks it), named in words ("the archive's member
+// xl/workbook.xml"); "" when every member does; "the archive's directory" when that cannot be
+// read. Nothing is sized from what an entry states.
+AnsiString WhatIsDamaged(zip_t* Z);
 // The same for the archive Edited that EditArchive made of Original: the members Edit wrote are
 // read whole and must hold what it wrote; every other member must state the size and CRC its
 // entry in Original states (its bytes were copied as they were), and those Edit took out are gone.
-AnsiString DamagedMember(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit);
+AnsiString WhatIsDamaged(const std::string& Original, const std::string& Edited, const TPackageEdit& Edit);
 
 // The member path of a workbook relationship's target ("worksheets/sheet1.xml" is
 // "xl/worksheets/sheet1.xml", "/xl/x.xml" is "xl/x.xml").

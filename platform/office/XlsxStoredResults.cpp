@@ -13,6 +13,7 @@
 
 #include "platform/office/SpreadsheetBridge_p.h"
 #include "platform/office/StaleResults_p.h"
+#include "platform/office/XmlCellText.h"
 #include "platform/office/XmlPartEdit.h"
 
 namespace XlsxPackage {
@@ -73,7 +74,7 @@ bool Computed(const AnsiString& FileName, const TPackageEdit& Edit, const std::v
         RunScript(program, work,
                   TRun{"compute", work / "book.xlsx", work / "results.txt", work / "job.txt",
                        "computing the workbook's formulas", "failed to compute the workbook's formulas",
-                       "gave no results", ""},
+                       "gave no results", "storing the results of the formulas that read the written cells", ""},
                   FileName);
         std::ifstream out((work / "results.txt").c_str(), std::ios::binary);
         Results.assign(Sheets.size(), {});
@@ -92,6 +93,23 @@ bool Computed(const AnsiString& FileName, const TPackageEdit& Edit, const std::v
     }
 }
 
+// A result's text as the spreadsheet program stores it: a character XML cannot carry as
+// "_xHHHH_" (and a "_xHHHH_" of the text's own with its "_" so), a carriage return, which a reader
+// would take for a line feed, as a character reference.
+std::string StoredText(const TXmlPartEdit& Edit, const AnsiString& Text)
+{
+    const AnsiString escaped = EscapeText(Text, TEscapeControls::Forbidden);
+    std::string stored;
+    for (size_t from = 0;;) {
+        const size_t cr = escaped.find('\r', from);
+        stored += Edit.Text(std::string_view(escaped).substr(from, cr - from)); // the rest, past the last
+        if (cr == AnsiString::npos)
+            return stored;
+        stored += "&#13;";
+        from = cr + 1;
+    }
+}
+
 // The sheet part Xml with the stored results of Cells (in order) replaced by Results, or removed
 // where Results is null or gives none for a cell: each cell's <v> and the kind (t) that describes it.
 std::string ResultsWritten(const std::string& Xml, const TCellList& Cells, const std::vector<TResult>* Results)
@@ -104,7 +122,7 @@ std::string ResultsWritten(const std::string& Xml, const TCellList& Cells, const
     const TResult none;
     // The element that stores Result, where the cell holds none.
     auto value = [&](const TResult& Result) {
-        return "<" + std::string(prefix) + "v>" + edit.Text(Result.Text) + "</" + std::string(prefix) + "v>";
+        return "<" + std::string(prefix) + "v>" + StoredText(edit, Result.Text) + "</" + std::string(prefix) + "v>";
     };
     edit.OnStart = [&](const TXmlTag& t) {
         if (t.Depth == 2 && t.Local == "sheetData")
@@ -138,7 +156,7 @@ std::string ResultsWritten(const std::string& Xml, const TCellList& Cells, const
                 if (result->Kind.empty())
                     edit.ReplaceElement("");
                 else
-                    edit.ReplaceContent(edit.Text(result->Text));
+                    edit.ReplaceContent(StoredText(edit, result->Text));
             } else if (t.Local == "extLst" && !valueSeen && !result->Kind.empty()) {
                 valueSeen = true;
                 edit.InsertBefore(value(*result));

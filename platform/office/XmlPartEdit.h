@@ -97,7 +97,7 @@ std::string XmlEscape(std::string_view S);
 // Tag (a start tag's bytes) with the attribute Name set to Value (bytes as the part takes them),
 // in its place or added last.
 std::string WithAttribute(std::string_view Tag, std::string_view Name, std::string_view Value);
-// Tag without the attribute Name.
+// Tag without the attribute Name; as it is when it has none.
 std::string WithoutAttribute(std::string_view Tag, std::string_view Name);
 
 // A name without its prefix ("x:c" is "c").
@@ -105,7 +105,5 @@ const char* LocalName(const char* Name);
 // Of expat's attributes (names and values by turns, ending in null), the value of the one of that
 // local name, namespace declarations aside; nullptr when absent.
 const char* AttrOf(const char** Atts, std::string_view Local);
-// Tag without the attribute Name; as it is when it has none.
-std::string WithoutAttribute(std::string_view Tag, std::string_view Name);
 
 } // namespace XlsxPackage

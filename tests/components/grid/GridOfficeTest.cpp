@@ -777,7 +777,8 @@ TEST(GridOffice, SavingASheetIntoALegacyWorkbookKeepsItALegacyWorkbookWithAllIts
 // Booleans, numbers and errors, an array formula's too), so that readers of the stored results
 // (python3-xlrd, the grid itself) find what that program shows; no number format of another
 // sheet is rewritten in the language of the user who saves; a protected sheet does not stop the
-// save. A text whose bytes are not UTF-8 is written as Windows-1252 characters.
+// save. A text whose bytes are not UTF-8 is written as Windows-1252 characters. The save is made
+// with a relative TMPDIR, which names a folder from the current one.
 TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat)
 {
     if (!HasPythonModule("xlrd") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
@@ -820,7 +821,14 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryFormulasResultAndEveryFormat
               "'0%'\n");
     auto g = MakeGrid(1, 1, 0, 0);
     g->SetCellEx(0, 0, "n\xE9w");
-    g->SaveToXLSSheet(file, "Calc");
+    // The temporary folder given relative to the current one.
+    const std::string temp = Path("relative-tmp");
+    std::filesystem::create_directories(temp);
+    {
+        const TEnvScope relative("TMPDIR", std::filesystem::relative(temp).string());
+        g->SaveToXLSSheet(file, "Calc");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
     EXPECT_EQ(RunPython(Path("computed.py"), read, file),
               "Calc [[('text', 'n\xC3\xA9w'), ('text', 'n\xC3\xA9w-x'), ('bool', 1), ('error', 7), ('number', 110.0), ('text', 'n\xC3\xA9wy'), "
               "('number', 2.0)], "

@@ -2,8 +2,11 @@
 // and everything else of the sheet stays as the workbook's own program wrote it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "GridTestSupport.h"
@@ -215,8 +218,10 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
 namespace {
 
 // Sheet "Run", whose A1:B2 the grid writes, with formulas that read the written cells (one
-// through a name, an array formula, a Boolean, an error, an INDIRECT), one that reads none (D3),
-// and sheet "Other" with formulas that read them, directly or through D1.
+// through a name, an array formula, a Boolean, an error, an INDIRECT, one through "[0]" for this
+// workbook, one with a function the spreadsheet program does not know, a text with a carriage
+// return and a control character), ones that read none (D3, and D11 with NOW), and sheet "Other"
+// with formulas that read them, directly or through D1 or D9.
 const char* const FormulaSheets = "from openpyxl.workbook.defined_name import DefinedName\n"
                                   "s.title = 'Run'\n"
                                   "s['A1'] = 'old'\n"
@@ -228,35 +233,56 @@ const char* const FormulaSheets = "from openpyxl.workbook.defined_name import De
                                   "s['D2'] = '=LEN(B2)'\n"
                                   "s['D3'] = '=E1*2'\n"
                                   "s['D4'] = '=Head&\"#\"'\n"
-                                  "s['D5'] = '=INDIRECT(\"E1\")+1'\n"
+                                  "s['D5'] = '=INDIRECT(\"E\"&1)+1'\n"
                                   "s['D6'] = '=A1=\"new\"'\n"
                                   "s['D7'] = '=1/LEN(A2)'\n"
+                                  "s['D8'] = '=[0]Run!A1&\"+\"'\n"
+                                  "s['D9'] = '=_xlfn.XLOOKUP(\"ab\",A2:B2,A1:B1)'\n"
+                                  "s['D10'] = '=A1&CHAR(13)&\"|\"&CHAR(1)'\n"
+                                  "s['D11'] = '=NOW()>1'\n"
                                   "s['F1'] = '=A1:A2&\"?\"'\n"
                                   "s.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1:F2'}\n"
                                   "b.defined_names.append(DefinedName('Head', attr_text='Run!$A$1'))\n"
                                   "o = b.create_sheet('Other')\n"
                                   "o['A1'] = '=Run!A1&\"+\"'\n"
                                   "o['A2'] = '=Run!D1&\"~\"'\n"
-                                  "o['A3'] = '=Run!E1+1'\n";
+                                  "o['A3'] = '=Run!E1+1'\n"
+                                  "o['A4'] = '=LEN(Run!D9)'\n";
 
+// The formula cells read back, a line each: Run's, Run's of the kinds added later, then Other's.
 const char* const kRunCells[] = {"D1", "D2", "D3", "D4", "D5", "D6", "D7", "F1", "F2"};
-const char* const kOtherCells[] = {"A1", "A2", "A3"};
+const char* const kLaterCells[] = {"D8", "D9", "D10", "D11"};
+const char* const kOtherCells[] = {"A1", "A2", "A3", "A4"};
 
-// What openpyxl's data_only reads of the formula cells: Run's, then Other's, as "cell=value".
+// The lists above as Python's.
+std::string PythonLists()
+{
+    auto list = [](const auto& Cells) {
+        std::string l;
+        for (const char* c : Cells)
+            l += std::string("'") + c + "', ";
+        return "(" + l + ")";
+    };
+    return "cells = (('Run', " + list(kRunCells) + "), ('Run', " + list(kLaterCells) + "), ('Other', " +
+        list(kOtherCells) + "))\n";
+}
+
+// What openpyxl's data_only reads of the formula cells, as "cell=value" (a control character
+// escaped as Python escapes it).
 std::string StoredResults(const std::string& File)
 {
     return RunPython(Path("stored.py"),
                      "import sys, warnings, openpyxl\n"
                      "warnings.simplefilter('ignore')\n"
-                     "b = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
-                     "def shown(v):\n"
-                     "    if v is None: return ''\n"
-                     "    if isinstance(v, bool): return 'TRUE' if v else 'FALSE'\n"
-                     "    if isinstance(v, float) and v.is_integer(): return str(int(v))\n"
-                     "    return str(v)\n"
-                     "print(' '.join(c + '=' + shown(b['Run'][c].value) for c in "
-                     "('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
-                     "print(' '.join(c + '=' + shown(b['Other'][c].value) for c in ('A1', 'A2', 'A3')))\n",
+                     "b = openpyxl.load_workbook(sys.argv[1], data_only=True)\n" +
+                         PythonLists() +
+                         "def shown(v):\n"
+                         "    if v is None: return ''\n"
+                         "    if isinstance(v, bool): return 'TRUE' if v else 'FALSE'\n"
+                         "    if isinstance(v, float) and v.is_integer(): return str(int(v))\n"
+                         "    return str(v).encode('unicode_escape').decode()\n"
+                         "for sheet, line in cells:\n"
+                         "    print(' '.join(c + '=' + shown(b[sheet][c].value) for c in line))\n",
                      File);
 }
 
@@ -266,60 +292,95 @@ std::string GnumericResults(const std::string& File)
     const std::string out = File + "-gnumeric";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    if (!Shell("LC_ALL=C.UTF-8 ssconvert -S '" + File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
+    // Every field quoted: a text may hold a line break.
+    if (!Shell("LC_ALL=C.UTF-8 ssconvert -S -T Gnumeric_stf:stf_assistant -O 'quoting-mode=always separator=,' '" +
+               File + "' '" + out + "/%s.csv' >/dev/null 2>&1"))
         return "<ssconvert failed>";
-    return RunPython(
-        Path("gnumeric.py"),
-        "import sys, csv\n"
-        "def at(sheet, cell):\n"
-        "    rows = list(csv.reader(open(sys.argv[1] + '/' + sheet + '.csv', newline='')))\n"
-        "    col, row = ord(cell[0]) - 65, int(cell[1:]) - 1\n"
-        "    return rows[row][col] if row < len(rows) and col < len(rows[row]) else ''\n"
-        "print(' '.join(c + '=' + at('Run', c) for c in ('D1', 'D2', 'D3', 'D4', 'D5', 'D6', 'D7', 'F1', 'F2')))\n"
-        "print(' '.join(c + '=' + at('Other', c) for c in ('A1', 'A2', 'A3')))\n",
-        out);
+    return RunPython(Path("gnumeric.py"),
+                     "import sys, csv, re\n" + PythonLists() +
+                         "def at(sheet, cell):\n"
+                         "    rows = list(csv.reader(open(sys.argv[1] + '/' + sheet + '.csv', newline='')))\n"
+                         "    col, row = ord(cell[0]) - 65, int(cell[1:]) - 1\n"
+                         "    v = rows[row][col] if row < len(rows) and col < len(rows[row]) else ''\n"
+                         "    return v.encode('unicode_escape').decode()\n"
+                         "for sheet, line in cells:\n"
+                         "    print(' '.join(c + '=' + at(sheet, c) for c in line))\n",
+                     out);
 }
 
-// The same as the grid loads them, sheet by sheet (it leaves an error's cell as it was).
+// The same as the grid loads them, sheet by sheet (it leaves an error's cell as it was), a
+// control character as "\xHH", a carriage return as "\r".
 std::string GridResults(const std::string& File)
 {
     std::string shown;
     for (const auto& [sheet, cells] :
          {std::make_pair("Run", std::vector<const char*>(std::begin(kRunCells), std::end(kRunCells))),
+          std::make_pair("Run", std::vector<const char*>(std::begin(kLaterCells), std::end(kLaterCells))),
           std::make_pair("Other", std::vector<const char*>(std::begin(kOtherCells), std::end(kOtherCells)))}) {
         auto g = MakeGrid(1, 1, 0, 0);
         g->LoadFromXLSSheet(File, sheet);
         std::string line;
         for (const char* cell : cells) {
             const int col = cell[0] - 'A', row = std::atoi(cell + 1) - 1;
-            line += (line.empty() ? "" : " ") + std::string(cell) + "=" +
-                (col < g->ColCount() && row < g->RowCount() ? g->GetCellEx(col, row) : AnsiString());
+            std::string text = col < g->ColCount() && row < g->RowCount() ? g->GetCellEx(col, row) : AnsiString();
+            std::string escaped;
+            for (const char c : text) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", unsigned(static_cast<unsigned char>(c)));
+                escaped += c == '\r' ? std::string("\\r") : static_cast<unsigned char>(c) < 0x20 ? hex : std::string(1, c);
+            }
+            line += (line.empty() ? "" : " ") + std::string(cell) + "=" + escaped;
         }
         shown += line + "\n";
     }
     return shown;
 }
 
-// The element of cell Cell in the part of sheet Run, as it stands.
+// The element of cell Cell in the part of sheet Run, as it stands (in UTF-8).
 std::string CellElement(const std::string& File, const std::string& Cell)
 {
     return RunPython(Path("element.py"),
                      "import sys, re, zipfile\n"
-                     "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                     "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')\n"
+                     "xml = xml.decode('utf-16' if xml[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else 'utf-8')\n"
                      "m = re.search(r'<(?:\\w+:)?c\\b[^>]*\\br=\"' + sys.argv[2] + "
                      "r'\"[^>]*?(?:/>|>.*?</(?:\\w+:)?c>)', xml, re.S)\n"
                      "print(m.group(0) if m else '<none>')\n",
                      File + " " + Cell);
 }
 
+// The book From as a writer that stores its sheet parts in UTF-16 would store it, into To.
+std::string InUtf16(const std::string& From, const std::string& To)
+{
+    return RunPython(Path("utf16.py"),
+                     "import sys, re, zipfile\n"
+                     "src, out = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                     "for m in src.infolist():\n"
+                     "    data = src.read(m)\n"
+                     "    if m.filename.startswith('xl/worksheets/sheet'):\n"
+                     "        text = data.decode()\n"
+                     "        if text.startswith('<?xml'):\n"
+                     "            text = re.sub(r'encoding=.([-\\w]+).', 'encoding=\"UTF-16\"', text, count=1)\n"
+                     "        else:\n"
+                     "            text = '<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + text\n"
+                     "        data = text.encode('utf-16')\n"
+                     "    out.writestr(m, data)\n"
+                     "out.close()\n",
+                     From + " " + To);
+}
+
 } // namespace
 
-// Books the spreadsheet program and gnumeric wrote, each formula with its stored result: after the
-// grid writes A1:B2 of sheet Run, every formula that may read a written cell, on that sheet or
-// another, through a name, an array or INDIRECT, stores what the spreadsheet program computes
-// from the new values, as the grid's own load, openpyxl and gnumeric read it; where that program
-// cannot be found, those formulas store no result, and gnumeric computes them. The formula that
-// reads no written cell keeps its stored result byte for byte.
+// Books the spreadsheet program, gnumeric and openpyxl wrote (openpyxl's with its sheet parts in
+// UTF-16), each formula with its stored result but openpyxl's: after the grid writes A1:B2 of sheet
+// Run, every formula that may read a written cell, on that sheet or another, through a name, an
+// array, INDIRECT or "[0]", stores what the spreadsheet program computes from the new values, a
+// text with every character as that program stores it, as the grid's own load, openpyxl and
+// gnumeric read it; one the program cannot compute, for a function or a form of reference it does
+// not know, stores none, nor does the #NAME? of one that reads it. Where that program cannot be found, those formulas store no result, and
+// gnumeric computes them. The formulas that read no written cell (one with NOW) keep their stored
+// results byte for byte. One save is made with a relative TMPDIR, which names a folder from the
+// current one.
 TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
 {
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
@@ -331,40 +392,85 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FormulaSheets), "");
     ASSERT_EQ(CalcConvert({{source, Path("formulas-calc.xlsx")}}, "xlsx"), "");
     ASSERT_TRUE(Shell("ssconvert '" + source + "' '" + Path("formulas-gnumeric.xlsx") + "' >/dev/null 2>&1"));
+    ASSERT_EQ(InUtf16(source, Path("formulas-openpyxl.xlsx")), "");
     const std::string old = "D1=old! D2=4 D3=42 D4=old# D5=22 D6=FALSE D7=0.5 F1=old? F2=ab?\n"
-                            "A1=old+ A2=old!~ A3=22\n";
+                            "LATER\n"
+                            "A1=old+ A2=old!~ A3=22 A4=#NAME?\n";
+    const std::map<std::string, std::string> oldLater = {
+        {"calc", "D8=#NAME? D9=#NAME? D10=old\\r|_x0001_ D11=TRUE"},
+        {"gnumeric", "D8=old+ D9=#NAME? D10=old\\n| D11=TRUE"},
+        {"openpyxl", "D8= D9= D10= D11="}};
     const std::string computed = "D1=new! D2=1 D3=42 D4=new# D5=22 D6=TRUE D7=#DIV/0! F1=new? F2=?\n"
-                                 "A1=new+ A2=new!~ A3=22\n";
-    const std::string none = "D1= D2= D3=42 D4= D5= D6= D7= F1= F2=\nA1= A2= A3=22\n";
+                                 "D8= D9= D10=new\\r|_x0001_ D11=TRUE\n"
+                                 "A1=new+ A2=new!~ A3=22 A4=\n";
+    const std::string none = "D1= D2= D3=42 D4= D5= D6= D7= F1= F2=\nD8= D9= D10= D11=TRUE\nA1= A2= A3=22 A4=\n";
+    // openpyxl stores no result, and what reads no written cell keeps none; nor does the second
+    // cell of the array formula, of which openpyxl writes no element.
+    auto unstored = [](std::string Results) {
+        for (const std::string independent : {" D3=42", " D11=TRUE", " A3=22", " F2=?"})
+            if (const size_t at = Results.find(independent); at != std::string::npos)
+                Results.replace(at, independent.size(), independent.substr(0, independent.find('=') + 1));
+        return Results;
+    };
     const std::string empty = Path("no-program");
     std::filesystem::create_directories(empty);
+    const std::string relativeTemp = Path("relative-tmp");
+    std::filesystem::create_directories(relativeTemp);
     for (const bool program : {true, false})
-        for (const char* writer : {"calc", "gnumeric"}) {
-            SCOPED_TRACE(std::string(writer) + (program ? "" : ", no spreadsheet program"));
-            const std::string file = Path(std::string("formulas-") + writer + "-" + (program ? "p" : "n") + ".xlsx");
-            std::filesystem::copy_file(Path(std::string("formulas-") + writer + ".xlsx"), file,
+        for (const std::string writer : {"calc", "gnumeric", "openpyxl"}) {
+            SCOPED_TRACE(writer + (program ? "" : ", no spreadsheet program"));
+            const std::string file = Path("formulas-" + writer + "-" + (program ? "p" : "n") + ".xlsx");
+            std::filesystem::copy_file(Path("formulas-" + writer + ".xlsx"), file,
                                        std::filesystem::copy_options::overwrite_existing);
-            ASSERT_EQ(StoredResults(file), old);
-            const std::string independent = CellElement(file, "D3");
-            EXPECT_NE(independent.find(">42<"), std::string::npos) << independent;
+            std::string was = old;
+            was.replace(was.find("LATER"), 5, oldLater.at(writer));
+            ASSERT_EQ(StoredResults(file), writer == "openpyxl" ? unstored(none) : was);
+            const std::string independent = CellElement(file, "D3"), now = CellElement(file, "D11");
+            if (writer != "openpyxl") {
+                EXPECT_NE(independent.find(">42<"), std::string::npos) << independent;
+            }
             auto g = MakeGrid(2, 2, 0, 0);
             g->SetCellEx(0, 0, "new");
             g->SetCellEx(1, 0, "x");
             g->SetCellEx(1, 1, "y");
             {
                 std::unique_ptr<TEnvScope> hidden(program ? nullptr : new TEnvScope("PATH", empty));
+                std::unique_ptr<TEnvScope> relative(
+                    program && writer == "gnumeric"
+                        ? new TEnvScope("TMPDIR", std::filesystem::relative(relativeTemp).string())
+                        : nullptr);
                 g->SaveToXLSSheet(file, "Run");
             }
-            EXPECT_EQ(StoredResults(file), program ? computed : none);
+            std::string is = program ? computed : none;
+            // gnumeric stores "[0]Run!A1" as "Run!A1", which the spreadsheet program knows.
+            if (program && writer == "gnumeric")
+                is.replace(is.find("D8="), 3, "D8=new+");
+            EXPECT_EQ(StoredResults(file), writer == "openpyxl" ? unstored(is) : is);
             EXPECT_EQ(CellElement(file, "D3"), independent);
-            // The grid leaves an error's cell as it was, and shows a Boolean as its text.
-            std::string grid = program ? computed : none;
+            EXPECT_EQ(CellElement(file, "D11"), now);
+            // The grid leaves an error's cell as it was, shows a Boolean as its text, and a
+            // control character as the character it names.
+            std::string grid = writer == "openpyxl" ? unstored(is) : is;
             if (program) {
                 grid.replace(grid.find("D6=TRUE"), 7, "D6=True");
                 grid.replace(grid.find("D7=#DIV/0!"), 10, "D7=");
+                grid.replace(grid.find("_x0001_"), 7, "\\x01");
             }
+            if (writer != "openpyxl")
+                grid.replace(grid.find("D11=TRUE"), 8, "D11=True");
             EXPECT_EQ(GridResults(file), grid);
-            // gnumeric computes a formula that stores no result.
-            EXPECT_EQ(GnumericResults(file), computed);
+            // gnumeric computes a formula that stores no result, and what the spreadsheet
+            // program does not.
+            std::string gnumeric = computed;
+            gnumeric.replace(gnumeric.find("D8= D9="), 7, "D8=new+ D9=#NAME?");
+            gnumeric.replace(gnumeric.find("A4="), 3, "A4=#NAME?");
+            if (!program)
+                gnumeric.replace(gnumeric.find("_x0001_"), 7, "\\x01");
+            // Nor, beside the array's first cell's result, its second cell, of which openpyxl's
+            // book holds no element.
+            if (writer == "openpyxl" && program)
+                gnumeric.replace(gnumeric.find(" F2=?"), 5, " F2=");
+            EXPECT_EQ(GnumericResults(file), gnumeric);
+            EXPECT_TRUE(std::filesystem::is_empty(relativeTemp));
         }
 }

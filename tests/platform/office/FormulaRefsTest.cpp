@@ -6,33 +6,39 @@
 
 namespace {
 
-// The scan as one line: each reference ("Sheet!A1:B2", "$" for fixed parts, "name N"), then
-// "indirect" when the formula reads cells no reference names.
+// The scan as one line: each reference ("Sheet!A1:B2", "$" for fixed parts, "name N"), with the
+// references whose size it takes ("(size of A1:A3)", "(size of ?)" for one not told), then
+// "indirect" when the formula reads cells no reference names and "volatile" when it calls a
+// function that changes by itself.
 std::string Shown(const FormulaRefs::TScan& Scan)
 {
-    std::string s;
     auto col = [](int C) {
         std::string l;
         for (; C > 0; C = (C - 1) / 26)
             l.insert(l.begin(), char('A' + (C - 1) % 26));
         return l;
     };
-    for (const auto& r : Scan.Refs) {
-        if (!s.empty())
-            s += " ";
+    auto ref = [&](const FormulaRefs::TRef& r) {
+        std::string s;
         if (!r.FirstSheet.empty())
             s += r.FirstSheet + (r.LastSheet != r.FirstSheet ? ":" + r.LastSheet : "") + "!";
-        if (r.IsName) {
-            s += "name " + r.Name;
-            continue;
-        }
+        if (r.IsName)
+            return s + "name " + r.Name;
         auto part = [&](int C, bool AC, int R, bool AR) {
             return (AC ? "$" : "") + col(C) + (AR ? "$" : "") + std::to_string(R);
         };
-        s += part(r.Left, r.AbsLeft, r.Top, r.AbsTop) + ":" + part(r.Right, r.AbsRight, r.Bottom, r.AbsBottom);
+        return s + part(r.Left, r.AbsLeft, r.Top, r.AbsTop) + ":" + part(r.Right, r.AbsRight, r.Bottom, r.AbsBottom);
+    };
+    std::string s;
+    for (const auto& r : Scan.Refs) {
+        s += (s.empty() ? "" : " ") + ref(r);
+        for (const int by : r.SizedBy)
+            s += " (size of " + (by < 0 ? std::string("?") : ref(Scan.Refs.at(size_t(by)))) + ")";
     }
     if (Scan.Indirect)
         s += s.empty() ? "indirect" : " indirect";
+    if (Scan.Volatile)
+        s += s.empty() ? "volatile" : " volatile";
     return s;
 }
 
@@ -70,12 +76,30 @@ TEST(FormulaRefs, FindsEveryReferenceAFormulaMayRead)
         {"Other!#REF!+1", ""},
         // Functions that read what their arguments do not name, or change by themselves.
         {"INDIRECT(\"A\"&B1)", "B1:B1 indirect"},
-        {"SUM(OFFSET(A1,1,1))", "A1:A1 indirect"},
-        {"RAND()", "indirect"},
-        {"_xlfn.RANDARRAY(3)", "indirect"},
-        {"NOW()-TODAY()", "indirect"},
+        {"INDIRECT(\"R1C1\",FALSE)+INDIRECT(\"C1\",)", "indirect"},
+        {"INDIRECT(\"[1]Sheet1!A1\")", "indirect"},
+        {"INDIRECT(\"A1\"", "indirect"},
+        {"OFFSET(A1,B1,0)", "A1:A1 B1:B1 indirect"},
+        {"OFFSET(A2,-2,0)+OFFSET(Head,1,1)", "A2:A2 name Head indirect"},
+        {"OFFSET(A$1:A3,1,0)", "A$1:A3 indirect"},
         {"CELL(\"width\",A1)&INFO(\"osversion\")", "A1:A1 indirect"},
         {"_xll.MyAddIn(1)", "indirect"},
+        // ... but for INDIRECT of one text naming cells, and OFFSET by numbers: the cells named.
+        {"INDIRECT(\"C1\")+INDIRECT(\"Other!B2:C3\",TRUE)", "$C$1:$C$1 Other!$B$2:$C$3"},
+        {"INDIRECT(\"'It''s'!A1\")&INDIRECT(\"Head\")", "It's!$A$1:$A$1 name Head"},
+        {"SUM(OFFSET(A1,1,1))", "B2:B2"},
+        {"SUM(OFFSET($A$1:$B$2,-0,2,3))+OFFSET(A2,-1,0,,2)", "$C$1:$D$3 A1:B1"},
+        // Functions that change by themselves read no cell.
+        {"RAND()", "volatile"},
+        {"_xlfn.RANDARRAY(3)+RANDBETWEEN(1,A1)", "A1:A1 volatile"},
+        {"NOW()-TODAY()", "volatile"},
+        // Ranges read at the size of another: SUMIF's sum range at its criteria range's, and the
+        // ...IFS functions' ranges at each other's.
+        {"SUMIF(A1:A3,\">0\",B1)", "A1:A3 B1:B1 (size of A1:A3)"},
+        {"AVERAGEIF(Crit,1,Sum)+SUMIF(A1:A3+0,1,B1)", "name Crit name Sum (size of name Crit) A1:A3 B1:B1 (size of ?)"},
+        {"SUMIFS(B1,A1:A3,\">0\")", "B1:B1 (size of A1:A3) A1:A3 (size of B1:B1)"},
+        {"COUNTIFS(A1:A3,C1,B1,1)", "A1:A3 (size of B1:B1) C1:C1 B1:B1 (size of A1:A3)"},
+        {"_xlfn.MAXIFS(B1,A1:A3,1)", "B1:B1 (size of A1:A3) A1:A3 (size of B1:B1)"},
         // Functions whose result lies among the cells they name.
         {"INDEX(A1:B5,2,1)+CHOOSE(1,C1,D1)", "A1:B5 C1:C1 D1:D1"},
         // A range whose end a function gives.
@@ -86,6 +110,8 @@ TEST(FormulaRefs, FindsEveryReferenceAFormulaMayRead)
         // Another workbook's cells are not this one's.
         {"[1]Sheet1!A1+'[2]Other sheet'!B2+[1]!Name", ""},
         {"[1]Sheet1!A1+C1", "C1:C1"},
+        // ... but "[0]", which is this one.
+        {"[0]Run!A1+'[0]Other sheet'!B2+[0]!Head", "Run!A1:A1 Other sheet!B2:B2 name Head"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(Shown(FormulaRefs::Scan(k.formula)), k.refs) << k.formula;
@@ -99,5 +125,17 @@ TEST(FormulaRefs, ASharedFormulasCellMovesItsRelativeParts)
         moved.Refs.push_back(FormulaRefs::Shifted(r, 3, 1));
     EXPECT_EQ(Shown(moved), "B4:B4 $B4:$B4 D$1:D$1 $D$1:$D$1 F$1:F$1048576 $A5:$XFD5");
     // Kept within the sheet.
-    EXPECT_EQ(Shown({{FormulaRefs::Shifted(FormulaRefs::Scan("A2").Refs[0], -5, -5)}, false}), "A1:A1");
+    FormulaRefs::TScan kept;
+    kept.Refs.push_back(FormulaRefs::Shifted(FormulaRefs::Scan("A2").Refs[0], -5, -5));
+    EXPECT_EQ(Shown(kept), "A1:A1");
+}
+
+// A formula calls names as functions: a name of the workbook holding a LAMBDA is called so, and
+// is told from a built-in function only by the workbook's names. Names with a prefix of the file
+// format's are its functions.
+TEST(FormulaRefs, NamesCalledAsFunctionsAreKept)
+{
+    const auto scan = FormulaRefs::Scan("Twice(A1)+SUM(B1,_xlfn.XLOOKUP(1,C1,D1),_xll.Add(1),Other!Pick())");
+    EXPECT_EQ(scan.Calls, (std::vector<AnsiString>{"Twice", "SUM"}));
+    EXPECT_EQ(Shown(scan), "A1:A1 B1:B1 C1:C1 D1:D1 Other!name Pick indirect");
 }

@@ -287,8 +287,10 @@ TEST(SpreadsheetLegacyWrite, OfTwoSavesAtTheSameTimeOnlyOneIsDone)
     WriteProgram(bin, ": > " + started + "\nwhile [ ! -e " + go + " ]; do /bin/sleep 0.01; done\n/bin/cp " + result +
                           " \"$out\"\n");
     const TEnvScope path("PATH", bin);
-    for (const auto& [file, process] :
-         {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+    for (const auto& run : {std::pair{shortName, false}, {shortName, true}, {longest, false}, {longest, true}}) {
+        // Named, not bound: lambdas below take it, which clang's C++20 allows no binding.
+        const std::string& file = run.first;
+        const bool process = run.second;
         SCOPED_TRACE((process ? "two processes, " : "two threads, ") +
                      std::to_string(fs::path(file).filename().string().size()) + "-byte name");
         WriteBytes(file, original);
@@ -404,7 +406,7 @@ TEST(SpreadsheetLegacyWrite, AKilledSavesSpreadsheetProgramEndsWithIt)
     ASSERT_TRUE(running) << "the spreadsheet program never started";
     // Held where it is, its work cannot end the program by itself.
     for (const std::string& p : ProcessesNaming(tmp))
-        if (p.find("write.py") != std::string::npos)
+        if (p.find("bridge.py") != std::string::npos)
             ::kill(std::stoi(p), SIGSTOP);
     save.Signal(SIGKILL);
     std::vector<std::string> left = ProcessesNaming(tmp);

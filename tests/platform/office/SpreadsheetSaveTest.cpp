@@ -162,7 +162,9 @@ std::vector<std::string> Members(const fs::path& File)
 
 // Parts the save copies (the styles, the other sheets) and the sheet it writes into, each written
 // as its program wrote it but in a form another writer may give it: a save into the sheet is
-// made, and openpyxl reads every sheet of the result.
+// made, and openpyxl reads every sheet of the result. The save is made without the spreadsheet
+// program, which the formula reading the written cells would start for each book: what it
+// computes is not looked at here (the grid's tests look at it, UTF-16 parts too).
 TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
 {
     if (!HasPythonModule("openpyxl"))
@@ -193,6 +195,7 @@ TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
                 if (m == "xl/styles.xml" || m.rfind("xl/worksheets/sheet", 0) == 0)
                     ReplaceMember(file.string(), m, v.make(Member(file.string(), m.c_str())));
             EXPECT_EQ(InChildProcess([&] {
+                          const TEnvScope path("PATH", Folder("no-program").string());
                           return ErrorOf([&] { WriteWorkbookRange(file.string(), "Middle", {{"new", "x"}, {"y", "z"}}); });
                       }),
                       "no error");

@@ -1,7 +1,7 @@
 // The stored results of formulas after a save into an .xlsx sheet, where the spreadsheet program
 // that computes them cannot be found: every formula whose result may depend on a written cell
-// keeps none, and every other keeps its element byte for byte. (The grid's tests run the real
-// program.)
+// keeps none, and every other keeps its element byte for byte; a save that finds none does not
+// start the program. (The grid's tests run the real program.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@ std::string Path(const std::string& Name) { return (TestDir("office-stored-resul
 const std::string kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 
 // A formula cell of the book: its sheet, its element, and whether its stored result may depend
-// on A1 of sheet Run, which the save writes.
+// on the cell of sheet Run that the save writes (A1, or F5 for kSizedCases).
 struct TFormulaCase {
     const char* sheet;
     const char* element;
@@ -52,9 +52,10 @@ const TFormulaCase kCases[] = {
     {"Run", "<c r=\"B8\"><f>Local</f><v>7</v></c>", false},
     {"Run", "<c r=\"B9\" t=\"str\"><f>Alias</f><v>old</v></c>", true},
     {"Run", "<c r=\"B10\" t=\"e\"><f>Nowhere</f><v>#NAME?</v></c>", true},
-    // Functions that read what they do not name, or change by themselves.
-    {"Run", "<c r=\"B11\"><f>INDIRECT(\"C1\")</f><v>7</v></c>", true},
-    {"Run", "<c r=\"B12\"><f>NOW()</f><v>46000.5</v></c>", true},
+    // Functions that read what they do not name, or change by themselves (which reads nothing).
+    {"Run", "<c r=\"B11\"><f>INDIRECT(\"C1\")</f><v>7</v></c>", false},
+    {"Run", "<c r=\"B21\"><f>INDIRECT(\"C\"&amp;1)</f><v>7</v></c>", true},
+    {"Run", "<c r=\"B12\"><f>NOW()</f><v>46000.5</v></c>", false},
     {"Run", "<c r=\"B13\"><f>SUM(T[x])</f><v>0</v></c>", true},
     {"Run", "<c r=\"B18\"><f ca=\"1\">C1+1</f><v>8</v></c>", true},
     {"Run", "<c r=\"B19\" t=\"str\"><f><![CDATA[A1&\"!\"]]></f><v>old!</v></c>", true},
@@ -81,6 +82,35 @@ const TFormulaCase kCases[] = {
     {"Other", "<c r=\"A5\"><f>COUNTA(Other:Third!C1)</f><v>0</v></c>", false},
     {"Other", "<c r=\"A6\" t=\"str\"><f>Local</f><v>old</v></c>", true},
     {"Other", "<c r=\"A7\"><f>A2+1</f><v>8</v></c>", false},
+};
+
+// The same for a save into F5: ranges read at another's size, functions that change by
+// themselves, INDIRECT and OFFSET naming cells outright, names called as functions, "[0]".
+const TFormulaCase kSizedCases[] = {
+    {"Run", "<c r=\"G1\"><f>SUMIF(E3:E5,\"&gt;0\",F3)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G2\"><f>SUMIF(E3:E4,\"&gt;0\",F3)</f><v>0</v></c>", false},
+    {"Run", "<c r=\"G3\"><f>AVERAGEIF(E3:E5,1,F3)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G4\"><f>SUMIFS(F3,E3:E5,1)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G5\"><f>COUNTIFS(E3:E5,1,F3,1)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G6\"><f>_xlfn.MAXIFS(F3:F4,E3:E4,1)</f><v>0</v></c>", false},
+    {"Run", "<c r=\"G7\"><f>SUMIF(Criteria,1,F3)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G8\"><f>SUMIF(E3:E5,1,Start)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G9\"><f>NOW()</f><v>46000.5</v></c>", false},
+    {"Run", "<c r=\"G10\"><f ca=\"1\">TODAY()+C1</f><v>46007</v></c>", false},
+    {"Run", "<c r=\"G11\"><f>RAND()*F5</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G12\"><f>RANDBETWEEN(1,6)+_xlfn.RANDARRAY(1)</f><v>1.5</v></c>", false},
+    {"Run", "<c r=\"G13\"><f>INDIRECT(\"F5\")</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G14\"><f>INDIRECT(\"Run!C1\")</f><v>7</v></c>", false},
+    {"Run", "<c r=\"G15\"><f>INDIRECT(\"F\"&amp;4)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G16\"><f>OFFSET(E4,1,1)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G17\"><f>SUM(OFFSET(A1,0,0,4,6))</f><v>7</v></c>", false},
+    {"Run", "<c r=\"G18\"><f>SUM(OFFSET(A1,0,0,5,6))</f><v>7</v></c>", true},
+    {"Run", "<c r=\"G19\"><f>Pick()</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G20\"><f>Twice(1)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G21\"><f>ABS(C1)</f><v>7</v></c>", false},
+    {"Run", "<c r=\"G22\"><f>[0]Run!F5</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G23\"><f>[1]Run!F5</f><v>0</v></c>", false},
+    {"Other", "<c r=\"A1\"><f>'[0]Run'!F5+[0]!Start</f><v>0</v></c>", true},
 };
 
 // The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases.
@@ -124,7 +154,10 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
                    "r:id=\"rId2\"/><sheet name=\"Third\" sheetId=\"3\" r:id=\"rId3\"/></sheets><definedNames>"
                    "<definedName name=\"Head\">Run!$A$1</definedName><definedName name=\"Far\">Run!$C$1</definedName>"
                    "<definedName name=\"Alias\">Head</definedName><definedName name=\"Local\">Run!$C$1</definedName>"
-                   "<definedName name=\"Local\" localSheetId=\"1\">Run!$A$1</definedName></definedNames></workbook>"},
+                   "<definedName name=\"Local\" localSheetId=\"1\">Run!$A$1</definedName>"
+                   "<definedName name=\"Criteria\">Run!$E$3:$E$5</definedName><definedName name=\"Start\">Run!$F$3"
+                   "</definedName><definedName name=\"Pick\">Run!$F$5</definedName><definedName name=\"Twice\">"
+                   "_xlfn.LAMBDA(_xlpm.x,_xlpm.x*Run!$F$5)</definedName></definedNames></workbook>"},
               {"xl/_rels/workbook.xml.rels",
                "<?xml version=\"1.0\"?><Relationships "
                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -141,44 +174,92 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
 
 } // namespace
 
-// Where the spreadsheet program cannot be found, the formulas that may read the written A1, by any
-// way a formula reads a cell, store no result, and readers compute them or find none; the others
-// keep their elements as they were. So in a book of all of them, and in a book of each formula
-// that reads A1 itself beside those that do not.
+// Where the spreadsheet program cannot be found, the formulas that may read the written cell (A1,
+// or F5), by any way a formula reads a cell, store no result, and readers compute them or find
+// none; the others keep their elements as they were. So in a book of all of them, and in a book
+// of each formula that reads the cell itself beside those that do not.
 TEST(SpreadsheetStoredResults, WithoutTheSpreadsheetProgramOnlyTheResultsThatMayDependAreRemoved)
 {
     const std::string file = Path("book.xlsx"), empty = Path("no-program");
     fs::create_directories(empty);
     // The cells of a shared formula stand only beside its first cell.
     auto shares = [](const TFormulaCase& K) { return std::string(K.element).find("si=\"0\"/>") != std::string::npos; };
-    std::vector<TFormulaCase> kept, sharing;
-    for (const auto& k : kCases)
-        if (!k.depends)
-            (shares(k) ? sharing : kept).push_back(k);
-    std::vector<std::vector<TFormulaCase>> books{std::vector<TFormulaCase>(std::begin(kCases), std::end(kCases))};
-    for (const auto& k : kCases)
-        if (k.depends && k.directly) {
-            books.push_back(kept);
-            books.back().push_back(k);
-            if (std::string(k.element).find("t=\"shared\"") != std::string::npos)
-                books.back().insert(books.back().end(), sharing.begin(), sharing.end());
+    for (const bool sized : {false, true}) {
+        const std::vector<TFormulaCase> all = sized
+            ? std::vector<TFormulaCase>(std::begin(kSizedCases), std::end(kSizedCases))
+            : std::vector<TFormulaCase>(std::begin(kCases), std::end(kCases));
+        const int writtenRow = sized ? 5 : 1, writtenCol = sized ? 6 : 1;
+        std::vector<TFormulaCase> kept, sharing;
+        for (const auto& k : all)
+            if (!k.depends)
+                (shares(k) ? sharing : kept).push_back(k);
+        std::vector<std::vector<TFormulaCase>> books{all};
+        for (const auto& k : all)
+            if (k.depends && k.directly) {
+                books.push_back(kept);
+                books.back().push_back(k);
+                if (std::string(k.element).find("t=\"shared\"") != std::string::npos)
+                    books.back().insert(books.back().end(), sharing.begin(), sharing.end());
+            }
+        for (const auto& cases : books) {
+            SCOPED_TRACE(cases.size() == all.size() ? std::string("all") : cases.back().element);
+            WriteBook(file, cases);
+            {
+                const TEnvScope path("PATH", empty);
+                WriteWorkbookSheet(
+                    file, TSheet{"Run", {{{writtenRow, writtenCol}, TSheetCell{TSheetCell::ckText, "new", 0}}}, ""});
+            }
+            const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"),
+                                         Member(file, "xl/worksheets/sheet2.xml")};
+            for (const auto& k : cases) {
+                const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
+                const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
+                EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
+            }
+            // The book reads whole, the cell written.
+            const TWorkbook book = ReadXlsx(file);
+            EXPECT_EQ(book.Sheets[0].Cells.at({writtenRow, writtenCol}).Text, "new");
         }
-    for (const auto& cases : books) {
-        SCOPED_TRACE(cases.size() == std::size(kCases) ? std::string("all") : cases.back().element);
+    }
+}
+
+// A book whose only formulas call functions that change by themselves (NOW, TODAY, RAND,
+// RANDBETWEEN), and read no written cell, is saved without starting the spreadsheet program and
+// keeps their stored results; a formula that reads the written cell starts it. A stand-in program
+// notes each start.
+TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWithoutStartingTheSpreadsheetProgram)
+{
+    const std::string file = Path("volatile.xlsx"), bin = Path("bin-noted"), started = Path("started");
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    for (const char* program : {"soffice", "python"}) {
+        WriteBytes(bin + "/" + program, "#!/bin/sh\necho " + std::string(program) + " >> " + started + "\nexit 1\n");
+        fs::permissions(bin + "/" + program, fs::perms::owner_all);
+    }
+    const std::vector<TFormulaCase> volatiles = {
+        {"Run", "<c r=\"B1\"><f>NOW()</f><v>46000.5</v></c>", false},
+        {"Run", "<c r=\"B2\"><f>TODAY()</f><v>46000</v></c>", false},
+        {"Run", "<c r=\"B3\"><f>RAND()</f><v>0.25</v></c>", false},
+        {"Run", "<c r=\"B4\"><f ca=\"1\">RANDBETWEEN(1,6)*C1</f><v>21</v></c>", false},
+        {"Other", "<c r=\"A1\"><f>NOW()-TODAY()</f><v>0.5</v></c>", false},
+    };
+    for (const bool reading : {false, true}) {
+        SCOPED_TRACE(reading ? "with a formula reading A1" : "only those");
+        std::vector<TFormulaCase> cases = volatiles;
+        if (reading)
+            cases.push_back({"Run", "<c r=\"B5\" t=\"str\"><f>A1&amp;NOW()</f><v>old46000.5</v></c>", true});
         WriteBook(file, cases);
+        fs::remove(started);
         {
-            const TEnvScope path("PATH", empty);
+            const TEnvScope path("PATH", bin);
             WriteWorkbookRange(file, "Run", {{"new"}});
         }
+        EXPECT_EQ(ReadBytes(started), reading ? "python\n" : "");
         const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"),
                                      Member(file, "xl/worksheets/sheet2.xml")};
         for (const auto& k : cases) {
-            const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
             const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
-            EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
+            EXPECT_NE(parts[std::string(k.sheet) == "Run" ? 0 : 1].find(expected), std::string::npos) << expected;
         }
-        // The book reads whole, A1 written.
-        const TWorkbook book = ReadXlsx(file);
-        EXPECT_EQ(book.Sheets[0].Cells.at({1, 1}).Text, "new");
     }
 }

@@ -8,7 +8,8 @@
 # - "compute": gives the results of cells of an .xlsx workbook. The program opens the workbook,
 #   computes the formulas of every sheet and writes, for each cell the job names, a line of the
 #   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
-#   its text, separated by a tab, into the output file. The job file: a line per cell, the sheet's
+#   its text, separated by a tab, into the output file. A result the program cannot compute for
+#   want of a function it does not know is none. The job file: a line per cell, the sheet's
 #   name, a tab and the cell's name ("D4").
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
@@ -19,6 +20,7 @@
 # workbook cannot take the texts (the last line says why), 5 the range holds a locked cell of a
 # protected sheet (the last line is its row and column, from 1; the program says it in its words).
 import os
+import re
 import subprocess
 import sys
 import time
@@ -287,12 +289,18 @@ def recalculate_as_entered(doc):
             cells.setPropertyToDefault("NumberFormat")
 
 
-def write(desktop, source, output, name, new, rows):
-    hidden = (prop("Hidden", True), prop("ReadOnly", False), prop("FilterName", "MS Excel 97"),
+def open_unseen(desktop, source, filter_name, read_only):
+    """The workbook opened without a window, its macros and links left alone."""
+    hidden = (prop("Hidden", True), prop("ReadOnly", read_only), prop("FilterName", filter_name),
               prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0))
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, hidden)
     if doc is None or not doc.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
         fail("the spreadsheet program cannot open the workbook")
+    return doc
+
+
+def write(desktop, source, output, name, new, rows):
+    doc = open_unseen(desktop, source, "MS Excel 97", False)
     try:
         sheets = doc.Sheets
         if new:
@@ -352,6 +360,55 @@ def read_cells(path):
 
 EXCEL_ERRORS = ("#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A")
 LOGICAL = 1024  # com.sun.star.util.NumberFormat
+ERROR_RESULTS = 4  # com.sun.star.sheet.FormulaResult
+API_LANGUAGE, SPECIAL_GROUP = 6, 0  # com.sun.star.sheet.FormulaLanguage, FormulaMapGroup
+# Places of the special tokens in their group (com.sun.star.sheet.FormulaMapGroupSpecialOffset).
+NAME_TOKEN, BAD_TOKEN, SPACES_TOKEN, WHITESPACE_TOKEN = 4, 7, 8, 13
+LOOKED_AT = 500
+PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
+
+
+class Unknown:
+    """What of a workbook's formulas the program does not know: a function or a form of reference
+    (its token is "bad"; a plain name it does not have is not, its #NAME? is right), or a name
+    called as a function, as a name holding a LAMBDA is. Such a formula's result is the program's
+    failure, not the workbook's; an error it gives is no result, and where the workbook holds any,
+    #NAME? anywhere may come from it."""
+
+    def __init__(self, doc):
+        self.doc = doc
+        mapper = doc.createInstance("com.sun.star.sheet.FormulaOpCodeMapper")
+        special = mapper.getAvailableMappings(API_LANGUAGE, SPECIAL_GROUP)
+        self.name, self.bad = special[NAME_TOKEN].Token.OpCode, special[BAD_TOKEN].Token.OpCode
+        self.spaces = {special[SPACES_TOKEN].Token.OpCode, special[WHITESPACE_TOKEN].Token.OpCode}
+        self.open = mapper.getMappings(("(",), API_LANGUAGE)[0].OpCode
+        self.anywhere = None
+
+    def in_tokens(self, tokens):
+        tokens = [t for t in tokens if t.OpCode not in self.spaces]
+        for i, t in enumerate(tokens):
+            called = i + 1 < len(tokens) and tokens[i + 1].OpCode == self.open
+            if t.OpCode == self.bad and (called or not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else "")):
+                return True
+            if t.OpCode == self.name and called:
+                return True
+        return False
+
+    def in_workbook(self):
+        """Whether a name of the workbook or a formula that gives an error holds one. Each formula
+        is a call to the program: past LOOKED_AT of them one is taken to be there, which costs
+        only #NAME? results."""
+        if self.anywhere is None:
+            names = self.doc.NamedRanges
+            self.anywhere = any(self.in_tokens(names.getByName(n).getTokens()) for n in names.ElementNames)
+            cells = ((sheet, col, row) for sheet in self.doc.Sheets
+                     for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
+                     for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
+            for looked, (sheet, col, row) in enumerate(cells if not self.anywhere else ()):
+                if looked == LOOKED_AT or self.in_tokens(sheet.getCellByPosition(col, row).getTokens()):
+                    self.anywhere = True
+                    break
+        return self.anywhere
 
 
 def strips(cells):
@@ -365,10 +422,11 @@ def strips(cells):
     return runs
 
 
-def sheet_results(doc, sheet, cells):
+def sheet_results(doc, sheet, cells, unknown):
     """The results of the cells (column, row) of a sheet as the kinds and texts a workbook stores:
     a formula's by what it computed, a Boolean where the program gave the cell its Boolean format;
-    an error the program has no name for in the workbook's format is #VALUE!. Read a column's run
+    an error the program has no name for in the workbook's format is #VALUE!; none where the
+    program does not know what the formula needs (unknown). Read a column's run
     of cells at a time: each call to the program is a round trip, which a loaded machine makes
     slow."""
     results, kinds = {}, {}
@@ -381,8 +439,12 @@ def sheet_results(doc, sheet, cells):
             if formula == "":
                 results[col, row] = ("", "")
             elif value is None:
-                shown = sheet.getCellByPosition(col, row).getString()
-                results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")
+                cell = sheet.getCellByPosition(col, row)
+                shown = cell.getString()
+                if unknown.in_tokens(cell.getTokens()) or (shown == "#NAME?" and unknown.in_workbook()):
+                    results[col, row] = ("", "")
+                else:
+                    results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")
             elif isinstance(value, str):
                 results[col, row] = ("str", value)
             else:
@@ -407,19 +469,15 @@ def sheet_results(doc, sheet, cells):
 
 
 def compute(desktop, source, output, cells):
-    hidden = (prop("Hidden", True), prop("ReadOnly", True), prop("FilterName", "Calc MS Excel 2007 XML"),
-              prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0))
-    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, hidden)
-    if doc is None or not doc.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-        fail("the spreadsheet program cannot open the workbook")
+    doc = open_unseen(desktop, source, "Calc MS Excel 2007 XML", True)
     try:
         doc.calculateAll()
-        sheets, results = doc.Sheets, {}
+        sheets, results, unknown = doc.Sheets, {}, Unknown(doc)
         for name in dict.fromkeys(name for name, _, _ in cells):
             if not sheets.hasByName(name):
                 fail("the workbook has no sheet " + name)
             results[name] = sheet_results(doc, sheets.getByName(name),
-                                          [(col, row) for n, col, row in cells if n == name])
+                                          [(col, row) for n, col, row in cells if n == name], unknown)
         lines = [kind + "\t" + escape(text) + "\n" for kind, text in
                  (results[name][col, row] for name, col, row in cells)]
     finally:
