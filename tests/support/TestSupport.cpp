@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -200,14 +203,20 @@ bool ProcessGone(const std::string& Pid)
 
 } // namespace
 
-bool ProcessEnded(const std::string& Pid)
+bool Comes(const std::function<bool()>& Came)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (ProcessGone(Pid))
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestInput::kEventWaitMs);
+    while (!Came()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
+}
+
+bool ProcessEnded(const std::string& Pid)
+{
+    return Comes([&] { return ProcessGone(Pid); });
 }
 
 std::string InChildProcess(const std::function<std::string()>& Run) { return TChildRun(Run).Result(); }

@@ -103,7 +103,12 @@ std::string CommandOutput(const std::string& Command);
 // two"), each run of spaces and line ends one space.
 std::string PdfReadBack(const std::string& File);
 
-// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
+// Whether Came() holds within the time something that must come may take on a loaded machine
+// (TestInput::kEventWaitMs), asked every few milliseconds.
+bool Comes(const std::function<bool()>& Came);
+
+// Whether the process Pid is gone (or only waits to be reaped), as Comes waits: a killed process
+// goes within milliseconds on a quiet machine, seconds on a loaded one.
 bool ProcessEnded(const std::string& Pid);
 
 // "EClassName: message" of the exception F raises, "no error" when none.
