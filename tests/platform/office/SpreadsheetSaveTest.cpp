@@ -383,6 +383,16 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
     }
 }
 
+namespace {
+
+// One cell saved into the sheet Run of the workbook Args[0]: what the save said.
+ZV_FRESH_RUN(SaveOneCell)
+{
+    return SaidBy([&] { WriteWorkbookSheet(Args.at(0), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
+}
+
+} // namespace
+
 // A sheet saved into a large workbook with less and less memory left, as under `ulimit -v`: every
 // save is made, or refused naming the file and that there was not enough memory, the workbook as
 // it was; none ends with an error that names nothing.
@@ -392,8 +402,7 @@ TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingT
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
     // Written by a child of its own, so that this process does not keep the memory it took.
-    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }),
-              "no error");
+    ASSERT_EQ(InChildProcess([&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }), "no error");
     const std::string before = ReadBytes(file);
     const std::string reading = "ESpreadsheetOutOfMemory: Cannot read workbook " + file.string() +
                                 ": there is not enough memory to read it",
@@ -402,9 +411,7 @@ TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingT
     // In steps of 1 MB from almost nothing to enough for the save.
     for (long long room = 1ll << 20; room < (200ll << 20); room += 1ll << 20) {
         SCOPED_TRACE(std::to_string(room >> 20) + " MB");
-        const std::string said = UnderAddressLimit(room, [&] {
-            return SaidBy([&] { WriteWorkbookSheet(file.string(), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
-        });
+        const std::string said = UnderAddressLimit(room, "SaveOneCell", {file.string()});
         if (said == "no error")
             break;
         EXPECT_TRUE(said == reading || said == writing) << said;
