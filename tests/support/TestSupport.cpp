@@ -47,7 +47,8 @@ std::string FolderName(const std::string& Filter)
 std::filesystem::path BuildRoot(const char* ProgramPath)
 {
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(ProgramPath, ec).parent_path();
+    // Normal, as the program names the files under it ("build/./tests" run by hand).
+    std::filesystem::path dir = std::filesystem::absolute(ProgramPath, ec).lexically_normal().parent_path();
     for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (std::filesystem::exists(dir / "CMakeCache.txt", ec))
             return dir;
