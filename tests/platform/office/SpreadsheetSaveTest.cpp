@@ -77,7 +77,8 @@ std::string OpenpyxlSheets(const fs::path& File)
 
 // A save into every sheet of a workbook openpyxl, gnumeric or LibreOffice wrote, and into a
 // sheet it adds, returns, in a process that goes on; the other sheets stay as they were, and
-// nothing is left beside the workbook.
+// nothing is left beside the workbook. (The saves compute nothing: C1, which reads B1, is the
+// stored results' tests' matter.)
 TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgramGoesOn)
 {
     if (!HasPythonModule("openpyxl"))
@@ -96,6 +97,7 @@ TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgram
             const fs::path folder = Folder(program + "-" + sheet), file = folder / "book.xlsx";
             fs::copy_file(stored, file);
             const std::string said = InChildProcess([&] {
+                const TNoSpreadsheetProgram computesNothing;
                 return ErrorOf([&] { WriteWorkbookRange(file.string(), sheet, {{"new", "x"}, {"y", "z"}}); });
             });
             EXPECT_EQ(said, "no error");
@@ -162,7 +164,7 @@ std::vector<std::string> Members(const fs::path& File)
 
 // Parts the save copies (the styles, the other sheets) and the sheet it writes into, each written
 // as its program wrote it but in a form another writer may give it: a save into the sheet is
-// made, and openpyxl reads every sheet of the result.
+// made, and openpyxl reads every sheet of the result. (The saves compute nothing, as above.)
 TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
 {
     if (!HasPythonModule("openpyxl"))
@@ -193,6 +195,7 @@ TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
                 if (m == "xl/styles.xml" || m.rfind("xl/worksheets/sheet", 0) == 0)
                     ReplaceMember(file.string(), m, v.make(Member(file.string(), m.c_str())));
             EXPECT_EQ(InChildProcess([&] {
+                          const TNoSpreadsheetProgram computesNothing;
                           return ErrorOf([&] { WriteWorkbookRange(file.string(), "Middle", {{"new", "x"}, {"y", "z"}}); });
                       }),
                       "no error");
