@@ -226,9 +226,11 @@ std::string SaidBy(const std::function<void()>& Save)
 }
 
 // Save made in a child process: what it said, and what it took of the processor and of memory.
+// It starts no spreadsheet program, whose time and memory are not the save's own.
 TMeasuredSave Measured(const std::function<void()>& Save)
 {
     const std::string out = InChildProcess([&] {
+        const TNoSpreadsheetProgram computesNothing;
         const std::string said = SaidBy(Save);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
