@@ -64,15 +64,19 @@ function(zv_discover_tests name prefix filter timeout)
       ${ARGN})
 endfunction()
 
-# A case that starts the spreadsheet program counts as this many of ctest's parallel jobs: the
-# program takes several cores while it starts, and many of them at once on a loaded machine
-# each take minutes. With -j8 two run together; with as many jobs or fewer, one.
-set(ZV_SPREADSHEET_PROCESSORS 3)
+# The cases that start the spreadsheet program run at most this many together, whatever
+# ctest's -j: many starts of the program at once each take minutes on a loaded machine. Each
+# case takes one of ctest's resource "spreadsheet" (the resource file is written here and named
+# in the build's CTestTestfile, so that a plain ctest run keeps to it).
+set(ZV_SPREADSHEET_AT_ONCE 3)
+file(WRITE ${CMAKE_BINARY_DIR}/ctest-resources.json
+  "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"spreadsheet\": [{\"id\": \"0\", \"slots\": ${ZV_SPREADSHEET_AT_ONCE}}]}]}\n")
+set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/ctest-resources.json)
 
 # The cases of a test program that Filter names ("" for all), each with Timeout; those of them
 # that Long names (they start another program) with Long_timeout, and those of them that Sheet
-# names (they start the spreadsheet program, a part of Long) also take
-# ZV_SPREADSHEET_PROCESSORS. ARGN: more PROPERTIES for every case.
+# names (they start the spreadsheet program, a part of Long) also take a "spreadsheet"
+# resource (ZV_SPREADSHEET_AT_ONCE). ARGN: more PROPERTIES for every case.
 function(zv_discover_by_starts name prefix filter long sheet timeout long_timeout)
   set(all "${filter}")
   if(all STREQUAL "")
@@ -82,7 +86,7 @@ function(zv_discover_by_starts name prefix filter long sheet timeout long_timeou
     zv_discover_tests(${name} "${prefix}" "${all}-${long}" ${timeout} ${ARGN})
     if(sheet)
       zv_discover_tests(${name} "${prefix}" "${long}-${sheet}" ${long_timeout} ${ARGN})
-      zv_discover_tests(${name} "${prefix}" "${sheet}" ${long_timeout} PROCESSORS ${ZV_SPREADSHEET_PROCESSORS} ${ARGN})
+      zv_discover_tests(${name} "${prefix}" "${sheet}" ${long_timeout} RESOURCE_GROUPS spreadsheet:1 ${ARGN})
     else()
       zv_discover_tests(${name} "${prefix}" "${long}" ${long_timeout} ${ARGN})
     endif()
@@ -102,7 +106,7 @@ endfunction()
 # The cases that start another program (the spreadsheet program, Python, a shell: found by
 # zv_program_starting_cases) get five times the others' time-out, so that a loaded machine does
 # not end them; LONG: more cases to give it, by their names ("Suite.Case:..."). Those that start
-# the spreadsheet program run only a few at once (ZV_SPREADSHEET_PROCESSORS).
+# the spreadsheet program run only a few at once (ZV_SPREADSHEET_AT_ONCE).
 # REPLACES_NEW: a program that replaces the global operator new or delete (to count or cap what it holds).
 # clang's thread checker links its own operator new in statically, so such a program cannot link
 # there and is left out of that build; every such program must say so, or configuring fails.
