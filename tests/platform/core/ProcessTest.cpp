@@ -26,9 +26,17 @@ TEST(Process, NothingTheProgramStartedOutlivesTheRun)
                                    "( /bin/sh -c 'echo $$ > " + daemon + "; exec /bin/sleep 600' & ) \n"
                                    "while [ ! -s " + own + " ] || [ ! -s " + daemon + " ]; do /bin/sleep 0.01; done\n" +
             (waits ? "/bin/sleep 600\n" : "exit 0\n");
-        // Its six seconds pass in a second and a half: time enough to start both.
+        // Its six seconds pass in a second and a half, and do not run out before both have started,
+        // however long that takes on a loaded machine: the window's first turn of waiting lasts until then.
         SetClockSpeed(waits ? 4 : 1);
+        int turns = 0;
+        SetMainThreadWaiter([&](std::uint64_t Ms) {
+            if (++turns == 1)
+                Comes([&] { return !FirstLineOf(own).empty() && !FirstLineOf(daemon).empty(); });
+            std::this_thread::sleep_for(ClockWaitDuration(Ms));
+        });
         const TProcessRun run = RunProcess("/bin/sh", {"-c", script}, waits ? 6000 : 60000);
+        SetMainThreadWaiter(nullptr);
         SetClockSpeed(1);
         EXPECT_TRUE(run.Started);
         EXPECT_EQ(run.TimedOut, waits);
