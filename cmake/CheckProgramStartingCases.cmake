@@ -1,6 +1,8 @@
 # Checks zv_program_starting_cases (ProgramStartingCases.cmake), which gives the cases that start
 # another program the long time-out: on a source whose cases start one directly, through helpers
-# at any depth (tests/support's sources' too), through their fixture, and on cases that do not.
+# at any depth (tests/support's sources' too), through their fixture, a macro or a class whose
+# member starts it, and on cases that do not; and those that start the spreadsheet program,
+# which run only a few at once.
 # cmake -DWORK_DIR=<scratch folder> -DPROJECT_SOURCE_DIR=<source root> -P CheckProgramStartingCases.cmake
 cmake_minimum_required(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramStartingCases.cmake)
@@ -34,6 +36,38 @@ protected:
     void SetUp() override { RunPython("a.py", "print(1)", ""); }
 };
 
+// A declaration over two lines, with a default argument in braces, defines nothing.
+std::string Declared(const std::vector<std::string>& Args = {},
+                     const std::string& More = "");
+
+#define ON_ANOTHER_SERVER(...)                                                                    \
+    if (!OnServer()) {                                                                            \
+        Twice(__VA_ARGS__);                                                                       \
+        return;                                                                                   \
+    }
+
+#define QUIET_COPY(A, B) MyConvert(A)
+
+struct TUser {
+    explicit TUser(std::string Script) : FScript(std::move(Script)) {}
+    void Act()
+    {
+        const pid_t p = Spawn({"xdotool", "type", FScript}, {}, "out.txt");
+        WaitExit(p);
+    }
+    std::string FScript;
+};
+
+struct TLooker {
+    bool Looks() const { return true; }
+};
+
+void SaveTwice(const std::string& File)
+{
+    WriteWorkbookRange(File, "Run", {{"a"}});
+    WriteWorkbookRange(File, "Run", {{"b"}});
+}
+
 } // namespace
 
 TEST(Cases, Direct)
@@ -64,12 +98,44 @@ TEST(Cases, ThroughASupportSource)
 {
     EXPECT_NE(CommandOutput("echo x"), "");
 }
+
+TEST(Cases, ThroughAMacro)
+{
+    ON_ANOTHER_SERVER(Path("d"));
+}
+
+TEST(Cases, ThroughAMacroThatStartsNothing)
+{
+    EXPECT_EQ(QUIET_COPY(Path("e"), 1), "e");
+}
+
+TEST(Cases, ThroughAClassMember)
+{
+    TUser user("abc");
+    user.Act();
+}
+
+TEST(Cases, ThroughAClassThatStartsNothing)
+{
+    EXPECT_TRUE(TLooker().Looks());
+}
+
+TEST(Cases, SavingIntoAWorkbook)
+{
+    SaveTwice(Path("f.xlsx"));
+}
 ]==])
+# Each filter's cases, sorted, checked against Want.
+function(check_found filter want)
+  string(REPLACE ":" ";" found "${filter}")
+  list(SORT found)
+  if(NOT found STREQUAL want)
+    message(FATAL_ERROR "found \"${found}\", not \"${want}\"")
+  endif()
+endfunction()
 zv_program_starting_cases(found ${WORK_DIR}/cases.cpp)
-string(REPLACE ":" ";" found "${found}")
-list(SORT found)
-set(want "Cases.Direct;Cases.Soffice;Cases.ThroughASupportSource;Cases.TwoDeep;Starting.ByItsFixture")
-if(NOT found STREQUAL want)
-  message(FATAL_ERROR "found \"${found}\", not \"${want}\"")
-endif()
+check_found("${found}" "Cases.Direct;Cases.SavingIntoAWorkbook;Cases.Soffice;Cases.ThroughAClassMember;Cases.ThroughAMacro;\
+Cases.ThroughASupportSource;Cases.TwoDeep;Starting.ByItsFixture")
+zv_program_starting_cases(found ${WORK_DIR}/cases.cpp STARTS "${ZV_SPREADSHEET_STARTS}")
+check_found("${found}" "Cases.Direct;Cases.SavingIntoAWorkbook;Cases.Soffice;Cases.ThroughAMacro;Cases.TwoDeep")
 message(STATUS "the cases that start a program are found, and those that do not are not")

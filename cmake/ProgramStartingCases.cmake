@@ -1,17 +1,24 @@
-# zv_program_starting_cases(<variable> <source>...)
+# zv_program_starting_cases(<variable> <source>... [STARTS <regex>])
 # Sets <variable> to the test cases of the sources that start another program (the spreadsheet
 # programs, Python, a shell, xdotool), as a GoogleTest filter ("Suite.Case:..."; "" for none): a
-# case does when its body names one of the ways a program is started, or calls a function that
-# does, of its own file, of any header under tests/ or of any source of tests/support, at any
-# depth; a TEST_F case also through its fixture's class. Such a case takes its time from the other program, which a loaded machine
-# slows most. The scan reads what is written at the start of a line as clang-format leaves it:
-# a definition's first line and its closing brace at column 0.
-set(ZV_PROGRAM_STARTS "soffice|ssconvert|RunPython|RunProcess|std::system|popen\\(|posix_spawn|exec[lv]p?e?\\(")
+# case does when its body names one of the ways a program is started (STARTS, default
+# ZV_PROGRAM_STARTS), or uses a function, macro or class that does, of its own file, of any
+# header under tests/ or of any source of tests/support, at any depth; a TEST_F case also
+# through its fixture's class. A function or a macro with arguments is used where its name is
+# followed by '(', a class or a macro without arguments wherever it is named. Such a case
+# takes its time from the other program, which a loaded machine slows most. The scan reads
+# what is written at the start of a line as clang-format leaves it: a definition's first line
+# and its closing brace at column 0, a macro's lines ending in '\' but its last.
+# The saves into a workbook start the spreadsheet program where its formulas must be computed
+# or it is a legacy one.
+set(ZV_SPREADSHEET_STARTS "soffice|ssconvert|WriteWorkbookSheet|WriteWorkbookRange|SaveToXLSSheet")
+set(ZV_PROGRAM_STARTS "${ZV_SPREADSHEET_STARTS}|RunPython|RunProcess|std::system|popen\\(|posix_spawn|exec[lv]p?e?\\(")
 
 # Adds the definitions of File to the list <prefix>_names of the caller (a name may come more
-# than once), the body of the n-th (from 0) in <prefix>_body_<n>: the test cases' names are
-# "Suite.Case" ("*Suite.Case/*" for a parameterised one), a TEST_F's body starting "=Suite(" to
-# stand for its fixture.
+# than once), the body of the n-th (from 0) in <prefix>_body_<n>, and the names used wherever
+# they are named (classes, macros without arguments) to <prefix>_words: the test cases' names
+# are "Suite.Case" ("*Suite.Case/*" for a parameterised one), a TEST_F's body starting "=Suite("
+# to stand for its fixture.
 function(zv_scan_definitions file prefix)
   file(READ "${file}" text)
   # A list splits at ';' and takes '\\' and brackets as its own marks: the code's are written otherwise.
@@ -21,9 +28,12 @@ function(zv_scan_definitions file prefix)
   string(REPLACE ";" "<semi>" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
   set(names ${${prefix}_names})
+  set(words ${${prefix}_words})
   list(LENGTH names n)
   set(name "")
   set(body "")
+  set(macro FALSE)
+  set(opened FALSE)
   foreach(line IN LISTS lines)
     if(name STREQUAL "")
       if(line MATCHES "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)")
@@ -36,9 +46,17 @@ function(zv_scan_definitions file prefix)
         if(CMAKE_MATCH_1 STREQUAL "TEST_F")
           set(body "=${CMAKE_MATCH_2}(")
         endif()
+      elseif(line MATCHES "^# *define ([A-Za-z_][A-Za-z0-9_]*)(\\(?)")
+        set(name "${CMAKE_MATCH_1}")
+        if(NOT CMAKE_MATCH_2)
+          list(APPEND words "${name}")
+        endif()
+        set(body "${line}")
+        set(macro TRUE)
       # (A failed match clears what the last one found: the name is matched last.)
       elseif(NOT line MATCHES "<semi> *$" AND line MATCHES "^(class|struct) ([A-Za-z0-9_]+)")
         set(name "${CMAKE_MATCH_2}")
+        list(APPEND words "${name}")
         set(body "${line}")
       elseif(NOT line MATCHES "<semi> *$" AND NOT line MATCHES "^namespace" AND
              line MATCHES "^[A-Za-z][^(=]*[ *&:]([A-Za-z_][A-Za-z0-9_]*)\\(")
@@ -48,18 +66,47 @@ function(zv_scan_definitions file prefix)
     else()
       string(APPEND body " ${line}")
     endif()
-    # Its closing brace at column 0, or on its first line for a definition of one line.
-    if(NOT name STREQUAL "" AND (line MATCHES "^}" OR line MATCHES "^[A-Za-z].*{.*} *$"))
+    # A declaration over several lines ends with ';' before a brace opens its body (its default
+    # arguments' braces close on their line): it defines nothing.
+    if(NOT name STREQUAL "" AND NOT macro AND NOT opened)
+      string(REGEX REPLACE "[^{]" "" opening "${line}")
+      string(REGEX REPLACE "[^}]" "" closing "${line}")
+      string(LENGTH "${opening}" opening)
+      string(LENGTH "${closing}" closing)
+      if(opening GREATER closing)
+        set(opened TRUE)
+      elseif(line MATCHES "<semi> *$")
+        set(name "")
+      endif()
+    endif()
+    # A macro ends on its first line without a '\\' at its end; anything else at its closing brace
+    # at column 0, or on its first line for a definition of one line.
+    set(ends FALSE)
+    if(macro)
+      if(NOT line MATCHES "<bs> *$")
+        set(ends TRUE)
+      endif()
+    elseif(line MATCHES "^}" OR line MATCHES "^[A-Za-z].*{.*} *$")
+      set(ends TRUE)
+    endif()
+    if(NOT name STREQUAL "" AND ends)
       list(APPEND names "${name}")
       set(${prefix}_body_${n} "${body}" PARENT_SCOPE)
       math(EXPR n "${n} + 1")
       set(name "")
+      set(macro FALSE)
+      set(opened FALSE)
     endif()
   endforeach()
   set(${prefix}_names "${names}" PARENT_SCOPE)
+  set(${prefix}_words "${words}" PARENT_SCOPE)
 endfunction()
 
 function(zv_program_starting_cases variable)
+  cmake_parse_arguments(ZV "" "STARTS" "" ${ARGN})
+  if(NOT DEFINED ZV_STARTS)
+    set(ZV_STARTS "${ZV_PROGRAM_STARTS}")
+  endif()
   get_property(scanned GLOBAL PROPERTY ZV_TEST_HEADER_NAMES SET)
   if(NOT scanned)
     # The shared helpers' sources too: what they start (xdotool, pdftotext, the spreadsheet
@@ -68,21 +115,24 @@ function(zv_program_starting_cases variable)
     file(GLOB support_sources "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
     list(APPEND headers ${support_sources})
     set(h_names "")
+    set(h_words "")
     foreach(header IN LISTS headers)
       zv_scan_definitions("${header}" h)
     endforeach()
     set_property(GLOBAL PROPERTY ZV_TEST_HEADER_NAMES "${h_names}")
+    set_property(GLOBAL PROPERTY ZV_TEST_HEADER_WORDS "${h_words}")
     list(LENGTH h_names count)
     foreach(i RANGE ${count})
       set_property(GLOBAL PROPERTY ZV_TEST_HEADER_BODY_${i} "${h_body_${i}}")
     endforeach()
   endif()
   get_property(d_names GLOBAL PROPERTY ZV_TEST_HEADER_NAMES)
+  get_property(d_words GLOBAL PROPERTY ZV_TEST_HEADER_WORDS)
   list(LENGTH d_names count)
   foreach(i RANGE ${count})
     get_property(d_body_${i} GLOBAL PROPERTY ZV_TEST_HEADER_BODY_${i})
   endforeach()
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS ZV_UNPARSED_ARGUMENTS)
     get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     zv_scan_definitions("${source}" d)
   endforeach()
@@ -92,12 +142,12 @@ function(zv_program_starting_cases variable)
     return()
   endif()
   math(EXPR last "${count} - 1")
-  # Those that name a way to start a program; then, until no more are found, those that call one
-  # of those found (by its name followed by '(', or a case by its fixture's name).
+  # Those that name a way to start a program; then, until no more are found, those that use one
+  # of those found (a case also by its fixture's name).
   set(starting "")
   set(found "")
   foreach(i RANGE ${last})
-    if(d_body_${i} MATCHES "${ZV_PROGRAM_STARTS}")
+    if(d_body_${i} MATCHES "${ZV_STARTS}")
       list(GET d_names ${i} name)
       list(APPEND found "${name}")
       set(starts_${i} TRUE)
@@ -105,20 +155,25 @@ function(zv_program_starting_cases variable)
   endforeach()
   while(found)
     list(APPEND starting ${found})
-    set(called "")
+    set(used "")
     foreach(name IN LISTS found)
-      if(NOT name MATCHES "[.*]" AND NOT name IN_LIST called)
-        list(APPEND called "${name}")
+      if(NOT name MATCHES "[.*]" AND NOT name IN_LIST used)
+        list(APPEND used "${name}")
       endif()
     endforeach()
     set(found "")
-    foreach(name IN LISTS called)
+    foreach(name IN LISTS used)
+      if(name IN_LIST d_words)
+        set(use "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
+      else()
+        set(use "(^|[^A-Za-z0-9_])${name} *\\(")
+      endif()
       foreach(i RANGE ${last})
         if(NOT starts_${i})
           string(FIND "${d_body_${i}}" "${name}" at)
-          if(at GREATER -1 AND d_body_${i} MATCHES "(^|[^A-Za-z0-9_])${name} *\\(")
-            list(GET d_names ${i} caller)
-            list(APPEND found "${caller}")
+          if(at GREATER -1 AND d_body_${i} MATCHES "${use}")
+            list(GET d_names ${i} user)
+            list(APPEND found "${user}")
             set(starts_${i} TRUE)
           endif()
         endif()

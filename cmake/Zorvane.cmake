@@ -64,6 +64,37 @@ function(zv_discover_tests name prefix filter timeout)
       ${ARGN})
 endfunction()
 
+# The cases that start the spreadsheet program run at most this many together, whatever
+# ctest's -j: many starts of the program at once each take minutes on a loaded machine. Each
+# case takes one of ctest's resource "spreadsheet" (the resource file is written here and named
+# in the build's CTestTestfile, so that a plain ctest run keeps to it).
+set(ZV_SPREADSHEET_AT_ONCE 3)
+file(WRITE ${CMAKE_BINARY_DIR}/ctest-resources.json
+  "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"spreadsheet\": [{\"id\": \"0\", \"slots\": ${ZV_SPREADSHEET_AT_ONCE}}]}]}\n")
+set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/ctest-resources.json)
+
+# The cases of a test program that Filter names ("" for all), each with Timeout; those of them
+# that Long names (they start another program) with Long_timeout, and those of them that Sheet
+# names (they start the spreadsheet program, a part of Long) also take a "spreadsheet"
+# resource (ZV_SPREADSHEET_AT_ONCE). ARGN: more PROPERTIES for every case.
+function(zv_discover_by_starts name prefix filter long sheet timeout long_timeout)
+  set(all "${filter}")
+  if(all STREQUAL "")
+    set(all "*")
+  endif()
+  if(long)
+    zv_discover_tests(${name} "${prefix}" "${all}-${long}" ${timeout} ${ARGN})
+    if(sheet)
+      zv_discover_tests(${name} "${prefix}" "${long}-${sheet}" ${long_timeout} ${ARGN})
+      zv_discover_tests(${name} "${prefix}" "${sheet}" ${long_timeout} RESOURCE_GROUPS spreadsheet:1 ${ARGN})
+    else()
+      zv_discover_tests(${name} "${prefix}" "${long}" ${long_timeout} ${ARGN})
+    endif()
+  else()
+    zv_discover_tests(${name} "${prefix}" "${filter}" ${timeout} ${ARGN})
+  endif()
+endfunction()
+
 # zv_test(<name> SOURCES ... [LIBS ...] [GUI] [REPLACES_NEW] [COMMA_LOCALE <gtest filter>])
 # One GoogleTest executable; each of its test cases is a CTest entry of its own
 # with its own time-out. It runs headless, and the test main gives every case a
@@ -74,7 +105,8 @@ endfunction()
 # not change with the user's locale.
 # The cases that start another program (the spreadsheet program, Python, a shell: found by
 # zv_program_starting_cases) get five times the others' time-out, so that a loaded machine does
-# not end them; LONG: more cases to give it, by their names ("Suite.Case:...").
+# not end them; LONG: more cases to give it, by their names ("Suite.Case:..."). Those that start
+# the spreadsheet program run only a few at once (ZV_SPREADSHEET_AT_ONCE).
 # REPLACES_NEW: a program that replaces the global operator new or delete (to count or cap what it holds).
 # clang's thread checker links its own operator new in statically, so such a program cannot link
 # there and is left out of that build; every such program must say so, or configuring fails.
@@ -106,23 +138,16 @@ function(zv_test name)
   endif()
   math(EXPR long_timeout "${timeout} * 5")
   zv_program_starting_cases(long ${ZV_SOURCES})
+  zv_program_starting_cases(sheet ${ZV_SOURCES} STARTS "${ZV_SPREADSHEET_STARTS}")
   if(ZV_LONG)
     set(long "${long}:${ZV_LONG}")
     string(REGEX REPLACE "^:" "" long "${long}")
   endif()
-  if(long)
-    zv_discover_tests(${name} "${name}." "*-${long}" ${timeout})
-    zv_discover_tests(${name} "${name}." "${long}" ${long_timeout})
-  else()
-    zv_discover_tests(${name} "${name}." "" ${timeout})
-  endif()
+  zv_discover_by_starts(${name} "${name}." "" "${long}" "${sheet}" ${timeout} ${long_timeout})
   if(ZV_COMMA_LOCALE)
     zv_cases_in_filter(comma_long "${long}" "${ZV_COMMA_LOCALE}")
-    if(comma_long)
-      zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}-${comma_long}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
-      zv_discover_tests(${name} "${name}.de_DE." "${comma_long}" ${long_timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
-    else()
-      zv_discover_tests(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}" ${timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
-    endif()
+    zv_cases_in_filter(comma_sheet "${sheet}" "${ZV_COMMA_LOCALE}")
+    zv_discover_by_starts(${name} "${name}.de_DE." "${ZV_COMMA_LOCALE}" "${comma_long}" "${comma_sheet}" ${timeout}
+                          ${long_timeout} ENVIRONMENT "LC_ALL=de_DE.UTF-8")
   endif()
 endfunction()

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -44,7 +47,8 @@ std::string FolderName(const std::string& Filter)
 std::filesystem::path BuildRoot(const char* ProgramPath)
 {
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(ProgramPath, ec).parent_path();
+    // Normal, as the program names the files under it ("build/./tests" run by hand).
+    std::filesystem::path dir = std::filesystem::absolute(ProgramPath, ec).lexically_normal().parent_path();
     for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (std::filesystem::exists(dir / "CMakeCache.txt", ec))
             return dir;
@@ -200,14 +204,20 @@ bool ProcessGone(const std::string& Pid)
 
 } // namespace
 
-bool ProcessEnded(const std::string& Pid)
+bool Comes(const std::function<bool()>& Came)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (ProcessGone(Pid))
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestInput::kEventWaitMs);
+    while (!Came()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
+}
+
+bool ProcessEnded(const std::string& Pid)
+{
+    return Comes([&] { return ProcessGone(Pid); });
 }
 
 std::string InChildProcess(const std::function<std::string()>& Run) { return TChildRun(Run).Result(); }
@@ -226,13 +236,67 @@ long long AddressSpace()
 
 } // namespace
 
-std::string UnderAddressLimit(long long Room, const std::function<std::string()>& Run)
+namespace {
+
+std::map<std::string, TFreshRun>& FreshRuns()
+{
+    static std::map<std::string, TFreshRun> runs;
+    return runs;
+}
+
+// What a fresh run's process is told: the run, the room it has, the descriptor its result goes to.
+const char* const kFreshRunName = "ZV_FRESH_RUN";
+const char* const kFreshRunRoom = "ZV_FRESH_RUN_ROOM";
+const char* const kFreshRunOut = "ZV_FRESH_RUN_OUT";
+
+// In a child of TChildRun: the descriptor its result goes to.
+int ChildOut = -1;
+
+} // namespace
+
+bool RegisterFreshRun(const char* Name, TFreshRun Run)
+{
+    FreshRuns()[Name] = Run;
+    return true;
+}
+
+std::string UnderAddressLimit(long long Room, const char* Name, const std::vector<std::string>& Args)
 {
     return InChildProcess([&] {
-        const rlimit limit{rlim_t(AddressSpace() + Room), rlim_t(AddressSpace() + Room)};
-        ::setrlimit(RLIMIT_AS, &limit);
-        return Run();
+        // The result's descriptor stays open in the new program.
+        ::fcntl(ChildOut, F_SETFD, 0);
+        setenv(kFreshRunName, Name, 1);
+        setenv(kFreshRunRoom, std::to_string(Room).c_str(), 1);
+        setenv(kFreshRunOut, std::to_string(ChildOut).c_str(), 1);
+        std::error_code ec;
+        std::vector<std::string> args{std::filesystem::read_symlink("/proc/self/exe", ec).string()};
+        args.insert(args.end(), Args.begin(), Args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        return "cannot start the test program again: " + std::string(std::strerror(errno));
     });
+}
+
+void MakeFreshRunIfAsked(int Argc, char** Argv)
+{
+    const char* name = std::getenv(kFreshRunName);
+    if (!name)
+        return;
+    const auto run = FreshRuns().find(name);
+    const long long room = std::atoll(std::getenv(kFreshRunRoom));
+    const int out = std::atoi(std::getenv(kFreshRunOut));
+    std::string said = "no fresh run " + std::string(name);
+    if (run != FreshRuns().end()) {
+        const std::vector<std::string> args(Argv + 1, Argv + Argc);
+        const rlimit limit{rlim_t(AddressSpace() + room), rlim_t(AddressSpace() + room)};
+        ::setrlimit(RLIMIT_AS, &limit);
+        said = run->second(args);
+    }
+    const ssize_t written = ::write(out, said.data(), said.size());
+    ::_exit(written == ssize_t(said.size()) ? 0 : 1);
 }
 
 TChildRun::TChildRun(const std::function<std::string()>& Run)
@@ -243,6 +307,7 @@ TChildRun::TChildRun(const std::function<std::string()>& Run)
     FPid = ::fork();
     if (FPid == 0) {
         ::close(out[0]);
+        ChildOut = out[1];
         const std::string said = Run();
         const ssize_t written = ::write(out[1], said.data(), said.size());
         ::_exit(written == ssize_t(said.size()) ? 0 : 1);

@@ -52,10 +52,26 @@ std::vector<std::string> LeftBeside(const std::filesystem::path& File);
 // what Run returned, or how the child ended when it did not return ("ended by signal 11").
 std::string InChildProcess(const std::function<std::string()>& Run);
 
-// Runs Run as InChildProcess does, in a child whose address space may grow by Room bytes more,
-// as under `ulimit -v`: every allocation past it fails, in the libraries too. (A checked build
-// reserves address space of its own: see kCheckedBuild.)
-std::string UnderAddressLimit(long long Room, const std::function<std::string()>& Run);
+// A run a test makes in a fresh process of its test program (UnderAddressLimit), given Args:
+// what it returns is handed back. Defined with ZV_FRESH_RUN.
+using TFreshRun = std::string (*)(const std::vector<std::string>& Args);
+bool RegisterFreshRun(const char* Name, TFreshRun Run);
+#define ZV_FRESH_RUN(Name)                                                                                             \
+    std::string Name(const std::vector<std::string>& Args);                                                            \
+    const bool zvFreshRun##Name = RegisterFreshRun(#Name, Name);                                                       \
+    std::string Name(const std::vector<std::string>& Args)
+
+// Makes the fresh run Name with Args in a process of this test program started anew, whose
+// address space may grow by Room bytes more than it holds when the run starts, as under
+// `ulimit -v`: every allocation past it fails, in the libraries too. Anew, so that nothing this
+// process did before counts: a forked child would take the memory pools of every thread that
+// ran here as its own, already counted, and grow into them past the limit. What the run
+// returned, or how the process ended (as InChildProcess). (A checked build reserves address
+// space of its own: see kCheckedBuild.)
+std::string UnderAddressLimit(long long Room, const char* Name, const std::vector<std::string>& Args);
+// In a test program's main, before the tests: where this process was started for a fresh run,
+// makes it and ends.
+void MakeFreshRunIfAsked(int Argc, char** Argv);
 // Run in a child process (a fork of this one) while this one goes on; killed if still running
 // when dropped.
 class TChildRun {
@@ -103,7 +119,12 @@ std::string CommandOutput(const std::string& Command);
 // two"), each run of spaces and line ends one space.
 std::string PdfReadBack(const std::string& File);
 
-// Whether the process Pid is gone (or only waits to be reaped), within two seconds.
+// Whether Came() holds within the time something that must come may take on a loaded machine
+// (TestInput::kEventWaitMs), asked every few milliseconds.
+bool Comes(const std::function<bool()>& Came);
+
+// Whether the process Pid is gone (or only waits to be reaped), as Comes waits: a killed process
+// goes within milliseconds on a quiet machine, seconds on a loaded one.
 bool ProcessEnded(const std::string& Pid);
 
 // "EClassName: message" of the exception F raises, "no error" when none.

@@ -9,12 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/TestSupport.h"
 
@@ -45,18 +43,20 @@ int StartXvfb(const std::string& Screen, pid_t& Server, const std::string& Log)
         Server = Spawn({"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0", Screen}, {}, Log);
         if (Server < 0)
             return -1;
-        for (int i = 0; i < 200; ++i) {
-            // Another test may have started a server on the same number at the same time:
-            // the lock file names the one that won.
-            if (fs::exists(socket) && LockOwner(lock) == Server)
-                return n;
+        // Another test may have started a server on the same number at the same time: the lock
+        // file names the one that won. The loser ends: the number was taken after all.
+        bool ended = false;
+        const bool serves = Comes([&] {
             int status = 0;
-            if (waitpid(Server, &status, WNOHANG) == Server)
-                break; // it ended: the number was taken after all, try the next
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ended = waitpid(Server, &status, WNOHANG) == Server;
+            return ended || (fs::exists(socket) && LockOwner(lock) == Server);
+        });
+        if (serves && !ended)
+            return n;
+        if (!ended) {
+            kill(Server, SIGTERM);
+            waitpid(Server, nullptr, 0);
         }
-        kill(Server, SIGTERM);
-        waitpid(Server, nullptr, 0);
     }
     return -1;
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     UseTestPrefix(argv[0]);
     CreateApplication(argc, argv);
     UseEnvironmentLocale();
+    MakeFreshRunIfAsked(argc, argv);
     ModalScript::SetStrict(true);
     ModalScript::SetUnscriptedHandler([](const TModalRequest& r) {
         ADD_FAILURE() << "unscripted " << KindName(r.Kind) << " \"" << r.Caption << "\": " << r.Text;

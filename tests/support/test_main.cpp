@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     UseTestPrefix(argv[0]);
     UseEnvironmentLocale();
     SetMainThread();
+    MakeFreshRunIfAsked(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -174,6 +174,29 @@ TEST(GridLoadMemory, ALoadThatRunsOutOfMemoryLeavesTheGridAsItWas)
     }
 }
 
+namespace {
+
+// The grid the load goes into.
+std::unique_ptr<TRavArodozIdad> GridBeforeTheLoad()
+{
+    auto g = MakeGrid(3, 4, 1, 1);
+    FillCoords(*g);
+    return g;
+}
+
+// The workbook Args[0] loaded into the grid: what the load said, and the grid as the user sees
+// it where it was refused, its size and last cell where it loaded.
+ZV_FRESH_RUN(LoadIntoTheGrid)
+{
+    const auto g = GridBeforeTheLoad();
+    const AnsiString error = ErrorOf([&] { g->LoadFromXLS(Args.at(0)); });
+    if (error != "no error")
+        return error + "\n" + Seen(*g);
+    return error + "\n" + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) + " " + g->Cells(9, 19999);
+}
+
+} // namespace
+
 // A workbook of 200,000 numbers loaded with less and less memory left, as under `ulimit -v`:
 // every load either loads the sheet whole or says there was not enough memory, the grid as
 // it was; none ends the program.
@@ -183,7 +206,7 @@ TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const std::string book = Path("numbers.xlsx");
     // Written by a child of its own, so that this process does not keep the memory it took.
-    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] {
+    ASSERT_EQ(InChildProcess([&] {
                   TSheet sheet{"S", {}, ""};
                   for (int r = 1; r <= 20000; ++r)
                       for (int c = 1; c <= 10; ++c)
@@ -191,23 +214,13 @@ TEST(GridLoadMemory, AWorkbookLoadedWithTooLittleAddressSpaceNeverEndsTheProgram
                   return ErrorOf([&] { WriteXlsx(book, TWorkbook{{sheet}, 0}); });
               }),
               "no error");
-    malloc_trim(0);
-    auto g = MakeGrid(3, 4, 1, 1);
-    FillCoords(*g);
-    const std::string before = Seen(*g);
-    const std::string refused = "VEvoRaraVedad: Not enough memory to load " + book + "\n" + before;
+    const std::string refused = "VEvoRaraVedad: Not enough memory to load " + book + "\n" + Seen(*GridBeforeTheLoad());
     const std::string loaded = "no error\n10x20000 200010";
     int refusals = 0;
     // In steps of 2 MB from almost nothing to enough for the whole load.
     for (long long room = 1ll << 20; room < (400ll << 20); room += 2ll << 20) {
         SCOPED_TRACE(std::to_string(room >> 20) + " MB");
-        const std::string said = UnderAddressLimit(room, [&] {
-            const AnsiString error = ErrorOf([&] { g->LoadFromXLS(book); });
-            if (error != "no error")
-                return error + "\n" + Seen(*g);
-            return error + "\n" + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) + " " +
-                g->Cells(9, 19999);
-        });
+        const std::string said = UnderAddressLimit(room, "LoadIntoTheGrid", {book});
         if (said == loaded)
             break;
         EXPECT_EQ(said, refused);

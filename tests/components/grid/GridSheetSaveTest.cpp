@@ -161,7 +161,8 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
         GTEST_SKIP() << "python3-openpyxl, python3-pil, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
                         "installs them)";
     // The spreadsheet program starts twice (a start is slow, on a loaded machine very slow): once
-    // for its own book and the books as written, once for the books as saved.
+    // for its own book and the books as written, once for the books as saved. The saves start
+    // none: what they compute is the matter of FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem.
     const std::string source = Path("openpyxl.xlsx");
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FullSheet), "");
     ASSERT_TRUE(Shell("ssconvert '" + source + "' '" + Path("gnumeric.xlsx") + "' >/dev/null 2>&1"));
@@ -190,7 +191,10 @@ TEST(GridSheetSave, ASaveIntoASheetChangesOnlyTheCellsItWrites)
         g->SetCellEx(0, 0, "new");
         g->SetCellEx(1, 0, "x");
         g->SetCellEx(1, 1, "y");
-        g->SaveToXLSSheet(file, "Run");
+        {
+            const TNoSpreadsheetProgram computesNothing;
+            g->SaveToXLSSheet(file, "Run");
+        }
         const std::string after = Features(file);
         EXPECT_EQ(WithoutWritten(after), WithoutWritten(before));
         // The texts in the written cells' own formats; the one the grid leaves empty emptied.

@@ -26,9 +26,17 @@ TEST(Process, NothingTheProgramStartedOutlivesTheRun)
                                    "( /bin/sh -c 'echo $$ > " + daemon + "; exec /bin/sleep 600' & ) \n"
                                    "while [ ! -s " + own + " ] || [ ! -s " + daemon + " ]; do /bin/sleep 0.01; done\n" +
             (waits ? "/bin/sleep 600\n" : "exit 0\n");
-        // Its six seconds pass in a second and a half: time enough to start both.
+        // Its six seconds pass in a second and a half, and do not run out before both have started,
+        // however long that takes on a loaded machine: the window's first turn of waiting lasts until then.
         SetClockSpeed(waits ? 4 : 1);
+        int turns = 0;
+        SetMainThreadWaiter([&](std::uint64_t Ms) {
+            if (++turns == 1)
+                Comes([&] { return !FirstLineOf(own).empty() && !FirstLineOf(daemon).empty(); });
+            std::this_thread::sleep_for(ClockWaitDuration(Ms));
+        });
         const TProcessRun run = RunProcess("/bin/sh", {"-c", script}, waits ? 6000 : 60000);
+        SetMainThreadWaiter(nullptr);
         SetClockSpeed(1);
         EXPECT_TRUE(run.Started);
         EXPECT_EQ(run.TimedOut, waits);
@@ -55,28 +63,36 @@ TEST(Process, WhatTheProgramStartedEndsWhenTheProcessThatRanItIsKilled)
     ASSERT_NE(FirstLineOf(started), "");
     run.Signal(SIGKILL);
     const std::string pid = FirstLineOf(started);
-    bool ended = false;
-    for (int i = 0; i < 10 && !ended; ++i)
-        ended = ProcessEnded(pid);
+    const bool ended = ProcessEnded(pid);
     EXPECT_TRUE(ended);
     if (!ended)
         ::kill(std::stoi(pid), SIGKILL);
 }
 
 // While the window's thread waits, the program's output is read as it is written, not one
-// pipe's worth per turn of the window's wait.
+// pipe's worth per turn of the window's wait: the program writes all of its 16 MB while the
+// window's thread is in its first turn, which lasts until it has (taken 64 kB a turn, the
+// program would wait on the full pipe until the next one, however fast the machine).
 TEST(Process, OutputIsTakenAsItComesWhileTheWindowWaits)
 {
+    const std::string dir = TestDir("process-output").string(), go = dir + "/go", written = dir + "/written";
     int turns = 0;
+    bool writtenInTheFirstTurn = false;
     SetMainThreadWaiter([&](std::uint64_t Ms) {
-        ++turns;
+        if (++turns == 1) {
+            WriteBytes(go, "");
+            writtenInTheFirstTurn = Comes([&] { return std::filesystem::exists(written); });
+        }
         std::this_thread::sleep_for(ClockWaitDuration(Ms));
     });
-    const TProcessRun run = RunProcess("/bin/sh", {"-c", "/usr/bin/head -c 16777216 /dev/zero; echo end"}, 120000);
+    // It writes once the window's thread waits.
+    const TProcessRun run = RunProcess(
+        "/bin/sh",
+        {"-c", "while [ ! -e " + go + " ]; do /bin/sleep 0.01; done; /usr/bin/head -c 16777216 /dev/zero; : > " + written + "; echo end"},
+        120000);
     SetMainThreadWaiter(nullptr);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output.size(), size_t(64 << 10));
     EXPECT_EQ(run.Output.substr(run.Output.size() - 4), "end\n");
-    // 16 MB at one pipe's worth (64 kB) a turn would take 256 turns.
-    EXPECT_LT(turns, 32);
+    EXPECT_TRUE(writtenInTheFirstTurn) << "the output was not taken while the window's thread waited";
 }

@@ -77,7 +77,8 @@ std::string OpenpyxlSheets(const fs::path& File)
 
 // A save into every sheet of a workbook openpyxl, gnumeric or LibreOffice wrote, and into a
 // sheet it adds, returns, in a process that goes on; the other sheets stay as they were, and
-// nothing is left beside the workbook.
+// nothing is left beside the workbook. (The saves compute nothing: C1, which reads B1, is the
+// stored results' tests' matter.)
 TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgramGoesOn)
 {
     if (!HasPythonModule("openpyxl"))
@@ -96,6 +97,7 @@ TEST(SpreadsheetSave, EverySheetOfAnotherProgramsWorkbookTakesASaveAndTheProgram
             const fs::path folder = Folder(program + "-" + sheet), file = folder / "book.xlsx";
             fs::copy_file(stored, file);
             const std::string said = InChildProcess([&] {
+                const TNoSpreadsheetProgram computesNothing;
                 return ErrorOf([&] { WriteWorkbookRange(file.string(), sheet, {{"new", "x"}, {"y", "z"}}); });
             });
             EXPECT_EQ(said, "no error");
@@ -162,9 +164,7 @@ std::vector<std::string> Members(const fs::path& File)
 
 // Parts the save copies (the styles, the other sheets) and the sheet it writes into, each written
 // as its program wrote it but in a form another writer may give it: a save into the sheet is
-// made, and openpyxl reads every sheet of the result. The save is made without the spreadsheet
-// program, which the formula reading the written cells would start for each book: what it
-// computes is not looked at here (the grid's tests look at it, UTF-16 parts too).
+// made, and openpyxl reads every sheet of the result. (The saves compute nothing, as above.)
 TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
 {
     if (!HasPythonModule("openpyxl"))
@@ -195,7 +195,7 @@ TEST(SpreadsheetSave, PartsWithCommentsInstructionsSpacesOrInUtf16TakeASave)
                 if (m == "xl/styles.xml" || m.rfind("xl/worksheets/sheet", 0) == 0)
                     ReplaceMember(file.string(), m, v.make(Member(file.string(), m.c_str())));
             EXPECT_EQ(InChildProcess([&] {
-                          const TEnvScope path("PATH", Folder("no-program").string());
+                          const TNoSpreadsheetProgram computesNothing;
                           return ErrorOf([&] { WriteWorkbookRange(file.string(), "Middle", {{"new", "x"}, {"y", "z"}}); });
                       }),
                       "no error");
@@ -226,9 +226,11 @@ std::string SaidBy(const std::function<void()>& Save)
 }
 
 // Save made in a child process: what it said, and what it took of the processor and of memory.
+// It starts no spreadsheet program, whose time and memory are not the save's own.
 TMeasuredSave Measured(const std::function<void()>& Save)
 {
     const std::string out = InChildProcess([&] {
+        const TNoSpreadsheetProgram computesNothing;
         const std::string said = SaidBy(Save);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
@@ -386,6 +388,16 @@ TEST(SpreadsheetSave, ANewWorkbookIsRefusedWhereTheTemporaryFolderHasNoRoomAndWh
     }
 }
 
+namespace {
+
+// One cell saved into the sheet Run of the workbook Args[0]: what the save said.
+ZV_FRESH_RUN(SaveOneCell)
+{
+    return SaidBy([&] { WriteWorkbookSheet(Args.at(0), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
+}
+
+} // namespace
+
 // A sheet saved into a large workbook with less and less memory left, as under `ulimit -v`: every
 // save is made, or refused naming the file and that there was not enough memory, the workbook as
 // it was; none ends with an error that names nothing.
@@ -395,8 +407,7 @@ TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingT
         GTEST_SKIP() << "the sanitizers reserve address space of their own";
     const fs::path folder = Folder("memory"), file = folder / "book.xlsx";
     // Written by a child of its own, so that this process does not keep the memory it took.
-    ASSERT_EQ(UnderAddressLimit(1ll << 40, [&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }),
-              "no error");
+    ASSERT_EQ(InChildProcess([&] { return ErrorOf([&] { WriteXlsx(file.string(), Rows(50000)); }); }), "no error");
     const std::string before = ReadBytes(file);
     const std::string reading = "ESpreadsheetOutOfMemory: Cannot read workbook " + file.string() +
                                 ": there is not enough memory to read it",
@@ -405,9 +416,7 @@ TEST(SpreadsheetSave, ASheetSavedWithTooLittleAddressSpaceIsMadeOrRefusedNamingT
     // In steps of 1 MB from almost nothing to enough for the save.
     for (long long room = 1ll << 20; room < (200ll << 20); room += 1ll << 20) {
         SCOPED_TRACE(std::to_string(room >> 20) + " MB");
-        const std::string said = UnderAddressLimit(room, [&] {
-            return SaidBy([&] { WriteWorkbookSheet(file.string(), TSheet{"Run", {{{1, 1}, {TSheetCell::ckText, "new", 0}}}, ""}); });
-        });
+        const std::string said = UnderAddressLimit(room, "SaveOneCell", {file.string()});
         if (said == "no error")
             break;
         EXPECT_TRUE(said == reading || said == writing) << said;

@@ -13,6 +13,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "tests/support/CalcConvert.h"
+#include "tests/support/TestSupport.h"
 
 inline void WriteZip(const std::string& File, const std::map<std::string, std::string>& Members)
 {
@@ -230,6 +231,19 @@ private:
     const char* FName;
     std::string FOld;
     bool FHad = false;
+};
+
+// While it lives, no spreadsheet program is found (PATH is an empty folder), as where none is
+// installed: a save into an .xlsx workbook starts none, and stores no result of a formula that
+// may read the cells it writes. For the cases that test what a save makes of parts, names or
+// sheets, not what it computes: each start of the program takes seconds, minutes on a loaded
+// machine.
+class TNoSpreadsheetProgram {
+public:
+    TNoSpreadsheetProgram() : FPath("PATH", TestDir("no-spreadsheet-program").string()) {}
+
+private:
+    TEnvScope FPath;
 };
 
 // Why a sheet is not written into the legacy workbook File where no spreadsheet program is installed.
