@@ -908,10 +908,17 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
     const std::string all = notes + "Run [((0, 0), 'on Run A1'), ((0, 1), 'on Run B1')]\n";
     EXPECT_EQ(CalcNotes(file), all);
     EXPECT_EQ(StrayOffsets(file), "[]\n");
+}
 
-    // gnumeric's notes of a first row, which the spreadsheet program does not read, are kept as
-    // they were, through saves into a noted sheet, another one and a new one, each saving the
-    // last one's result; the workbook's offsets lead where they should.
+// gnumeric's notes of a first row, which the spreadsheet program does not read, are kept as they
+// were, through saves into a noted sheet, another one and a new one, each saving the last one's
+// result; the workbook's offsets lead where they should.
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsNotesOfAFirstRowTheSpreadsheetProgramDoesNotRead)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
+                        "(scripts/setup.sh installs them)";
     const std::string firstRow = Path("first-row-notes.xls");
     ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + "s2 = b.create_sheet('Run')\ns2['A1'] = 'old'\n"), "");
     const std::string firstRowNotes = XlrdNotes(firstRow);
@@ -925,9 +932,16 @@ TEST(GridOffice, SavingIntoALegacyWorkbookKeepsEveryNote)
         EXPECT_EQ(XlrdNotes(firstRow), firstRowNotes + (sheet == std::string("New") ? "New []\n" : ""));
         EXPECT_EQ(StrayOffsets(firstRow), "[]\n");
     }
+}
 
-    // Beside drawings that are not notes (a filter's buttons), the spreadsheet program keeps the
-    // notes itself.
+// Beside drawings that are not notes (a filter's buttons), the spreadsheet program keeps the
+// notes itself.
+TEST(GridOffice, SavingIntoALegacyWorkbookKeepsNotesBesideAFiltersButtons)
+{
+    if (!HasPythonModule("xlrd") || !HasPythonModule("openpyxl") || !HasPythonModule("uno") ||
+        FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-xlrd, python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
+                        "(scripts/setup.sh installs them)";
     const std::string filtered = Path("filtered-notes.xls");
     ASSERT_EQ(WriteSpreadsheetProgramXls(filtered, "from openpyxl.comments import Comment\n"
                                                    "s.title = 'Calc'\n"
@@ -1030,69 +1044,55 @@ TEST(GridOffice, NotesPutBackNameFontsTheSavedWorkbookHolds)
     EXPECT_EQ(said.find("font"), std::string::npos) << said;
 }
 
-// A save the spreadsheet program would do only by breaking something is refused, naming what,
-// the file keeping its bytes: a write into some of an array formula's cells, noted or not (the
-// program would keep the array's other cells as #REF!), and a save into a workbook gnumeric wrote
-// with notes on its first row beside a picture: the notes are then left to the spreadsheet program,
-// which does not read those and so would drop them; and a save whose result would hold a text
-// result of another sheet as a number (a protected sheet's, which takes no formula entered again);
-// and a write into a protected sheet's locked cell, said in the program's words.
-TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefused)
+namespace {
+
+// A save refused, naming why, the file keeping its bytes.
+struct TRefusedSave {
+    const char* name;
+    std::string file;
+    int cols, rows;
+    std::string why;
+    const char* sheet = "Calc";
+};
+
+void ExpectRefused(const TRefusedSave& k)
 {
-    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
-        FindProgram("ssconvert").empty())
-        GTEST_SKIP() << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
+    SCOPED_TRACE(k.name);
+    const std::string before = ReadBytes(k.file);
+    auto g = MakeGrid(k.cols, k.rows, 0, 0);
+    g->SetCellEx(0, 0, "new");
+    EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, k.sheet); }),
+              "ESpreadsheetError: Cannot write file " + k.file + ": " + k.why);
+    EXPECT_TRUE(ReadBytes(k.file) == before);
+}
+
+} // namespace
+
+// A save the spreadsheet program would do only by breaking an array formula is refused, naming
+// it, the file keeping its bytes: a write into some of an array formula's cells, noted or not
+// (the program would keep the array's other cells as #REF!). A write that covers an array whole
+// replaces it.
+TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayIsRefused)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-openpyxl, python3-uno or LibreOffice Calc is not installed "
                         "(scripts/setup.sh installs them)";
-    const std::string arrays = Path("arrays.xls"), firstRow = Path("first-row-notes.xls");
-    const std::string locked = Path("locked-text.xls");
-    ASSERT_EQ(WriteCalcXls({{arrays,
-                             "from openpyxl.comments import Comment\n"
-                             "s.title = 'Calc'\n"
-                             "s['C1'] = 'abc'\n"
-                             "s['C2'] = 'q'\n"
-                             "s['B1'] = '=C1:C2&\"y\"'\n"
-                             "s.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B2'}\n"
-                             "s['B1'].comment = Comment('on B1', 'ann')\n"
-                             "s['A3'] = '=C1:C2&\"z\"'\n"
-                             "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"},
-                            {locked,
-                             "from openpyxl.styles import Protection\n"
-                             "s.title = 'Calc'\n"
-                             "p = b.create_sheet('Locked')\n"
-                             "p['A1'] = 'abc'\n"
-                             "p['A1'].protection = Protection(locked=False)\n"
-                             "p['B1'] = '=A1&\"-x\"'\n"
-                             "p.protection.sheet = True\n"}}),
+    const std::string arrays = Path("arrays.xls");
+    ASSERT_EQ(WriteCalcXls(arrays, "from openpyxl.comments import Comment\n"
+                                   "s.title = 'Calc'\n"
+                                   "s['C1'] = 'abc'\n"
+                                   "s['C2'] = 'q'\n"
+                                   "s['B1'] = '=C1:C2&\"y\"'\n"
+                                   "s.formula_attributes['B1'] = {'t': 'array', 'ref': 'B1:B2'}\n"
+                                   "s['B1'].comment = Comment('on B1', 'ann')\n"
+                                   "s['A3'] = '=C1:C2&\"z\"'\n"
+                                   "s.formula_attributes['A3'] = {'t': 'array', 'ref': 'A3:A4'}\n"),
               "");
-    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
     const std::string arrayFormula = ", which would be broken: the cells of an array formula are written only all together";
-    const struct {
-        const char* name;
-        std::string file;
-        int cols, rows;
-        std::string why;
-        const char* sheet = "Calc";
-    } cases[] = {
-        {"the noted first cell of an array", arrays, 2, 1, "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula},
-        {"the first cell of an array, not its second", arrays, 1, 3,
-         "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula},
-        {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
-         "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
-        {"a text result of a protected sheet, whose formulas the program does not enter again", locked, 1, 1,
-         "the spreadsheet program stored the result of cell B1 of sheet Locked, a text, as a number"},
-        {"a protected sheet's locked cell beside an unlocked one", locked, 2, 1,
-         "sheet Locked is protected: cell B1 cannot be written", "Locked"},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        const std::string before = ReadBytes(k.file);
-        auto g = MakeGrid(k.cols, k.rows, 0, 0);
-        g->SetCellEx(0, 0, "new");
-        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(k.file, k.sheet); }),
-                  "ESpreadsheetError: Cannot write file " + k.file + ": " + k.why);
-        EXPECT_TRUE(ReadBytes(k.file) == before);
-    }
-    // A write that covers an array formula whole replaces it; the other array stays.
+    ExpectRefused({"the noted first cell of an array", arrays, 2, 1,
+                   "cell B1 of sheet Calc lies in the array formula B1:B2" + arrayFormula});
+    ExpectRefused({"the first cell of an array, not its second", arrays, 1, 3,
+                   "cell A3 of sheet Calc lies in the array formula A3:A4" + arrayFormula});
     if (!HasPythonModule("xlrd"))
         return;
     auto g = MakeGrid(1, 4, 0, 0);
@@ -1105,6 +1105,40 @@ TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldBreakAnArrayOrDropANoteIsRefus
                         "print([[c.value for c in s.row(r)] for r in range(s.nrows)])\n",
                         arrays),
               "[['', 'abcy', 'abc'], ['', 'qy', 'q'], ['x3', '', ''], ['x4', '', '']]\n");
+}
+
+// A save the spreadsheet program would do only by dropping a note or a result is refused, naming
+// what, the file keeping its bytes: a save into a workbook gnumeric wrote with notes on its first
+// row beside a picture (the notes are then left to the spreadsheet program, which does not read
+// those and so would drop them); a save whose result would hold a text result of another sheet as
+// a number (a protected sheet's, which takes no formula entered again); and a write into a
+// protected sheet's locked cell, said in the program's words.
+TEST(GridOffice, ASaveIntoALegacyWorkbookThatWouldDropANoteOrAResultIsRefused)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || FindProgram("soffice").empty() ||
+        FindProgram("ssconvert").empty())
+        GTEST_SKIP() << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed "
+                        "(scripts/setup.sh installs them)";
+    const std::string firstRow = Path("first-row-notes.xls"), locked = Path("locked-text.xls");
+    ASSERT_EQ(WriteCalcXls(locked, "from openpyxl.styles import Protection\n"
+                                   "s.title = 'Calc'\n"
+                                   "p = b.create_sheet('Locked')\n"
+                                   "p['A1'] = 'abc'\n"
+                                   "p['A1'].protection = Protection(locked=False)\n"
+                                   "p['B1'] = '=A1&\"-x\"'\n"
+                                   "p.protection.sheet = True\n"),
+              "");
+    ASSERT_EQ(WriteSpreadsheetProgramXls(firstRow, FirstRowNotes + PictureAtE5(Path("red.png"))), "");
+    const TRefusedSave cases[] = {
+        {"notes the spreadsheet program does not read, beside a picture", firstRow, 1, 1,
+         "the spreadsheet program wrote a workbook without the note of cell A1 of sheet Calc"},
+        {"a text result of a protected sheet, whose formulas the program does not enter again", locked, 1, 1,
+         "the spreadsheet program stored the result of cell B1 of sheet Locked, a text, as a number"},
+        {"a protected sheet's locked cell beside an unlocked one", locked, 2, 1,
+         "sheet Locked is protected: cell B1 cannot be written", "Locked"},
+    };
+    for (const auto& k : cases)
+        ExpectRefused(k);
 }
 
 // Where no spreadsheet program is installed the save is refused before the file is touched,

@@ -373,7 +373,6 @@ std::string InUtf16(const std::string& From, const std::string& To)
                      From + " " + To);
 }
 
-} // namespace
 
 // Books the spreadsheet program, gnumeric and openpyxl wrote (openpyxl's with its sheet parts in
 // UTF-16), each formula with its stored result but openpyxl's: after the grid writes A1:B2 of sheet
@@ -384,14 +383,9 @@ std::string InUtf16(const std::string& From, const std::string& To)
 // not know, stores none, nor does the #NAME? of one that reads it. Where that program cannot be found, those formulas store no result, and
 // gnumeric computes them. The formulas that read no written cell (one with NOW) keep their stored
 // results byte for byte. One save is made with a relative TMPDIR, which names a folder from the
-// current one.
-TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
+// current one. Program: whether the spreadsheet program can be found.
+void ExpectEveryWritersBookSavedWithItsResults(bool program)
 {
-    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
-        !Shell("command -v ssconvert >/dev/null"))
-        GTEST_SKIP()
-            << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
-               "installs them)";
     const std::string source = Path("formulas.xlsx");
     ASSERT_EQ(WriteOpenpyxlWorkbook(source, FormulaSheets), "");
     ASSERT_EQ(CalcConvert({{source, Path("formulas-calc.xlsx")}}, "xlsx"), "");
@@ -420,8 +414,7 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
     std::filesystem::create_directories(empty);
     const std::string relativeTemp = Path("relative-tmp");
     std::filesystem::create_directories(relativeTemp);
-    for (const bool program : {true, false})
-        for (const std::string writer : {"calc", "gnumeric", "openpyxl"}) {
+    for (const std::string writer : {"calc", "gnumeric", "openpyxl"}) {
             SCOPED_TRACE(writer + (program ? "" : ", no spreadsheet program"));
             const std::string file = Path("formulas-" + writer + "-" + (program ? "p" : "n") + ".xlsx");
             std::filesystem::copy_file(Path("formulas-" + writer + ".xlsx"), file,
@@ -477,4 +470,26 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
             EXPECT_EQ(GnumericResults(file), gnumeric);
             EXPECT_TRUE(std::filesystem::is_empty(relativeTemp));
         }
+}
+
+} // namespace
+
+TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreWhatTheyComputeFromThem)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
+        !Shell("command -v ssconvert >/dev/null"))
+        GTEST_SKIP()
+            << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
+               "installs them)";
+    ExpectEveryWritersBookSavedWithItsResults(true);
+}
+
+TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreNoResultWithoutTheSpreadsheetProgram)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null") ||
+        !Shell("command -v ssconvert >/dev/null"))
+        GTEST_SKIP()
+            << "python3-openpyxl, python3-uno, LibreOffice Calc or gnumeric is not installed (scripts/setup.sh "
+               "installs them)";
+    ExpectEveryWritersBookSavedWithItsResults(false);
 }
