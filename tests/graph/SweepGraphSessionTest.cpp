@@ -869,7 +869,8 @@ TEST_F(SweepGraphSession, StartAtOnceAfterTerminateDuringAReadingSendsEachSettin
 TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasuredPointsOnly)
 {
     // A 100 nF capacitor over 1-100 kHz, ten points, ended after a few: by Terminate (its last
-    // point read with the leads open: OVERLOAD), then by the line lost. Graph Parameter, Ok
+    // point read with the leads open: OVERLOAD), then by the line lost; both save the same
+    // table, the points never measured marked so. Graph Parameter, Ok
     // draws what the run drew, on the screen, in the saved bitmap and on the printed page: the
     // points never measured stay off the chart instead of a Primary trace that drops to zero
     // and runs along it; the OVERLOAD reading stays at zero.
@@ -926,6 +927,20 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
         ASSERT_GE(measured, 2);
         ASSERT_LT(measured, 10);
         EXPECT_EQ(Cell(4, measured + 1), "");
+        // Saved as the table plans it, whichever way the run ended: every point at its own
+        // frequency, those measured with their readings, the others "(null)".
+        const AnsiString chosen = TestOutputPath(lineLost ? "sweep_ended_early_lost" : "sweep_ended_early_terminated");
+        const AnsiString saved = chosen + "_SweepGraphResult.txt";
+        DeleteFile(saved);
+        ModalScript::AnswerFile(chosen);
+        Click(Form->SweepGraphSaveBtn);
+        const auto records = RecordsOf(ReadFile(saved), 12);
+        ASSERT_EQ(records.size(), 11u) << "the column names and ten points";
+        for (int k = 1; k <= 10; ++k) {
+            EXPECT_EQ(records[k][2], Trim(Cell(2, k))) << k;
+            EXPECT_EQ(records[k][4] == "(null)", k > measured) << k;
+            EXPECT_EQ(records[k][6] == "(null)", k > measured) << k;
+        }
         const std::array<TRect, 3> live = traceInk(lineLost ? "lost_live" : "terminated_live");
 
         GraphParameters([] {});

@@ -171,28 +171,29 @@ TEST(GridSheetKeeps, ASheetWithValuesInMergedRangesSavesBackIntoItself)
     EXPECT_TRUE(ReadBytes(file) == before);
 }
 
-// A protected sheet takes the grid's texts into its unlocked cells, in an .xlsx as in an .xls;
-// a locked cell, written with its own value, emptied or new (locked by its column's format or
-// by none), is refused in the same words for both, the file as it was.
-TEST(GridSheetKeeps, AProtectedSheetTakesOnlyItsUnlockedCellsAsAnXlsDoes)
+namespace {
+
+// A workbook of two protected sheets: Cells with unlocked A1 and locked B1, Columns with its
+// column A unlocked by its format.
+std::string WriteProtectedWorkbook(const std::string& File)
 {
-    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !HasCalc())
-        GTEST_SKIP()
-            << "python3-openpyxl, python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
-    const std::string xlsx = Path("protected.xlsx"), xls = Path("protected.xls");
-    ASSERT_EQ(WriteOpenpyxlWorkbook(xlsx,
-                                    "from openpyxl.styles import Protection\n"
-                                    "s.title = 'Cells'\n"
-                                    "s['A1'] = 'u'\n"
-                                    "s['A1'].protection = Protection(locked=False)\n"
-                                    "s['B1'] = 'l'\n"
-                                    "s.protection.sheet = True\n"
-                                    "c = b.create_sheet('Columns')\n"
-                                    "c.column_dimensions['A'].protection = Protection(locked=False)\n"
-                                    "c['C5'] = 'c'\n"
-                                    "c.protection.sheet = True\n"),
-              "");
-    ASSERT_EQ(CalcConvert({{xlsx, xls}}, "xls:MS Excel 97"), "");
+    return WriteOpenpyxlWorkbook(File, "from openpyxl.styles import Protection\n"
+                                       "s.title = 'Cells'\n"
+                                       "s['A1'] = 'u'\n"
+                                       "s['A1'].protection = Protection(locked=False)\n"
+                                       "s['B1'] = 'l'\n"
+                                       "s.protection.sheet = True\n"
+                                       "c = b.create_sheet('Columns')\n"
+                                       "c.column_dimensions['A'].protection = Protection(locked=False)\n"
+                                       "c['C5'] = 'c'\n"
+                                       "c.protection.sheet = True\n");
+}
+
+// Writes each row of texts into the protected workbook's sheet: the unlocked cells take them; a
+// locked cell, written with its own value, emptied or new (locked by its column's format or by
+// none), is refused in the same words for an .xlsx and an .xls, the file as it was.
+void ExpectOnlyUnlockedCellsWritten(const std::string& File)
+{
     const struct {
         const char* name;
         const char* sheet;
@@ -211,20 +212,31 @@ TEST(GridSheetKeeps, AProtectedSheetTakesOnlyItsUnlockedCellsAsAnXlsDoes)
          {"x", "y"},
          "sheet Columns is protected: cell B1 cannot be written"},
     };
-    for (const std::string& file : {xlsx, xls})
-        for (const auto& k : cases) {
-            SCOPED_TRACE(file + ": " + k.name);
-            const std::string before = ReadBytes(file);
-            auto g = MakeGrid(int(k.texts.size()), 1, 0, 0);
-            for (size_t c = 0; c < k.texts.size(); ++c)
-                g->SetCellEx(int(c), 0, k.texts[c]);
-            const std::string why = *k.why ? "ESpreadsheetError: Cannot write file " + file + ": " + k.why : "no error";
-            EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(file, k.sheet); }), why);
-            if (*k.why) {
-                EXPECT_TRUE(ReadBytes(file) == before);
-            }
+    for (const auto& k : cases) {
+        SCOPED_TRACE(File + ": " + k.name);
+        const std::string before = ReadBytes(File);
+        auto g = MakeGrid(int(k.texts.size()), 1, 0, 0);
+        for (size_t c = 0; c < k.texts.size(); ++c)
+            g->SetCellEx(int(c), 0, k.texts[c]);
+        const std::string why = *k.why ? "ESpreadsheetError: Cannot write file " + File + ": " + k.why : "no error";
+        EXPECT_EQ(ErrorOf([&] { g->SaveToXLSSheet(File, k.sheet); }), why);
+        if (*k.why) {
+            EXPECT_TRUE(ReadBytes(File) == before);
         }
-    // The unlocked cells took the texts; the sheets stay protected and their cells as locked.
+    }
+}
+
+} // namespace
+
+// A protected sheet takes the grid's texts into its unlocked cells only; the sheets stay
+// protected and their cells as locked.
+TEST(GridSheetKeeps, AProtectedSheetTakesOnlyItsUnlockedCells)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string xlsx = Path("protected.xlsx");
+    ASSERT_EQ(WriteProtectedWorkbook(xlsx), "");
+    ExpectOnlyUnlockedCellsWritten(xlsx);
     EXPECT_EQ(RunPython(Path("protected.py"),
                         "import sys, openpyxl\n"
                         "b = openpyxl.load_workbook(sys.argv[1])\n"
@@ -234,4 +246,16 @@ TEST(GridSheetKeeps, AProtectedSheetTakesOnlyItsUnlockedCellsAsAnXlsDoes)
                         xlsx),
               "Cells True [('A1', 'new', False), ('B1', 'l', True)]\n"
               "Columns True [('A1', 'x', False), ('C5', 'c', True)]\n");
+}
+
+// The same workbook as an .xls takes the same cells and refuses the same ones in the same words.
+TEST(GridSheetKeeps, AProtectedLegacySheetTakesOnlyItsUnlockedCellsAsAnXlsxDoes)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !HasCalc())
+        GTEST_SKIP()
+            << "python3-openpyxl, python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const std::string xlsx = Path("protected-source.xlsx"), xls = Path("protected.xls");
+    ASSERT_EQ(WriteProtectedWorkbook(xlsx), "");
+    ASSERT_EQ(CalcConvert({{xlsx, xls}}, "xls:MS Excel 97"), "");
+    ExpectOnlyUnlockedCellsWritten(xls);
 }
