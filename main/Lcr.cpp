@@ -9,12 +9,14 @@
 #include "graph/GraphPublic.h"
 #include "list/ListPublic.h"
 #include "main/About.h"
+#include "main/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/FloatConvert.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/IntConvert.h"
 #include "platform/core/StringUtils.h"
@@ -41,15 +43,7 @@ TLCRForm* LCRForm = nullptr;
 
 namespace {
 
-// Polling ticks without a complete reply after which the reply counts as lost.
-constexpr int LostReplyTicks = 5;
-// Program ms of nothing but unusable fetch replies after which the status bar names them.
-constexpr std::uint64_t UnusableRepliesNoticeMs = 3000;
-// Program ms beyond its measuring time within which a reading asked for comes: a run's, so that
-// a slow link or a measurement longer than its estimate still lands in its own step; the
-// pages', after which one that never came is asked for again.
-constexpr std::uint64_t RunReadingPatienceMs = 10000;
-constexpr std::uint64_t PollReadingPatienceMs = 2000;
+using namespace ExchangeTimes;
 
 const char* const BaudTexts[] = {"1200", "9600", "38400", "57600", "115200"};
 const TSerBaudrate BaudRates[] = {br1200, br9600, br38400, br57600, br115200};
@@ -418,6 +412,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         LCRTimer->SetEnabled(false);
         return;
     }
+    LookAtReplies();
     AnsiString query;
     // The bin count page is polled like the bin measurement page while counting is on.
     const bool counting = PageId == 6 && BinCounts[0] == 1;
@@ -429,14 +424,15 @@ void TLCRForm::LCRTimerTimer(TObject*)
         query = PageId == 4 || counting ? "FETC?" : "FETC:IMP?";
     const bool instrumentPage = PageId == 1 || PageId == 3 || PageId == 4 || counting;
     if (instrumentPage) {
-        // One query at a time; a reply that never comes is given up after a few ticks.
+        // One reading at a time, and none while the order of the replies is made known again:
+        // the instrument is never asked faster than it answers.
         if (!ReplyReady) {
-            if (++TicksWithoutReply < LostReplyTicks)
-                return;
-            NoteLostReply();
-            // A slow instrument's reply may still come: asked again only once its time is over,
-            // so that the queries never queue up behind the instrument.
-            if (Replies.ReadingDue(GetTickCount64()))
+            // A reading lost or given up counts towards the notice at once, one still due
+            // after a few ticks.
+            const bool due = Replies.ReadingDue(GetTickCount64());
+            if (++TicksWithoutReply >= LostReplyTicks || !due)
+                NoteLostReply();
+            if (due || !Replies.OrderKnown())
                 return;
             RxBuffer.clear();
         }
@@ -463,37 +459,41 @@ void TLCRForm::LCRTimerTimer(TObject*)
             NoteLostReply();
         return;
     }
+    // A run terminated meanwhile asks nothing more: a reading asked and lost is given up.
+    if (!TestRunning && TriggeredReadingAwaited && RunReadingDueBy != 0) {
+        StopAwaitingReadings();
+        return;
+    }
+    // While the order of the replies is made known again nothing is asked; the step's time
+    // runs all the same.
+    if (TriggeredReadingAwaited && RunReadingDueBy == 0 && !Replies.OrderKnown())
+        RunReadingDueBy = now + ReadingServiceMs() + RunReadingPatienceMs;
     // A step's reading that did not come within its time is given up, never taken from a
     // later reply.
     if (TestRunning && TriggeredReadingAwaited && RunReadingDueBy != 0 && now >= RunReadingDueBy) {
         LeaveStepUnmeasured();
         return;
     }
+    // A step's reading asked before, neither taken nor due any more, and no reply came: lost.
+    if (TriggeredReadingAwaited && RunReadingDueBy != 0 && !ReplyReady)
+        NoteLostReply();
+    if (!Replies.OrderKnown())
+        return;
     RxBufferAtFetch = RxBuffer.size();
+    // Until a reply to it comes, usable or not.
+    ReplyReady = false;
     SendCommand(query);
 }
 
-int TLCRForm::ReadingFields(const AnsiString& Query) const
-{
-    if (Query == "FETC:MON1?" || Query == "FETC:MON2?")
-        return 1;
-    if (Query != "FETC?" && Query != "FETC:IMP?" && Query != "FETC:MAIN?")
-        return 0;
-    if (ReplyInDcrForm())
-        return 1;
-    return Query == "FETC:IMP?" ? 4 : 2;
-}
-
-std::uint64_t TLCRForm::ReadingTimeMs() const
+std::uint64_t TLCRForm::ReadingServiceMs() const
 {
     const auto measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
     // A run's reading is measured from its trigger on; the pages' polling asks for one at once.
-    if (RunPolled()) {
-        const std::uint64_t now = GetTickCount64();
-        const std::uint64_t ready = TriggeredAt + measuring;
-        return (ready > now ? ready - now : 0) + RunReadingPatienceMs;
-    }
-    return measuring + PollReadingPatienceMs;
+    if (!RunPolled())
+        return measuring;
+    const std::uint64_t now = GetTickCount64();
+    const std::uint64_t ready = TriggeredAt + measuring;
+    return ready > now ? ready - now : 0;
 }
 
 void TLCRForm::LeaveStepUnmeasured()
@@ -511,19 +511,26 @@ void TLCRForm::LeaveStepUnmeasured()
             "s in time (the last: " + what + " " + IntToStr(at) + "): they are left unmeasured ";
     // Over the notice of unusable replies, if it stands: the steps without a reading stay
     // named until the next run, that notice comes back while the next reading is awaited.
-    StatusBar->SetSimpleText(UnmeasuredNotice);
+    ShowStandingStatus();
     TriggeredReadingAwaited = false;
     LCRTimer->SetEnabled(false);
     NextRunStep(!TestIdle, false);
 }
 
-void TLCRForm::LCRComRxChar(TObject*, int)
+void TLCRForm::LCRComRxChar(TObject* Sender, int)
 {
     DiscardReply = false;
     const AnsiString piece = ReadPort();
+    if (!Connected && Replies.LateIdentificationMs() > 0)
+        NoteTooSlowLink();
     RxBuffer += piece;
-    if (piece.empty() || piece.back() != '\n')
+    if (piece.empty() || piece.back() != '\n') {
+        // A marker's answer showed the reading asked for lost: it is asked again now, not a
+        // tick later.
+        if (Sender == LCRCom)
+            AskAgainIfLost();
         return;
+    }
     // What came since the last fetch is this reply; anything before it was left of a reply
     // cut short, and the notice names what this one held.
     const size_t replyFrom = RxBufferAtFetch < RxBuffer.size() ? RxBufferAtFetch : 0;
@@ -536,8 +543,9 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     const int expected = ExpectedReplyLength(cmd);
     if (expected == 0)
         return;
-    const bool accepted = L == expected || (cmd == "FETC?" && (L == 41 || (L == 26 && CompOn == 0))) ||
-        (cmd == "FETC:IMP?" && (L == 67 || (L == 52 && CompOn == 0)));
+    const TReplyForm full = ReplyFormOf(cmd, false);
+    const bool accepted =
+        L == expected || (main && (L == full.Length(true) || (L == full.Length(false) && CompOn == 0)));
     // A run takes exactly one reading per trigger; other readings are not its own.
     const bool runReply = PageId >= 7 && PageId <= 9;
     const bool unasked = runReply && !TriggeredReadingAwaited;
@@ -595,6 +603,14 @@ void TLCRForm::LCRComRxChar(TObject*, int)
     ReplyReady = true;
 }
 
+void TLCRForm::AskAgainIfLost()
+{
+    const bool awaited = TriggeredReadingAwaited || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
+    if (Connected && awaited && LCRTimer->Enabled() && !ReplyReady && Replies.OrderKnown() &&
+        !Replies.ReadingDue(GetTickCount64()))
+        LCRTimerTimer(this);
+}
+
 void TLCRForm::ProcessReply(const AnsiString& Reply)
 {
     ProcessFetchReply(Reply);
@@ -603,17 +619,10 @@ void TLCRForm::ProcessReply(const AnsiString& Reply)
 int TLCRForm::ExpectedReplyLength(const AnsiString& Command) const
 {
     const bool main = Command == "FETC?" || Command == "FETC:IMP?";
-    if (main && ReplyInDcrForm())
-        return CompOn == 1 ? 21 : 13;
-    if (Command == "FETC?")
-        return CompOn == 1 ? 41 : 26;
-    if (Command == "FETC:IMP?")
-        return CompOn == 1 ? 67 : 52;
-    if (Command == "FETC:MAIN?")
-        return 25;
-    if (Command == "FETC:MON1?" || Command == "FETC:MON2?")
-        return 13;
-    return 0;
+    const TReplyForm form = ReplyFormOf(Command, main && ReplyInDcrForm());
+    if (form.Kind != TReplyForm::Reading)
+        return 0;
+    return form.Length(main && CompOn == 1);
 }
 
 void TLCRForm::NoteLostReply()
@@ -621,12 +630,19 @@ void TLCRForm::NoteLostReply()
     const int expected = ExpectedReplyLength(LastCommand);
     if (expected == 0)
         return;
-    const size_t came = RxBuffer.size() >= RxBufferAtFetch ? RxBuffer.size() - RxBufferAtFetch : RxBuffer.size();
+    const size_t came = Replies.CutShortSize();
     const AnsiString wanted = std::to_string(expected) + " characters expected, ";
     if (came == 0)
         NoteUnusableReply("missing: " + wanted + "none received");
     else
         NoteUnusableReply("cut short: " + wanted + std::to_string(came) + " received without a line end");
+}
+
+void TLCRForm::NoteTooSlowLink()
+{
+    const std::uint64_t ms = Replies.LateIdentificationMs();
+    StatusBar->SetSimpleText(" The instrument answered *IDN? only after " + FormatFloat("0.0", ms / 1000.0) +
+        " s: the link is too slow to use (check the baud rate and the cable) ");
 }
 
 void TLCRForm::NoteUnusableReply(const AnsiString& What)
@@ -645,13 +661,32 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
         StatusBar->SetSimpleText(UnusableRepliesNotice);
 }
 
+AnsiString TLCRForm::StandingNotice() const
+{
+    AnsiString text;
+    for (const AnsiString* n : {&UnconfirmedNotice, &UnmeasuredNotice})
+        if (!n->empty())
+            text += (text.empty() ? "" : "  /  ") + Trim(*n);
+    return text.empty() ? text : " " + text + " ";
+}
+
+void TLCRForm::ShowStandingStatus()
+{
+    const AnsiString standing = StandingNotice();
+    if (standing.empty())
+        ShowConnectionStatus();
+    else
+        StatusBar->SetSimpleText(standing);
+}
+
 void TLCRForm::ClearUnusableRepliesNotice()
 {
     RepliesUnusable = false;
     if (UnusableRepliesNotice.empty())
         return;
+    // What stands until the next Start comes back.
     if (StatusBar->SimpleText() == UnusableRepliesNotice)
-        ShowConnectionStatus();
+        ShowStandingStatus();
     UnusableRepliesNotice.clear();
 }
 
@@ -660,9 +695,10 @@ void TLCRForm::ClearUnmeasuredNotice()
     UnmeasuredSteps = 0;
     if (UnmeasuredNotice.empty())
         return;
-    if (StatusBar->SimpleText() == UnmeasuredNotice)
-        ShowConnectionStatus();
+    const bool shown = StatusBar->SimpleText() == StandingNotice();
     UnmeasuredNotice.clear();
+    if (shown)
+        ShowStandingStatus();
 }
 
 void TLCRForm::ClearUnconfirmedNotice()
@@ -671,10 +707,11 @@ void TLCRForm::ClearUnconfirmedNotice()
         return;
     if (TSequenceNotice* sequence = TSequenceNotice::Running())
         sequence->Confirmed(UnconfirmedNotice);
-    if (StatusBar->SimpleText() == UnconfirmedNotice)
-        ShowConnectionStatus();
+    const bool shown = StatusBar->SimpleText() == StandingNotice() || StatusBar->SimpleText() == UnconfirmedNotice;
     UnconfirmedNotice.clear();
     UnconfirmedSetting.clear();
+    if (shown)
+        ShowStandingStatus();
 }
 
 void TLCRForm::StopAwaitingReadings()
@@ -694,8 +731,9 @@ void TLCRForm::StopAwaitingReadings()
 
 void TLCRForm::EndPreviousRun()
 {
-    // A reading still on its way would meet the new run's first read-back, or land in its table.
-    TakeOwedRunReplies();
+    // A reading still on its way would land in the new run's table: it is taken if it comes
+    // soon, else given up and dropped when it comes.
+    TakeOwedRunReplies(EndedRunReadingMs);
     if (TriggeredReadingAwaited)
         StopAwaitingReadings();
     ListReplyTimer->SetEnabled(false);
@@ -987,7 +1025,7 @@ void TLCRForm::btnSendClick(TObject*)
     RxBuffer.clear();
     LastCommand.clear();
     mReceive->Clear();
-    WritePort(mSend->GetText() + "\n");
+    WritePort(mSend->GetText() + "\n", TReplyLedger::TAsker::Terminal);
     Sleep(BaudIndex == 1 ? 300 : 150);
 }
 

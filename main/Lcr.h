@@ -413,6 +413,11 @@ public:
     // The notice of a setting not confirmed goes: a new run starts, or the setting was
     // confirmed since.
     void ClearUnconfirmedNotice();
+    // What stands named until the next Start: the setting not confirmed and the steps left
+    // unmeasured, together; empty when nothing does.
+    AnsiString StandingNotice() const;
+    // The status bar shows what stands, or the connection when nothing does.
+    void ShowStandingStatus();
     // No reading is awaited any more (a run gave up the one it triggered, or POWER handed the
     // instrument back): nothing more is asked, and the notice goes too.
     void StopAwaitingReadings();
@@ -554,11 +559,9 @@ public:
     TReplyLedger Replies;
     // When (program ms) the reading asked for the step under way is given up; 0 before it is asked.
     std::uint64_t RunReadingDueBy = 0;
-    // The numbers a reply to Query holds when it is a reading (0 for any other query).
-    int ReadingFields(const AnsiString& Query) const;
-    // Program ms within which the reading asked for now comes: its measuring time and the
-    // patience beyond it.
-    std::uint64_t ReadingTimeMs() const;
+    // Program ms the instrument takes to measure the reading asked for now: a run's from its
+    // trigger on, the pages' whole.
+    std::uint64_t ReadingServiceMs() const;
     // The step under way gets no reading: its row (point) stays unmeasured, the status bar says
     // so, and the run goes on.
     void LeaveStepUnmeasured();
@@ -637,6 +640,10 @@ private:
     void NoteUnusableReply(const AnsiString& What);
     // The fetch last asked got no complete reply: cut short, or none at all.
     void NoteLostReply();
+    // The reading asked for is neither taken nor due any more: the polling asks again now.
+    void AskAgainIfLost();
+    // The identification came after the connection gave it up: the link is too slow to use.
+    void NoteTooSlowLink();
     // Empties the value fields and the reply box: what they showed was another connection's.
     void ForgetReadings();
     void EndOfCycle(bool AlcCheck);

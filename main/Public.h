@@ -2,28 +2,36 @@
 // The free functions of the instrument link: the command exchange, identification,
 // polling replies, value formatting, comparator result, page display and the live log.
 // They work on the one main window through LCRForm, on the window's thread only.
+#include <cstdint>
+
+#include "main/ReplyLedger.h"
 #include "platform/core/Types.h"
 
 // ---- Command exchange ----
 // Writes Text to the port; false when nothing went out. A line that fails under the write
 // (the device vanished) is the instrument going off line: while connected, the off-line
 // reaction runs and the operation in progress ends silently (EAbort).
-bool WritePort(const AnsiString& Text);
+// Asker: who waits for what it asks (the terminal strip's user keeps every reply).
+bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program);
 // Writes one line (a line feed is added) and waits as the line needs; pauses polling for it.
 void SendCommand(const AnsiString& Command);
-// The reply to Query waiting at the port, without its line feed: the last line of a reply's
-// form to Query (any line for an empty Query); empty when none arrived. While replies nobody
-// wants are still owed before it, it waits for them.
+// The reply to the newest Query asked, without its line feed (any wanted line for an empty
+// Query); empty when none came. It is waited for while it is due (after the replies owed
+// before it, at the link's delay) or while its characters come; then given up, and should it
+// still come it is taken for nothing else.
 AnsiString ReadReply(const AnsiString& Query);
-// All text waiting at the port, without the replies nobody wants (TReplyLedger). Every read of
-// the port goes through it.
+// The whole lines waiting at the port that answer the program's wanted queries (TReplyLedger);
+// the terminal strip's replies go to its reply box. Every read of the port goes through it.
 AnsiString ReadPort();
 // Whether the reading a list or sweep run asked for is still owed and within its time.
 bool RunRepliesOwed();
-// Waits, within its time, for the reading a list or sweep run asked for, so that no command
-// meets it: on the run's pages it is received as the reception receives it, elsewhere dropped.
-// Every command but a fetch waits so.
-void TakeOwedRunReplies();
+// Waits, while it is on its way and at most AtMostMs, for the reading a list or sweep run asked
+// for, so that no command meets it: on the run's pages it is received as the reception receives
+// it, elsewhere dropped. Every command but a fetch waits so.
+void TakeOwedRunReplies(std::uint64_t AtMostMs = UINT64_MAX);
+// Gives up what is past its time, and makes the order of the replies known again where it was
+// lost. The polling calls it at every tick.
+void LookAtReplies();
 // Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
 AnsiString LineEndsAsLf(const AnsiString& Text);
 // Sends Command with its read-back Query and repeats it while the reply differs from Expected;

@@ -7,6 +7,7 @@
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
 #include "main/Lcr.h"
+#include "main/ExchangeTimes.h"
 #include "main/Public.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/Clock.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/Memo.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
@@ -25,8 +27,7 @@
 
 namespace {
 
-// How often a wait for a run's owed replies looks at the port.
-constexpr DWORD OwedReplyLookMs = 10;
+using namespace ExchangeTimes;
 
 bool LongWaits()
 {
@@ -129,32 +130,21 @@ AnsiString NormalizedReply(AnsiString Reply, const AnsiString& Query)
     return Reply;
 }
 
-// The last whole line of Text that has the form of a reply to Query (any line when Query is
-// empty), without its line end; empty when none came.
-AnsiString LastReplyTo(const AnsiString& Query, const AnsiString& Text)
+// The last whole line of Text, without its line end; empty when none came.
+AnsiString LastLineOf(const AnsiString& Text)
 {
     const AnsiString text = LineEndsAsLf(Text);
     size_t end = text.size();
     if (end > 0 && text[end - 1] == '\n')
         --end;
-    for (;;) {
-        const size_t lf = end == 0 ? AnsiString::npos : text.rfind('\n', end - 1);
-        const size_t begin = lf == AnsiString::npos ? 0 : lf + 1;
-        const AnsiString line = text.substr(begin, end - begin);
-        if (Query.empty() || TReplyLedger::FitsQuery(Query, 0, line))
-            return line;
-        if (lf == AnsiString::npos)
-            return {};
-        end = lf;
-    }
+    const size_t lf = end == 0 ? AnsiString::npos : text.rfind('\n', end - 1);
+    const size_t begin = lf == AnsiString::npos ? 0 : lf + 1;
+    return text.substr(begin, end - begin);
 }
 
-// A reply to anything but a reading comes within this, once the replies owed before it came.
-constexpr std::uint64_t OtherReplyMs = 2000;
-
 // What the lines of Text ask of the instrument: each query owes a reply, in order; a setting
-// or a trigger makes the readings still owed answer nothing asked after it.
-void NoteWhatIsAsked(const AnsiString& Text)
+// or a trigger makes the program's readings still owed answer nothing asked after it.
+void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
     const std::uint64_t now = GetTickCount64();
@@ -170,11 +160,8 @@ void NoteWhatIsAsked(const AnsiString& Text)
         size_t start = 0;
         for (;;) {
             const size_t semi = line.find(';', start);
-            AnsiString part =
-                UpperCase(Trim(line.substr(start, semi == AnsiString::npos ? AnsiString::npos : semi - start)));
-            if (!part.empty() && part[0] == ':')
-                part.erase(0, 1);
-            if (!part.empty() && part.back() == '?')
+            const AnsiString part = QueryName(line.substr(start, semi == AnsiString::npos ? AnsiString::npos : semi - start));
+            if (!part.empty() && part.find('?') != AnsiString::npos)
                 queries.push_back(part);
             else if (!part.empty())
                 setting = true;
@@ -185,13 +172,40 @@ void NoteWhatIsAsked(const AnsiString& Text)
         if (setting)
             f->Replies.ReadingsNoLongerWanted();
         for (const AnsiString& q : queries) {
-            const int fields = f->ReadingFields(q);
-            const std::uint64_t due = f->Replies.Asked(q, fields, now, fields > 0 ? f->ReadingTimeMs() : OtherReplyMs);
-            // A reply spoilt on the way may be asked for again, within the time of the first ask.
-            if (fields > 0 && f->RunPolled() && f->RunReadingDueBy == 0)
-                f->RunReadingDueBy = due;
+            const TReplyForm form = ReplyFormOf(q, ReplyInDcrForm());
+            const bool reading = form.Kind == TReplyForm::Reading;
+            const bool run = reading && f->RunPolled();
+            const std::uint64_t patience =
+                !reading ? OtherReplyPatienceMs : run ? RunReadingPatienceMs : PollReadingPatienceMs;
+            const auto id = f->Replies.Asked(q, form, now, reading ? f->ReadingServiceMs() : 0, patience, Asker);
+            // A reply lost or spoilt on the way costs one ask more, not the step: each ask has
+            // its time, up to twice the first one's.
+            if (run && Asker == TReplyLedger::TAsker::Program) {
+                const std::uint64_t cap =
+                    f->TriggeredAt + static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) + 2 * patience;
+                f->RunReadingDueBy = std::min(f->Replies.DueAt(id) + patience, cap);
+            }
         }
     }
+}
+
+// A query whose reply cannot be mistaken goes out when the order of the replies is lost, or
+// when a wanted reply is overdue and nothing behind it would show whether it was lost.
+void EnsureOrderKnown()
+{
+    TLCRForm* f = LCRForm;
+    const std::uint64_t now = GetTickCount64();
+    f->Replies.Tick(now);
+    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now))
+        return;
+    bool written = false;
+    try {
+        written = f->LCRCom->WriteText("*IDN?\n");
+    } catch (ESerCommError&) {
+        // The device is gone: the write that follows says so.
+    }
+    if (written)
+        f->Replies.MarkerAsked(now);
 }
 
 void ShowOffLine()
@@ -207,9 +221,11 @@ void ShowOffLine()
 
 } // namespace
 
-bool WritePort(const AnsiString& Text)
+bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
+    // Whatever this asks is answered after the order is known again.
+    EnsureOrderKnown();
     bool written = false;
     try {
         written = f->LCRCom->WriteText(Text);
@@ -221,7 +237,7 @@ bool WritePort(const AnsiString& Text)
         Abort();
     }
     if (written)
-        NoteWhatIsAsked(Text);
+        NoteWhatIsAsked(Text, Asker);
     return written;
 }
 
@@ -281,29 +297,47 @@ AnsiString ReadReply(const AnsiString& Query)
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
-    AnsiString reply = ReadPort();
-    for (int i = 0; i < 4 && (reply.empty() || reply.back() != '\n'); ++i) {
-        reply += ReadPort();
-        if (reply.empty())
-            break;
+    if (Query.empty()) {
+        // Whatever wanted line came.
+        AnsiString reply = ReadPort();
+        for (int i = 0; i < 4 && !reply.empty() && reply.back() != '\n'; ++i)
+            reply += ReadPort();
+        return LastLineOf(reply);
     }
-    // The instrument answers in order: lines in front are replies to earlier queries, and the
-    // last line of the query's form answers it. While replies asked before it are still on their
-    // way (a slow instrument's readings), it comes after them.
-    AnsiString line = LastReplyTo(Query, reply);
-    while (line.empty() && !Query.empty() && f->Replies.UnwantedOwed(GetTickCount64()) && f->Connected &&
-           f->LCRCom->Active()) {
+    // The reply to the newest query Query asked: waited for while it is due or its characters
+    // come, never taken from another query's reply; given up after that.
+    const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
+    AnsiString line;
+    for (;;) {
+        ReadPort();
+        if (id == 0 || f->Replies.TakeAnswer(id, line))
+            return line;
+        const std::uint64_t now = GetTickCount64();
+        if (!f->Replies.Owed(id) || !f->LCRCom->Active())
+            return {};
+        if (!f->Replies.OnItsWay(id, now)) {
+            f->Replies.GiveUp(id, now);
+            return {};
+        }
         Sleep(OwedReplyLookMs);
-        reply += ReadPort();
-        line = LastReplyTo(Query, reply);
     }
-    return line;
 }
 
 AnsiString ReadPort()
 {
     TLCRForm* f = LCRForm;
-    return f->Replies.Take(f->LCRCom->ReadText(), GetTickCount64());
+    const AnsiString text = f->Replies.Take(f->LCRCom->ReadText(), GetTickCount64());
+    // The user's own queries are answered in the terminal strip, whatever was sent meanwhile.
+    const AnsiString typed = f->Replies.TakeTerminalReplies();
+    if (!typed.empty())
+        f->mReceive->SetText(f->mReceive->Text() + typed);
+    EnsureOrderKnown();
+    return text;
+}
+
+void LookAtReplies()
+{
+    EnsureOrderKnown();
 }
 
 bool RunRepliesOwed()
@@ -312,10 +346,12 @@ bool RunRepliesOwed()
     return f->RunPolled() && f->Connected && f->LCRCom->Active() && f->Replies.ReadingDue(GetTickCount64());
 }
 
-void TakeOwedRunReplies()
+void TakeOwedRunReplies(std::uint64_t AtMostMs)
 {
     TLCRForm* f = LCRForm;
-    while (RunRepliesOwed()) {
+    const std::uint64_t until = GetTickCount64() + AtMostMs;
+    // A reading that stopped coming is not waited for: a silent instrument holds nothing.
+    while (RunRepliesOwed() && GetTickCount64() < until && f->Replies.ReadingOnItsWay(GetTickCount64())) {
         Sleep(OwedReplyLookMs);
         if (f->PageId >= 7 && f->PageId <= 9)
             f->LCRComRxChar(f, 0);
@@ -440,6 +476,9 @@ void TConfirmationNotice::End(bool Confirmed)
         f->UnconfirmedNotice = FFailed;
         f->UnconfirmedSetting = FQuery;
         f->UnconfirmedInRun = !f->TestIdle;
+        // Beside the steps left unmeasured, if any: both stand until the next Start.
+        if (bar->SimpleText() == FFailed)
+            f->ShowStandingStatus();
     } else if (FQuery == f->UnconfirmedSetting && !(f->UnconfirmedInRun && !f->TestIdle)) {
         // Within the run that missed it, a later step's value confirmed would hide which
         // step was measured on the wrong setting.
@@ -706,16 +745,37 @@ bool IdentifyInstrument()
     TLCRForm* f = LCRForm;
     AnsiString reply;
     TConfirmationNotice notice = TConfirmationNotice::Answer("*IDN?");
+    // Every try's answer counts, however many tries went out before it came: over a slow link
+    // the first one's answer comes while the last is on its way.
+    std::vector<TReplyLedger::TId> asked;
+    const auto answered = [&] {
+        for (TReplyLedger::TId id : asked)
+            if (f->Replies.TakeAnswer(id, reply))
+                return true;
+        return false;
+    };
+    const std::uint64_t patience = LongWaits() ? IdentifyPatienceLongMs : IdentifyPatienceMs;
+    const std::uint64_t askedAt = GetTickCount64();
     for (int attempt = 0; attempt < 5 && reply.empty(); ++attempt) {
         if (attempt > 0)
             notice.Retry(attempt + 1);
         SendCommand("*IDN?");
+        asked.push_back(f->Replies.Newest("*IDN?"));
         if (attempt == 0)
             Wait(300, 100);
         else
             Wait(400, 200);
-        reply = ReadReply("*IDN?");
+        ReadPort();
+        answered();
     }
+    while (reply.empty() && GetTickCount64() < askedAt + patience && f->LCRCom->Active()) {
+        Sleep(OwedReplyLookMs);
+        ReadPort();
+        answered();
+    }
+    // Answers still to come are nobody's; one that comes is said to have come too late.
+    for (TReplyLedger::TId id : asked)
+        f->Replies.GiveUp(id, GetTickCount64());
     notice.End(!reply.empty());
     if (reply.empty()) {
         ShowMessageBox("''" + f->ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
@@ -749,6 +809,8 @@ bool IdentifyInstrument()
     }
     f->ModelName = model;
     f->TypeLab->SetCaption(model);
+    // From now on a query whose answer cannot be mistaken is at hand.
+    f->Replies.SetIdentification(reply);
     f->FirmwareVersion = fields.size() > 1 ? fields[1] : AnsiString();
     f->SerialNumber = fields.size() > 2 ? fields[2] : AnsiString();
     bool confirmed = SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");

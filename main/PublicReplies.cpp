@@ -7,6 +7,7 @@
 #include "panel/PanelPictures.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
+#include "main/ReplyForm.h"
 #include "platform/core/Exceptions.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Image.h"
@@ -177,7 +178,9 @@ void ProcessFetchReply(const AnsiString& Reply)
             f->MeasValueText[1] = FormatReplyValue(secondary, 7);
         }
         if (f->CompOn == 1) {
-            f->MeasValueText[4] = dcr ? field(14, 7) : field(cmd == "FETC?" ? 27 : 53, 14);
+            const TReplyForm form = ReplyFormOf(cmd, dcr);
+            f->MeasValueText[4] = field(static_cast<size_t>(form.ComparatorColumn()),
+                                        static_cast<size_t>(form.ComparatorFieldLength()));
             ShowBinResult(f->MeasValueText[4]);
         }
         bool monitors = cmd == "FETC:IMP?" && f->PageId != 4 && f->MeasFunction != 12;

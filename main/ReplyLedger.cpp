@@ -1,131 +1,330 @@
 #include "main/ReplyLedger.h"
 
 #include <algorithm>
-#include <vector>
+
+#include "main/ExchangeTimes.h"
 
 namespace {
 
-// The longest line looked at for its form; a longer one is no reply of the instrument's.
-constexpr size_t MaxLineLooked = 1024;
+using namespace ExchangeTimes;
 
-bool IsNumber(const AnsiString& Text)
+// The last characters of a line kept to look at its form; a longer line is no reply of the
+// instrument's, and an identification after a reply cut short is found at its end.
+constexpr size_t MaxLineLooked = 1024;
+// Answers kept for their askers to take.
+constexpr size_t AnswersKept = 32;
+
+bool IsLetter(char C)
 {
-    if (Text.empty())
-        return false;
-    bool digit = false;
-    for (char c : Text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
-            return false;
-    }
-    return digit;
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
 }
 
 } // namespace
 
-bool TReplyLedger::FitsQuery(const AnsiString& Query, int Fields, const AnsiString& Line)
+bool TReplyLedger::IsIdentification(const AnsiString& Line) const
 {
-    if (Fields <= 0)
-        return Query == "*IDN?" || Line.find(',') == AnsiString::npos;
-    // The numbers, and a comparator's result after them when it is on.
-    std::vector<AnsiString> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = Line.find(',', start);
-        parts.push_back(Line.substr(start, comma == AnsiString::npos ? AnsiString::npos : comma - start));
-        if (comma == AnsiString::npos)
-            break;
-        start = comma + 1;
-    }
-    const auto fields = static_cast<size_t>(Fields);
-    if (parts.size() != fields && parts.size() != fields + 1)
-        return false;
-    return std::all_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(fields), IsNumber);
+    if (!FIdentification.empty())
+        return Line.size() >= FIdentification.size() &&
+            Line.compare(Line.size() - FIdentification.size(), FIdentification.size(), FIdentification) == 0;
+    return !Line.empty() && IsLetter(Line[0]) && Line.find(',') != AnsiString::npos;
 }
 
-std::uint64_t TReplyLedger::Asked(const AnsiString& Query, int Fields, std::uint64_t Now, std::uint64_t WithinMs)
+TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm& Form, std::uint64_t Now,
+                                      std::uint64_t ServiceMs, std::uint64_t PatienceMs, TAsker Asker)
 {
-    const std::uint64_t due = std::max(Now, FOwed.empty() ? 0 : FOwed.back().DueBy) + WithinMs;
-    FOwed.push_back({Query, Fields, due, due + (Fields > 0 ? LateReadingMs : WithinMs), true});
-    return due;
+    TOwed o;
+    o.Id = FNextId++;
+    o.Query = Query;
+    o.Form = Form;
+    o.Asker = Asker;
+    o.Wanted = Asker != TAsker::Marker;
+    o.SentAt = Now;
+    o.ServiceMs = ServiceMs;
+    o.PatienceMs = PatienceMs;
+    FOwed.push_back(o);
+    return o.Id;
 }
 
 void TReplyLedger::ReadingsNoLongerWanted()
 {
     for (TOwed& o : FOwed)
-        if (o.Fields > 0)
+        if (o.Asker == TAsker::Program && o.Form.Kind == TReplyForm::Reading)
             o.Wanted = false;
 }
 
-void TReplyLedger::Forget(std::uint64_t Now)
+std::uint64_t TReplyLedger::DueOf(size_t Index) const
 {
-    FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.ForgetAt <= Now; }),
+    // The instrument answers one query after another: each reply comes once the one before it
+    // came, its measuring done, and the link's delay passed. A link gone silent gets no delay.
+    const bool silent = Silent();
+    // From the last line's arrival, or the last reply given up: nothing behind a reply comes
+    // before it, however late it is.
+    std::uint64_t t = std::max(FLastLineAt, FLastGiveUpAt);
+    std::uint64_t slack = 0;
+    for (size_t i = 0; i <= Index && i < FOwed.size(); ++i) {
+        const TOwed& o = FOwed[i];
+        const bool reading = o.Form.Kind == TReplyForm::Reading;
+        const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
+        t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
+        slack = delay >= SlowLinkMs ? std::max<std::uint64_t>(300, delay / 2) : 0;
+    }
+    return t + slack;
+}
+
+void TReplyLedger::GiveUp(TId Id, std::uint64_t Now)
+{
+    const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id; });
+    if (it == FOwed.end())
+        return;
+    FLastGiveUpAt = Now;
+    if (IsMarkerLike(*it)) {
+        // An identification cannot be mistaken: it keeps its place, unwanted.
+        it->Wanted = false;
+        return;
+    }
+    FOwed.erase(it);
+    LoseOrder(Now);
+}
+
+void TReplyLedger::LoseOrder(std::uint64_t)
+{
+    FOrderKnown = false;
+    FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return !IsMarkerLike(o); }),
                 FOwed.end());
 }
 
-bool TReplyLedger::Answer(const AnsiString& Line)
+void TReplyLedger::Tick(std::uint64_t Now)
 {
-    if (FOwed.empty())
-        return true;
-    auto answered =
-        std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return FitsQuery(o.Query, o.Fields, Line); });
-    if (answered == FOwed.end())
-        answered = FOwed.begin();
-    const bool wanted = answered->Wanted;
-    FOwed.erase(FOwed.begin(), answered + 1);
-    return wanted;
+    const bool lineComing = FLineSize > 0 && Now - FLastByteAt < LineOnItsWayMs;
+    for (size_t i = 0; i < FOwed.size();) {
+        const TOwed& o = FOwed[i];
+        if (lineComing || Now < DueOf(i) + o.PatienceMs) {
+            ++i;
+            continue;
+        }
+        FLastGiveUpAt = Now;
+        if (FLineSize > 0)
+            FCutSize = FLineSize;
+        if (IsMarkerLike(o)) {
+            if (o.Asker == TAsker::Marker)
+                ++FMarkerStreak;
+            FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // Lost or only late: which, nobody can tell until a marker's answer comes.
+        FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
+        LoseOrder(Now);
+        i = 0;
+    }
+}
+
+bool TReplyLedger::MarkerDue(std::uint64_t Now) const
+{
+    if (FIdentification.empty())
+        return false;
+    if (!FOrderKnown)
+        return std::none_of(FOwed.begin(), FOwed.end(), [](const TOwed& o) { return o.Asker == TAsker::Marker; });
+    for (size_t i = 0; i < FOwed.size(); ++i) {
+        const TOwed& o = FOwed[i];
+        if (IsMarkerLike(o))
+            return false; // an identification behind everything before it shows what was lost
+        if (o.Wanted && !o.Probed && Now >= DueOf(i) + ProbeAfterMs)
+            return true;
+    }
+    return false;
+}
+
+void TReplyLedger::MarkerAsked(std::uint64_t Now)
+{
+    // What was owed before the marker, with the order lost, can no longer be paired: it goes.
+    if (!FOrderKnown)
+        LoseOrder(Now);
+    for (TOwed& o : FOwed)
+        o.Probed = true;
+    const std::uint64_t patience = std::min(MarkerPatienceMs << std::min(FMarkerStreak, 4), MarkerPatienceMaxMs);
+    Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, patience, TAsker::Marker);
+}
+
+void TReplyLedger::Learn(const TOwed& O, std::uint64_t Now)
+{
+    const std::uint64_t start = std::max(O.SentAt, FLastLineAt);
+    const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs);
+    const std::uint64_t delay = Now > ready ? Now - ready : 0;
+    std::uint64_t& d = FDelayMs[O.Form.Kind == TReplyForm::Reading ? 1 : 0];
+    // A slower reply counts at once; a faster one brings the delay down step by step.
+    d = delay >= d ? delay : (3 * d + delay) / 4;
+}
+
+void TReplyLedger::Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out)
+{
+    if (O.Asker == TAsker::Terminal)
+        FTerminal += Line + "\n";
+    else
+        Out += Line + "\n";
+    FAnswers.push_back({O.Id, O.Query, Line, false});
+    if (FAnswers.size() > AnswersKept)
+        FAnswers.pop_front();
+}
+
+void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString& Out)
+{
+    if (IsIdentification(Line)) {
+        // What stands before it is a reply cut short, run into it.
+        if (Line.size() > FIdentification.size() && !FIdentification.empty())
+            FCutSize = Line.size() - FIdentification.size();
+        // It answers the oldest identification owed; replies owed before that one were lost.
+        const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return IsMarkerLike(o); });
+        if (it != FOwed.end()) {
+            const TOwed o = *it;
+            Learn(o, Now);
+            FOwed.erase(FOwed.begin(), it + 1);
+            FOrderKnown = true;
+            FMarkerStreak = 0;
+            if (o.Wanted)
+                Deliver(o, Line, Out);
+            else if (o.Asker == TAsker::Program)
+                FLateIdentificationMs = Now - o.SentAt;
+        } else {
+            // The answer to a marker already given up: what was asked after it comes next.
+            FOrderKnown = true;
+        }
+        FLastLineAt = Now;
+        return;
+    }
+    FCutSize = 0;
+    if (!FOrderKnown || FOwed.empty()) {
+        // Before a marker's answer nobody can tell whose it is; with nothing owed, nobody's.
+        FLastLineAt = Now;
+        return;
+    }
+    const TOwed o = FOwed.front();
+    if (!IsMarkerLike(o) && o.Form.Fits(Line)) {
+        Learn(o, Now);
+        FLastLineAt = Now;
+        FOwed.pop_front();
+        if (o.Wanted)
+            Deliver(o, Line, Out);
+        return;
+    }
+    // A whole reply of a form nothing owed has (an unasked reply, one doubled) is nobody's,
+    // and the order stands. One a later query could have (the oldest's reply lost?) or a
+    // spoilt one (garbage, cut short into the next) is taken as the oldest reply's, spoilt,
+    // and nothing after it until the order is known again.
+    FLastLineAt = Now;
+    const bool laterFits =
+        std::any_of(FOwed.begin() + 1, FOwed.end(), [&](const TOwed& l) { return !IsMarkerLike(l) && l.Form.Fits(Line); });
+    if (!laterFits && IsWholeReply(Line))
+        return;
+    if (!IsMarkerLike(o)) {
+        FOwed.pop_front();
+        if (o.Wanted)
+            Deliver(o, Line, Out);
+    }
+    LoseOrder(Now);
 }
 
 AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now)
 {
-    Forget(Now);
-    // The rest of a reply given up meanwhile is not waited for.
-    if (FHolding && (FOwed.empty() || FOwed.front().Wanted)) {
-        FLine.clear();
-        FHolding = false;
-    }
     AnsiString out;
+    if (!Text.empty())
+        FLastByteAt = Now;
     size_t from = 0;
     while (from < Text.size()) {
-        if (FLine.empty())
-            FHolding = !FOwed.empty() && !FOwed.front().Wanted;
         const size_t lf = Text.find('\n', from);
-        const size_t end = lf == AnsiString::npos ? Text.size() : lf + 1;
-        const AnsiString piece = Text.substr(from, end - from);
+        const size_t end = lf == AnsiString::npos ? Text.size() : lf;
+        FLine.append(Text, from, end - from);
+        FLineSize += end - from;
+        if (FLine.size() > MaxLineLooked)
+            FLine.erase(0, FLine.size() - MaxLineLooked);
         from = end;
-        if (!FHolding)
-            out += piece;
-        if (FHolding || FLine.size() < MaxLineLooked)
-            FLine += piece;
         if (lf == AnsiString::npos)
-            continue;
-        AnsiString line = FLine;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            break;
+        ++from;
+        AnsiString line;
+        line.swap(FLine);
+        FLineSize = 0;
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A held line that answers none of the readings nobody wants is given on after all.
-        if (Answer(line) && FHolding)
-            out += FLine;
-        FLine.clear();
-        FHolding = false;
+        OnLine(line, Now, out);
     }
+    Tick(Now);
     return out;
 }
 
 bool TReplyLedger::ReadingDue(std::uint64_t Now) const
 {
-    return std::any_of(FOwed.begin(), FOwed.end(),
-                       [&](const TOwed& o) { return o.Fields > 0 && o.Wanted && o.DueBy > Now; });
+    for (size_t i = 0; i < FOwed.size(); ++i) {
+        const TOwed& o = FOwed[i];
+        if (o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading &&
+            Now < DueOf(i) + o.PatienceMs)
+            return true;
+    }
+    return false;
 }
 
-bool TReplyLedger::UnwantedOwed(std::uint64_t Now) const
+bool TReplyLedger::ReadingOnItsWay(std::uint64_t Now) const
 {
-    return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return !o.Wanted && o.ForgetAt > Now; });
+    return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) {
+        return o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading && OnItsWay(o.Id, Now);
+    });
+}
+
+TReplyLedger::TId TReplyLedger::Newest(const AnsiString& Query) const
+{
+    TId id = 0;
+    for (const TOwed& o : FOwed)
+        if (o.Query == Query && o.Asker != TAsker::Marker)
+            id = std::max(id, o.Id);
+    for (const TAnswer& a : FAnswers)
+        if (a.Query == Query)
+            id = std::max(id, a.Id);
+    return id;
+}
+
+bool TReplyLedger::Owed(TId Id) const
+{
+    return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id; });
+}
+
+bool TReplyLedger::TakeAnswer(TId Id, AnsiString& Line)
+{
+    for (TAnswer& a : FAnswers)
+        if (a.Id == Id && !a.Taken) {
+            a.Taken = true;
+            Line = a.Line;
+            return true;
+        }
+    return false;
+}
+
+bool TReplyLedger::OnItsWay(TId Id, std::uint64_t Now) const
+{
+    for (size_t i = 0; i < FOwed.size(); ++i) {
+        if (FOwed[i].Id != Id)
+            continue;
+        if (FLineSize > 0 && Now - FLastByteAt < LineOnItsWayMs)
+            return true;
+        return !Silent() && Now < DueOf(i);
+    }
+    return false;
+}
+
+std::uint64_t TReplyLedger::DueAt(TId Id) const
+{
+    for (size_t i = 0; i < FOwed.size(); ++i)
+        if (FOwed[i].Id == Id)
+            return DueOf(i);
+    return 0;
+}
+
+AnsiString TReplyLedger::TakeTerminalReplies()
+{
+    AnsiString t;
+    t.swap(FTerminal);
+    return t;
 }
 
 void TReplyLedger::Clear()
 {
-    FOwed.clear();
-    FLine.clear();
-    FHolding = false;
+    *this = TReplyLedger();
 }

@@ -999,12 +999,11 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
             EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
         }
         EXPECT_EQ(records, points);
-        EXPECT_EQ(measured, d.Measured ? points : 0);
-        EXPECT_EQ(Screen(0)->Count(), d.Measured ? points : 0);
-        if (!d.Measured) {
-            EXPECT_EQ(Form->StatusBar->SimpleText(),
-                " The instrument sent no reading of 10 points in time (the last: point 10): they are left unmeasured ");
+        if (d.AllMeasured) {
+            EXPECT_EQ(measured, points);
         }
+        EXPECT_EQ(Screen(0)->Count(), measured);
+        ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), points - measured, "point");
     }
 }
 

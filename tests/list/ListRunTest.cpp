@@ -629,11 +629,10 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
                 << "step " << step;
         }
         EXPECT_EQ(records, steps);
-        EXPECT_EQ(measured, d.Measured ? steps : 0);
-        if (!d.Measured) {
-            EXPECT_EQ(Form->StatusBar->SimpleText(),
-                " The instrument sent no reading of 10 steps in time (the last: step 10): they are left unmeasured ");
+        if (d.AllMeasured) {
+            EXPECT_EQ(measured, steps);
         }
+        ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), steps - measured, "step");
     }
 }
 

@@ -189,10 +189,11 @@ TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForT
 
 TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAsItWas)
 {
-    // The handshake's read-back comes after the program's fixed wait for it, while the program
-    // sends the setting once more: the exchange takes the reply then and goes on as if the first
-    // had come in time. The reply comes at a wait of the program's, so that no busy machine can
-    // bring it within the first wait.
+    // The handshake's read-back comes after the program's wait for it, while the program sends
+    // the setting once more. Whose reply it is nobody can tell: the program asks for the
+    // identification before the setting goes again, drops what comes before its answer, and
+    // takes the repeat's reply. The reply comes at a wait of the program's, so that no busy
+    // machine can bring it within the first wait.
     StartSim();
     TSimFaultSettings settings;
     settings.OnlyFor = "SYST:SHAK";
@@ -210,7 +211,7 @@ TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAs
     SetClockSettleHook(nullptr);
     ASSERT_TRUE(Form->Connected);
     EXPECT_TRUE(late) << "the setting was not sent again";
-    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:SHAK OFF",
+    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "*IDN?", "SYST:SHAK OFF",
                                 "SYST:SHAK?", "SYST:CODE OFF", "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
     std::vector<AnsiString> waits;
     for (const TWaitSeen& w : Seen)

@@ -729,7 +729,8 @@ TEST_F(OffLine, TheNoticeOfAReplyAfterACutOneNamesWhatThatReplyHeld)
         EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
         Sim->ClearFaults();
         ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
-        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
+        ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }))
+            << Form->StatusBar->SimpleText();
     }
 }
 

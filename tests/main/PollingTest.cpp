@@ -18,6 +18,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/Timer.h"
+#include "platform/win/Timing.h"
 #include "platform/forms/TestScreen.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
@@ -88,6 +89,13 @@ protected:
     }
 
     // Stops polling and hands one reply to the reception as the answer to Query.
+    // What comes next is the reply to Query, asked by the program, with nothing owed before it.
+    void AskedByTheProgram(const AnsiString& Query)
+    {
+        Form->Replies.Clear();
+        Form->Replies.Asked(Query, ReplyFormOf(Query, ReplyInDcrForm()), GetTickCount64(), 0, 60000);
+    }
+
     void Deliver(const AnsiString& Query, const AnsiString& Bytes)
     {
         Form->LCRTimer->SetEnabled(false);
@@ -96,6 +104,7 @@ protected:
         Form->LastCommand = Query;
         Form->RxBuffer.clear();
         Form->ReplyReady = false;
+        AskedByTheProgram(Query);
         Sim->SendRaw(Bytes);
         ASSERT_TRUE(RunUntil([&] { return Form->ReplyReady; })) << Bytes;
     }
@@ -219,6 +228,7 @@ TEST_F(Polling, RepliesAreCheckedAgainstTheirLengthsAndCutOrDropped)
     Form->PrimaryEdit->SetText("");
     Form->LastCommand = "FETC:IMP?";
     Form->ReplyReady = false;
+    AskedByTheProgram("FETC:IMP?");
     Sim->SendRaw(ok52.substr(0, 10));
     RunFor(30);
     Sim->SendRaw(ok52.substr(10, 30));

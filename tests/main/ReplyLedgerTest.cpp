@@ -1,98 +1,157 @@
-// The replies the instrument owes: what comes off the line is given on, or dropped when it
-// answers a reading nobody wants any more.
+// The replies the instrument owes: each line answers the oldest query still owed when it has
+// that query's form; where the order is lost, nothing is taken until a marker's answer comes.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
+#include "main/ExchangeTimes.h"
 #include "main/ReplyLedger.h"
 
 namespace {
 
+using namespace ExchangeTimes;
+
+const AnsiString Ident = "ZVE,V2.03,ZV25110042,";
 const AnsiString Reading = "+1.00006e-07,+1.99444e+00,+0.00000e+00,+0.00000e+00";
 const AnsiString LaterReading = "+2.20000e-08,+5.00000e+00,+0.00000e+00,+0.00000e+00";
 const AnsiString Freq = "+3.42200e+04";
 
-struct TAsk {
-    const char* Query;
-    int Fields;
-    bool SettingBefore; // a setting or TRIG went out just before it
+// What a test does to the ledger, in order, all at one moment.
+struct TStep {
+    enum { Ask, Setting, Marker, Arrive, GiveUpLast } What;
+    AnsiString Text; // the query asked, or the piece off the line
 };
 
 struct TCase {
     const char* Name;
-    std::vector<TAsk> Asked;
-    std::vector<AnsiString> Arrive; // pieces off the line, in order
+    std::vector<TStep> Steps;
     AnsiString GivenOn;
+    bool OrderKnown;
 };
+
+TStep Ask(const AnsiString& Q) { return {TStep::Ask, Q}; }
+TStep Arrive(const AnsiString& T) { return {TStep::Arrive, T}; }
+const TStep Setting{TStep::Setting, {}};
+const TStep Marker{TStep::Marker, {}};
+const TStep GiveUpLast{TStep::GiveUpLast, {}};
 
 } // namespace
 
-TEST(ReplyLedger, GivesOnOnlyTheRepliesSomebodyStillWants)
+TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
 {
     const TCase cases[] = {
+        {"replies in order, each to its query", {Ask("FETC:IMP?"), Ask("FREQ?"), Arrive(Reading + "\n"), Arrive(Freq + "\r\n")},
+         Reading + "\n" + Freq + "\n", true},
         {"a reading asked before a setting is dropped, the read-back after it taken",
-         {{"FETC:IMP?", 4, false}, {"FREQ?", 0, true}},
-         {Reading + "\n", Freq + "\n"},
-         Freq + "\n"},
-        {"late readings of an earlier step, however many, never stand in for this step's",
-         {{"FETC:IMP?", 4, false}, {"FETC:IMP?", 4, false}, {"FREQ?", 0, true}, {"FETC:IMP?", 4, true}},
-         {Reading + "\n", Reading + "\n", Freq + "\n", LaterReading + "\n"},
-         Freq + "\n" + LaterReading + "\n"},
-        {"a dropped reading in pieces takes no piece with it",
-         {{"FETC:IMP?", 4, false}, {"FREQ?", 0, true}},
-         {Reading.substr(0, 10), Reading.substr(10) + "\r\n" + Freq, "\n"},
-         Freq + "\n"},
-        {"a reading that never came: the read-back, of another form, is still taken",
-         {{"FETC:IMP?", 4, false}, {"FREQ?", 0, true}},
-         {Freq + "\n"},
-         Freq + "\n"},
-        {"nothing unwanted owed: every piece goes on as it comes",
-         {{"FETC:IMP?", 4, false}},
-         {Reading.substr(0, 5), Reading.substr(5) + "\n"},
-         Reading + "\n"},
-        {"a spoilt reply nobody wants is dropped with it",
-         {{"FETC:IMP?", 4, false}, {"FREQ?", 0, true}},
-         {"#?" + Reading.substr(2) + "\n", Freq + "\n"},
-         Freq + "\n"},
-        {"a reply of no owed form stands in for the oldest wanted one",
-         {{"FETC:IMP?", 4, false}},
-         {"#?" + Reading.substr(2) + "\n"},
-         "#?" + Reading.substr(2) + "\n"},
-        {"a comparator's result behind the numbers is still a reading",
-         {{"FETC?", 2, false}, {"FUNC?", 0, true}},
-         {"+1.00006e-07,+1.99444e+00,BIN1\n", "Cs-Rs\n"},
-         "Cs-Rs\n"},
-        {"an unasked line is given on for the reception to judge", {}, {"hello\n"}, "hello\n"},
+         {Ask("FETC:IMP?"), Setting, Ask("FREQ?"), Arrive(Reading + "\n"), Arrive(Freq + "\n")}, Freq + "\n", true},
+        {"nothing of a line is given before its line end",
+         {Ask("FETC:IMP?"), Arrive(Reading.substr(0, 10)), Arrive(Reading.substr(10))}, "", true},
+        {"a reading that never came before a read-back: the order is lost, the read-back is nobody's",
+         {Ask("FETC:IMP?"), Setting, Ask("FREQ?"), Arrive(Freq + "\n")}, "", false},
+        {"a spoilt reply is its query's, and the order is lost after it",
+         {Ask("FETC:IMP?"), Ask("FETC:IMP?"), Arrive("#?" + Reading.substr(2) + "\n"), Arrive(LaterReading + "\n")},
+         "#?" + Reading.substr(2) + "\n", false},
+        {"an unasked reading before a read-back is nobody's: the read-back after it is taken",
+         {Ask("FREQ?"), Arrive(Reading + "\n"), Arrive(Freq + "\n")}, Freq + "\n", true},
+        {"a reading while a read-back and a reading are owed: the read-back's reply may be lost; it gets the line, spoilt, and the order is lost",
+         {Ask("FREQ?"), Ask("FETC:IMP?"), Arrive(Reading + "\n"), Arrive(Freq + "\n")}, Reading + "\n", false},
+        {"a doubled reading in front of the next read-back is nobody's",
+         {Ask("FETC:IMP?"), Setting, Ask("FREQ?"), Arrive(Reading + "\n" + Reading + "\n" + Freq + "\n")},
+         Freq + "\n", true},
+        {"a doubled reply with nothing owed is dropped, the order kept",
+         {Ask("FETC:IMP?"), Arrive(Reading + "\n"), Arrive(Reading + "\n"), Ask("FETC:IMP?"), Arrive(LaterReading + "\n")},
+         Reading + "\n" + LaterReading + "\n", true},
+        {"after the order is lost, lines are dropped until the marker's answer; then in order again",
+         {Ask("FETC:IMP?"), GiveUpLast, Marker, Ask("FETC:IMP?"), Arrive(Reading + "\n"), Arrive(Ident + "\n"),
+          Arrive(LaterReading + "\n")},
+         LaterReading + "\n", true},
+        {"a reading cut short runs into the marker's answer: the marker is still known",
+         {Ask("FETC:IMP?"), GiveUpLast, Marker, Ask("FETC:IMP?"), Arrive(Reading.substr(0, 20) + Ident + "\n"),
+          Arrive(LaterReading + "\n")},
+         LaterReading + "\n", true},
+        {"a probe behind a late reading: the reading first is taken",
+         {Ask("FETC:IMP?"), Marker, Arrive(Reading + "\n"), Arrive(Ident + "\n")}, Reading + "\n", true},
+        {"a probe behind a lost reading: its answer shows the reading lost, the next taken",
+         {Ask("FETC:IMP?"), Marker, Arrive(Ident + "\n"), Ask("FETC:IMP?"), Arrive(LaterReading + "\n")},
+         LaterReading + "\n", true},
+        {"a comparator's field as the instrument sends it is part of the reading",
+         {Ask("FETC?"), Setting, Ask("FUNC?"), Arrive("+1.00006e-07,+1.99444e+00,BIN1,AUX-OK,PA\n"), Arrive("Cs-Rs\n")},
+         "Cs-Rs\n", true},
+        {"a read-back given up and retried: the late first reply is not the retry's",
+         {Ask("FREQ?"), GiveUpLast, Marker, Ask("FREQ?"), Arrive("+1.00000e+03\n"), Arrive(Ident + "\n"), Arrive(Freq + "\n")},
+         Freq + "\n", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TReplyLedger ledger;
-        for (const TAsk& a : c.Asked) {
-            if (a.SettingBefore)
-                ledger.ReadingsNoLongerWanted();
-            ledger.Asked(a.Query, a.Fields, 1000, 500);
-        }
+        ledger.SetIdentification(Ident);
+        TReplyLedger::TId last = 0;
         AnsiString givenOn;
-        for (const AnsiString& piece : c.Arrive)
-            givenOn += ledger.Take(piece, 1100);
+        for (const TStep& s : c.Steps) {
+            switch (s.What) {
+            case TStep::Ask:
+                last = ledger.Asked(s.Text, ReplyFormOf(s.Text, false), 1000, 0, 500);
+                break;
+            case TStep::Setting: ledger.ReadingsNoLongerWanted(); break;
+            case TStep::Marker: ledger.MarkerAsked(1000); break;
+            case TStep::GiveUpLast: ledger.GiveUp(last, 1000); break;
+            case TStep::Arrive: givenOn += ledger.Take(s.Text, 1100); break;
+            }
+        }
         EXPECT_EQ(givenOn, c.GivenOn);
+        EXPECT_EQ(ledger.OrderKnown(), c.OrderKnown);
     }
 }
 
-TEST(ReplyLedger, AReplyIsOwedWithinItsTimeAfterThoseBeforeIt)
+TEST(ReplyLedger, AReplyOverdueIsProbedForAndOneGivenUpLosesTheOrder)
 {
     TReplyLedger ledger;
-    EXPECT_EQ(ledger.Asked("FETC:IMP?", 4, 1000, 500), 1500u);
-    // Answered after the one before it: due within its own time from then on.
-    EXPECT_EQ(ledger.Asked("FETC:IMP?", 4, 1100, 500), 2000u);
-    EXPECT_TRUE(ledger.ReadingDue(1999));
-    EXPECT_FALSE(ledger.ReadingDue(2000));
-    EXPECT_FALSE(ledger.UnwantedOwed(1100));
+    ledger.SetIdentification(Ident);
+    const auto id = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 300, 2000);
+    EXPECT_EQ(ledger.DueAt(id), 1300u);
+    EXPECT_TRUE(ledger.ReadingDue(1300));
+    EXPECT_FALSE(ledger.MarkerDue(1300 + ProbeAfterMs - 1));
+    ASSERT_TRUE(ledger.MarkerDue(1300 + ProbeAfterMs));
+    ledger.MarkerAsked(1300 + ProbeAfterMs);
+    // One probe is enough: its answer shows whether the reading was lost.
+    EXPECT_FALSE(ledger.MarkerDue(1300 + ProbeAfterMs + 1));
+    // Characters on their way hold it.
+    ledger.Take(Reading.substr(0, 5), 3299);
+    ledger.Tick(3300);
+    EXPECT_TRUE(ledger.OrderKnown());
+    EXPECT_TRUE(ledger.OnItsWay(id, 3300));
+    // They stop: the reply is given up, and the order is lost until the probe answers.
+    ledger.Tick(3299 + LineOnItsWayMs);
+    EXPECT_FALSE(ledger.ReadingDue(3299 + LineOnItsWayMs));
+    EXPECT_FALSE(ledger.OrderKnown());
+    EXPECT_TRUE(ledger.Silent());
+    EXPECT_EQ(ledger.Take(Reading.substr(5) + "\n" + Ident + "\n", 5000), "");
+    EXPECT_TRUE(ledger.OrderKnown());
+}
+
+TEST(ReplyLedger, ASlowLinkIsWaitedForAndASilentOneIsNot)
+{
+    TReplyLedger ledger;
+    ledger.SetIdentification(Ident);
+    // The identification takes 1.5 s: the next reply is due that much later, with some slack.
+    ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 0, 0, 3000);
+    ledger.Take(Ident + "\n", 1500);
+    EXPECT_EQ(ledger.ReplyDelayMs(false), 1500u);
+    const auto id = ledger.Asked("SYST:SHAK?", ReplyFormOf("SYST:SHAK?", false), 2000, 0, 2000);
+    EXPECT_GE(ledger.DueAt(id), 3500u + 300u);
+    EXPECT_TRUE(ledger.OnItsWay(id, 3500));
+    // It never comes: given up, the link counts as silent and the next is not waited for.
+    ledger.GiveUp(id, 6000);
+    const auto next = ledger.Asked("SYST:CODE?", ReplyFormOf("SYST:CODE?", false), 6000, 0, 2000);
+    EXPECT_FALSE(ledger.OnItsWay(next, 6000));
+}
+
+TEST(ReplyLedger, TheTerminalsRepliesAreKeptForItThroughSettings)
+{
+    TReplyLedger ledger;
+    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 0, 0, 2000, TReplyLedger::TAsker::Terminal);
     ledger.ReadingsNoLongerWanted();
-    EXPECT_FALSE(ledger.ReadingDue(1100));
-    // Past its time a reading nobody wants is still counted on for a while, then forgotten.
-    EXPECT_TRUE(ledger.UnwantedOwed(2000 + TReplyLedger::LateReadingMs - 1));
-    EXPECT_FALSE(ledger.UnwantedOwed(2000 + TReplyLedger::LateReadingMs));
-    EXPECT_EQ(ledger.Take(Reading + "\n", 2000 + TReplyLedger::LateReadingMs), Reading + "\n");
+    ledger.Asked("FREQ?", ReplyFormOf("FREQ?", false), 0, 0, 2000);
+    EXPECT_EQ(ledger.Take(Reading + "\n" + Freq + "\n", 100), Freq + "\n");
+    EXPECT_EQ(ledger.TakeTerminalReplies(), Reading + "\n");
 }

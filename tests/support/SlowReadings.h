@@ -11,10 +11,24 @@
 
 struct TLateReadings {
     int LateMs;
-    bool Measured; // within the program's patience: every step gets its reading
+    // Within the program's patience: every step gets its reading. Beyond it a step may be left
+    // unmeasured (and named), unless the program has learned meanwhile how late the readings come.
+    bool AllMeasured;
 };
-inline const std::vector<TLateReadings> kLateReadings = {{0, true},    {400, true},  {1500, true},
-                                                         {3000, true}, {6000, true}, {14000, false}};
+inline const std::vector<TLateReadings> kLateReadings = {{0, true},     {400, true},    {1500, true},   {3000, true},
+                                                         {6000, true},  {14000, false}, {25000, false}, {40000, false}};
+
+// The status bar names the steps (points) left unmeasured, when any are.
+inline void ExpectUnmeasuredNamed(const AnsiString& Status, int Unmeasured, const char* What)
+{
+    if (Unmeasured == 0)
+        return;
+    const AnsiString head = " The instrument sent no reading of ";
+    EXPECT_EQ(Status.compare(0, head.size(), head), 0) << Status;
+    if (Unmeasured > 1) {
+        EXPECT_NE(Status.find(head + std::to_string(Unmeasured) + " " + What + "s in time"), AnsiString::npos) << Status;
+    }
+}
 
 // From now on every reading's reply comes LateMs late.
 inline void MakeReadingsLate(TInstrumentSim& Sim, int LateMs)
