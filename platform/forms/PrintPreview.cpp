@@ -85,6 +85,7 @@ TPrintPreviewWindow::TPrintPreviewWindow(QPrinter& Printer, const QString& Title
     FZoom = new QComboBox(bar);
     FZoom->setEditable(true);
     FZoom->setInsertPolicy(QComboBox::NoInsert);
+    FZoom->setCompleter(nullptr); // a factor typed is the one taken, not an offered one it begins
     FZoom->setToolTip("Zoom Factor");
     for (int z : ZoomSteps)
         FZoom->addItem(QString::number(z) + '%');

@@ -937,3 +937,31 @@ TEST(PreviewPrintToFile, TheZoomFactorAndThePageNumberShowAndAreSetByTyping)
         EXPECT_EQ(DarkestThird(seen.Typed, PaperIn(seen.Typed)), 3);
     }
 }
+
+// A zoom factor typed is the one taken, from 10% to 1000%, though the list offers a factor it
+// begins ("10" is not 100%): one past either end is that end, and what is no number leaves the
+// factor as it was.
+TEST(PreviewPrintToFile, AZoomFactorTypedIsTakenAsTyped)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const double perMm = QApplication::primaryScreen()->logicalDotsPerInchX() / 25.4;
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const struct {
+        const char* typed;
+        double taken; // per cent; 0: the factor the preview opened at
+    } cases[] = {{"10", 10}, {"5", 10}, {"12.5", 12.5}, {"1500", 1000}, {".", 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        TUserScript script;
+        script.Command = "";
+        script.Zoom = k.typed;
+        const TPrinted seen = PrintAtTheWindow(report, script, "print_zoom_typed");
+        const double opened = ZoomOf(seen.Zoom), taken = k.taken > 0 ? k.taken : opened;
+        ASSERT_GT(opened, 0) << seen.Zoom;
+        EXPECT_EQ(ZoomOf(seen.ZoomSet), taken) << seen.ZoomSet;
+        if (taken <= 100) {
+            EXPECT_NEAR(PaperIn(seen.Typed).width(), taken / 100 * 297 * perMm, 4);
+        }
+    }
+}
