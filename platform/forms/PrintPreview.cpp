@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/core/Exceptions.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/PageRoom_p.h"
 
 namespace {
 
@@ -195,7 +197,15 @@ void TPrintPreviewWindow::ShowPage()
 
 void TPrintPreviewWindow::PageSetup()
 {
+    const QPageLayout was = FPrinter.pageLayout();
     QPageSetupDialog setup(&FPrinter, this);
-    if (setup.exec() == QDialog::Accepted)
-        FView->updatePreview();
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    try {
+        CheckRoomToPrint(FPrinter.pageLayout());
+    } catch (const EPrinter&) {
+        FPrinter.setPageLayout(was); // the page as it was, the preview with it
+        throw;
+    }
+    FView->updatePreview();
 }
