@@ -225,8 +225,8 @@ TWorkFolder::TWorkFolder(const AnsiString& FileName)
     }
     if (FLock < 0)
         throw ETempFolderFailure(Fail(FileName,
-                                     "no temporary folder can be made for the spreadsheet program" +
-                                         (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
+                                      "no temporary folder can be made for the spreadsheet program" +
+                                          (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
 }
 
 TWorkFolder::~TWorkFolder()

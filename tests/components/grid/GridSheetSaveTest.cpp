@@ -502,9 +502,10 @@ TEST(GridSheetSave, ANameHoldingAFunctionTheSpreadsheetProgramDoesNotKnowStoresN
     if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null"))
         GTEST_SKIP() << "python3-openpyxl, python3-uno or LibreOffice Calc is not installed (scripts/setup.sh "
                         "installs them)";
-    const std::string name = "from openpyxl.workbook.defined_name import DefinedName\n"
-                             "s['B1'] = '=Pick&\"!\"'\n"
-                             "b.defined_names.append(DefinedName('Pick', attr_text='_xlfn.XLOOKUP(\"new\",Run!$A$1,Run!$A$2)'";
+    const std::string name =
+        "from openpyxl.workbook.defined_name import DefinedName\n"
+        "s['B1'] = '=Pick&\"!\"'\n"
+        "b.defined_names.append(DefinedName('Pick', attr_text='_xlfn.XLOOKUP(\"new\",Run!$A$1,Run!$A$2)'";
     const struct {
         const char* name;
         std::string body;

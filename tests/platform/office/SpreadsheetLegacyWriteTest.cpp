@@ -213,9 +213,12 @@ TEST(SpreadsheetLegacyWrite, ATemporaryFolderTheProgramCannotWorkInRefusesAnXlsx
     const std::string xls = Path("no-temp.xls"), xlsx = Path("no-temp.xlsx"), bin = Path("bin-no-temp");
     if (const std::string out = WriteXlwtWorkbookWithFormulas(xls); out != "")
         GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
-    WriteXlsxParts(xlsx, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>"
-                         "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c></row>",
-                   "", {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"}});
+    WriteXlsxParts(
+        xlsx,
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>"
+        "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c></row>",
+        "",
+        {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"}});
     WriteProgram(bin, "exit 1\n");
     for (const TUnusableTempFolder& c : UnusableTempFolders()) {
         const fs::path temp = Path(std::string("temp-") + c.Name);
@@ -231,8 +234,9 @@ TEST(SpreadsheetLegacyWrite, ATemporaryFolderTheProgramCannotWorkInRefusesAnXlsx
                 ASSERT_TRUE(user.Ok());
                 error = ErrorOf([&] { WriteWorkbookRange(file, sheet, kNew); });
             }
-            EXPECT_EQ(error, "ETempFolderFailure: Cannot write file " + file +
-                                 ": no temporary folder can be made for the spreadsheet program: " + c.Why(temp));
+            EXPECT_EQ(error,
+                      "ETempFolderFailure: Cannot write file " + file +
+                          ": no temporary folder can be made for the spreadsheet program: " + c.Why(temp));
             EXPECT_TRUE(ReadBytes(file) == before);
         }
     }

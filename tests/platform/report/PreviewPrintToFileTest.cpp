@@ -995,8 +995,8 @@ TEST(PreviewPrintToFile, MarginsThatLeaveNoRoomAreRefusedInWords)
         const TBandLine shown = BandLineIn(seen.AtCommand, PaperIn(seen.AtCommand), 297);
         EXPECT_NEAR(shown.Left, 5, 1);
         EXPECT_NEAR(shown.Right, 292, 1);
-        const TBandLine printed = BandLineIn(PdfPageAt96(file, std::string("print_no_room_") + c.Case + "_pdf"),
-                                             QRect(0, 0, 1123, 794), 297);
+        const TBandLine printed =
+            BandLineIn(PdfPageAt96(file, std::string("print_no_room_") + c.Case + "_pdf"), QRect(0, 0, 1123, 794), 297);
         EXPECT_NEAR(printed.Left, 5, 0.5);
         EXPECT_NEAR(printed.Right, 292, 0.5);
         EXPECT_EQ(PdfReadBack(file).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(file);

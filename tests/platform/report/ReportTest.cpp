@@ -84,7 +84,8 @@ TEST_F(ReportFixture, MarginsThatLeaveNoRoomPrintNothing)
         SCOPED_TRACE(margin);
         WriteBytes(file, "the old report");
         report.SetMargin(margin);
-        EXPECT_EQ(ErrorOf([&] { report.PrintToPdf(file); }), "EPrinter: The margins leave no room to print on the page");
+        EXPECT_EQ(ErrorOf([&] { report.PrintToPdf(file); }),
+                  "EPrinter: The margins leave no room to print on the page");
         EXPECT_TRUE(ReadBytes(file) == "the old report");
     }
 }
