@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/core/Exceptions.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/PageRoom_p.h"
 
 namespace {
 
@@ -85,6 +87,7 @@ TPrintPreviewWindow::TPrintPreviewWindow(QPrinter& Printer, const QString& Title
     FZoom = new QComboBox(bar);
     FZoom->setEditable(true);
     FZoom->setInsertPolicy(QComboBox::NoInsert);
+    FZoom->setCompleter(nullptr); // a factor typed is the one taken, not an offered one it begins
     FZoom->setToolTip("Zoom Factor");
     for (int z : ZoomSteps)
         FZoom->addItem(QString::number(z) + '%');
@@ -194,7 +197,15 @@ void TPrintPreviewWindow::ShowPage()
 
 void TPrintPreviewWindow::PageSetup()
 {
+    const QPageLayout was = FPrinter.pageLayout();
     QPageSetupDialog setup(&FPrinter, this);
-    if (setup.exec() == QDialog::Accepted)
-        FView->updatePreview();
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    try {
+        CheckRoomToPrint(FPrinter.pageLayout());
+    } catch (const EPrinter&) {
+        FPrinter.setPageLayout(was); // the page as it was, the preview with it
+        throw;
+    }
+    FView->updatePreview();
 }

@@ -27,6 +27,8 @@ public:
     QAction* PrintToFileAction() const { return FPrintToFile; }
 
 private:
+    // Page Setup; margins that leave no room on the page are refused (EPrinter), the page kept
+    // as it was.
     void PageSetup();
     // The zoom factor and the page number as the view has them now.
     void ShowZoom();

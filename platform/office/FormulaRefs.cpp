@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/office/FormulaFunctions_p.h"
+
 namespace FormulaRefs {
 
 namespace {
@@ -544,8 +546,10 @@ private:
                 FScan.Indirect = true;
             FScan.Volatile = FScan.Volatile || Among(kVolatile, upper);
             // A prefix marks a function the file format knows; a name may be called without one.
-            if (!prefixed)
+            if (!prefixed) {
                 FScan.Calls.emplace_back(w);
+                FScan.CallsOther = FScan.CallsOther || !BuiltInFunction(upper);
+            }
             Open(upper);
             ++I;
             return;

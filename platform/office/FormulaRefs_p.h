@@ -41,6 +41,9 @@ struct TScan {
     // Names it calls as functions ("Twice(A1)"), as a name of the workbook that holds a LAMBDA is
     // called: those the workbook defines are names, the others built-in functions.
     std::vector<AnsiString> Calls;
+    // Of those, calls one that is no function of the file format's: a user's function (a
+    // macro's, which may change by itself and read anything) or a name of the workbook's.
+    bool CallsOther = false;
 };
 
 // The references of Formula; those into another workbook ([1]Sheet1!A1) are left out, "[0]" is

@@ -98,6 +98,8 @@ int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 // found. A function that changes by itself (NOW, RAND) reads no cell of its own. Where the
 // program or its bridge is not installed or fails, those formulas store no result, and so does one
 // using a function the program does not know. Every other formula keeps its stored result.
+// A temporary folder the program cannot work in (not there, not writable, full) refuses the
+// save, the file untouched, in the words of the .xls save.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);
 
 // Texts for the cells from A1: row r, column c of the range is [r - 1][c - 1]; "" is an empty cell.

@@ -142,9 +142,9 @@ AnsiString LastLine(const AnsiString& Output)
 
 } // namespace
 
-ESpreadsheetError TempFolderFailure(const AnsiString& FileName, int Error)
+ETempFolderFailure TempFolderFailure(const AnsiString& FileName, int Error)
 {
-    return ESpreadsheetError(Fail(FileName, TempFolderWhy(Error, false, TempFolder())));
+    return ETempFolderFailure(Fail(FileName, TempFolderWhy(Error, false, TempFolder())));
 }
 
 void WriteFile(const AnsiString& Path, const std::string& Bytes, const AnsiString& FileName)
@@ -224,9 +224,9 @@ TWorkFolder::TWorkFolder(const AnsiString& FileName)
         }
     }
     if (FLock < 0)
-        throw ESpreadsheetError(Fail(FileName,
-                                     "no temporary folder can be made for the spreadsheet program" +
-                                         (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
+        throw ETempFolderFailure(Fail(FileName,
+                                      "no temporary folder can be made for the spreadsheet program" +
+                                          (error ? ": " + TempFolderWhy(error, true, TempFolder()) : AnsiString())));
 }
 
 TWorkFolder::~TWorkFolder()

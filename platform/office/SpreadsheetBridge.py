@@ -395,12 +395,13 @@ class Unknown:
         return False
 
     def in_workbook(self):
-        """Whether a name of the workbook or a formula that gives an error holds one. Each formula
-        is a call to the program: past LOOKED_AT of them one is taken to be there, which costs
-        only #NAME? results."""
+        """Whether a name of the workbook, its own or a sheet's, or a formula that gives an error
+        holds one. Each formula is a call to the program: past LOOKED_AT of them one is taken to be
+        there, which costs only #NAME? results."""
         if self.anywhere is None:
-            names = self.doc.NamedRanges
-            self.anywhere = any(self.in_tokens(names.getByName(n).getTokens()) for n in names.ElementNames)
+            lists = [self.doc.NamedRanges] + [sheet.NamedRanges for sheet in self.doc.Sheets]
+            self.anywhere = any(self.in_tokens(names.getByName(n).getTokens())
+                                for names in lists for n in names.ElementNames)
             cells = ((sheet, col, row) for sheet in self.doc.Sheets
                      for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
                      for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))

@@ -9,6 +9,11 @@
 
 namespace SpreadsheetBridge {
 
+// The save's work folder cannot be made or written (a temporary folder that is not there, or full):
+// a save the program could do elsewhere is refused for it, whatever it would otherwise do without
+// the program.
+ZV_EXCEPTION_CLASS(ETempFolderFailure, ESpreadsheetError)
+
 // Opening, computing and storing a large workbook on a busy machine takes seconds; a program still
 // running after this is not going to end.
 constexpr std::uint64_t RunMs = 120000;
@@ -25,7 +30,7 @@ TProgram Installed();
 // neither the user's running spreadsheet program nor the workbook's folder takes part. The save
 // holds a lock on it for its length; the folders of saves that were killed are removed first,
 // and what their program left running is ended. Raises ESpreadsheetError naming FileName when
-// none can be made.
+// none can be made (ETempFolderFailure).
 class TWorkFolder {
 public:
     explicit TWorkFolder(const AnsiString& FileName);
@@ -41,7 +46,7 @@ private:
 };
 
 // A file of the work folder that cannot be written, saying why (a full disk, mostly).
-ESpreadsheetError TempFolderFailure(const AnsiString& FileName, int Error);
+ETempFolderFailure TempFolderFailure(const AnsiString& FileName, int Error);
 // Bytes written to a new file of the work folder; failures raise TempFolderFailure.
 void WriteFile(const AnsiString& Path, const std::string& Bytes, const AnsiString& FileName);
 

@@ -214,8 +214,9 @@ protected:
         }
         f.Scan = f.Kept ? f.Kept.get() : &scan;
         // Marked to be computed whenever anything is: for a function that changes by itself, where
-        // the text shows one, else for one that may read anything.
-        if (FAlways && !f.Scan->Indirect && !f.Scan->Volatile) {
+        // the text shows one and no user's function that may be the one, else for one that may
+        // read anything.
+        if (FAlways && !f.Scan->Indirect && (!f.Scan->Volatile || f.Scan->CallsOther)) {
             scan = *f.Scan;
             scan.Indirect = true;
             f.Kept.reset();

@@ -228,6 +228,9 @@ private:
     // The row under way (0 between rows) and the last one put out, the last column met in it.
     int FRow = 0, FLastRow = 0, FCol = 0;
     bool FRowWritten = false;
+    // A cell element of the row under way was dropped: a later cell that names no column would
+    // take its place, so it is given its name.
+    bool FRowShifted = false;
     int FRowStyle = -1;
     std::vector<std::pair<TCellRect, int>> FColStyles; // columns (Left..Right) and their format
     bool FInCell = false, FCellWritten = false;
@@ -371,6 +374,7 @@ private:
             PutNew();
             FRow = row;
             FCol = 0;
+            FRowShifted = false;
             const char* style = AttrOf(Atts, "s");
             const char* custom = AttrOf(Atts, "customFormat");
             FRowStyle = style && custom && (std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) &&
@@ -384,7 +388,8 @@ private:
         } else if (FRow != 0 && depth == FSheetDataDepth + 2 && std::strcmp(local, "c") == 0) {
             const char* r = AttrOf(Atts, "r");
             int col = r ? LettersToColumn(r) : 0;
-            if (col <= 0)
+            const bool named = col > 0;
+            if (!named)
                 col = FCol + 1;
             FInCell = true;
             FCellDepth = depth;
@@ -406,7 +411,16 @@ private:
                             FCell.HadStyle = true;
                         FCell.Attributes.emplace_back(a[0], a[1]);
                     }
-                }
+                    if (!named && FRowShifted) {
+                        const auto at = std::find_if(FCell.Attributes.begin(), FCell.Attributes.end(),
+                                                     [](const auto& A) { return A.first == "r"; });
+                        if (at != FCell.Attributes.end())
+                            at->second = CellName(FRow, col);
+                        else
+                            FCell.Attributes.insert(FCell.Attributes.begin(), {"r", CellName(FRow, col)});
+                    }
+                } else if (!named && FRowShifted)
+                    FEdit.SetAttribute("r", CellName(FRow, col));
             }
             FCol = col;
         } else if (FInCell && depth == FCellDepth + 1 && std::strcmp(local, "f") == 0) {
@@ -485,8 +499,10 @@ private:
             FEdit.ReplaceElement(c + attributes + ">" + FCell.Kept + "</" + FPrefix + "c>");
         else if (FCell.Attributes.size() != 1 || FCell.Attributes[0].first != "r")
             FEdit.ReplaceElement(c + attributes + "/>"); // its format stays, or its place among cells that name none
-        else
+        else {
             FEdit.ReplaceElement("");
+            FRowShifted = true;
+        }
         if (value || FCell.HadContent)
             FChanged.emplace_back(FCell.Row, FCell.Col);
     }

@@ -87,6 +87,10 @@ bool Computed(const AnsiString& FileName, const TPackageEdit& Edit, const std::v
                 Results[s].push_back(std::move(r));
             }
         return true;
+    } catch (const ETempFolderFailure&) {
+        // The program could compute them with room to work in: refused, as an .xls save is,
+        // rather than saved without them.
+        throw;
     } catch (const ESpreadsheetError&) {
         // Not installed after all, failed or ran out of time: the results go, and the save is made.
         return false;

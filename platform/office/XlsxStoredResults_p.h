@@ -14,7 +14,8 @@ namespace XlsxPackage {
 // result the spreadsheet program computes for the edited workbook (a number, a text, a Boolean or
 // an error), the sheet parts edited where those results stand and copied byte for byte
 // elsewhere. Where that program or its bridge is not installed, or fails, those formulas keep no
-// stored result: readers compute them, or find none. Other formulas keep theirs.
+// stored result: readers compute them, or find none. Other formulas keep theirs. A work folder
+// that cannot be made or written raises ETempFolderFailure.
 void StoreComputedResults(zip_t* Z, const AnsiString& FileName, const TXmlElement& Workbook,
                           const std::map<AnsiString, AnsiString>& Targets, const AnsiString& SheetName,
                           const AnsiString& Part, const TSheetWrites& Writes, TPackageEdit& Edit);

@@ -11,6 +11,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ModalScript.h"
+#include "platform/forms/PageRoom_p.h"
 #include "platform/forms/PdfSave_p.h"
 #include "platform/forms/PrintDialog_p.h"
 #include "platform/forms/PrintPreview_p.h"
@@ -39,7 +40,7 @@ struct TReport::Impl {
         p->fillRect(QRectF(0, 0, pageW, pageH), Qt::white);
         p->translate(m.left(), m.top());
         const double w = pageW - m.left() - m.right(), h = pageH - m.top() - m.bottom();
-        if (w < 1 || h < 1) {
+        if (!RoomToPrint(Layout)) {
             p->restore();
             return; // margins the page cannot hold leave it blank, as the preview shows it
         }
@@ -123,6 +124,7 @@ struct TReport::Impl {
 
     static void Print(const TReport* r, QPrinter& pr)
     {
+        CheckRoomToPrint(pr.pageLayout());
         QPainter p;
         if (!p.begin(&pr))
             throw EPrinter("Printer selected is not valid");
@@ -136,6 +138,7 @@ struct TReport::Impl {
     {
         if (NamesNoFile(FileName))
             throw EPrinter("No file name was given for the PDF");
+        CheckRoomToPrint(Layout);
         QPageLayout paper = Layout;
         paper.setMargins(QMarginsF());
         TPdfSave save(FileName, "Report", paper, Dpi);

@@ -65,15 +65,17 @@ public:
 
     // Shows the page in the preview window; returns when it is closed. While a preview shows, a
     // further call opens nothing and returns at once. Its page setup (paper, margins) and
-    // orientation choose the page the report is laid out for. Its Print prints as Print() does;
-    // its Print to File asks for the file in the save dialog (again while the name names no file,
-    // and before a file that is there is replaced) and writes it as PrintToPdf does. Printed, it
-    // closes; a page that cannot be printed is the program's box over the preview, which stays
-    // open.
+    // orientation choose the page the report is laid out for (margins that leave no room on the
+    // page are refused in the program's box, the page kept as it was). Its Print prints as
+    // Print() does; its Print to File asks for the file in the save dialog (again while the name
+    // names no file, and before a file that is there is replaced) and writes it as PrintToPdf
+    // does. Printed, it closes; a page that cannot be printed is the program's box over the
+    // preview, which stays open.
     void Preview();
     bool Previewing() const { return FPreviewing; }
     // The system's print dialog, for printers only, then the page to the printer chosen. With
-    // no printer installed, EPrinter says so.
+    // no printer installed, EPrinter says so; so it does of margins that leave no room on the
+    // page, and nothing is printed (PrintToPdf too).
     void Print();
     // The page as a PDF file, written whole or not at all: one that cannot be written raises
     // EPrinter "Cannot write file NAME: REASON", the file as it was. A name of no file (empty,

@@ -1,6 +1,7 @@
 // The grid saved into a sheet of an .xlsx workbook keeps what the spreadsheet program keeps
 // there: a table's column names agree with its header cells, merged ranges keep the values of
-// their hidden cells, and a protected sheet takes only its unlocked cells, as an .xls does.
+// their hidden cells, a protected sheet takes only its unlocked cells, as an .xls does, and cells
+// that name no column stay in their places.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -258,4 +259,55 @@ TEST(GridSheetKeeps, AProtectedLegacySheetTakesOnlyItsUnlockedCellsAsAnXlsxDoes)
     ASSERT_EQ(WriteProtectedWorkbook(xlsx), "");
     ASSERT_EQ(CalcConvert({{xlsx, xls}}, "xls:MS Excel 97"), "");
     ExpectOnlyUnlockedCellsWritten(xls);
+}
+
+// A row whose later cells name no column (as some writers leave them) keeps each cell in its
+// place when the grid empties a cell before them: a written text lands in its own cell, an
+// unwritten value stays where it was, as openpyxl and the grid's own load read them.
+TEST(GridSheetKeeps, AnEmptiedCellLeavesTheCellsThatNameNoColumnInTheirPlaces)
+{
+    if (!HasPythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+    const std::string row = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c><v>3</v></c>"
+                            "<c><v>4</v></c></row><row r=\"2\"><c r=\"A2\"><v>5</v></c><c><v>6</v></c></row>";
+    const struct {
+        const char* name;
+        std::vector<AnsiString> texts; // row 1 from A1
+        const char* read;              // as "cell=value", row by row
+    } cases[] = {
+        {"a text written after the emptied cell", {"r1", "", "r1c3"}, "A1=r1 C1=r1c3 D1=4 A2=5 B2=6"},
+        {"the values after it left as they were", {"r1", ""}, "A1=r1 C1=3 D1=4 A2=5 B2=6"},
+        {"two emptied cells before a written one", {"", "", "", "r1c4"}, "D1=r1c4 A2=5 B2=6"},
+    };
+    // The package's list of parts, which openpyxl looks for first.
+    const std::string types =
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
+        "PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>";
+    const std::string file = Path("no-column.xlsx");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteXlsxParts(file, row, "", {{"[Content_Types].xml", types}});
+        auto g = MakeGrid(int(k.texts.size()), 1, 0, 0);
+        for (size_t c = 0; c < k.texts.size(); ++c)
+            g->SetCellEx(int(c), 0, k.texts[c]);
+        g->SaveToXLSSheet(file, "Only");
+        EXPECT_EQ(RunPython(Path("no-column.py"),
+                            "import sys, openpyxl\n"
+                            "s = openpyxl.load_workbook(sys.argv[1])['Only']\n"
+                            "print(' '.join('%s=%s' % (c.coordinate, c.value) for r in s.iter_rows() for c in r "
+                            "if c.value is not None))\n",
+                            file),
+                  std::string(k.read) + "\n");
+        auto loaded = MakeGrid(1, 1, 0, 0);
+        loaded->LoadFromXLSSheet(file, "Only");
+        std::string shown;
+        for (int r = 0; r < loaded->RowCount(); ++r)
+            for (int c = 0; c < loaded->ColCount(); ++c)
+                if (const std::string t = loaded->GetCellEx(c, r); !t.empty())
+                    shown += (shown.empty() ? "" : " ") + std::string(CellName(r + 1, c + 1)) + "=" + t;
+        EXPECT_EQ(shown, k.read);
+    }
 }

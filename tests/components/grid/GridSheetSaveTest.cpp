@@ -493,3 +493,40 @@ TEST(GridSheetSave, FormulasReadingTheWrittenCellsStoreNoResultWithoutTheSpreads
                "installs them)";
     ExpectEveryWritersBookSavedWithItsResults(false);
 }
+
+// A formula that reads the written cell through a name holding a function the spreadsheet
+// program does not know stores no result, not that program's #NAME?, whether the name is the
+// workbook's or its sheet's own; the #NAME? of a name the workbook does not have is stored.
+TEST(GridSheetSave, ANameHoldingAFunctionTheSpreadsheetProgramDoesNotKnowStoresNoResult)
+{
+    if (!HasPythonModule("openpyxl") || !HasPythonModule("uno") || !Shell("command -v soffice >/dev/null"))
+        GTEST_SKIP() << "python3-openpyxl, python3-uno or LibreOffice Calc is not installed (scripts/setup.sh "
+                        "installs them)";
+    const std::string name =
+        "from openpyxl.workbook.defined_name import DefinedName\n"
+        "s['B1'] = '=Pick&\"!\"'\n"
+        "b.defined_names.append(DefinedName('Pick', attr_text='_xlfn.XLOOKUP(\"new\",Run!$A$1,Run!$A$2)'";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* stored;
+    } cases[] = {
+        {"the sheet's own name", name + ", localSheetId=0))\n", "None"},
+        {"the workbook's name", name + "))\n", "None"},
+        {"a name the workbook does not have", "s['B1'] = '=Nowhere&A1'\n", "#NAME?"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string file = Path("unknown-in-name.xlsx");
+        ASSERT_EQ(WriteOpenpyxlWorkbook(file, "s.title = 'Run'\ns['A1'] = 'old'\ns['A2'] = 'x'\n" + k.body), "");
+        auto g = MakeGrid(1, 1, 0, 0);
+        g->SetCellEx(0, 0, "new");
+        g->SaveToXLSSheet(file, "Run");
+        EXPECT_EQ(RunPython(Path("unknown-in-name.py"),
+                            "import sys, openpyxl\n"
+                            "b = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                            "print(b['Run']['A1'].value, b['Run']['B1'].value)\n",
+                            file),
+                  std::string("new ") + k.stored + "\n");
+    }
+}

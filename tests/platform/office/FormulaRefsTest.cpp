@@ -139,3 +139,25 @@ TEST(FormulaRefs, NamesCalledAsFunctionsAreKept)
     EXPECT_EQ(scan.Calls, (std::vector<AnsiString>{"Twice", "SUM"}));
     EXPECT_EQ(Shown(scan), "A1:A1 B1:B1 C1:C1 D1:D1 Other!name Pick indirect");
 }
+
+// A call of a function that is not the file format's own, a user's (a macro's) or a name's, is
+// told from the format's functions, written with a prefix or without.
+TEST(FormulaRefs, CallsOfFunctionsNotTheFormatsOwnAreTold)
+{
+    const struct {
+        const char* formula;
+        bool other;
+    } cases[] = {
+        {"NOW()+MyUdf()", true},
+        {"SUM(A1,Twice(B1))", true},
+        {"my_func(1)&ERROR.TYPE(A1)", true},
+        {"NOW()+ABS(C1)", false},
+        {"sum(A1)+Vlookup(1,B1:C2,2,FALSE)+ERROR.TYPE(D1)+ZTEST(A1:A3,1)", false},
+        {"_xlfn.XLOOKUP(1,A1:A2,B1:B2)+_xlfn._xlws.SORT(C1:C2)", false},
+        {"_xll.Add(1)", false},
+        {"Other!Pick()", false},
+        {"\"MyUdf()\"&A1", false},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(FormulaRefs::Scan(k.formula).CallsOther, k.other) << k.formula;
+}

@@ -1,7 +1,8 @@
 // Texts written into a legacy .xls workbook through the spreadsheet program, where that program
-// is missing, fails or writes something else than asked, where the workbook is in use, and where
-// an earlier save was killed: the workbook keeps its bytes and the user is told why. Stand-in
-// programs play the spreadsheet program's Python here; the grid's tests run the real one.
+// is missing, fails, has no temporary folder to work in (as an .xlsx save is refused then) or
+// writes something else than asked, where the workbook is in use, and where an earlier save was
+// killed: the workbook keeps its bytes and the user is told why. Stand-in programs play the
+// spreadsheet program's Python here; the grid's tests run the real one.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,7 +21,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
 #include "platform/office/Spreadsheet.h"
+#include "tests/support/AsAUser.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UnusableTempFolders.h"
 
 namespace {
 
@@ -201,6 +204,44 @@ TEST(SpreadsheetLegacyWrite, AWorkbookTheSpreadsheetProgramDoesNotWriteAsAskedKe
 // Another program can store sheets whose names differ only in case, which the spreadsheet
 // program renames as it reads them: the save is refused before that program runs, the workbook
 // keeps its bytes, and the message names the sheet asked for (and the two sheets).
+// Where the temporary folder (TMPDIR) is not there, a file, or one the user may not write, the
+// spreadsheet program has nowhere to work: a save into an .xlsx workbook whose formula reads the
+// written cell is refused as one into an .xls workbook is, in the same words, and neither file
+// changes (the formula keeps its stored result).
+TEST(SpreadsheetLegacyWrite, ATemporaryFolderTheProgramCannotWorkInRefusesAnXlsxSaveAsAnXlsSave)
+{
+    const std::string xls = Path("no-temp.xls"), xlsx = Path("no-temp.xlsx"), bin = Path("bin-no-temp");
+    if (const std::string out = WriteXlwtWorkbookWithFormulas(xls); out != "")
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/setup.sh installs it): " << out;
+    WriteXlsxParts(
+        xlsx,
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>"
+        "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c></row>",
+        "",
+        {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"}});
+    WriteProgram(bin, "exit 1\n");
+    for (const TUnusableTempFolder& c : UnusableTempFolders()) {
+        const fs::path temp = Path(std::string("temp-") + c.Name);
+        fs::remove_all(temp);
+        c.Make(temp);
+        for (const auto& [file, sheet] : {std::make_pair(xls, "Run"), std::make_pair(xlsx, "Only")}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + file);
+            const std::string before = ReadBytes(file);
+            std::string error;
+            {
+                const TEnvScope path("PATH", bin), tmpdir("TMPDIR", temp.string());
+                const TAsAUser user;
+                ASSERT_TRUE(user.Ok());
+                error = ErrorOf([&] { WriteWorkbookRange(file, sheet, kNew); });
+            }
+            EXPECT_EQ(error,
+                      "ETempFolderFailure: Cannot write file " + file +
+                          ": no temporary folder can be made for the spreadsheet program: " + c.Why(temp));
+            EXPECT_TRUE(ReadBytes(file) == before);
+        }
+    }
+}
+
 TEST(SpreadsheetLegacyWrite, SheetsWhoseNamesDifferOnlyInCaseAreRefusedNamingTheSheetAskedFor)
 {
     const std::string file = Path("case.xls");

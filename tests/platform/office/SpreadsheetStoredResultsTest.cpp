@@ -99,6 +99,9 @@ const TFormulaCase kSizedCases[] = {
     {"Run", "<c r=\"G10\"><f ca=\"1\">TODAY()+C1</f><v>46007</v></c>", false},
     {"Run", "<c r=\"G11\"><f>RAND()*F5</f><v>0</v></c>", true},
     {"Run", "<c r=\"G12\"><f>RANDBETWEEN(1,6)+_xlfn.RANDARRAY(1)</f><v>1.5</v></c>", false},
+    // ... but beside a user's function, which may be what makes it change by itself.
+    {"Run", "<c r=\"G24\"><f ca=\"1\">NOW()+MyUdf()</f><v>46000.5</v></c>", true},
+    {"Run", "<c r=\"G25\"><f ca=\"1\">NOW()+ABS(C1)</f><v>46007.5</v></c>", false},
     {"Run", "<c r=\"G13\"><f>INDIRECT(\"F5\")</f><v>0</v></c>", true},
     {"Run", "<c r=\"G14\"><f>INDIRECT(\"Run!C1\")</f><v>7</v></c>", false},
     {"Run", "<c r=\"G15\"><f>INDIRECT(\"F\"&amp;4)</f><v>0</v></c>", true},

@@ -937,3 +937,68 @@ TEST(PreviewPrintToFile, TheZoomFactorAndThePageNumberShowAndAreSetByTyping)
         EXPECT_EQ(DarkestThird(seen.Typed, PaperIn(seen.Typed)), 3);
     }
 }
+
+// A zoom factor typed is the one taken, from 10% to 1000%, though the list offers a factor it
+// begins ("10" is not 100%): one past either end is that end, and what is no number leaves the
+// factor as it was.
+TEST(PreviewPrintToFile, AZoomFactorTypedIsTakenAsTyped)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    const double perMm = QApplication::primaryScreen()->logicalDotsPerInchX() / 25.4;
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const struct {
+        const char* typed;
+        double taken; // per cent; 0: the factor the preview opened at
+    } cases[] = {{"10", 10}, {"5", 10}, {"12.5", 12.5}, {"1500", 1000}, {".", 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        TUserScript script;
+        script.Command = "";
+        script.Zoom = k.typed;
+        const TPrinted seen = PrintAtTheWindow(report, script, "print_zoom_typed");
+        const double opened = ZoomOf(seen.Zoom), taken = k.taken > 0 ? k.taken : opened;
+        ASSERT_GT(opened, 0) << seen.Zoom;
+        EXPECT_EQ(ZoomOf(seen.ZoomSet), taken) << seen.ZoomSet;
+        if (taken <= 100) {
+            EXPECT_NEAR(PaperIn(seen.Typed).width(), taken / 100 * 297 * perMm, 4);
+        }
+    }
+}
+
+// Margins that leave no room on the page, across or down, are refused as Page Setup takes them:
+// one box over the preview says so in words, the page keeps the margins it had, and the PDF
+// printed then holds the whole report, never a blank page.
+TEST(PreviewPrintToFile, MarginsThatLeaveNoRoomAreRefusedInWords)
+{
+    ON_VIRTUAL_X({"xdotool"});
+    TReport report(nullptr);
+    LayOutAsTheSweepGraph(report);
+    const fs::path root = TestDir("print_no_room").lexically_normal();
+    const struct {
+        const char* Case;
+        std::vector<double> Set; // typed into Page Setup: left, top, right, bottom
+    } cases[] = {
+        {"across", {150, 5, 150, 5}},
+        {"down", {5, 105, 5, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string file = (root / (std::string(c.Case) + ".pdf")).string();
+        TUserScript script = ToFile(file);
+        script.Margins = c.Set;
+        const TPrinted seen = PrintAtTheWindow(report, script, std::string("print_no_room_") + c.Case);
+        EXPECT_EQ(seen.Boxes,
+                  std::vector<std::string>{Application->Title() + ": The margins leave no room to print on the page."});
+        EXPECT_FALSE(seen.PreviewStayed);
+        // The preview, as the Print to File was clicked, and the PDF: the report in its 5 mm margins.
+        const TBandLine shown = BandLineIn(seen.AtCommand, PaperIn(seen.AtCommand), 297);
+        EXPECT_NEAR(shown.Left, 5, 1);
+        EXPECT_NEAR(shown.Right, 292, 1);
+        const TBandLine printed =
+            BandLineIn(PdfPageAt96(file, std::string("print_no_room_") + c.Case + "_pdf"), QRect(0, 0, 1123, 794), 297);
+        EXPECT_NEAR(printed.Left, 5, 0.5);
+        EXPECT_NEAR(printed.Right, 292, 0.5);
+        EXPECT_EQ(PdfReadBack(file).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(file);
+    }
+}

@@ -75,6 +75,21 @@ TEST(Report, APdfTheDiskCannotHoldIsRefusedAndAWrittenOneReadsWhole)
     EXPECT_EQ(PdfReadBack(written).rfind("Pages: 1 | Graph Report Print Date :", 0), 0u) << PdfReadBack(written);
 }
 
+// Margins that leave no room on the page, across or down, print no blank page: the PDF is
+// refused in words and the old file stays.
+TEST_F(ReportFixture, MarginsThatLeaveNoRoomPrintNothing)
+{
+    const std::string file = TestOutputPath("report_no_room.pdf");
+    for (const double margin : {148.5, 105.0, 200.0}) {
+        SCOPED_TRACE(margin);
+        WriteBytes(file, "the old report");
+        report.SetMargin(margin);
+        EXPECT_EQ(ErrorOf([&] { report.PrintToPdf(file); }),
+                  "EPrinter: The margins leave no room to print on the page");
+        EXPECT_TRUE(ReadBytes(file) == "the old report");
+    }
+}
+
 TEST_F(ReportFixture, PageShowsTheTitleBandAboveTheChart)
 {
     TBitmap page;
