@@ -76,7 +76,8 @@ protected:
     {
         Seen.clear();
         RecordProgramWaits([this, Also] {
-            Seen.push_back({Form->StatusBar->SimpleText(), StatusBarPainted(), TestInput::ShownCursor(Form.get())});
+            const AnsiString status = Form->StatusBar->SimpleText();
+            Seen.push_back({status, StatusBarShows(status), TestInput::ShownCursor(Form.get())});
             if (Also)
                 Also();
         });

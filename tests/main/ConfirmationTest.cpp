@@ -59,7 +59,8 @@ protected:
     {
         Seen.clear();
         RecordProgramWaits([this, Also] {
-            Seen.push_back({ProgramWaits.back(), Form->StatusBar->SimpleText(), StatusBarPainted()});
+            const AnsiString status = Form->StatusBar->SimpleText();
+            Seen.push_back({ProgramWaits.back(), status, StatusBarShows(status)});
             if (Waiting(Seen.back().Status) && (Seen.size() < 2 || Seen.end()[-2].Status != Seen.back().Status)) {
                 // What the user sees meanwhile, to look at.
                 TBitmap shown;

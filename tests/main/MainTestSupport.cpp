@@ -35,8 +35,10 @@ void MainWindowFixture::RecordProgramWaits(std::function<void()> AtEachWait)
     });
 }
 
-bool MainWindowFixture::StatusBarPainted() const
+bool MainWindowFixture::StatusBarShows(const AnsiString& Text) const
 {
+    if (Form->StatusBar->SimpleText() != Text)
+        return false;
     TBitmap shown, drawn;
     ScreenPicture(Form->StatusBar, &shown);
     RenderControl(Form->StatusBar, &drawn);

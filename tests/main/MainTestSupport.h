@@ -142,8 +142,10 @@ protected:
     void RecordProgramWaits(std::function<void()> AtEachWait = {});
     std::vector<std::uint64_t> ProgramWaits;
 
-    // The status bar on the screen shows what it holds now: its last paint drew its text.
-    bool StatusBarPainted() const;
+    // The status bar holds Text and the screen shows it painted so. One look, the loop not run
+    // (as at a wait of the program); where the program may change the text after its paint,
+    // the caller waits for this with RunUntil.
+    bool StatusBarShows(const AnsiString& Text) const;
 
     // The user's way in: menu Setting, port, baud rate, Ok.
     void ConnectThroughPanel(int Port = kTestPort, int BaudItem = 4);

@@ -677,8 +677,12 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
         if (!c.ListRun || Form->StatusBar->SimpleText().rfind(unmeasured, 0) != 0) {
             EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
         }
-        TestInput::ProcessEvents();
-        EXPECT_TRUE(StatusBarPainted());
+        // On the screen too. A run goes on meanwhile and may change the text after its paint,
+        // so the loop runs until the screen shows the one of these texts that the bar holds.
+        ASSERT_TRUE(RunUntil([&] {
+            const AnsiString held = Form->StatusBar->SimpleText();
+            return (held == c.Notice || (c.ListRun && held.rfind(unmeasured, 0) == 0)) && StatusBarShows(held);
+        }));
         EXPECT_TRUE(SaveControlToPng(Form->StatusBar, TestOutputPath("notice-" + std::to_string(&c - cases) + ".png")));
 
         // Usable again: the notice goes and the connection's status is back.
@@ -758,7 +762,7 @@ TEST_F(OffLine, TheNoticeGoesOnAPageThatAsksForNoReading)
         RunFor(1000);
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
         TestInput::ProcessEvents();
-        EXPECT_TRUE(StatusBarPainted());
+        EXPECT_TRUE(StatusBarShows(ConnectedStatus));
         Sim->ClearFaults();
         EXPECT_TRUE(ModalScript::Log().empty());
         if (!c.Power) {
@@ -802,7 +806,7 @@ TEST_F(OffLine, TheNoticeGoesWhenARunStopsAwaitingItsReading)
         ASSERT_FALSE(Form->TestRunning);
         EXPECT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() == ConnectedStatus; }));
         TestInput::ProcessEvents();
-        EXPECT_TRUE(StatusBarPainted());
+        EXPECT_TRUE(StatusBarShows(ConnectedStatus));
         // Nothing is asked any more, so nothing would put the notice right again.
         const size_t asked = Sim->LineCount();
         RunFor(1000);
