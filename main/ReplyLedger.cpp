@@ -57,9 +57,9 @@ std::uint64_t TReplyLedger::DueOf(size_t Index) const
     // The instrument answers one query after another: each reply comes once the one before it
     // came, its measuring done, and the link's delay passed. A link gone silent gets no delay.
     const bool silent = Silent();
-    // From the last line's arrival, or the last reply given up: nothing behind a reply comes
-    // before it, however late it is.
-    std::uint64_t t = std::max(FLastLineAt, FLastGiveUpAt);
+    // From when the oldest reply owed became the oldest (the one before it came or was given
+    // up): nothing behind a reply comes before it, however late it is.
+    std::uint64_t t = FChainFrom;
     std::uint64_t slack = 0;
     for (size_t i = 0; i <= Index && i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
@@ -76,12 +76,15 @@ void TReplyLedger::GiveUp(TId Id, std::uint64_t Now)
     const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id; });
     if (it == FOwed.end())
         return;
-    FLastGiveUpAt = Now;
     if (IsMarkerLike(*it)) {
-        // An identification cannot be mistaken: it keeps its place, unwanted.
+        // An identification cannot be mistaken: it keeps its place, unwanted. Nothing is known
+        // of the link from it: its asker merely has what it wanted.
         it->Wanted = false;
         return;
     }
+    FLastGiveUpAt = Now;
+    if (it == FOwed.begin())
+        FChainFrom = Now;
     FOwed.erase(it);
     LoseOrder(Now);
 }
@@ -103,6 +106,8 @@ void TReplyLedger::Tick(std::uint64_t Now)
             continue;
         }
         FLastGiveUpAt = Now;
+        if (i == 0)
+            FChainFrom = Now;
         if (FLineSize > 0)
             FCutSize = FLineSize;
         if (IsMarkerLike(o)) {
@@ -112,6 +117,8 @@ void TReplyLedger::Tick(std::uint64_t Now)
             continue;
         }
         // Lost or only late: which, nobody can tell until a marker's answer comes.
+        if (o.Form.Kind == TReplyForm::Reading)
+            FGivenUpReadingReadyAt = o.SentAt + o.ServiceMs;
         FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
         LoseOrder(Now);
         i = 0;
@@ -177,9 +184,15 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         if (it != FOwed.end()) {
             const TOwed o = *it;
             Learn(o, Now);
+            // A reading given up came, if at all, before this: the readings take at most that
+            // long, and the next one is waited for so long.
+            if (!FOrderKnown && FGivenUpReadingReadyAt != 0 && Now > FGivenUpReadingReadyAt)
+                FDelayMs[1] = std::max(FDelayMs[1], Now - FGivenUpReadingReadyAt);
+            FGivenUpReadingReadyAt = 0;
             FOwed.erase(FOwed.begin(), it + 1);
             FOrderKnown = true;
             FMarkerStreak = 0;
+            FChainFrom = Now;
             if (o.Wanted)
                 Deliver(o, Line, Out);
             else if (o.Asker == TAsker::Program)
@@ -193,14 +206,16 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
     }
     FCutSize = 0;
     if (!FOrderKnown || FOwed.empty()) {
-        // Before a marker's answer nobody can tell whose it is; with nothing owed, nobody's.
-        FLastLineAt = Now;
+        // Before a marker's answer nobody can tell whose it is; with nothing owed, nobody's. A
+        // line that may come after a marker lost does not put that marker's time off.
+        if (FOrderKnown)
+            FLastLineAt = FChainFrom = Now;
         return;
     }
     const TOwed o = FOwed.front();
     if (!IsMarkerLike(o) && o.Form.Fits(Line)) {
         Learn(o, Now);
-        FLastLineAt = Now;
+        FLastLineAt = FChainFrom = Now;
         FOwed.pop_front();
         if (o.Wanted)
             Deliver(o, Line, Out);
@@ -210,7 +225,7 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
     // and the order stands. One a later query could have (the oldest's reply lost?) or a
     // spoilt one (garbage, cut short into the next) is taken as the oldest reply's, spoilt,
     // and nothing after it until the order is known again.
-    FLastLineAt = Now;
+    FLastLineAt = FChainFrom = Now;
     const bool laterFits =
         std::any_of(FOwed.begin() + 1, FOwed.end(), [&](const TOwed& l) { return !IsMarkerLike(l) && l.Form.Fits(Line); });
     if (!laterFits && IsWholeReply(Line))

@@ -116,9 +116,11 @@ private:
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
     std::uint64_t FLastLineAt = 0;
+    std::uint64_t FChainFrom = 0;   // the oldest reply owed is due from here on
     std::uint64_t FLastGiveUpAt = 0;
     std::uint64_t FDelayMs[2] = {0, 0};
     std::uint64_t FLateIdentificationMs = 0;
+    std::uint64_t FGivenUpReadingReadyAt = 0; // a reading given up was ready then
     AnsiString FIdentification;
     AnsiString FTerminal;
 };

@@ -985,7 +985,8 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         if (d.LateMs == 0)
             onTime = took;
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (d.LateMs + 1000)));
+        // Beyond the program's patience a point may also wait for the order to be known again.
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (d.LateMs + (d.AllMeasured ? 1000 : 5000))));
 
         int records = 0, measured = 0;
         for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {

@@ -611,7 +611,8 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         // Each reading is waited for once: a step takes its reading's lateness longer.
         if (d.LateMs == 0)
             onTime = took;
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + 1000)));
+        // Beyond the program's patience a step may also wait for the order to be known again.
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + (d.AllMeasured ? 1000 : 5000))));
 
         WriteListMeasResultFile(file);
         int records = 0, measured = 0;

@@ -7,6 +7,7 @@
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "platform/core/StringUtils.h"
+#include "platform/forms/Button.h"
 #include "platform/forms/Memo.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StaticText.h"
@@ -283,4 +284,70 @@ TEST_F(Confirmation, ANotConfirmedSettingIsNamedUntilThatSettingIsConfirmed)
     EXPECT_EQ(lines.front(), "FREQ 2.000k;:FREQ?");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FREQ 2.000k;:FREQ?"), 1);
     EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+}
+
+TEST_F(Confirmation, OverASlowLinkTheProgramConnectsAndPowerSetsEachSettingOnce)
+{
+    // Every reply comes this late; the program connects, sends each of POWER's settings once
+    // and reports nothing unconfirmed the instrument confirmed.
+    std::vector<AnsiString> quick;
+    for (const int lateMs : {0, 300, 600, 1500}) {
+        SCOPED_TRACE(std::to_string(lateMs) + " ms a reply");
+        NewForm();
+        StartSim();
+        TSimFaultSettings slow;
+        slow.SlowMs = lateMs;
+        Sim->SetFaultSettings(slow);
+        Sim->SetFault(TSimFault::Slow);
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected) << Form->StatusBar->SimpleText();
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        std::vector<AnsiString> lines = PowerOnLines();
+        ASSERT_TRUE(Form->PowerOn);
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        // The same lines as over a quick link, but for the identification asked now and then to
+        // know whose a reply is.
+        lines.erase(std::remove(lines.begin(), lines.end(), "*IDN?"), lines.end());
+        if (lateMs == 0)
+            quick = lines;
+        EXPECT_EQ(lines, quick);
+        Form->LCRTimer->SetEnabled(false);
+        Form.reset();
+        Sim->Stop();
+    }
+}
+
+TEST_F(Confirmation, ALinkTooSlowToUseIsSaidSoNotThatTheInstrumentDidNotAnswer)
+{
+    StartSim();
+    TSimFaultSettings slow;
+    slow.SlowMs = 4000;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+    ModalScript::AnswerButton(IDOK);
+    ConnectThroughPanel();
+    EXPECT_FALSE(Form->Connected);
+    ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText().find("too slow") != AnsiString::npos; }))
+        << Form->StatusBar->SimpleText();
+    EXPECT_EQ(Form->StatusBar->SimpleText().rfind(" The instrument answered *IDN? only after ", 0), 0u);
+}
+
+TEST_F(Confirmation, TheTerminalShowsTheReplyToWhatTheUserTypedThoughASettingWentOutBeforeItCame)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 300;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+    Form->mSend->SetText("FETC:IMP?");
+    TestInput::Click(Form->btnSend);
+    EXPECT_TRUE(SendAndVerify("FREQ 10.00k", "FREQ?", "10.00"));
+    ASSERT_TRUE(RunUntil([&] { return Form->mReceive->Text().find(',') != AnsiString::npos; }));
+    // The reading, whole: four numbers.
+    const AnsiString shown = Form->mReceive->Text();
+    EXPECT_EQ(shown.substr(0, 1), "+") << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ','), 3) << shown;
 }

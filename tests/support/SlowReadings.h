@@ -24,7 +24,8 @@ inline void ExpectUnmeasuredNamed(const AnsiString& Status, int Unmeasured, cons
     if (Unmeasured == 0)
         return;
     const AnsiString head = " The instrument sent no reading of ";
-    EXPECT_EQ(Status.compare(0, head.size(), head), 0) << Status;
+    // Beside a setting not confirmed, when there is one.
+    EXPECT_NE(Status.find(head), AnsiString::npos) << Status;
     if (Unmeasured > 1) {
         EXPECT_NE(Status.find(head + std::to_string(Unmeasured) + " " + What + "s in time"), AnsiString::npos) << Status;
     }

@@ -102,6 +102,7 @@ const TSwitch kSwitches[] = {
          l.Faults[TSimFault::Slow] = -1;
          return !given || IntIn(v, 0, 600000, l.FaultSettings.SlowMs, "--slow", e);
      }},
+    {"--double", TValue::None, "--double          send every reply twice", FaultOn<TSimFault::Doubled>},
     {"--upper-e", TValue::None, "--upper-e         numbers with \"E\" instead of \"e\"", FaultOn<TSimFault::UpperCaseE>},
     {"--only-for", TValue::Required, "--only-for QUERY  faults hit only replies to queries starting with QUERY",
      [](TSimCommandLine& l, const AnsiString& v, bool, AnsiString&) {

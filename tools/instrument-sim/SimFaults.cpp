@@ -67,6 +67,11 @@ std::vector<TSimChunk> ShapeReply(const AnsiString& query, const AnsiString& rep
     } else if (!text.empty()) {
         chunks.push_back({0, text});
     }
+    if (is(TSimFault::Doubled) && !chunks.empty()) {
+        const size_t whole = chunks.size();
+        for (size_t i = 0; i < whole; ++i)
+            chunks.push_back(chunks[i]);
+    }
     if (is(TSimFault::UnaskedReply) && !unasked.empty())
         chunks.insert(chunks.begin(), TSimChunk{0, unasked + "\n"});
     if (is(TSimFault::Slow) && !chunks.empty())

@@ -15,8 +15,9 @@ enum class TSimFault {
     UnaskedReply,   // the reply to a query nobody asked, sent in front of the real reply
     Slow,           // the reply held back for a while
     UpperCaseE,     // "E" instead of "e" in numbers
+    Doubled,        // the reply sent twice
 };
-constexpr int kSimFaultCount = 9;
+constexpr int kSimFaultCount = 10;
 
 struct TSimFaultSettings {
     AnsiString OnlyFor{};           // faults hit only replies to queries starting with this (any case); empty: all

@@ -143,7 +143,7 @@ TEST(SimCommandLine, SwitchesSetTheSameFaultsAsTheLibrary)
         {{"--split"}, TSimFault::Split},            {{"--garbage"}, TSimFault::Garbage},
         {{"--wrong-length"}, TSimFault::WrongLength}, {{"--crlf"}, TSimFault::CrLf},
         {{"--unasked"}, TSimFault::UnaskedReply},   {{"--slow"}, TSimFault::Slow},
-        {{"--upper-e"}, TSimFault::UpperCaseE},
+        {{"--upper-e"}, TSimFault::UpperCaseE},     {{"--double"}, TSimFault::Doubled},
     };
     for (const Case& c : cases) {
         TSimCommandLine line;

@@ -44,6 +44,7 @@ TEST(SimFaults, EachFaultChangesTheBytesAsNamed)
     EXPECT_EQ(Joined(Shape(TSimFault::CrLf)), kReply + "\r\n");
     EXPECT_EQ(Joined(Shape(TSimFault::UpperCaseE)), "+1.00000E-07,+2.00000E+00\n");
     EXPECT_EQ(Joined(Shape(TSimFault::UnaskedReply, {}, "Cs-D")), "Cs-D\n" + kReply + "\n");
+    EXPECT_EQ(Joined(Shape(TSimFault::Doubled)), kReply + "\n" + kReply + "\n");
 }
 
 TEST(SimFaults, SplitAndSlowPause)

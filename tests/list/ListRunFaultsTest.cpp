@@ -1,0 +1,178 @@
+// A list run whose instrument loses, cuts, spoils, doubles or sends unasked one reading's reply,
+// or has fallen silent: every saved record holds its own step's reading, at the cost of one ask
+// more, and nothing holds the window longer than a silent read-back.
+#include <cstdio>
+#include <random>
+
+#include "list/ListPublic.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/list/ListTestSupport.h"
+#include "tests/support/SlowReadings.h"
+
+namespace {
+
+// A Z-D step at KHz, 1 V, judged by nothing.
+std::vector<AnsiString> ZStep(int N, double KHz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, KHz < 10 ? "%.3f" : KHz < 100 ? "%.2f" : "%.1f", KHz);
+    return {std::to_string(N), "Z-D", "Freq(kHz)", text, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "",
+        "", "", "OFF", "OFF"};
+}
+
+struct TFault {
+    const char* Name;
+    TSimFault Fault;
+};
+const TFault kOneReplyFaults[] = {{"lost", TSimFault::Silence}, {"cut short", TSimFault::Truncate},
+    {"garbled", TSimFault::Garbage}, {"doubled", TSimFault::Doubled}, {"unasked in front", TSimFault::UnaskedReply}};
+
+} // namespace
+
+class ListRunFaults : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectSim();
+        ASSERT_TRUE(Form->Connected);
+        ShowListTab(false);
+        Form->LCRTimer->SetEnabled(false);
+        RunFor(100);
+    }
+
+    // Steps at these frequencies: one setting for all, or one each.
+    void FillAt(const std::vector<double>& KHz)
+    {
+        std::vector<std::vector<AnsiString>> rows;
+        for (size_t k = 0; k < KHz.size(); ++k)
+            rows.push_back(ZStep(static_cast<int>(k + 1), KHz[k]));
+        FillSteps(rows);
+        StepKHz = KHz;
+    }
+
+    // Runs the list; gives its time in program ms.
+    std::uint64_t Run()
+    {
+        const std::uint64_t started = ClockMilliseconds();
+        ClickButton(Form->ListMeasStartBtn);
+        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+        return ClockMilliseconds() - started;
+    }
+
+    // The saved file's records: every one its own step's reading, or "(null)" and named.
+    // Gives how many were measured.
+    int ExpectEachRecordItsOwnStepsReading()
+    {
+        const AnsiString file = ListTestFolder("faults") + "result.txt";
+        WriteListMeasResultFile(file);
+        int records = 0, measured = 0;
+        for (const auto& f : RecordsOf(ReadAll(file), 18)) {
+            if (f[0] == "Record_No")
+                continue;
+            ++records;
+            const int step = std::stoi(f[2]);
+            if (f[9] == "(null)")
+                continue;
+            ++measured;
+            const double z = PartImpedance(StepKHz[static_cast<size_t>(step - 1)]);
+            EXPECT_NEAR(Ohms(f[9], f[10]), z, z * 0.02) << "step " << step;
+        }
+        EXPECT_EQ(records, static_cast<int>(StepKHz.size()));
+        ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), records - measured, "step");
+        return measured;
+    }
+
+    std::vector<double> StepKHz;
+};
+
+TEST_F(ListRunFaults, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAStep)
+{
+    const std::vector<double> oneSetting(6, 10.0);
+    const std::vector<double> changing{1, 34, 67, 100, 200, 300};
+    for (const auto* kHz : {&oneSetting, &changing}) {
+        FillAt(*kHz);
+        const std::uint64_t quick = Run();
+        ASSERT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
+        for (const TFault& f : kOneReplyFaults) {
+            SCOPED_TRACE(std::string(f.Name) + (kHz == &oneSetting ? ", one setting" : ", changing settings"));
+            // The third reading's reply.
+            TSimFaultSettings s;
+            s.OnlyFor = "FETC";
+            Sim->SetFaultSettings(s);
+            int readings = 0;
+            Sim->ClearTranscript();
+            const std::uint64_t started = ClockMilliseconds();
+            ClickButton(Form->ListMeasStartBtn);
+            ASSERT_TRUE(RunUntil([&] {
+                const auto lines = Sim->Lines();
+                readings = static_cast<int>(std::count(lines.begin(), lines.end(), "TRIG"));
+                return readings >= 3 || Form->TestIdle;
+            }));
+            Sim->SetFault(f.Fault, 1);
+            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+            const std::uint64_t took = ClockMilliseconds() - started;
+            Sim->ClearFaults();
+            EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
+            EXPECT_EQ(Form->UnconfirmedNotice, "");
+            EXPECT_LT(took, quick + 3000) << "quick run " << quick;
+            // One ask more at the most.
+            const auto lines = Sim->Lines();
+            const auto fetches = std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+            EXPECT_LE(fetches, 7);
+        }
+    }
+}
+
+TEST_F(ListRunFaults, RandomFaultsNeverPutAReadingInAnotherStep)
+{
+    // Each reply to anything a fault now and then, the faults drawn at random: every record is
+    // its own step's reading or none (named), whatever came in what order.
+    FillAt({1, 50, 120, 200, 300, 20, 5, 250});
+    std::mt19937 random(20261214);
+    const TSimFault faults[] = {TSimFault::Silence, TSimFault::Truncate, TSimFault::Garbage, TSimFault::Doubled,
+        TSimFault::UnaskedReply, TSimFault::Slow};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TSimFaultSettings s;
+        s.SlowMs = std::uniform_int_distribution<int>(200, 12000)(random);
+        Sim->SetFaultSettings(s);
+        ClickButton(Form->ListMeasStartBtn);
+        while (!Form->TestIdle) {
+            Sim->SetFault(faults[std::uniform_int_distribution<size_t>(0, std::size(faults) - 1)(random)], 1);
+            RunUntil([&] { return Form->TestIdle; }, std::uniform_int_distribution<int>(20, 400)(random));
+        }
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+        Sim->ClearFaults();
+        ExpectEachRecordItsOwnStepsReading();
+    }
+    // The instrument well again: the next run measures every step.
+    Run();
+    EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 8) << Form->StatusBar->SimpleText();
+}
+
+TEST_F(ListRunFaults, StartRightAfterTerminateWaitsForTheOwedReadingNoLongerThanTwoSeconds)
+{
+    FillAt({1, 10});
+    // How long Start holds the window when nothing is owed: the first step's settings.
+    std::uint64_t pressed = ClockMilliseconds();
+    ClickButton(Form->ListMeasStartBtn);
+    const std::uint64_t quick = ClockMilliseconds() - pressed;
+    ClickButton(Form->ListMeasTerminateBtn);
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+    // The readings never come: Terminate while one is owed, and Start at once.
+    TSimFaultSettings s;
+    s.OnlyFor = "FETC";
+    Sim->SetFaultSettings(s);
+    Sim->SetFault(TSimFault::Silence);
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] { return Form->TriggeredReadingAwaited && Form->RunReadingDueBy != 0; }));
+    ClickButton(Form->ListMeasTerminateBtn);
+    pressed = ClockMilliseconds();
+    ClickButton(Form->ListMeasStartBtn);
+    EXPECT_LE(ClockMilliseconds() - pressed, quick + 2000);
+    EXPECT_EQ(Form->UnconfirmedNotice, "");
+    Sim->ClearFaults();
+    ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+    EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 2);
+}
