@@ -18,6 +18,10 @@ constexpr std::uint64_t ProbeAfterMs = 500;
 // this long, twice as long after each one in a row that got no answer, at most MarkerPatienceMaxMs.
 constexpr std::uint64_t MarkerPatienceMs = 2000;
 constexpr std::uint64_t MarkerPatienceMaxMs = 16000;
+// A marker given up is still told apart from a later one for this long after it was sent: its
+// late answer is then not taken for the later one's, which would put what came between them
+// in the wrong place.
+constexpr std::uint64_t MarkerAnswerKeptMs = 30000;
 // A line whose characters stopped coming this long ago is no longer on its way.
 constexpr std::uint64_t LineOnItsWayMs = 1000;
 // A reply delay below this is the instrument's own pace, not a slow link's.

@@ -575,6 +575,9 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         RxBuffer.clear();
         ReplyReady = true;
         DiscardReply = false;
+        // A spoilt reply is asked for again as soon as the order of the replies is known.
+        if (Sender == LCRCom)
+            AskAgainIfLost();
         return;
     }
     RxBuffer.clear();
@@ -606,8 +609,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 void TLCRForm::AskAgainIfLost()
 {
     const bool awaited = TriggeredReadingAwaited || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
-    if (Connected && awaited && LCRTimer->Enabled() && !ReplyReady && Replies.OrderKnown() &&
-        !Replies.ReadingDue(GetTickCount64()))
+    if (Connected && awaited && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingDue(GetTickCount64()))
         LCRTimerTimer(this);
 }
 

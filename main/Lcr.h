@@ -640,7 +640,8 @@ private:
     void NoteUnusableReply(const AnsiString& What);
     // The fetch last asked got no complete reply: cut short, or none at all.
     void NoteLostReply();
-    // The reading asked for is neither taken nor due any more: the polling asks again now.
+    // The reading asked for is neither taken nor due any more, and the order of the replies is
+    // known: the polling asks again now, not a tick later.
     void AskAgainIfLost();
     // The identification came after the connection gave it up: the link is too slow to use.
     void NoteTooSlowLink();

@@ -63,6 +63,8 @@ std::uint64_t TReplyLedger::DueOf(size_t Index) const
     std::uint64_t slack = 0;
     for (size_t i = 0; i <= Index && i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
+        if (o.TimedOut)
+            continue;
         const bool reading = o.Form.Kind == TReplyForm::Reading;
         const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
         t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
@@ -101,6 +103,15 @@ void TReplyLedger::Tick(std::uint64_t Now)
     const bool lineComing = FLineSize > 0 && Now - FLastByteAt < LineOnItsWayMs;
     for (size_t i = 0; i < FOwed.size();) {
         const TOwed& o = FOwed[i];
+        if (o.TimedOut) {
+            // A marker given up may still be answered; its answer is told from a later one's
+            // for a while, then it is forgotten.
+            if (Now >= o.SentAt + MarkerAnswerKeptMs)
+                FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+            continue;
+        }
         if (lineComing || Now < DueOf(i) + o.PatienceMs) {
             ++i;
             continue;
@@ -111,9 +122,14 @@ void TReplyLedger::Tick(std::uint64_t Now)
         if (FLineSize > 0)
             FCutSize = FLineSize;
         if (IsMarkerLike(o)) {
-            if (o.Asker == TAsker::Marker)
+            if (o.Asker == TAsker::Marker) {
                 ++FMarkerStreak;
-            FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
+                FOwed[i].TimedOut = true;
+                FOwed[i].Wanted = false;
+                ++i;
+            } else {
+                FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
+            }
             continue;
         }
         // Lost or only late: which, nobody can tell until a marker's answer comes.
@@ -130,7 +146,8 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now) const
     if (FIdentification.empty())
         return false;
     if (!FOrderKnown)
-        return std::none_of(FOwed.begin(), FOwed.end(), [](const TOwed& o) { return o.Asker == TAsker::Marker; });
+        return std::none_of(
+            FOwed.begin(), FOwed.end(), [](const TOwed& o) { return o.Asker == TAsker::Marker && !o.TimedOut; });
     for (size_t i = 0; i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
         if (IsMarkerLike(o))

@@ -87,6 +87,7 @@ private:
         TAsker Asker = TAsker::Program;
         bool Wanted = true;
         bool Probed = false;
+        bool TimedOut = false; // a marker given up, whose answer may still come
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;
         std::uint64_t PatienceMs = 0;

@@ -970,6 +970,44 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
 // for it. Each saved record holds the reading measured at its own point (|Z| of the part at
 // that point's frequency) or none, no setting the instrument confirmed is reported unconfirmed,
 // and the sweep takes about the instrument's time, not a multiple of it.
+TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAPoint)
+{
+    const int points = 6;
+    SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
+    const std::uint64_t started = ClockMilliseconds();
+    RunSweep();
+    const std::uint64_t quick = ClockMilliseconds() - started;
+    const struct { const char* Case; TSimFault Fault; } cases[] = {{"lost", TSimFault::Silence},
+        {"cut short", TSimFault::Truncate}, {"garbled", TSimFault::Garbage}, {"doubled", TSimFault::Doubled},
+        {"unasked in front", TSimFault::UnaskedReply}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        // The first reading's reply of the sweep.
+        TSimFaultSettings s;
+        s.OnlyFor = "FETC";
+        Sim->SetFaultSettings(s);
+        Sim->SetFault(c.Fault, 1);
+        const std::uint64_t from = ClockMilliseconds();
+        RunSweep();
+        const std::uint64_t took = ClockMilliseconds() - from;
+        Sim->ClearFaults();
+        // A few seconds: the probe's wait, and on the test's clock a polling tick or two (the
+        // ticks run at real time, several program seconds each).
+        EXPECT_LT(took, quick + 5000) << "quick sweep " << quick;
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        int measured = 0;
+        for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {
+            if (f[0] == "Step" || f[4] == "(null)")
+                continue;
+            ++measured;
+            const double kHz = std::stod(f[2]);
+            EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
+        }
+        EXPECT_EQ(measured, points);
+        EXPECT_EQ(Screen(0)->Count(), points);
+    }
+}
+
 TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasuredAt)
 {
     const int points = 10;

@@ -115,7 +115,9 @@ TEST_F(ListRunFaults, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAStep)
             Sim->ClearFaults();
             EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
             EXPECT_EQ(Form->UnconfirmedNotice, "");
-            EXPECT_LT(took, quick + 3000) << "quick run " << quick;
+            // A few seconds: the probe's wait, and on the test's clock a polling tick or two (the
+            // ticks run at real time, several program seconds each).
+            EXPECT_LT(took, quick + 5000) << "quick run " << quick;
             // One ask more at the most.
             const auto lines = Sim->Lines();
             const auto fetches = std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });

@@ -527,6 +527,94 @@ TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWe
     EXPECT_GE(checked, 8);
 }
 
+TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
+{
+    // The measurement display with the live log running; the frequency changed under each of
+    // one reading's reply lost, cut, garbled, doubled or sent unasked, and readings late by
+    // less or more than the display waits. Every record logged after a change holds D of the
+    // part at the new frequency, whatever came in what order.
+    ShowMeasurementDisplay(4); // Cp-D
+    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    Form->LogRunning = 1;
+    Form->LiveLogRecordCount = 0;
+    Form->LiveLogPath = "";
+    StartLiveLog();
+    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const struct { const char* Case; TSimFault Fault; int LateMs; } cases[] = {{"lost", TSimFault::Silence, 0},
+        {"cut short", TSimFault::Truncate, 0}, {"garbled", TSimFault::Garbage, 0}, {"doubled", TSimFault::Doubled, 0},
+        {"unasked in front", TSimFault::UnaskedReply, 0}, {"0.4 s late", TSimFault::Slow, 400},
+        {"1.5 s late", TSimFault::Slow, 1500}, {"6 s late", TSimFault::Slow, 6000}, {"12 s late", TSimFault::Slow, 12000},
+        {"25 s late", TSimFault::Slow, 25000}};
+    const double kHz[] = {10.0, 100.0, 1.0, 50.0};
+    // The records logged before each change, and the frequency it set.
+    std::vector<std::pair<int, double>> changes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= (changes.empty() ? 1 : changes.back().first + 2); }));
+        if (c.LateMs > 0) {
+            MakeReadingsLate(*Sim, c.LateMs);
+        } else {
+            TSimFaultSettings s;
+            s.OnlyFor = "FETC";
+            Sim->SetFaultSettings(s);
+            Sim->SetFault(c.Fault, 1);
+        }
+        const double to = kHz[changes.size() % std::size(kHz)];
+        SetFrequencyValue(to * 1e5);
+        // Its read-back comes behind the reading owed: waited for while that reading is as late
+        // as readings have come so far. One later than ever before may leave the setting
+        // unconfirmed (and named), never another setting's reading shown.
+        if (c.LateMs <= 1500) {
+            EXPECT_EQ(Form->UnconfirmedNotice, "");
+        }
+        changes.push_back({Form->LiveLogRecordCount, to});
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
+        Sim->ClearFaults();
+    }
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(50);
+    Form->LogRunning = 0;
+    EndLiveLog();
+
+    const TDeviceUnderTest part;
+    bool crlf = false;
+    int checked = 0;
+    for (const AnsiString& line : ReadLines(path, crlf)) {
+        std::istringstream in(line);
+        int record = 0;
+        std::string primary, unit, d;
+        if (!(in >> record >> primary >> unit >> d) || record <= changes.front().first)
+            continue;
+        double at = 0;
+        for (const auto& c : changes)
+            if (record > c.first)
+                at = c.second;
+        const double expected = 2 * M_PI * at * 1e3 * part.Resistance * part.Capacitance;
+        EXPECT_NEAR(std::stod(d), expected, expected * 0.05) << line << " at " << at << " kHz";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2 * static_cast<int>(std::size(cases)));
+}
+
+TEST_F(Polling, ASettingOnAnInstrumentFallenSilentHoldsTheWindowOnlyForItsTries)
+{
+    ShowMeasurementDisplay(4);
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    // A reading is asked for, and the instrument answers nothing more.
+    Sim->SetFault(TSimFault::Silence);
+    ASSERT_TRUE(RunUntil([&] { return !Form->ReplyReady; }));
+    const std::uint64_t from = ClockMilliseconds();
+    SetFrequencyValue(10.0 * 1e5);
+    const std::uint64_t held = ClockMilliseconds() - from;
+    // The five tries and their fixed waits, not the owed reading's time on top.
+    EXPECT_LE(held, 2500u);
+    EXPECT_EQ(Form->UnconfirmedNotice, " The instrument did not confirm the frequency (FREQ 10.00k) ");
+    RecordProperty("held_ms", std::to_string(held));
+}
+
 TEST_F(Polling, LiveLogHeaderNamesTheRangeInForce)
 {
     // The range label may be hidden and out of date (a fixed range shows a picture instead).
