@@ -66,18 +66,12 @@ protected:
     {
         const AnsiString file = ListTestFolder("faults") + "result.txt";
         WriteListMeasResultFile(file);
-        int records = 0, measured = 0;
-        for (const auto& f : RecordsOf(ReadAll(file), 18)) {
-            if (f[0] == "Record_No")
-                continue;
-            ++records;
-            const int step = std::stoi(f[2]);
-            if (f[9] == "(null)")
-                continue;
-            ++measured;
-            const double z = PartImpedance(StepKHz[static_cast<size_t>(step - 1)]);
-            EXPECT_NEAR(Ohms(f[9], f[10]), z, z * 0.02) << "step " << step;
-        }
+        // The frequencies as the step cells hold them.
+        std::vector<double> stepKHz;
+        for (int k = 1; k <= static_cast<int>(StepKHz.size()); ++k)
+            stepKHz.push_back(std::stod(Form->ListSetupGrid->GetCellEx(3, k)));
+        const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), stepKHz);
+        const int records = saved.Records, measured = saved.Measured;
         EXPECT_EQ(records, static_cast<int>(StepKHz.size()));
         ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), records - measured, "step");
         return measured;

@@ -615,20 +615,12 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + (d.AllMeasured ? 1000 : 5000))));
 
         WriteListMeasResultFile(file);
-        int records = 0, measured = 0;
-        for (const auto& f : RecordsOf(ReadAll(file), 18)) {
-            if (f[0] == "Record_No")
-                continue;
-            ++records;
-            const int step = std::stoi(f[2]);
-            ASSERT_TRUE(step >= 1 && step <= steps) << f[2];
-            EXPECT_EQ(std::stod(f[6]), std::stod(rows[step - 1][3])) << step;
-            if (f[9] == "(null)")
-                continue;
-            ++measured;
-            EXPECT_NEAR(Ohms(f[9], f[10]), PartImpedance(kHz[step - 1]), PartImpedance(kHz[step - 1]) * 0.02)
-                << "step " << step;
-        }
+        // The frequencies as the step cells hold them.
+        std::vector<double> stepKHz;
+        for (const auto& row : rows)
+            stepKHz.push_back(std::stod(row[3]));
+        const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), stepKHz);
+        const int records = saved.Records, measured = saved.Measured;
         EXPECT_EQ(records, steps);
         if (d.AllMeasured) {
             EXPECT_EQ(measured, steps);

@@ -67,6 +67,32 @@ std::vector<AnsiString> ReadLines(const AnsiString& Path, bool& CrLf)
     return lines;
 }
 
+// Every record of the live log at Path logged after the first change holds D of the simulated
+// instrument's part (100 nF in series with 2 ohm) at the frequency (kHz) the last change before
+// it set; Changes: the records logged before each change, and its frequency. Gives how many.
+int ExpectLoggedDOfTheFrequencySet(const AnsiString& Path, const std::vector<std::pair<int, double>>& Changes)
+{
+    const TDeviceUnderTest part;
+    bool crlf = false;
+    int checked = 0;
+    for (const AnsiString& line : ReadLines(Path, crlf)) {
+        std::istringstream in(line);
+        int record = 0;
+        std::string primary, unit, d;
+        if (!(in >> record >> primary >> unit >> d) || record <= Changes.front().first)
+            continue;
+        double kHz = 0;
+        for (const auto& c : Changes)
+            if (record > c.first)
+                kHz = c.second;
+        const double expected = 2 * M_PI * kHz * 1e3 * part.Resistance * part.Capacitance;
+        EXPECT_NEAR(std::stod(d), expected, expected * 0.05) << line << " at " << kHz << " kHz";
+        ++checked;
+    }
+    return checked;
+}
+
+
 } // namespace
 
 class Polling : public MainWindowFixture {
@@ -506,25 +532,7 @@ TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWe
     Form->LogRunning = 0;
     EndLiveLog();
 
-    const TDeviceUnderTest part; // the simulated instrument's part: 100 nF in series with 2 ohm
-    bool crlf = false;
-    const auto lines = ReadLines(path, crlf);
-    int checked = 0;
-    for (const AnsiString& line : lines) {
-        std::istringstream in(line);
-        int record = 0;
-        std::string primary, unit, d;
-        if (!(in >> record >> primary >> unit >> d) || record <= changes.front().first)
-            continue;
-        double kHz = 0;
-        for (const auto& c : changes)
-            if (record > c.first)
-                kHz = c.second;
-        const double expected = 2 * M_PI * kHz * 1e3 * part.Resistance * part.Capacitance;
-        EXPECT_NEAR(std::stod(d), expected, expected * 0.05) << line << " at " << kHz << " kHz";
-        ++checked;
-    }
-    EXPECT_GE(checked, 8);
+    EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 8);
 }
 
 TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
@@ -578,24 +586,7 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
     Form->LogRunning = 0;
     EndLiveLog();
 
-    const TDeviceUnderTest part;
-    bool crlf = false;
-    int checked = 0;
-    for (const AnsiString& line : ReadLines(path, crlf)) {
-        std::istringstream in(line);
-        int record = 0;
-        std::string primary, unit, d;
-        if (!(in >> record >> primary >> unit >> d) || record <= changes.front().first)
-            continue;
-        double at = 0;
-        for (const auto& c : changes)
-            if (record > c.first)
-                at = c.second;
-        const double expected = 2 * M_PI * at * 1e3 * part.Resistance * part.Capacitance;
-        EXPECT_NEAR(std::stod(d), expected, expected * 0.05) << line << " at " << at << " kHz";
-        ++checked;
-    }
-    EXPECT_GE(checked, 2 * static_cast<int>(std::size(cases)));
+    EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 2 * static_cast<int>(std::size(cases)));
 }
 
 TEST_F(Polling, ASettingOnAnInstrumentFallenSilentHoldsTheWindowOnlyForItsTries)

@@ -1,6 +1,8 @@
 #pragma once
 // A slow instrument for the list run and the sweep: every reading's reply held back by less or
 // more than the program waits for it, and what a saved record must then hold.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -69,4 +71,32 @@ inline std::vector<std::vector<std::string>> RecordsOf(const std::string& Text, 
             records.push_back(f);
     }
     return records;
+}
+
+// A saved list result's records (Text), of steps at StepKHz: each names its own step's frequency,
+// and a measured one holds |Z| of the part at it. Gives the records and how many were measured.
+struct TListRecords {
+    int Records = 0;
+    int Measured = 0;
+};
+inline TListRecords ExpectListRecordsTheirOwnSteps(const std::string& Text, const std::vector<double>& StepKHz)
+{
+    TListRecords r;
+    for (const auto& f : RecordsOf(Text, 18)) {
+        if (f[0] == "Record_No")
+            continue;
+        ++r.Records;
+        const int step = std::stoi(f[2]);
+        if (step < 1 || step > static_cast<int>(StepKHz.size())) {
+            ADD_FAILURE() << "step " << f[2];
+            continue;
+        }
+        const double kHz = StepKHz[static_cast<size_t>(step - 1)];
+        EXPECT_DOUBLE_EQ(std::stod(f[6]), kHz) << "step " << step;
+        if (f[9] == "(null)")
+            continue;
+        ++r.Measured;
+        EXPECT_NEAR(Ohms(f[9], f[10]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "step " << step;
+    }
+    return r;
 }
