@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "main/ExchangeTimes.h"
 #include "../panel/PanelTestSupport.h"
 #include "components/comm/Sercomm.h"
 #include "components/controls/Owbuttons.h"
@@ -991,9 +992,10 @@ TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAP
         RunSweep();
         const std::uint64_t took = ClockMilliseconds() - from;
         Sim->ClearFaults();
-        // A few seconds: the probe's wait, and on the test's clock a polling tick or two (the
-        // ticks run at real time, several program seconds each).
-        EXPECT_LT(took, quick + 5000) << "quick sweep " << quick;
+        // Less than a step given up costs: the probe's wait and a polling tick or two, which on
+        // the test's clock run at real time, several program seconds each (and more on a loaded
+        // machine).
+        EXPECT_LT(took, quick + ExchangeTimes::RunReadingPatienceMs) << "quick sweep " << quick;
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         int measured = 0;
         for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "main/ExchangeTimes.h"
 #include "list/ListPublic.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
@@ -109,9 +110,10 @@ TEST_F(ListRunFaults, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAStep)
             Sim->ClearFaults();
             EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
             EXPECT_EQ(Form->UnconfirmedNotice, "");
-            // A few seconds: the probe's wait, and on the test's clock a polling tick or two (the
-            // ticks run at real time, several program seconds each).
-            EXPECT_LT(took, quick + 5000) << "quick run " << quick;
+            // Less than a step given up costs: the probe's wait and a polling tick or two, which on
+            // the test's clock run at real time, several program seconds each (and more on a loaded
+            // machine).
+            EXPECT_LT(took, quick + ExchangeTimes::RunReadingPatienceMs) << "quick run " << quick;
             // One ask more at the most.
             const auto lines = Sim->Lines();
             const auto fetches = std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
