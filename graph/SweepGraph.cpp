@@ -452,7 +452,7 @@ void TLCRForm::SweepGraphTerminateBtnClick(TObject*)
     SetSweepGraphState("Terminate");
     // A point due after a reading already in is not taken, nor the TRIG of one set up.
     StepTimer->SetEnabled(false);
-    RunTriggerOwed = false;
+    ReadingWait.TriggerOwed = false;
 }
 
 void TLCRForm::SetSweepGraphCompareClick(TObject*)

@@ -10,6 +10,7 @@
 #include "list/ListStepSends.h"
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
+#include "main/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
 #include "platform/core/FloatConvert.h"
@@ -276,20 +277,20 @@ void TLCRForm::ListMeasTerminateBtnClick(TObject*)
     // A step due after a reading already in is not taken.
     StepTimer->SetEnabled(false);
     // Nor the TRIG of one set up: it was not measured, and its row goes.
-    if (RunTriggerOwed) {
-        RunTriggerOwed = false;
+    if (ReadingWait.TriggerOwed) {
+        ReadingWait.TriggerOwed = false;
         DropUntriggeredRow();
     }
     // A step already triggered may still be read; one that never answers is given up.
-    ListReplyTimer->SetInterval(std::max(1, static_cast<int>(LCRTimer->Interval())) * 5);
-    ListReplyTimer->SetEnabled(TriggeredReadingAwaited);
+    ListReplyTimer->SetInterval(std::max(1, static_cast<int>(LCRTimer->Interval())) * ExchangeTimes::LostReplyTicks);
+    ListReplyTimer->SetEnabled(ReadingWait.Triggered);
 }
 
 void ListReplyTimerTimer()
 {
     TLCRForm* f = LCRForm;
     f->ListReplyTimer->SetEnabled(false);
-    if (!f->TestIdle || !f->TriggeredReadingAwaited)
+    if (!f->TestIdle || !f->ReadingWait.Triggered)
         return;
     f->StopAwaitingReadings();
 }

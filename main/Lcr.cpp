@@ -430,23 +430,23 @@ void TLCRForm::LCRTimerTimer(TObject*)
             // A reading lost or given up counts towards the notice at once, one still due
             // after a few ticks.
             const bool due = Replies.ReadingDue(GetTickCount64());
-            if (++TicksWithoutReply >= LostReplyTicks || !due)
+            if (++ReadingWait.TicksWithoutReply >= LostReplyTicks || !due)
                 NoteLostReply();
             if (due || !Replies.OrderKnown())
                 return;
             RxBuffer.clear();
         }
-        TicksWithoutReply = 0;
+        ReadingWait.TicksWithoutReply = 0;
         ReplyReady = false;
-        RxBufferAtFetch = RxBuffer.size();
+        ReadingWait.BufferAtFetch = RxBuffer.size();
         SendCommand(query);
         return;
     }
     if (!RunPolled())
         return;
     // A terminated run whose reading never came waits no longer.
-    if (!TestRunning && TriggeredReadingAwaited && PageId >= 7 && PageId <= 9 &&
-        ++TicksWithoutReply >= LostReplyTicks) {
+    if (!TestRunning && ReadingWait.Triggered && PageId >= 7 && PageId <= 9 &&
+        ++ReadingWait.TicksWithoutReply >= LostReplyTicks) {
         StopAwaitingReadings();
         return;
     }
@@ -455,31 +455,29 @@ void TLCRForm::LCRTimerTimer(TObject*)
     const std::uint64_t now = GetTickCount64();
     if (Replies.ReadingDue(now)) {
         // Beyond its measuring time the wait counts towards the notice of unusable replies.
-        if (TriggeredReadingAwaited && now - TriggeredAt > static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())))
+        if (ReadingWait.Triggered && now > ReadingWait.MeasuredAt(MeasuringMs()))
             NoteLostReply();
         return;
     }
     // A run terminated meanwhile asks nothing more: a reading asked and lost is given up.
-    if (!TestRunning && TriggeredReadingAwaited && RunReadingDueBy != 0) {
+    if (!TestRunning && ReadingWait.Asked()) {
         StopAwaitingReadings();
         return;
     }
-    // While the order of the replies is made known again nothing is asked; the step's time
-    // runs all the same.
-    if (TriggeredReadingAwaited && RunReadingDueBy == 0 && !Replies.OrderKnown())
-        RunReadingDueBy = now + ReadingServiceMs() + RunReadingPatienceMs;
+    if (!Replies.OrderKnown())
+        ReadingWait.WaitingForOrder(now, ReadingServiceMs());
     // A step's reading that did not come within its time is given up, never taken from a
     // later reply.
-    if (TestRunning && TriggeredReadingAwaited && RunReadingDueBy != 0 && now >= RunReadingDueBy) {
+    if (TestRunning && ReadingWait.Overdue(now)) {
         LeaveStepUnmeasured();
         return;
     }
     // A step's reading asked before, neither taken nor due any more, and no reply came: lost.
-    if (TriggeredReadingAwaited && RunReadingDueBy != 0 && !ReplyReady)
+    if (ReadingWait.Asked() && !ReplyReady)
         NoteLostReply();
     if (!Replies.OrderKnown())
         return;
-    RxBufferAtFetch = RxBuffer.size();
+    ReadingWait.BufferAtFetch = RxBuffer.size();
     // Until a reply to it comes, usable or not.
     ReplyReady = false;
     SendCommand(query);
@@ -487,12 +485,12 @@ void TLCRForm::LCRTimerTimer(TObject*)
 
 std::uint64_t TLCRForm::ReadingServiceMs() const
 {
-    const auto measuring = static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+    const std::uint64_t measuring = MeasuringMs();
     // A run's reading is measured from its trigger on; the pages' polling asks for one at once.
     if (!RunPolled())
         return measuring;
     const std::uint64_t now = GetTickCount64();
-    const std::uint64_t ready = TriggeredAt + measuring;
+    const std::uint64_t ready = ReadingWait.MeasuredAt(measuring);
     return ready > now ? ready - now : 0;
 }
 
@@ -500,7 +498,7 @@ void TLCRForm::LeaveStepUnmeasured()
 {
     // Should its reply still come, it is dropped: it is no later step's reading.
     Replies.ReadingsNoLongerWanted();
-    RunReadingDueBy = 0;
+    ReadingWait.DueBy = 0;
     NoteLostReply();
     ++UnmeasuredSteps;
     const AnsiString what = SweepIsActiveTest ? "point" : "step";
@@ -512,7 +510,7 @@ void TLCRForm::LeaveStepUnmeasured()
     // Over the notice of unusable replies, if it stands: the steps without a reading stay
     // named until the next run, that notice comes back while the next reading is awaited.
     ShowStandingStatus();
-    TriggeredReadingAwaited = false;
+    ReadingWait.ReadingDone();
     LCRTimer->SetEnabled(false);
     NextRunStep(!TestIdle, false);
 }
@@ -533,7 +531,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
     }
     // What came since the last fetch is this reply; anything before it was left of a reply
     // cut short, and the notice names what this one held.
-    const size_t replyFrom = RxBufferAtFetch < RxBuffer.size() ? RxBufferAtFetch : 0;
+    const size_t replyFrom = ReadingWait.BufferAtFetch < RxBuffer.size() ? ReadingWait.BufferAtFetch : 0;
     const size_t replyLength = LineEndsAsLf(RxBuffer.substr(replyFrom)).size();
     RxBuffer = LineEndsAsLf(RxBuffer);
     const int L = static_cast<int>(RxBuffer.size());
@@ -548,7 +546,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         L == expected || (main && (L == full.Length(true) || (L == full.Length(false) && CompOn == 0)));
     // A run takes exactly one reading per trigger; other readings are not its own.
     const bool runReply = PageId >= 7 && PageId <= 9;
-    const bool unasked = runReply && !TriggeredReadingAwaited;
+    const bool unasked = runReply && !ReadingWait.Triggered;
     AnsiString unusable;
     if (unasked)
         DiscardReply = true;
@@ -581,7 +579,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         return;
     }
     RxBuffer.clear();
-    TicksWithoutReply = 0;
+    ReadingWait.TicksWithoutReply = 0;
     ClearUnusableRepliesNotice();
     if (runReply) {
         AdvanceRun();
@@ -608,7 +606,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 
 void TLCRForm::AskAgainIfLost()
 {
-    const bool awaited = TriggeredReadingAwaited || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
+    const bool awaited = ReadingWait.Triggered || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
     if (Connected && awaited && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingDue(GetTickCount64()))
         LCRTimerTimer(this);
 }
@@ -651,12 +649,7 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
 {
     // Polling goes on asking; after a few seconds of nothing but unusable replies the user is
     // told what is wrong rather than left before a page that never changes.
-    const std::uint64_t now = GetTickCount64();
-    if (!RepliesUnusable) {
-        RepliesUnusable = true;
-        UnusableRepliesSince = now;
-    }
-    if (now - UnusableRepliesSince < UnusableRepliesNoticeMs)
+    if (!ReadingWait.UnusableLongEnough(GetTickCount64()))
         return;
     UnusableRepliesNotice = " Replies to " + LastCommand + " " + What + " ";
     if (StatusBar->SimpleText() != UnusableRepliesNotice)
@@ -683,7 +676,7 @@ void TLCRForm::ShowStandingStatus()
 
 void TLCRForm::ClearUnusableRepliesNotice()
 {
-    RepliesUnusable = false;
+    ReadingWait.Unusable = false;
     if (UnusableRepliesNotice.empty())
         return;
     // What stands until the next Start comes back.
@@ -720,14 +713,11 @@ void TLCRForm::StopAwaitingReadings()
 {
     // A reading given up is dropped should it still come.
     Replies.ReadingsNoLongerWanted();
-    RunReadingDueBy = 0;
-    TriggeredReadingAwaited = false;
-    TicksWithoutReply = 0;
+    ReadingWait.Stop();
     FetchStage = 1;
     ReplyReady = true;
     LCRTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
-    RunTriggerOwed = false;
     ClearUnusableRepliesNotice();
 }
 
@@ -736,11 +726,11 @@ void TLCRForm::EndPreviousRun()
     // A reading still on its way would land in the new run's table: it is taken if it comes
     // soon, else given up and dropped when it comes.
     TakeOwedRunReplies(EndedRunReadingMs);
-    if (TriggeredReadingAwaited)
+    if (ReadingWait.Triggered)
         StopAwaitingReadings();
     ListReplyTimer->SetEnabled(false);
     StepTimer->SetEnabled(false);
-    RunTriggerOwed = false;
+    ReadingWait.TriggerOwed = false;
 }
 
 void TLCRForm::EndOfCycle(bool AlcCheck)
@@ -782,14 +772,14 @@ void TLCRForm::EndOfCycle(bool AlcCheck)
 void TLCRForm::AdvanceRun()
 {
     // A usable reading came: the next one asked has a time of its own.
-    RunReadingDueBy = 0;
+    ReadingWait.DueBy = 0;
     const AnsiString cmd = LastCommand;
     const bool main = cmd == "FETC?" || cmd == "FETC:IMP?" || cmd == "FETC:MAIN?";
     // A run terminated while a step was under way: that step is read, and nothing of the run
     // follows it, not even into a run started meanwhile.
     const bool next = !TestIdle;
     if (main && AlcOn == 1 && AlcRetriggers < 2 && next) {
-        TriggeredReadingAwaited = false;
+        ReadingWait.Triggered = false;
         LCRTimer->SetEnabled(false);
         StepTimer->SetEnabled(true);
         return;
@@ -814,14 +804,14 @@ void TLCRForm::AdvanceRun()
         ReplyReady = true;
         return;
     }
-    TriggeredReadingAwaited = false;
+    ReadingWait.Triggered = false;
     LCRTimer->SetEnabled(false);
     NextRunStep(next, true);
 }
 
 void TLCRForm::NextRunStep(bool Next, bool Measured)
 {
-    RunReadingDueBy = 0;
+    ReadingWait.DueBy = 0;
     if (!SweepIsActiveTest) {
         const int steps = ListSetupGrid->GetRowCountEx() - 1;
         int loops = 0;
@@ -868,8 +858,8 @@ void TLCRForm::StepTimerTimer(TObject*)
     // passes, the window's loop running, so that a Terminate pressed meanwhile is drawn at
     // once; while it is held down nothing goes out (let go off it, the run goes on). The timer
     // looks again at its next tick.
-    const bool trigger = RunTriggerOwed;
-    if (RunRepliesOwed() || RunTerminateHeld() || (trigger && GetTickCount64() < RunTriggerDueAt)) {
+    const bool trigger = ReadingWait.TriggerOwed;
+    if (RunRepliesOwed() || RunTerminateHeld() || ReadingWait.TriggerWaiting(GetTickCount64())) {
         RunInputMark.Forget();
         return;
     }
@@ -879,13 +869,13 @@ void TLCRForm::StepTimerTimer(TObject*)
         return;
     StepTimer->SetEnabled(false);
     if (!Connected || (trigger && !TestRunning)) {
-        RunTriggerOwed = false;
+        ReadingWait.TriggerOwed = false;
         return;
     }
     if (trigger) {
         // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
         SendCommand("TRIG");
-        RunTriggerOwed = false;
+        ReadingWait.TriggerOwed = false;
         ReplyReady = true;
         LCRTimer->SetEnabled(true);
         return;
@@ -940,8 +930,8 @@ void TLCRForm::InstrumentOffLine()
     StepTimer->SetEnabled(false);
     // A run in progress ends as its Terminate ends it, with no reading left to wait for; so
     // does a step-by-step run waiting for its next Start, so that its steps can be saved.
-    const bool readingAwaited = TriggeredReadingAwaited;
-    TriggeredReadingAwaited = false;
+    const bool readingAwaited = ReadingWait.Triggered;
+    ReadingWait.Triggered = false;
     Replies.Clear();
     if (TestRunning || !TestIdle) {
         if (SweepIsActiveTest)
@@ -951,12 +941,12 @@ void TLCRForm::InstrumentOffLine()
     }
     if (readingAwaited && !SweepIsActiveTest)
         DropUnreadListStep();
-    RunTriggerOwed = false;
+    ReadingWait.TriggerOwed = false;
     ListReplyTimer->SetEnabled(false);
     // The log ends as STOP LOG ends it, while its page is still known: what comes after the
     // instrument is back (POWER's defaults) is not what its header says.
     StopLiveLog();
-    RepliesUnusable = false;
+    ReadingWait.Unusable = false;
     UnusableRepliesNotice.clear();
     LockCompIma->SetVisible(false);
     MainPanel->SetEnabled(false);

@@ -7,6 +7,7 @@
 
 #include "platform/forms/Form.h"
 #include "main/ReplyLedger.h"
+#include "main/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
 class TButton;
@@ -541,24 +542,14 @@ public:
     bool DiscardReply = false;
     bool VerifyBusy = false;
     int AlcRetriggers = 0;
-    // A list step or sweep point was triggered and its reading has not been taken yet.
-    bool TriggeredReadingAwaited = false;
-    // A list step's or sweep point's settings are out and its TRIG waits until RunTriggerDueAt
-    // (program ms), its measuring time, for the step timer to send it.
-    bool RunTriggerOwed = false;
-    std::uint64_t RunTriggerDueAt = 0;
+    // What the polling and a run wait for: the triggered reading, its time, the step's TRIG.
+    TReadingWait ReadingWait;
     // What the user did is taken in before the step timer sends anything of the run.
     TUserInputMark RunInputMark;
     // The run's Terminate is held down: its click may still come.
     bool RunTerminateHeld() const;
-    // Polling ticks that passed while a fetch reply was awaited.
-    int TicksWithoutReply = 0;
-    // When (program ms) the reading of the list step or sweep point under way was triggered.
-    std::uint64_t TriggeredAt = 0;
     // The replies the instrument owes, in the order it answers them.
     TReplyLedger Replies;
-    // When (program ms) the reading asked for the step under way is given up; 0 before it is asked.
-    std::uint64_t RunReadingDueBy = 0;
     // Program ms the instrument takes to measure the reading asked for now: a run's from its
     // trigger on, the pages' whole.
     std::uint64_t ReadingServiceMs() const;
@@ -571,11 +562,6 @@ public:
     void ClearUnmeasuredNotice();
     // After a step's reading (Measured) or without it: the next step, loop or the run's end.
     void NextRunStep(bool Next, bool Measured);
-    // What RxBuffer held when the polling last asked.
-    size_t RxBufferAtFetch = 0;
-    // Every fetch reply since UnusableRepliesSince (program ms) was dropped as unusable.
-    bool RepliesUnusable = false;
-    std::uint64_t UnusableRepliesSince = 0;
     // The status bar text that names them, while it stands.
     AnsiString UnusableRepliesNotice;
     // The status bar text that names a setting the instrument did not confirm, while it

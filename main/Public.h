@@ -95,6 +95,8 @@ private:
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind);
 // The instrument's measuring time in ms, and a sleep for it.
 long long MeasureTimeMs();
+// The same as the exchange's waits count it: never below 0.
+std::uint64_t MeasuringMs();
 void WaitMeasureTime();
 // A list step's or sweep point's TRIG, once Ms (its measuring time) has passed: the step timer
 // sends it and starts the polling, the window's loop running meanwhile, so that a Terminate

@@ -178,13 +178,8 @@ void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
             const std::uint64_t patience =
                 !reading ? OtherReplyPatienceMs : run ? RunReadingPatienceMs : PollReadingPatienceMs;
             const auto id = f->Replies.Asked(q, form, now, reading ? f->ReadingServiceMs() : 0, patience, Asker);
-            // A reply lost or spoilt on the way costs one ask more, not the step: each ask has
-            // its time, up to twice the first one's.
-            if (run && Asker == TReplyLedger::TAsker::Program) {
-                const std::uint64_t cap =
-                    f->TriggeredAt + static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) + 2 * patience;
-                f->RunReadingDueBy = std::min(f->Replies.DueAt(id) + patience, cap);
-            }
+            if (run && Asker == TReplyLedger::TAsker::Program)
+                f->ReadingWait.AskedBy(f->Replies.DueAt(id), MeasuringMs());
         }
     }
 }
@@ -262,9 +257,7 @@ void SendCommand(const AnsiString& Command)
     f->LastCommand = Command;
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
-        f->TriggeredReadingAwaited = true;
-        f->TriggeredAt = GetTickCount64();
-        f->RunReadingDueBy = 0;
+        f->ReadingWait.TriggeredNow(GetTickCount64());
         f->ReplyReady = true;
     }
     WritePort(Command + "\n");
@@ -639,6 +632,11 @@ AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind)
     return Trim(FormatSignificant(value, 7)) + prefix;
 }
 
+std::uint64_t MeasuringMs()
+{
+    return static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs()));
+}
+
 long long MeasureTimeMs()
 {
     TLCRForm* f = LCRForm;
@@ -692,8 +690,7 @@ void TriggerStepAfter(long long Ms)
     // A wait of the window's thread all the same: a test's instrument settles for it.
     if (ms > 0)
         SettleClock(ms);
-    f->RunTriggerDueAt = GetTickCount64() + ms;
-    f->RunTriggerOwed = true;
+    f->ReadingWait.TriggerAfter(GetTickCount64(), ms);
     f->StepTimer->SetEnabled(true);
 }
 

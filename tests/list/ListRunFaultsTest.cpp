@@ -164,7 +164,7 @@ TEST_F(ListRunFaults, StartRightAfterTerminateWaitsForTheOwedReadingNoLongerThan
     Sim->SetFaultSettings(s);
     Sim->SetFault(TSimFault::Silence);
     ClickButton(Form->ListMeasStartBtn);
-    ASSERT_TRUE(RunUntil([&] { return Form->TriggeredReadingAwaited && Form->RunReadingDueBy != 0; }));
+    ASSERT_TRUE(RunUntil([&] { return Form->ReadingWait.Asked(); }));
     ClickButton(Form->ListMeasTerminateBtn);
     pressed = ClockMilliseconds();
     ClickButton(Form->ListMeasStartBtn);

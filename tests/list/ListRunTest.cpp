@@ -516,7 +516,7 @@ TEST_F(ListRun, TerminateGivesUpAReadingThatNeverComes)
     ASSERT_TRUE(RunUntil([&] { return fetches() >= 1; }));
     ClickButton(Form->ListMeasTerminateBtn);
     const auto atTerminate = fetches();
-    ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled() && !Form->TriggeredReadingAwaited; }));
+    ASSERT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled() && !Form->ReadingWait.Triggered; }));
     // Within a few polling intervals; the reading still owed is not asked for again.
     EXPECT_EQ(fetches(), atTerminate);
     const auto stopped = fetches();

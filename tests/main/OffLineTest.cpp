@@ -405,7 +405,7 @@ TEST_F(OffLine, AStepSetUpButNotTriggeredGoesWhenTheCableIsPulledAsAtTerminate)
             TReadingUser reader(500);
             Click(StartButton(false));
             if (c.AtTriggerWait) {
-                ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo == 3 && Form->RunTriggerOwed; }));
+                ASSERT_TRUE(RunUntil([&] { return Form->ListRecordNo == 3 && Form->ReadingWait.TriggerOwed; }));
                 if (c.Pull)
                     Sim->HangUp();
                 else
@@ -503,7 +503,7 @@ TEST_F(OffLine, AStepWhoseReadingCanNoLongerComeGoesWhenTheCableIsPulled)
             return std::count(sent.begin(), sent.end(), "TRIG");
         };
         Click(StartButton(false));
-        ASSERT_TRUE(RunUntil([&] { return triggers() == 3 && Form->TriggeredReadingAwaited; }));
+        ASSERT_TRUE(RunUntil([&] { return triggers() == 3 && Form->ReadingWait.Triggered; }));
         RunFor(200);
         SetClockSettleHook(nullptr);
         PullCable();
