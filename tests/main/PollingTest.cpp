@@ -554,7 +554,7 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
         {"cut short", TSimFault::Truncate, 0}, {"garbled", TSimFault::Garbage, 0}, {"doubled", TSimFault::Doubled, 0},
         {"unasked in front", TSimFault::UnaskedReply, 0}, {"0.4 s late", TSimFault::Slow, 400},
         {"1.5 s late", TSimFault::Slow, 1500}, {"6 s late", TSimFault::Slow, 6000}, {"12 s late", TSimFault::Slow, 12000},
-        {"25 s late", TSimFault::Slow, 25000}};
+        {"25 s late", TSimFault::Slow, 25000}, {"40 s late", TSimFault::Slow, 40000}};
     const double kHz[] = {10.0, 100.0, 1.0, 50.0};
     // The records logged before each change, and the frequency it set.
     std::vector<std::pair<int, double>> changes;
