@@ -5,6 +5,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/SlowReadings.h"
 #include "tests/support/TestOutput.h"
 
 class ListRunNotice : public ListFixture {
@@ -14,13 +15,18 @@ protected:
         ListFixture::SetUp();
         ConnectForRun(false);
     }
-    // Start, and the status bar at each of the program's waits until the run is over.
+    // Start, and the status bar at each of the program's waits and each turn of the window's
+    // loop until the run is over.
     std::vector<AnsiString> RunAndWatchStatus()
     {
         std::vector<AnsiString> seen;
         RecordProgramWaits([&] { seen.push_back(Form->StatusBar->SimpleText()); });
         ClickButton(Form->ListMeasStartBtn);
-        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+        EXPECT_TRUE(RunUntil([&] {
+            if (seen.empty() || seen.back() != Form->StatusBar->SimpleText())
+                seen.push_back(Form->StatusBar->SimpleText());
+            return Form->TestIdle && !Form->LCRTimer->Enabled();
+        }));
         SetClockSettleHook(nullptr);
         return seen;
     }
@@ -53,4 +59,36 @@ TEST_F(ListRunNotice, ANotConfirmedStepIsNamedUntilTheNextRunStarts)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), notice), 0);
     EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
     EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+}
+
+// A model whose frequencies end at 100 kHz.
+class ListRunNoticeOnASmallerModel : public ListRunNotice {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectForRun(false, "ZVC");
+    }
+};
+
+// The last step's frequency is one the instrument does not take. Readings so late that the
+// notice of unusable replies takes the bar meanwhile do not wipe the step's notice: the run
+// ends naming it, not as if every step were measured at its setting.
+TEST_F(ListRunNoticeOnASmallerModel, ANotConfirmedStepStaysNamedThroughTheNoticeOfLateReadings)
+{
+    FillSteps({KHzStep("1", "1.000"), KHzStep("2", "150.0")});
+    const AnsiString notice = " The instrument did not confirm FREQ 150.0k ";
+    int lateNamed = 0;
+    for (const int lateMs : {0, 1500, 4500, 6000}) {
+        SCOPED_TRACE(std::to_string(lateMs) + " ms late");
+        if (lateMs > 0)
+            MakeReadingsLate(*Sim, lateMs);
+        const std::vector<AnsiString> seen = RunAndWatchStatus();
+        Sim->ClearFaults();
+        EXPECT_EQ(Form->StatusBar->SimpleText(), notice);
+        lateNamed += std::any_of(seen.begin(), seen.end(), [](const AnsiString& s) { return s.find(" Replies to FETC") == 0; });
+        EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+    }
+    // The case this is about: the late readings' notice took the bar during a run.
+    EXPECT_GE(lateNamed, 1);
 }

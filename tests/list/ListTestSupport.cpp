@@ -15,9 +15,9 @@ void ListFixture::SetUpTestSuite()
     MainWindowFixture::SetUpTestSuite();
 }
 
-void ListFixture::ConnectForRun(bool SetupTab)
+void ListFixture::ConnectForRun(bool SetupTab, const AnsiString& Model)
 {
-    ConnectSim();
+    ConnectSim(Model);
     ASSERT_TRUE(Form->Connected);
     ConnectedStatus = Form->StatusBar->SimpleText();
     ShowListTab(SetupTab);

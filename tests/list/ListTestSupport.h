@@ -34,16 +34,16 @@ protected:
     TRavArodozIdad* Meas() const { return Form->ListMeasGrid; }
 
     // The simulated instrument on the bench port, connected through Setting as a user does.
-    void ConnectSim()
+    void ConnectSim(const AnsiString& Model = "ZVE")
     {
-        StartSim();
+        StartSim(Model);
         ConnectThroughPanel();
     }
     // The list tabs as the title soft keys leave them (without an instrument to switch).
     void ShowListTab(bool Setup);
     // Connected to the simulated instrument, on a list tab, the polling off and no box shown
     // yet: ready for Start. ConnectedStatus is what the status bar then says.
-    void ConnectForRun(bool SetupTab);
+    void ConnectForRun(bool SetupTab, const AnsiString& Model = "ZVE");
     AnsiString ConnectedStatus;
     // A step of 18 cells, Cs-Rs at KHz kHz and 1 V.
     static std::vector<AnsiString> KHzStep(const char* N, const char* KHz);
