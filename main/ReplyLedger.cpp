@@ -41,6 +41,14 @@ TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm&
     o.SentAt = Now;
     o.ServiceMs = ServiceMs;
     o.PatienceMs = PatienceMs;
+    // Something other than a marker goes out behind the newest marker owed: its replies may
+    // come between that marker's answer and the next one's.
+    if (!IsMarkerLike(o)) {
+        const auto marker =
+            std::find_if(FOwed.rbegin(), FOwed.rend(), [&](const TOwed& m) { return IsMarkerLike(m); });
+        if (marker != FOwed.rend())
+            marker->QueriesAfter = true;
+    }
     FOwed.push_back(o);
     return o.Id;
 }
@@ -133,8 +141,10 @@ void TReplyLedger::Tick(std::uint64_t Now)
             continue;
         }
         // Lost or only late: which, nobody can tell until a marker's answer comes.
-        if (o.Form.Kind == TReplyForm::Reading)
+        if (o.Form.Kind == TReplyForm::Reading) {
             FGivenUpReadingReadyAt = o.SentAt + o.ServiceMs;
+            FBoundMarker = 0;
+        }
         FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
         LoseOrder(Now);
         i = 0;
@@ -166,7 +176,9 @@ void TReplyLedger::MarkerAsked(std::uint64_t Now)
     for (TOwed& o : FOwed)
         o.Probed = true;
     const std::uint64_t patience = std::min(MarkerPatienceMs << std::min(FMarkerStreak, 4), MarkerPatienceMaxMs);
-    Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, patience, TAsker::Marker);
+    const TId id = Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, patience, TAsker::Marker);
+    if (FGivenUpReadingReadyAt != 0 && FBoundMarker == 0)
+        FBoundMarker = id;
 }
 
 void TReplyLedger::Learn(const TOwed& O, std::uint64_t Now)
@@ -196,18 +208,51 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         // What stands before it is a reply cut short, run into it.
         if (Line.size() > FIdentification.size() && !FIdentification.empty())
             FCutSize = Line.size() - FIdentification.size();
+        if (FSpareAnswers > 0 && Now >= FSpareSince + MarkerAnswerKeptMs)
+            FSpareAnswers = 0;
+        // The late answer of a marker taken with a later one's: whatever was asked since comes
+        // after it, and nothing asked is lost for it.
+        if (FSpareAnswers > 0 && FOrderKnown && !FOwed.empty() && !IsMarkerLike(FOwed.front())) {
+            --FSpareAnswers;
+            FLastLineAt = FChainFrom = Now;
+            return;
+        }
         // It answers the oldest identification owed; replies owed before that one were lost.
         const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return IsMarkerLike(o); });
         if (it != FOwed.end()) {
             const TOwed o = *it;
-            Learn(o, Now);
-            // A reading given up came, if at all, before this: the readings take at most that
-            // long, and the next one is waited for so long.
-            if (!FOrderKnown && FGivenUpReadingReadyAt != 0 && Now > FGivenUpReadingReadyAt)
-                FDelayMs[1] = std::max(FDelayMs[1], Now - FGivenUpReadingReadyAt);
-            FGivenUpReadingReadyAt = 0;
-            FOwed.erase(FOwed.begin(), it + 1);
+            // Markers sent one after another with nothing asked between them have answers
+            // alike and nothing between them: this answers them all, and those still to come
+            // are spare. (Else one marker's answer lost would pair every later answer with the
+            // marker before its own, for good.)
+            auto last = it;
+            while (!last->QueriesAfter && last + 1 != FOwed.end() && IsMarkerLike(*(last + 1))) {
+                ++last;
+                ++FSpareAnswers;
+                FSpareSince = Now;
+            }
+            // A marker given up, and another still owed behind it: whose answer this is nobody
+            // can tell yet. The later one's answer, or its time running out, will tell.
+            const bool laterMarker =
+                std::any_of(last + 1, FOwed.end(), [&](const TOwed& m) { return IsMarkerLike(m); });
+            const bool known = !(o.TimedOut && laterMarker);
+            // Its time tells the link's delay only when nothing owed before it was lost: else
+            // it holds the wait for what never came.
+            if (FOrderKnown && it == FOwed.begin())
+                Learn(o, Now);
+            // A reading given up came, if at all, before the first marker sent after it: the
+            // readings take at most that long, and the next one is waited for so long. A later
+            // marker's answer holds the earlier ones' waits as well, and tells nothing.
+            if (FBoundMarker != 0 && o.Id >= FBoundMarker) {
+                if (o.Id == FBoundMarker && !FOrderKnown && Now > FGivenUpReadingReadyAt)
+                    FDelayMs[1] = std::max(FDelayMs[1], Now - FGivenUpReadingReadyAt);
+                FGivenUpReadingReadyAt = 0;
+                FBoundMarker = 0;
+            }
+            FOwed.erase(FOwed.begin(), last + 1);
             FOrderKnown = true;
+            if (!known)
+                LoseOrder(Now);
             FMarkerStreak = 0;
             FChainFrom = Now;
             if (o.Wanted)
@@ -215,8 +260,11 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
             else if (o.Asker == TAsker::Program)
                 FLateIdentificationMs = Now - o.SentAt;
         } else {
-            // The answer to a marker already given up: what was asked after it comes next.
+            // The answer to a marker already given up, or a spare one: what was asked after
+            // it comes next.
             FOrderKnown = true;
+            if (FSpareAnswers > 0)
+                --FSpareAnswers;
         }
         FLastLineAt = Now;
         return;

@@ -88,6 +88,7 @@ private:
         bool Wanted = true;
         bool Probed = false;
         bool TimedOut = false; // a marker given up, whose answer may still come
+        bool QueriesAfter = false; // a marker: something else was asked after it
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;
         std::uint64_t PatienceMs = 0;
@@ -122,6 +123,9 @@ private:
     std::uint64_t FDelayMs[2] = {0, 0};
     std::uint64_t FLateIdentificationMs = 0;
     std::uint64_t FGivenUpReadingReadyAt = 0; // a reading given up was ready then
+    TId FBoundMarker = 0;           // the first marker sent after it
+    int FSpareAnswers = 0;          // answers still to come of markers already taken as answered
+    std::uint64_t FSpareSince = 0;
     AnsiString FIdentification;
     AnsiString FTerminal;
 };

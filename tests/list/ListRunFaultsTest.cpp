@@ -136,7 +136,11 @@ TEST_F(ListRunFaults, RandomFaultsNeverPutAReadingInAnotherStep)
         s.SlowMs = std::uniform_int_distribution<int>(200, 12000)(random);
         Sim->SetFaultSettings(s);
         ClickButton(Form->ListMeasStartBtn);
+        const std::uint64_t started = ClockMilliseconds();
         while (!Form->TestIdle) {
+            // Each step given up at worst: never a stall.
+            ASSERT_LT(ClockMilliseconds() - started, 8 * 60000u)
+                << "the run stands at step " << Form->ListStep << "; status:" << Form->StatusBar->SimpleText();
             Sim->SetFault(faults[std::uniform_int_distribution<size_t>(0, std::size(faults) - 1)(random)], 1);
             RunUntil([&] { return Form->TestIdle; }, std::uniform_int_distribution<int>(20, 400)(random));
         }
@@ -144,7 +148,10 @@ TEST_F(ListRunFaults, RandomFaultsNeverPutAReadingInAnotherStep)
         Sim->ClearFaults();
         ExpectEachRecordItsOwnStepsReading();
     }
-    // The instrument well again: the next run measures every step.
+    // The instrument well again, nothing of the faulty runs still held back: the next run
+    // measures every step.
+    ASSERT_TRUE(RunUntil([&] { return Sim->RepliesOnTheirWay() == 0; }));
+    RunFor(500);
     Run();
     EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 8) << Form->StatusBar->SimpleText();
 }

@@ -155,3 +155,29 @@ TEST(ReplyLedger, TheTerminalsRepliesAreKeptForItThroughSettings)
     EXPECT_EQ(ledger.Take(Reading + "\n" + Freq + "\n", 100), Freq + "\n");
     EXPECT_EQ(ledger.TakeTerminalReplies(), Reading + "\n");
 }
+
+// A marker given up, another sent with nothing asked between them: one answer comes, the
+// first marker's (late) or the second's (the first lost). Either way the next query's reply is
+// its own, and a second answer, should it come, is nobody's; one marker's answer lost never
+// leaves every later answer paired with the marker before its own.
+TEST(ReplyLedger, AMarkersLostAnswerDoesNotShiftTheAnswersAfterIt)
+{
+    for (const bool bothAnswer : {false, true}) {
+        SCOPED_TRACE(bothAnswer ? "the first marker's answer late" : "the first marker's answer lost");
+        TReplyLedger ledger;
+        ledger.SetIdentification(Ident);
+        const auto lost = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 0, 500);
+        ledger.GiveUp(lost, 1000);
+        ASSERT_TRUE(ledger.MarkerDue(1000));
+        ledger.MarkerAsked(1000);
+        ledger.Tick(1000 + MarkerPatienceMs);
+        ASSERT_TRUE(ledger.MarkerDue(1000 + MarkerPatienceMs));
+        ledger.MarkerAsked(1000 + MarkerPatienceMs);
+        EXPECT_EQ(ledger.Take(Ident + "\n", 3100), "");
+        EXPECT_TRUE(ledger.OrderKnown());
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 3200, 0, 2000);
+        const AnsiString second = bothAnswer ? Ident + "\n" : "";
+        EXPECT_EQ(ledger.Take(second + LaterReading + "\n", 3300), LaterReading + "\n");
+        EXPECT_TRUE(ledger.OrderKnown());
+    }
+}
