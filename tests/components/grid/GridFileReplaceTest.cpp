@@ -293,7 +293,8 @@ TEST(GridFileReplace, LinksAndFilesBesideTheFileAreNeitherFollowedNorTaken)
                 read.resize(n > 0 ? size_t(n) : 0);
                 return std::string(wrote ? "" : "not written; ") + (read == oldBytes ? "read the old file" : "read another");
             });
-            EXPECT_TRUE(holder.HoldsAFileIn(folder));
+            // The saved file, opened after the user's own: both are held before the save.
+            EXPECT_TRUE(holder.HoldsAFileIn(folder, fs::path(names[0]).filename().string()));
             EXPECT_EQ(ErrorOf([&] { k.save(*next, file); }), "no error");
             WriteBytes(go, "");
             EXPECT_EQ(holder.Result(), links ? "not written; read the old file" : "read the old file");
