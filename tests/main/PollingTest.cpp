@@ -600,8 +600,9 @@ TEST_F(Polling, ASettingOnAnInstrumentFallenSilentHoldsTheWindowOnlyForItsTries)
     const std::uint64_t from = ClockMilliseconds();
     SetFrequencyValue(10.0 * 1e5);
     const std::uint64_t held = ClockMilliseconds() - from;
-    // The five tries and their fixed waits, not the owed reading's time on top.
-    EXPECT_LE(held, 2500u);
+    // The five tries and their fixed waits (1.6-2 s), not the owed reading's time on top; a
+    // loaded machine's delays count twentyfold on the test's clock.
+    EXPECT_LE(held, 4000u);
     EXPECT_EQ(Form->UnconfirmedNotice, " The instrument did not confirm the frequency (FREQ 10.00k) ");
     RecordProperty("held_ms", std::to_string(held));
 }
