@@ -73,13 +73,16 @@ protected:
 
 // The last step's frequency is one the instrument does not take. Readings so late that the
 // notice of unusable replies takes the bar meanwhile do not wipe the step's notice: the run
-// ends naming it, not as if every step were measured at its setting.
+// ends naming it, not as if every step were measured at its setting. The program learns how late
+// the readings come, so whether that notice shows at 4.5 or 6 s depends on what it learned from
+// the row before; at twice that lateness it does.
 TEST_F(ListRunNoticeOnASmallerModel, ANotConfirmedStepStaysNamedThroughTheNoticeOfLateReadings)
 {
     FillSteps({KHzStep("1", "1.000"), KHzStep("2", "150.0")});
     const AnsiString notice = " The instrument did not confirm FREQ 150.0k ";
     int lateNamed = 0;
-    for (const int lateMs : {0, 1500, 4500, 6000}) {
+    std::string bars;
+    for (const int lateMs : {0, 1500, 4500, 6000, 12000}) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms late");
         if (lateMs > 0)
             MakeReadingsLate(*Sim, lateMs);
@@ -87,8 +90,12 @@ TEST_F(ListRunNoticeOnASmallerModel, ANotConfirmedStepStaysNamedThroughTheNotice
         Sim->ClearFaults();
         EXPECT_EQ(Form->StatusBar->SimpleText(), notice);
         lateNamed += std::any_of(seen.begin(), seen.end(), [](const AnsiString& s) { return s.find(" Replies to FETC") == 0; });
+        bars += std::to_string(lateMs) + " ms late:\n";
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (i == 0 || seen[i] != seen[i - 1])
+                bars += "  [" + seen[i] + "]\n";
         EXPECT_EQ(Meas()->GetRowCountEx(), 3);
     }
     // The case this is about: the late readings' notice took the bar during a run.
-    EXPECT_GE(lateNamed, 1);
+    EXPECT_GE(lateNamed, 1) << bars;
 }
