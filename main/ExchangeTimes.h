@@ -5,27 +5,27 @@
 
 namespace ExchangeTimes {
 
-// A list step or sweep point waits for its reading this long beyond its measuring time; the
-// measurement pages ask again after this long beyond theirs.
+// A list step or sweep point asks again for a reading lost or spoilt while its asks are within
+// this long beyond its measuring time.
 constexpr std::uint64_t RunReadingPatienceMs = 10000;
-constexpr std::uint64_t PollReadingPatienceMs = 2000;
-// Any other reply (a read-back, an identification) is given up this long after it was due.
-constexpr std::uint64_t OtherReplyPatienceMs = 2000;
-// A wanted reply this long past its due time is probed for: a query whose reply cannot be
-// mistaken goes out behind it, so that a lost reply shows as soon as the probe's answer comes.
+// A wanted reply this long past its due time is probed for: a marker goes out behind it, so
+// that a lost reply shows as soon as the marker's answer comes, and a late one as it comes.
 constexpr std::uint64_t ProbeAfterMs = 500;
-// A query of known answer sent to make the order of the replies known again is given up after
-// this long, twice as long after each one in a row that got no answer, at most MarkerPatienceMaxMs.
-constexpr std::uint64_t MarkerPatienceMs = 2000;
-constexpr std::uint64_t MarkerPatienceMaxMs = 16000;
-// A marker given up is still told apart from a later one for this long after it was sent: its
-// late answer is then not taken for the later one's, which would put what came between them
-// in the wrong place.
-constexpr std::uint64_t MarkerAnswerKeptMs = 30000;
+// Nothing at all came from the instrument for this long while replies are overdue: a marker
+// goes out again, so that an instrument that answers again is read at once.
+constexpr std::uint64_t SilenceMs = 1000;
+// A list step or sweep point whose reading is owed is left unmeasured once nothing at all came
+// for this long past its due time. Longer than the slowest instrument takes for a reading.
+constexpr std::uint64_t StepSilenceMs = 60000;
 // A line whose characters stopped coming this long ago is no longer on its way.
 constexpr std::uint64_t LineOnItsWayMs = 1000;
-// A reply delay below this is the instrument's own pace, not a slow link's.
+// A reply delay below this is the instrument's own pace, not a slow link's; above it, a reply
+// is waited for this share of the delay longer (at least SlowLinkSlackMs).
 constexpr std::uint64_t SlowLinkMs = 100;
+constexpr std::uint64_t SlowLinkSlackMs = 300;
+constexpr std::uint64_t SlowLinkSlackDivisor = 2;
+// A faster reply brings the learned delay down by this share of the difference (1/N).
+constexpr std::uint64_t DelayLearnDivisor = 4;
 // The connection waits this long for the instrument's identification (1200 Bd / other rates).
 constexpr std::uint64_t IdentifyPatienceLongMs = 5000;
 constexpr std::uint64_t IdentifyPatienceMs = 3000;

@@ -427,12 +427,12 @@ void TLCRForm::LCRTimerTimer(TObject*)
         // One reading at a time, and none while the order of the replies is made known again:
         // the instrument is never asked faster than it answers.
         if (!ReplyReady) {
-            // A reading lost or given up counts towards the notice at once, one still due
-            // after a few ticks.
-            const bool due = Replies.ReadingDue(GetTickCount64());
-            if (++ReadingWait.TicksWithoutReply >= LostReplyTicks || !due)
+            // A reading shown lost or spoilt counts towards the notice at once; one still owed
+            // only after a few ticks past its due time at the pace the instrument has shown.
+            const bool owed = Replies.ReadingOwed();
+            if (!owed || (Replies.ReadingOverdue(GetTickCount64()) && ++ReadingWait.TicksWithoutReply >= LostReplyTicks))
                 NoteLostReply();
-            if (due || !Replies.OrderKnown())
+            if (owed || !Replies.OrderKnown())
                 return;
             RxBuffer.clear();
         }
@@ -453,9 +453,15 @@ void TLCRForm::LCRTimerTimer(TObject*)
     // One reading asked at a time, also by a run that ended: a query more would only queue
     // behind the one the instrument is answering, and its reply would come during the next step.
     const std::uint64_t now = GetTickCount64();
-    if (Replies.ReadingDue(now)) {
-        // Beyond its measuring time the wait counts towards the notice of unusable replies.
-        if (ReadingWait.Triggered && now > ReadingWait.MeasuredAt(MeasuringMs()))
+    if (Replies.ReadingOwed()) {
+        // A late reading is waited for as long as it takes; only an instrument that answers
+        // nothing at all leaves the step unmeasured.
+        if (TestRunning && ReadingWait.Triggered && Replies.ReadingSilentFor(now, StepSilenceMs)) {
+            LeaveStepUnmeasured();
+            return;
+        }
+        // Beyond its due time the wait counts towards the notice of unusable replies.
+        if (ReadingWait.Triggered && Replies.ReadingOverdue(now))
             NoteLostReply();
         return;
     }
@@ -607,7 +613,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 void TLCRForm::AskAgainIfLost()
 {
     const bool awaited = ReadingWait.Triggered || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
-    if (Connected && awaited && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingDue(GetTickCount64()))
+    if (Connected && awaited && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingOwed())
         LCRTimerTimer(this);
 }
 

@@ -175,23 +175,21 @@ void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
             const TReplyForm form = ReplyFormOf(q, ReplyInDcrForm());
             const bool reading = form.Kind == TReplyForm::Reading;
             const bool run = reading && f->RunPolled();
-            const std::uint64_t patience =
-                !reading ? OtherReplyPatienceMs : run ? RunReadingPatienceMs : PollReadingPatienceMs;
-            const auto id = f->Replies.Asked(q, form, now, reading ? f->ReadingServiceMs() : 0, patience, Asker);
+            const auto id = f->Replies.Asked(q, form, now, reading ? f->ReadingServiceMs() : 0, Asker);
             if (run && Asker == TReplyLedger::TAsker::Program)
                 f->ReadingWait.AskedBy(f->Replies.DueAt(id), MeasuringMs());
         }
     }
 }
 
-// A query whose reply cannot be mistaken goes out when the order of the replies is lost, or
-// when a wanted reply is overdue and nothing behind it would show whether it was lost.
-void EnsureOrderKnown()
+// A query whose reply cannot be mistaken goes out when the order of the replies is lost, when
+// a reply is overdue and nothing behind it would show whether it was lost, or before Next when
+// a reply given up could be taken for Next's.
+void EnsureOrderKnown(const AnsiString& Next = {})
 {
     TLCRForm* f = LCRForm;
     const std::uint64_t now = GetTickCount64();
-    f->Replies.Tick(now);
-    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now))
+    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now, Next))
         return;
     bool written = false;
     try {
@@ -220,7 +218,7 @@ bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
     // Whatever this asks is answered after the order is known again.
-    EnsureOrderKnown();
+    EnsureOrderKnown(Text);
     bool written = false;
     try {
         written = f->LCRCom->WriteText(Text);
@@ -336,7 +334,7 @@ void LookAtReplies()
 bool RunRepliesOwed()
 {
     TLCRForm* f = LCRForm;
-    return f->RunPolled() && f->Connected && f->LCRCom->Active() && f->Replies.ReadingDue(GetTickCount64());
+    return f->RunPolled() && f->Connected && f->LCRCom->Active() && f->Replies.ReadingOwed();
 }
 
 void TakeOwedRunReplies(std::uint64_t AtMostMs)

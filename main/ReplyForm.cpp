@@ -7,16 +7,34 @@
 
 namespace {
 
+// A number as the instrument writes one: a sign, digits with a point, an exponent. Two numbers
+// run together (a reply cut short into the next) are none.
 bool IsNumber(const AnsiString& Text)
 {
-    bool digit = false;
-    for (char c : Text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-'))
+        ++i;
+    bool mantissa = digits();
+    if (i < Text.size() && Text[i] == '.') {
+        ++i;
+        mantissa = digits() || mantissa;
+    }
+    if (!mantissa)
+        return false;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+        ++i;
+        if (i < Text.size() && (Text[i] == '+' || Text[i] == '-'))
+            ++i;
+        if (!digits())
             return false;
     }
-    return digit;
+    return i == Text.size();
 }
 
 std::vector<AnsiString> Parts(const AnsiString& Line)

@@ -14,9 +14,19 @@ constexpr size_t MaxLineLooked = 1024;
 // Answers kept for their askers to take.
 constexpr size_t AnswersKept = 32;
 
-bool IsLetter(char C)
+// Whether every query in Text (lines of commands parted by ';') is Query.
+bool AsksOnly(const AnsiString& Text, const AnsiString& Query)
 {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+    size_t start = 0;
+    for (;;) {
+        const size_t end = Text.find_first_of(";\n", start);
+        const AnsiString part = QueryName(Text.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+        if (part.find('?') != AnsiString::npos && part != Query)
+            return false;
+        if (end == AnsiString::npos)
+            return true;
+        start = end + 1;
+    }
 }
 
 } // namespace
@@ -26,11 +36,16 @@ bool TReplyLedger::IsIdentification(const AnsiString& Line) const
     if (!FIdentification.empty())
         return Line.size() >= FIdentification.size() &&
             Line.compare(Line.size() - FIdentification.size(), FIdentification.size(), FIdentification) == 0;
-    return !Line.empty() && IsLetter(Line[0]) && Line.find(',') != AnsiString::npos;
+    return !Line.empty() && AnyMarkerLike();
+}
+
+bool TReplyLedger::AnyMarkerLike() const
+{
+    return std::any_of(FOwed.begin(), FOwed.end(), IsMarkerLike);
 }
 
 TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm& Form, std::uint64_t Now,
-                                      std::uint64_t ServiceMs, std::uint64_t PatienceMs, TAsker Asker)
+                                      std::uint64_t ServiceMs, TAsker Asker)
 {
     TOwed o;
     o.Id = FNextId++;
@@ -40,16 +55,10 @@ TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm&
     o.Wanted = Asker != TAsker::Marker;
     o.SentAt = Now;
     o.ServiceMs = ServiceMs;
-    o.PatienceMs = PatienceMs;
-    // Something other than a marker goes out behind the newest marker owed: its replies may
-    // come between that marker's answer and the next one's.
-    if (!IsMarkerLike(o)) {
-        const auto marker =
-            std::find_if(FOwed.rbegin(), FOwed.rend(), [&](const TOwed& m) { return IsMarkerLike(m); });
-        if (marker != FOwed.rend())
-            marker->QueriesAfter = true;
-    }
+    if (FOwed.empty())
+        FChainFrom = Now;
     FOwed.push_back(o);
+    FLastSentAt = Now;
     return o.Id;
 }
 
@@ -60,135 +69,101 @@ void TReplyLedger::ReadingsNoLongerWanted()
             o.Wanted = false;
 }
 
+void TReplyLedger::GiveUp(TId Id, std::uint64_t Now)
+{
+    for (TOwed& o : FOwed)
+        if (o.Id == Id) {
+            o.Wanted = false;
+            o.GivenUp = true;
+            FLastGiveUpAt = Now;
+        }
+}
+
 std::uint64_t TReplyLedger::DueOf(size_t Index) const
 {
     // The instrument answers one query after another: each reply comes once the one before it
     // came, its measuring done, and the link's delay passed. A link gone silent gets no delay.
     const bool silent = Silent();
-    // From when the oldest reply owed became the oldest (the one before it came or was given
-    // up): nothing behind a reply comes before it, however late it is.
+    // From when the oldest reply owed became the oldest: nothing behind a reply comes before it.
     std::uint64_t t = FChainFrom;
     std::uint64_t slack = 0;
     for (size_t i = 0; i <= Index && i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
-        if (o.TimedOut)
-            continue;
         const bool reading = o.Form.Kind == TReplyForm::Reading;
         const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
         t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
-        slack = delay >= SlowLinkMs ? std::max<std::uint64_t>(300, delay / 2) : 0;
+        slack = delay >= SlowLinkMs ? std::max(SlowLinkSlackMs, delay / SlowLinkSlackDivisor) : 0;
     }
     return t + slack;
 }
 
-void TReplyLedger::GiveUp(TId Id, std::uint64_t Now)
+bool TReplyLedger::Overdue(size_t Index, std::uint64_t Now) const
 {
-    const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id; });
-    if (it == FOwed.end())
-        return;
-    if (IsMarkerLike(*it)) {
-        // An identification cannot be mistaken: it keeps its place, unwanted. Nothing is known
-        // of the link from it: its asker merely has what it wanted.
-        it->Wanted = false;
-        return;
+    return Now >= DueOf(Index) + ProbeAfterMs;
+}
+
+bool TReplyLedger::LineSilent(std::uint64_t Now) const
+{
+    return Now >= std::max(FLastByteAt, FLastSentAt) + SilenceMs;
+}
+
+bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
+{
+    if (FIdentification.empty() || FOwed.empty()) {
+        // Nothing owed: the order is known again as soon as anything is asked.
+        return !FKnown && !FIdentification.empty();
     }
-    FLastGiveUpAt = Now;
-    if (it == FOwed.begin())
-        FChainFrom = Now;
-    FOwed.erase(it);
-    LoseOrder(Now);
-}
-
-void TReplyLedger::LoseOrder(std::uint64_t)
-{
-    FOrderKnown = false;
-    FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return !IsMarkerLike(o); }),
-                FOwed.end());
-}
-
-void TReplyLedger::Tick(std::uint64_t Now)
-{
-    const bool lineComing = FLineSize > 0 && Now - FLastByteAt < LineOnItsWayMs;
-    for (size_t i = 0; i < FOwed.size();) {
+    // Entries behind the newest group (or all, with none): a group behind them would show
+    // what of them was lost.
+    size_t from = FOwed.size();
+    while (from > 0 && !IsMarkerLike(FOwed[from - 1]))
+        --from;
+    const bool groupAtEnd = from == FOwed.size();
+    const bool groupOwed = AnyMarkerLike();
+    if (groupAtEnd) {
+        // Waiting for the group: sent again at once when an answer was taken for a stray, and
+        // once the line falls silent with replies overdue, to be answered as soon as the
+        // instrument answers again.
+        return FStrayTaken || (LineSilent(Now) && Overdue(0, Now));
+    }
+    if (!FKnown && !groupOwed)
+        return true;
+    bool overdue = false;
+    bool doubtful = false;
+    for (size_t i = from; i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
-        if (o.TimedOut) {
-            // A marker given up may still be answered; its answer is told from a later one's
-            // for a while, then it is forgotten.
-            if (Now >= o.SentAt + MarkerAnswerKeptMs)
-                FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
-            else
-                ++i;
-            continue;
-        }
-        if (lineComing || Now < DueOf(i) + o.PatienceMs) {
-            ++i;
-            continue;
-        }
-        FLastGiveUpAt = Now;
-        if (i == 0)
-            FChainFrom = Now;
-        if (FLineSize > 0)
-            FCutSize = FLineSize;
-        if (IsMarkerLike(o)) {
-            if (o.Asker == TAsker::Marker) {
-                ++FMarkerStreak;
-                FOwed[i].TimedOut = true;
-                FOwed[i].Wanted = false;
-                ++i;
-            } else {
-                FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            continue;
-        }
-        // Lost or only late: which, nobody can tell until a marker's answer comes.
-        if (o.Form.Kind == TReplyForm::Reading) {
-            FGivenUpReadingReadyAt = o.SentAt + o.ServiceMs;
-            FBoundMarker = 0;
-        }
-        FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(i));
-        LoseOrder(Now);
-        i = 0;
+        overdue = overdue || Overdue(i, Now);
+        // A try given up, or answered by an earlier try: its reply may or may not still come,
+        // so another query's reply could be taken for it. Only the same query's tries follow it.
+        if ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query))
+            doubtful = true;
     }
-}
-
-bool TReplyLedger::MarkerDue(std::uint64_t Now) const
-{
-    if (FIdentification.empty())
+    if (doubtful)
+        return true;
+    if (!overdue)
         return false;
-    if (!FOrderKnown)
-        return std::none_of(
-            FOwed.begin(), FOwed.end(), [](const TOwed& o) { return o.Asker == TAsker::Marker && !o.TimedOut; });
-    for (size_t i = 0; i < FOwed.size(); ++i) {
-        const TOwed& o = FOwed[i];
-        if (IsMarkerLike(o))
-            return false; // an identification behind everything before it shows what was lost
-        if (o.Wanted && !o.Probed && Now >= DueOf(i) + ProbeAfterMs)
-            return true;
-    }
-    return false;
+    // Behind other queries a second group leaves the order unknown until it is settled: sent
+    // only once the line has been silent, when nothing else would ever make the order known.
+    return !groupOwed || LineSilent(Now);
 }
 
 void TReplyLedger::MarkerAsked(std::uint64_t Now)
 {
-    // What was owed before the marker, with the order lost, can no longer be paired: it goes.
-    if (!FOrderKnown)
-        LoseOrder(Now);
-    for (TOwed& o : FOwed)
-        o.Probed = true;
-    const std::uint64_t patience = std::min(MarkerPatienceMs << std::min(FMarkerStreak, 4), MarkerPatienceMaxMs);
-    const TId id = Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, patience, TAsker::Marker);
-    if (FGivenUpReadingReadyAt != 0 && FBoundMarker == 0)
-        FBoundMarker = id;
+    // A group already owed behind other queries: an answer may now be either group's.
+    if (AnyMarkerLike() && !IsMarkerLike(FOwed.back()))
+        FKnown = false;
+    Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, TAsker::Marker);
+    FStrayTaken = false;
 }
 
 void TReplyLedger::Learn(const TOwed& O, std::uint64_t Now)
 {
-    const std::uint64_t start = std::max(O.SentAt, FLastLineAt);
+    const std::uint64_t start = std::max(O.SentAt, FChainFrom);
     const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs);
     const std::uint64_t delay = Now > ready ? Now - ready : 0;
     std::uint64_t& d = FDelayMs[O.Form.Kind == TReplyForm::Reading ? 1 : 0];
     // A slower reply counts at once; a faster one brings the delay down step by step.
-    d = delay >= d ? delay : (3 * d + delay) / 4;
+    d = delay >= d ? delay : d - (d - delay) / DelayLearnDivisor;
 }
 
 void TReplyLedger::Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out)
@@ -202,112 +177,96 @@ void TReplyLedger::Deliver(const TOwed& O, const AnsiString& Line, AnsiString& O
         FAnswers.pop_front();
 }
 
+void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, AnsiString& Out)
+{
+    // What stands before it is a reply cut short, run into it.
+    if (!FIdentification.empty() && Line.size() > FIdentification.size())
+        FCutSize = Line.size() - FIdentification.size();
+    const auto first = std::find_if(FOwed.begin(), FOwed.end(), IsMarkerLike);
+    // A late answer of a group settled before, or an unasked one: nobody's. With other queries
+    // owed before the oldest group, it may be a stray as well as that group's answer: taken
+    // for a stray while one may still come, so that no reply owed is lost for it.
+    if (first == FOwed.end() || (FStrays > 0 && first != FOwed.begin())) {
+        if (FStrays > 0)
+            --FStrays;
+        // Should it have been the group's own answer, the next marker's answer settles it.
+        FStrayTaken = first != FOwed.end();
+        return;
+    }
+    auto end = first;
+    while (end != FOwed.end() && IsMarkerLike(*end))
+        ++end;
+    if (first == FOwed.begin() && FKnown)
+        Learn(*first, Now);
+    bool wanted = false;
+    for (auto it = first; it != end; ++it)
+        if (it->Wanted) {
+            Deliver(*it, FIdentification.empty() ? Line : FIdentification, Out);
+            wanted = true;
+        }
+    // The connection's own tries, given up: the link is too slow to use.
+    if (!wanted && first->Asker == TAsker::Program)
+        FLateIdentificationMs = Now - first->SentAt;
+    FStrays += static_cast<int>(end - first) - 1;
+    FOwed.erase(FOwed.begin(), end);
+    // A later group behind other queries: this answer may have been that group's.
+    FKnown = !AnyMarkerLike();
+    FChainFrom = Now;
+}
+
 void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString& Out)
 {
     if (IsIdentification(Line)) {
-        // What stands before it is a reply cut short, run into it.
-        if (Line.size() > FIdentification.size() && !FIdentification.empty())
-            FCutSize = Line.size() - FIdentification.size();
-        if (FSpareAnswers > 0 && Now >= FSpareSince + MarkerAnswerKeptMs)
-            FSpareAnswers = 0;
-        // The late answer of a marker taken with a later one's: whatever was asked since comes
-        // after it, and nothing asked is lost for it.
-        if (FSpareAnswers > 0 && FOrderKnown && !FOwed.empty() && !IsMarkerLike(FOwed.front())) {
-            --FSpareAnswers;
-            FLastLineAt = FChainFrom = Now;
-            return;
-        }
-        // It answers the oldest identification owed; replies owed before that one were lost.
-        const auto it = std::find_if(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return IsMarkerLike(o); });
-        if (it != FOwed.end()) {
-            const TOwed o = *it;
-            // Markers sent one after another with nothing asked between them have answers
-            // alike and nothing between them: this answers them all, and those still to come
-            // are spare. (Else one marker's answer lost would pair every later answer with the
-            // marker before its own, for good.)
-            auto last = it;
-            while (!last->QueriesAfter && last + 1 != FOwed.end() && IsMarkerLike(*(last + 1))) {
-                ++last;
-                ++FSpareAnswers;
-                FSpareSince = Now;
-            }
-            // A marker given up, and another still owed behind it: whose answer this is nobody
-            // can tell yet. The later one's answer, or its time running out, will tell.
-            const bool laterMarker =
-                std::any_of(last + 1, FOwed.end(), [&](const TOwed& m) { return IsMarkerLike(m); });
-            const bool known = !(o.TimedOut && laterMarker);
-            // Its time tells the link's delay only when nothing owed before it was lost: else
-            // it holds the wait for what never came.
-            if (FOrderKnown && it == FOwed.begin())
-                Learn(o, Now);
-            // A reading given up came, if at all, before the first marker sent after it: the
-            // readings take at most that long, and the next one is waited for so long. A later
-            // marker's answer holds the earlier ones' waits as well, and tells nothing.
-            if (FBoundMarker != 0 && o.Id >= FBoundMarker) {
-                if (o.Id == FBoundMarker && !FOrderKnown && Now > FGivenUpReadingReadyAt)
-                    FDelayMs[1] = std::max(FDelayMs[1], Now - FGivenUpReadingReadyAt);
-                FGivenUpReadingReadyAt = 0;
-                FBoundMarker = 0;
-            }
-            FOwed.erase(FOwed.begin(), last + 1);
-            FOrderKnown = true;
-            if (!known)
-                LoseOrder(Now);
-            FMarkerStreak = 0;
-            FChainFrom = Now;
-            if (o.Wanted)
-                Deliver(o, Line, Out);
-            else if (o.Asker == TAsker::Program)
-                FLateIdentificationMs = Now - o.SentAt;
-        } else {
-            // The answer to a marker already given up, or a spare one: what was asked after
-            // it comes next.
-            FOrderKnown = true;
-            if (FSpareAnswers > 0)
-                --FSpareAnswers;
-        }
-        FLastLineAt = Now;
+        OnIdentification(Line, Now, Out);
         return;
     }
     FCutSize = 0;
-    if (!FOrderKnown || FOwed.empty()) {
-        // Before a marker's answer nobody can tell whose it is; with nothing owed, nobody's. A
-        // line that may come after a marker lost does not put that marker's time off.
-        if (FOrderKnown)
-            FLastLineAt = FChainFrom = Now;
-        return;
-    }
+    if (!FKnown || FOwed.empty() || IsMarkerLike(FOwed.front()))
+        return; // nobody can tell whose it is, or it is nobody's
     const TOwed o = FOwed.front();
-    if (!IsMarkerLike(o) && o.Form.Fits(Line)) {
+    const bool fits = o.Form.Fits(Line);
+    // A whole reply of a form nothing owed has is nobody's: unasked, or doubled.
+    if (!fits && IsWholeReply(Line) &&
+        std::none_of(FOwed.begin(), FOwed.end(), [&](const TOwed& l) { return !IsMarkerLike(l) && l.Form.Fits(Line); }))
+        return;
+    FOwed.pop_front();
+    if (fits)
         Learn(o, Now);
-        FLastLineAt = FChainFrom = Now;
-        FOwed.pop_front();
+    FChainFrom = Now;
+    if (!fits) {
+        // Spoilt, cut short into the next reply, or a later query's form (the oldest's lost?):
+        // taken as the oldest's, spoilt; what comes after it is nobody's until a marker's
+        // answer tells the order again.
+        FKnown = false;
         if (o.Wanted)
             Deliver(o, Line, Out);
         return;
     }
-    // A whole reply of a form nothing owed has (an unasked reply, one doubled) is nobody's,
-    // and the order stands. One a later query could have (the oldest's reply lost?) or a
-    // spoilt one (garbage, cut short into the next) is taken as the oldest reply's, spoilt,
-    // and nothing after it until the order is known again.
-    FLastLineAt = FChainFrom = Now;
-    const bool laterFits =
-        std::any_of(FOwed.begin() + 1, FOwed.end(), [&](const TOwed& l) { return !IsMarkerLike(l) && l.Form.Fits(Line); });
-    if (!laterFits && IsWholeReply(Line))
+    FStrays = 0;
+    if (o.Wanted) {
+        Deliver(o, Line, Out);
         return;
-    if (!IsMarkerLike(o)) {
-        FOwed.pop_front();
-        if (o.Wanted)
-            Deliver(o, Line, Out);
     }
-    LoseOrder(Now);
+    // The tries of one query: an earlier try's reply is the answer the latest one waits for.
+    if (o.GivenUp)
+        for (TOwed& next : FOwed) {
+            if (next.Query != o.Query)
+                break;
+            if (next.Wanted && !next.Answered) {
+                next.Answered = true;
+                next.Wanted = false;
+                Deliver(next, Line, Out);
+                break;
+            }
+        }
 }
 
 AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now)
 {
     AnsiString out;
-    if (!Text.empty())
-        FLastByteAt = Now;
+    if (Text.empty())
+        return out;
+    FLastByteAt = Now;
     size_t from = 0;
     while (from < Text.size()) {
         const size_t lf = Text.find('\n', from);
@@ -327,19 +286,14 @@ AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now)
             line.pop_back();
         OnLine(line, Now, out);
     }
-    Tick(Now);
     return out;
 }
 
-bool TReplyLedger::ReadingDue(std::uint64_t Now) const
+bool TReplyLedger::ReadingOwed() const
 {
-    for (size_t i = 0; i < FOwed.size(); ++i) {
-        const TOwed& o = FOwed[i];
-        if (o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading &&
-            Now < DueOf(i) + o.PatienceMs)
-            return true;
-    }
-    return false;
+    return std::any_of(FOwed.begin(), FOwed.end(), [](const TOwed& o) {
+        return o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading;
+    });
 }
 
 bool TReplyLedger::ReadingOnItsWay(std::uint64_t Now) const
@@ -347,6 +301,26 @@ bool TReplyLedger::ReadingOnItsWay(std::uint64_t Now) const
     return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) {
         return o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading && OnItsWay(o.Id, Now);
     });
+}
+
+bool TReplyLedger::ReadingSilentFor(std::uint64_t Now, std::uint64_t SilentMs) const
+{
+    for (size_t i = 0; i < FOwed.size(); ++i) {
+        const TOwed& o = FOwed[i];
+        if (o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading)
+            return Now >= std::max(FLastByteAt, DueOf(i)) + SilentMs;
+    }
+    return false;
+}
+
+bool TReplyLedger::ReadingOverdue(std::uint64_t Now) const
+{
+    for (size_t i = 0; i < FOwed.size(); ++i) {
+        const TOwed& o = FOwed[i];
+        if (o.Asker == TAsker::Program && o.Wanted && o.Form.Kind == TReplyForm::Reading)
+            return Overdue(i, Now);
+    }
+    return false;
 }
 
 TReplyLedger::TId TReplyLedger::Newest(const AnsiString& Query) const
@@ -363,7 +337,7 @@ TReplyLedger::TId TReplyLedger::Newest(const AnsiString& Query) const
 
 bool TReplyLedger::Owed(TId Id) const
 {
-    return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id; });
+    return std::any_of(FOwed.begin(), FOwed.end(), [&](const TOwed& o) { return o.Id == Id && o.Wanted; });
 }
 
 bool TReplyLedger::TakeAnswer(TId Id, AnsiString& Line)

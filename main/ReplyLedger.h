@@ -1,10 +1,43 @@
 #pragma once
-// The replies the instrument still owes, in the order it answers them: each line that comes
-// answers the oldest query still owed, when it has that query's form. Where the order can no
-// longer be known (a line of another form, a reply given up that may still come), no line is
-// taken as anyone's until the answer to a query that cannot be mistaken (the identification,
-// whose text is known) has come: what came before it is dropped. A reply is thus never taken
-// for another query's, however late it comes or whatever was lost.
+// The replies the instrument still owes, in the order it answers them. The instrument answers
+// one query after another; a reply may be lost, cut short, spoilt, doubled or late, and nothing
+// of that is told by a clock: an owed reply leaves the ledger only when it comes, or when the
+// answer to a query sent after it comes first. That query is a marker: "*IDN?", whose answer
+// (the identification) cannot be mistaken for anything else.
+//
+// Owed entries, oldest first. Markers stand in groups: markers sent one after another, with
+// nothing else between them, are answered alike; any one answer settles the whole group.
+//
+//   state    line that comes                   what happens
+//   Known    nothing but a group owed          nobody's (unasked or doubled): dropped
+//   Known    the oldest's form                 the oldest's reply (*)
+//   Known    a whole reply of a form nothing   nobody's (unasked or doubled): dropped
+//            owed has
+//   Known    anything else (spoilt, cut short  the oldest's reply, spoilt; -> Unknown
+//            into the next, a later query's)
+//   Unknown  anything but an identification    nobody's: dropped
+//   any      an identification, group owed     settles the oldest group: everything before
+//                                              it was lost; -> Known, or Unknown while a
+//                                              later group stands behind other queries
+//   any      an identification, none owed      a late answer of a group settled before: dropped
+//
+//   (*) Given to its asker; one that no longer waits gives it to the newest try of the same
+//   query right behind it (the tries of a read-back ask the same thing).
+//
+// Strays: a group of N settled by one answer may still send N-1. While strays may come, an
+// identification with other queries owed before the oldest group is taken for a stray, and
+// the group gets a marker more (whose answer settles it, were that its own); a reply paired
+// after a group shows that no stray of it is left.
+//
+// A marker goes out (MarkerDue):
+//   - in Unknown, when no group is owed;
+//   - behind a group at the end, when an answer was taken for a stray;
+//   - when an owed reply is overdue at the learned pace, or its asker gave it up and a
+//     different query is to go out, and no group stands behind it;
+//   - when the line has been silent for ExchangeTimes::SilenceMs with replies overdue: behind a
+//     group at the end it joins the group (so an instrument that comes back is read at once);
+//     behind other queries it starts a second group, and the order is Unknown until it is
+//     settled, since an answer may then be either group's.
 #include <cstdint>
 #include <deque>
 
@@ -19,32 +52,34 @@ public:
     enum class TAsker : unsigned char { Program, Terminal, Marker };
 
     // A query went out at Now. Its reply is due once those owed ahead of it came, after
-    // ServiceMs (a reading's measuring) and the link's delay; it is given up PatienceMs later.
+    // ServiceMs (a reading's measuring) and the link's delay.
     TId Asked(const AnsiString& Query, const TReplyForm& Form, std::uint64_t Now, std::uint64_t ServiceMs,
-              std::uint64_t PatienceMs, TAsker Asker = TAsker::Program);
+              TAsker Asker = TAsker::Program);
     // A setting or a trigger went out, or a run gave its reading up: the program's readings
     // still owed answer nothing asked from now on. They stay in the order, and are dropped as
     // they come.
     void ReadingsNoLongerWanted();
-    // The caller waits no longer for Id. Should its reply still come, it is not taken for
-    // anything else: the order is made known again first.
+    // The caller waits no longer for Id. It stays owed: should its reply still come, it is
+    // dropped, or given to a later try of the same query.
     void GiveUp(TId Id, std::uint64_t Now);
     // Takes what came from the port; gives back the whole lines that answer the program's
     // wanted queries, each with a line feed. Nothing of a line is given before its line end.
     AnsiString Take(const AnsiString& Text, std::uint64_t Now);
-    // Gives up what is past its time.
-    void Tick(std::uint64_t Now);
 
-    // A marker must go out now: the order is lost and no marker is still within its time, or a
-    // wanted reply is overdue with none behind it to show whether it was lost.
-    bool MarkerDue(std::uint64_t Now) const;
+    // A marker must go out now, before Next (the text about to be written; empty: nothing).
+    bool MarkerDue(std::uint64_t Now, const AnsiString& Next = {}) const;
     void MarkerAsked(std::uint64_t Now);
-    bool OrderKnown() const { return FOrderKnown; }
+    bool OrderKnown() const { return FKnown; }
 
-    // A wanted reading of the program is owed, within its time.
-    bool ReadingDue(std::uint64_t Now) const;
+    // A wanted reading of the program is owed.
+    bool ReadingOwed() const;
     // A wanted reading of the program is owed and on its way (OnItsWay).
     bool ReadingOnItsWay(std::uint64_t Now) const;
+    // A wanted reading of the program is owed and nothing at all came for SilentMs past its due
+    // time: the instrument is not answering.
+    bool ReadingSilentFor(std::uint64_t Now, std::uint64_t SilentMs) const;
+    // A wanted reading of the program is owed past its due time at the learned pace.
+    bool ReadingOverdue(std::uint64_t Now) const;
     // The newest query Query (as QueryName gives it) asked, owed or answered; 0 for none.
     TId Newest(const AnsiString& Query) const;
     bool Owed(TId Id) const;
@@ -56,8 +91,8 @@ public:
     std::uint64_t DueAt(TId Id) const;
     // Characters of a line that has not reached its line end.
     size_t LineUnderWaySize() const { return FLineSize; }
-    // Characters of the last reply cut short: the line under way, or one given up or run into
-    // the next reply; 0 when the last reply came whole or not at all.
+    // Characters of the last reply cut short: the line under way, or one run into the next
+    // reply; 0 when the last reply came whole or not at all.
     size_t CutShortSize() const { return FLineSize > 0 ? FLineSize : FCutSize; }
     // The replies the terminal strip's queries got since the last call, each with a line feed.
     AnsiString TakeTerminalReplies();
@@ -74,9 +109,8 @@ public:
     // Nothing is owed any more (a line opened anew, or gone).
     void Clear();
 
-    // Whether Line has the form of the instrument's identification: it ends in the known one
-    // (a reply cut short before it is no part of it), or, before one is known, it holds commas
-    // and begins with a letter.
+    // Whether Line answers *IDN?: it ends in the known identification (a reply cut short before
+    // it is no part of it); before one is known, any line that comes while *IDN? is owed.
     bool IsIdentification(const AnsiString& Line) const;
 
 private:
@@ -86,12 +120,10 @@ private:
         TReplyForm Form;
         TAsker Asker = TAsker::Program;
         bool Wanted = true;
-        bool Probed = false;
-        bool TimedOut = false; // a marker given up, whose answer may still come
-        bool QueriesAfter = false; // a marker: something else was asked after it
+        bool GivenUp = false;  // its asker stopped waiting
+        bool Answered = false; // a try before it brought its answer
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;
-        std::uint64_t PatienceMs = 0;
     };
     struct TAnswer {
         TId Id;
@@ -99,33 +131,33 @@ private:
         AnsiString Line;
         bool Taken;
     };
-    bool IsMarkerLike(const TOwed& O) const { return O.Form.Kind == TReplyForm::Identification; }
+    static bool IsMarkerLike(const TOwed& O) { return O.Form.Kind == TReplyForm::Identification; }
+    bool AnyMarkerLike() const;
     // When each owed reply is due, from the last line's arrival on, at the link's delay.
     std::uint64_t DueOf(size_t Index) const;
+    bool Overdue(size_t Index, std::uint64_t Now) const;
+    // The line has been silent for SilenceMs, counted from the last byte and the last query.
+    bool LineSilent(std::uint64_t Now) const;
     void OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString& Out);
+    void OnIdentification(const AnsiString& Line, std::uint64_t Now, AnsiString& Out);
     void Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out);
     void Learn(const TOwed& O, std::uint64_t Now);
-    // The order is lost: nothing owed but identifications can still be paired with a line.
-    void LoseOrder(std::uint64_t Now);
 
     std::deque<TOwed> FOwed;
     std::deque<TAnswer> FAnswers;
     TId FNextId = 1;
-    bool FOrderKnown = true;
-    int FMarkerStreak = 0;          // markers in a row given up without an answer
+    bool FKnown = true;
+    int FStrays = 0;                // answers a settled group may still send
+    bool FStrayTaken = false;       // an answer was taken for a stray while a group is owed
     AnsiString FLine;               // the line under way: its last characters
     size_t FLineSize = 0;
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
-    std::uint64_t FLastLineAt = 0;
+    std::uint64_t FLastSentAt = 0;
     std::uint64_t FChainFrom = 0;   // the oldest reply owed is due from here on
     std::uint64_t FLastGiveUpAt = 0;
     std::uint64_t FDelayMs[2] = {0, 0};
     std::uint64_t FLateIdentificationMs = 0;
-    std::uint64_t FGivenUpReadingReadyAt = 0; // a reading given up was ready then
-    TId FBoundMarker = 0;           // the first marker sent after it
-    int FSpareAnswers = 0;          // answers still to come of markers already taken as answered
-    std::uint64_t FSpareSince = 0;
     AnsiString FIdentification;
     AnsiString FTerminal;
 };

@@ -148,12 +148,9 @@ TEST_F(ListRunFaults, RandomFaultsNeverPutAReadingInAnotherStep)
         Sim->ClearFaults();
         ExpectEachRecordItsOwnStepsReading();
     }
-    // The instrument well again, nothing of the faulty runs still held back, and their markers'
-    // time over (after several went unanswered in a row one is waited for up to 16 s): the next
-    // run measures every step.
+    // The instrument well again and nothing of the faulty runs still held back: the next run
+    // measures every step.
     ASSERT_TRUE(RunUntil([&] { return Sim->RepliesOnTheirWay() == 0; }));
-    const std::uint64_t quietUntil = ClockMilliseconds() + ExchangeTimes::MarkerAnswerKeptMs;
-    ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= quietUntil; }));
     Run();
     EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 8) << Form->StatusBar->SimpleText();
 }

@@ -192,10 +192,10 @@ TEST_F(Confirmation, PowerWithAnInstrumentThatConfirmsNothingSaysWhatItWaitsForT
 TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAsItWas)
 {
     // The handshake's read-back comes after the program's wait for it, while the program sends
-    // the setting once more. Whose reply it is nobody can tell: the program asks for the
-    // identification before the setting goes again, drops what comes before its answer, and
-    // takes the repeat's reply. The reply comes at a wait of the program's, so that no busy
-    // machine can bring it within the first wait.
+    // the setting once more. The tries ask the same thing, so the late reply is the answer the
+    // repeat waits for: no marker goes between them, and the repeat's own reply is dropped.
+    // The reply comes at a wait of the program's, so that no busy machine can bring it within
+    // the first wait.
     StartSim();
     TSimFaultSettings settings;
     settings.OnlyFor = "SYST:SHAK";
@@ -213,7 +213,7 @@ TEST_F(Confirmation, AReadBackLaterThanItsWaitCostsOneRepeatAndLeavesTheStatusAs
     SetClockSettleHook(nullptr);
     ASSERT_TRUE(Form->Connected);
     EXPECT_TRUE(late) << "the setting was not sent again";
-    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "*IDN?", "SYST:SHAK OFF",
+    EXPECT_EQ(Sim->Lines(), (std::vector<AnsiString>{"*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:SHAK OFF",
                                 "SYST:SHAK?", "SYST:CODE OFF", "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
     std::vector<AnsiString> waits;
     for (const TWaitSeen& w : Seen)

@@ -119,7 +119,7 @@ protected:
     void AskedByTheProgram(const AnsiString& Query)
     {
         Form->Replies.Clear();
-        Form->Replies.Asked(Query, ReplyFormOf(Query, ReplyInDcrForm()), GetTickCount64(), 0, 60000);
+        Form->Replies.Asked(Query, ReplyFormOf(Query, ReplyInDcrForm()), GetTickCount64(), 0);
     }
 
     void Deliver(const AnsiString& Query, const AnsiString& Bytes)

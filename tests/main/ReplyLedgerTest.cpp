@@ -77,9 +77,15 @@ TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
         {"a comparator's field as the instrument sends it is part of the reading",
          {Ask("FETC?"), Setting, Ask("FUNC?"), Arrive("+1.00006e-07,+1.99444e+00,BIN1,AUX-OK,PA\n"), Arrive("Cs-Rs\n")},
          "Cs-Rs\n", true},
-        {"a read-back given up and retried: the late first reply is not the retry's",
+        {"a read-back given up, a marker, another query: the late first reply is not the later one's",
          {Ask("FREQ?"), GiveUpLast, Marker, Ask("FREQ?"), Arrive("+1.00000e+03\n"), Arrive(Ident + "\n"), Arrive(Freq + "\n")},
          Freq + "\n", true},
+        {"the tries of one read-back: the first try's late reply is the answer the next try waits for",
+         {Ask("FREQ?"), GiveUpLast, Ask("FREQ?"), Arrive(Freq + "\n")}, Freq + "\n", true},
+        {"a reading no longer wanted is only late: it comes and is dropped, the later ones are their own",
+         {Ask("FETC:IMP?"), Setting, Ask("FREQ?"), Ask("FETC:IMP?"), Arrive(Reading + "\n"), Arrive(Freq + "\n"),
+          Arrive(LaterReading + "\n")},
+         Freq + "\n" + LaterReading + "\n", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -90,7 +96,7 @@ TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
         for (const TStep& s : c.Steps) {
             switch (s.What) {
             case TStep::Ask:
-                last = ledger.Asked(s.Text, ReplyFormOf(s.Text, false), 1000, 0, 500);
+                last = ledger.Asked(s.Text, ReplyFormOf(s.Text, false), 1000, 0);
                 break;
             case TStep::Setting: ledger.ReadingsNoLongerWanted(); break;
             case TStep::Marker: ledger.MarkerAsked(1000); break;
@@ -103,30 +109,28 @@ TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
     }
 }
 
-TEST(ReplyLedger, AReplyOverdueIsProbedForAndOneGivenUpLosesTheOrder)
+TEST(ReplyLedger, AReplyOverdueIsProbedForAndTakenHoweverLateItComes)
 {
     TReplyLedger ledger;
     ledger.SetIdentification(Ident);
-    const auto id = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 300, 2000);
+    const auto id = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 300);
     EXPECT_EQ(ledger.DueAt(id), 1300u);
-    EXPECT_TRUE(ledger.ReadingDue(1300));
     EXPECT_FALSE(ledger.MarkerDue(1300 + ProbeAfterMs - 1));
     ASSERT_TRUE(ledger.MarkerDue(1300 + ProbeAfterMs));
     ledger.MarkerAsked(1300 + ProbeAfterMs);
-    // One probe is enough: its answer shows whether the reading was lost.
-    EXPECT_FALSE(ledger.MarkerDue(1300 + ProbeAfterMs + 1));
-    // Characters on their way hold it.
-    ledger.Take(Reading.substr(0, 5), 3299);
-    ledger.Tick(3300);
+    // One probe is enough while the instrument answers; a silent line gets it again, so that
+    // an instrument that answers again is read at once.
+    EXPECT_FALSE(ledger.MarkerDue(1300 + ProbeAfterMs + SilenceMs - 1));
+    EXPECT_TRUE(ledger.MarkerDue(1300 + ProbeAfterMs + SilenceMs));
+    // 25 s late: still the reading's, and the pace is learned from it.
+    EXPECT_TRUE(ledger.ReadingOwed());
+    EXPECT_EQ(ledger.Take(Reading + "\n" + Ident + "\n", 26300), Reading + "\n");
     EXPECT_TRUE(ledger.OrderKnown());
-    EXPECT_TRUE(ledger.OnItsWay(id, 3300));
-    // They stop: the reply is given up, and the order is lost until the probe answers.
-    ledger.Tick(3299 + LineOnItsWayMs);
-    EXPECT_FALSE(ledger.ReadingDue(3299 + LineOnItsWayMs));
-    EXPECT_FALSE(ledger.OrderKnown());
-    EXPECT_TRUE(ledger.Silent());
-    EXPECT_EQ(ledger.Take(Reading.substr(5) + "\n" + Ident + "\n", 5000), "");
-    EXPECT_TRUE(ledger.OrderKnown());
+    EXPECT_GE(ledger.ReplyDelayMs(true), 25000u);
+    // The next reading is due at that pace: no probe before it.
+    const auto next = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 27000, 300);
+    EXPECT_GE(ledger.DueAt(next), 27000u + 300 + 25000);
+    EXPECT_FALSE(ledger.MarkerDue(27000 + 20000));
 }
 
 TEST(ReplyLedger, ASlowLinkIsWaitedForAndASilentOneIsNot)
@@ -134,50 +138,61 @@ TEST(ReplyLedger, ASlowLinkIsWaitedForAndASilentOneIsNot)
     TReplyLedger ledger;
     ledger.SetIdentification(Ident);
     // The identification takes 1.5 s: the next reply is due that much later, with some slack.
-    ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 0, 0, 3000);
+    ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 0, 0);
     ledger.Take(Ident + "\n", 1500);
     EXPECT_EQ(ledger.ReplyDelayMs(false), 1500u);
-    const auto id = ledger.Asked("SYST:SHAK?", ReplyFormOf("SYST:SHAK?", false), 2000, 0, 2000);
+    const auto id = ledger.Asked("SYST:SHAK?", ReplyFormOf("SYST:SHAK?", false), 2000, 0);
     EXPECT_GE(ledger.DueAt(id), 3500u + 300u);
     EXPECT_TRUE(ledger.OnItsWay(id, 3500));
     // It never comes: given up, the link counts as silent and the next is not waited for.
     ledger.GiveUp(id, 6000);
-    const auto next = ledger.Asked("SYST:CODE?", ReplyFormOf("SYST:CODE?", false), 6000, 0, 2000);
+    const auto next = ledger.Asked("SYST:CODE?", ReplyFormOf("SYST:CODE?", false), 6000, 0);
     EXPECT_FALSE(ledger.OnItsWay(next, 6000));
 }
 
 TEST(ReplyLedger, TheTerminalsRepliesAreKeptForItThroughSettings)
 {
     TReplyLedger ledger;
-    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 0, 0, 2000, TReplyLedger::TAsker::Terminal);
+    ledger.SetIdentification(Ident);
+    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 0, 0, TReplyLedger::TAsker::Terminal);
     ledger.ReadingsNoLongerWanted();
-    ledger.Asked("FREQ?", ReplyFormOf("FREQ?", false), 0, 0, 2000);
+    ledger.Asked("FREQ?", ReplyFormOf("FREQ?", false), 0, 0);
     EXPECT_EQ(ledger.Take(Reading + "\n" + Freq + "\n", 100), Freq + "\n");
     EXPECT_EQ(ledger.TakeTerminalReplies(), Reading + "\n");
+    // The user's own *IDN? behind a probe: answered like it, and shown.
+    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 200, 0);
+    ledger.MarkerAsked(800);
+    ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 900, 0, TReplyLedger::TAsker::Terminal);
+    EXPECT_EQ(ledger.Take(Ident + "\n", 1000), "");
+    EXPECT_EQ(ledger.TakeTerminalReplies(), Ident + "\n");
+    EXPECT_TRUE(ledger.OrderKnown());
+    EXPECT_FALSE(ledger.ReadingOwed());
 }
 
-// A marker given up, another sent with nothing asked between them: one answer comes, the
-// first marker's (late) or the second's (the first lost). Either way the next query's reply is
-// its own, and a second answer, should it come, is nobody's; one marker's answer lost never
-// leaves every later answer paired with the marker before its own.
-TEST(ReplyLedger, AMarkersLostAnswerDoesNotShiftTheAnswersAfterIt)
+// Markers sent again and again while the line is silent are answered alike: the first answer
+// settles them all, and those that still come are nobody's, also when a later probe is owed.
+TEST(ReplyLedger, MarkersSentAgainOnASilentLineAreSettledByOneAnswer)
 {
-    for (const bool bothAnswer : {false, true}) {
-        SCOPED_TRACE(bothAnswer ? "the first marker's answer late" : "the first marker's answer lost");
+    for (const bool allAnswer : {false, true}) {
+        SCOPED_TRACE(allAnswer ? "the instrument was slow: every marker is answered"
+                               : "the instrument was off: only the last marker is answered");
         TReplyLedger ledger;
         ledger.SetIdentification(Ident);
-        const auto lost = ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 0, 500);
-        ledger.GiveUp(lost, 1000);
-        ASSERT_TRUE(ledger.MarkerDue(1000));
-        ledger.MarkerAsked(1000);
-        ledger.Tick(1000 + MarkerPatienceMs);
-        ASSERT_TRUE(ledger.MarkerDue(1000 + MarkerPatienceMs));
-        ledger.MarkerAsked(1000 + MarkerPatienceMs);
-        EXPECT_EQ(ledger.Take(Ident + "\n", 3100), "");
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 1000, 0);
+        std::uint64_t now = 1000 + ProbeAfterMs;
+        int markers = 0;
+        for (; markers < 3; ++markers, now += SilenceMs) {
+            ASSERT_TRUE(ledger.MarkerDue(now));
+            ledger.MarkerAsked(now);
+        }
+        const AnsiString reading = allAnswer ? Reading + "\n" : AnsiString();
+        EXPECT_EQ(ledger.Take(reading + Ident + "\n", now), reading);
         EXPECT_TRUE(ledger.OrderKnown());
-        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 3200, 0, 2000);
-        const AnsiString second = bothAnswer ? Ident + "\n" : "";
-        EXPECT_EQ(ledger.Take(second + LaterReading + "\n", 3300), LaterReading + "\n");
+        EXPECT_FALSE(ledger.ReadingOwed());
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), now, 0);
+        ledger.MarkerAsked(now + 100);
+        const AnsiString strays = allAnswer ? Ident + "\n" + Ident + "\n" : AnsiString();
+        EXPECT_EQ(ledger.Take(strays + LaterReading + "\n" + Ident + "\n", now + 200), LaterReading + "\n");
         EXPECT_TRUE(ledger.OrderKnown());
     }
 }
