@@ -9,8 +9,8 @@
 #   computes the formulas of every sheet and writes, for each cell the job names, a line of the
 #   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
 #   its text, separated by a tab, into the output file. A result the program cannot compute for
-#   want of a function it does not know is none. The job file: a line per cell, the sheet's
-#   name, a tab and the cell's name ("D4").
+#   want of a function it does not know, in the formula or a name it reads, is none. The job
+#   file: a line per cell, the sheet's name, a tab and the cell's name ("D4").
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
 # program's own temporary files (the save's work folder, which goes whole after the save) and the
@@ -371,8 +371,9 @@ PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
 class Unknown:
     """What of a workbook's formulas the program does not know: a function or a form of reference
     (its token is "bad"; a plain name it does not have is not, its #NAME? is right), or a name
-    called as a function, as a name holding a LAMBDA is. Such a formula's result is the program's
-    failure, not the workbook's; an error it gives is no result, and where the workbook holds any,
+    called as a function, as a name holding a LAMBDA is; a formula holds it too where a name it
+    reads does, at any depth. Such a formula's result is the program's failure, not the
+    workbook's, whatever error it gives: it is no result, and where the workbook holds any,
     #NAME? anywhere may come from it."""
 
     def __init__(self, doc):
@@ -383,15 +384,32 @@ class Unknown:
         self.spaces = {special[SPACES_TOKEN].Token.OpCode, special[WHITESPACE_TOKEN].Token.OpCode}
         self.open = mapper.getMappings(("(",), API_LANGUAGE)[0].OpCode
         self.anywhere = None
+        self.names = None
 
-    def in_tokens(self, tokens):
+    def named(self):
+        """The tokens of the workbook's names, its own and its sheets', by what a name's token
+        gives of it: (its sheet's index, -1 for the workbook's; its index)."""
+        if self.names is None:
+            lists = [(-1, self.doc.NamedRanges)] + list(enumerate(sheet.NamedRanges for sheet in self.doc.Sheets))
+            self.names = {}
+            for sheet, names in lists:
+                for n in names.ElementNames:
+                    name = names.getByName(n)
+                    self.names[sheet, name.TokenIndex] = name.getTokens()
+        return self.names
+
+    def in_tokens(self, tokens, reading=frozenset()):
+        """Whether the tokens hold what the program does not know; reading: the names under way,
+        which add nothing where they read themselves."""
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
         for i, t in enumerate(tokens):
             called = i + 1 < len(tokens) and tokens[i + 1].OpCode == self.open
             if t.OpCode == self.bad and (called or not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else "")):
                 return True
-            if t.OpCode == self.name and called:
-                return True
+            if t.OpCode == self.name:
+                key = (t.Data.Sheet, t.Data.Index)
+                if called or (key not in reading and self.in_tokens(self.named().get(key, ()), reading | {key})):
+                    return True
         return False
 
     def in_workbook(self):
@@ -399,9 +417,7 @@ class Unknown:
         holds one. Each formula is a call to the program: past LOOKED_AT of them one is taken to be
         there, which costs only #NAME? results."""
         if self.anywhere is None:
-            lists = [self.doc.NamedRanges] + [sheet.NamedRanges for sheet in self.doc.Sheets]
-            self.anywhere = any(self.in_tokens(names.getByName(n).getTokens())
-                                for names in lists for n in names.ElementNames)
+            self.anywhere = any(self.in_tokens(tokens) for tokens in self.named().values())
             cells = ((sheet, col, row) for sheet in self.doc.Sheets
                      for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
                      for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))

@@ -154,6 +154,7 @@ struct TFormulaCell {
     const TScan* Scan = nullptr;
     std::shared_ptr<const TScan> Kept; // Scan, where it outlives the handing over
     TCellRect Results;
+    bool Always = false; // computed whenever anything is ("ca")
 };
 
 // What a reader found of a formula (its cell, its element's attributes and text) made what it
@@ -213,15 +214,7 @@ protected:
                 f.Results = range;
         }
         f.Scan = f.Kept ? f.Kept.get() : &scan;
-        // Marked to be computed whenever anything is: for a function that changes by itself, where
-        // the text shows one and no user's function that may be the one, else for one that may
-        // read anything.
-        if (FAlways && !f.Scan->Indirect && (!f.Scan->Volatile || f.Scan->CallsOther)) {
-            scan = *f.Scan;
-            scan.Indirect = true;
-            f.Kept.reset();
-            f.Scan = &scan;
-        }
+        f.Always = FAlways;
         return FFound(f);
     }
 };
@@ -561,6 +554,7 @@ struct TSheetRect {
 };
 struct TFlatName {
     bool Indirect = false;
+    bool Volatile = false, CallsOther = false; // as TScan's, of its formula or a name it reads
     std::vector<TSheetRect> Rects;
 };
 
@@ -793,9 +787,13 @@ private:
             FResolving.push_back(Name);
             const TScan scan = FormulaRefs::Scan(FNames[Name].Formula);
             flat.Indirect = scan.Indirect;
+            flat.Volatile = scan.Volatile;
+            flat.CallsOther = scan.CallsOther;
             auto inside = [&](size_t N, std::pair<int, int> Least) {
                 const TFlatName& inner = Flat(N, Own);
                 flat.Indirect = flat.Indirect || inner.Indirect;
+                flat.Volatile = flat.Volatile || inner.Volatile;
+                flat.CallsOther = flat.CallsOther || inner.CallsOther;
                 for (TSheetRect r : inner.Rects) {
                     r.Rect = Grown(r.Rect, Least);
                     flat.Rects.push_back(r);
@@ -836,11 +834,36 @@ private:
         return FFlat[key] = std::move(flat);
     }
 
+    // Whether a formula of sheet Own whose text Scan gives calls, itself or through the names it
+    // reads, a function that changes by itself, and no user's function that may be what does.
+    bool OnlyChangesByItself(const TScan& Scan, int Own)
+    {
+        bool changes = Scan.Volatile, other = Scan.CallsOther;
+        auto named = [&](int N) {
+            if (N < 0)
+                return;
+            const TFlatName& flat = Flat(size_t(N), Own);
+            changes = changes || flat.Volatile;
+            other = other || flat.CallsOther;
+        };
+        for (const AnsiString& call : Scan.Calls)
+            named(NameOf("", call, Own));
+        for (const TRef& ref : Scan.Refs)
+            if (ref.IsName)
+                named(NameOf(ref, Own));
+        return changes && !other;
+    }
+
     // Whether the formula F of sheet Own may read a cell that changed.
     bool Reads(int Own, const TFormulaCell& F)
     {
         const TScan& scan = *F.Scan;
         if (scan.Indirect)
+            return true;
+        // Marked to be computed whenever anything is: for a function that changes by itself, where
+        // the formula or a name it reads shows one and no user's function that may be the one,
+        // else for one that may read anything.
+        if (F.Always && !OnlyChangesByItself(scan, Own))
             return true;
         for (const AnsiString& call : scan.Calls)
             if (const int n = NameOf("", call, Own); n >= 0 && NameHits(size_t(n), Own, {1, 1}))

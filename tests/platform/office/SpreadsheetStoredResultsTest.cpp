@@ -1,12 +1,14 @@
 // The stored results of formulas after a save into an .xlsx sheet, where the spreadsheet program
 // that computes them cannot be found: every formula whose result may depend on a written cell
 // keeps none, and every other keeps its element byte for byte; a save that finds none does not
-// start the program. (The grid's tests run the real program.)
+// start the program. Where it is found, what it cannot compute stores none. (The grid's tests
+// run the real program on other writers' books.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "XlsxFixture.h"
+#include "platform/core/Process.h"
 #include "platform/office/Spreadsheet.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,6 +104,11 @@ const TFormulaCase kSizedCases[] = {
     // ... but beside a user's function, which may be what makes it change by itself.
     {"Run", "<c r=\"G24\"><f ca=\"1\">NOW()+MyUdf()</f><v>46000.5</v></c>", true},
     {"Run", "<c r=\"G25\"><f ca=\"1\">NOW()+ABS(C1)</f><v>46007.5</v></c>", false},
+    // ... and so through a name: one holding a user's function, itself or through another name,
+    // and one holding only a function that changes by itself.
+    {"Run", "<c r=\"G26\"><f ca=\"1\">NOW()+UN</f><v>46000.5</v></c>", true},
+    {"Run", "<c r=\"G27\"><f ca=\"1\">TODAY()+ViaUN</f><v>46000</v></c>", true},
+    {"Run", "<c r=\"G28\"><f ca=\"1\">Later+ABS(C1)</f><v>46007.5</v></c>", false},
     {"Run", "<c r=\"G13\"><f>INDIRECT(\"F5\")</f><v>0</v></c>", true},
     {"Run", "<c r=\"G14\"><f>INDIRECT(\"Run!C1\")</f><v>7</v></c>", false},
     {"Run", "<c r=\"G15\"><f>INDIRECT(\"F\"&amp;4)</f><v>0</v></c>", true},
@@ -116,7 +123,8 @@ const TFormulaCase kSizedCases[] = {
     {"Other", "<c r=\"A1\"><f>'[0]Run'!F5+[0]!Start</f><v>0</v></c>", true},
 };
 
-// The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases.
+// The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases; a whole
+// package, which the spreadsheet program opens too.
 void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
 {
     std::map<std::string, std::string> rows; // by sheet, rows of cells in order
@@ -150,6 +158,23 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
         return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData></worksheet>";
     };
     const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const std::string relsNs = "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+    const std::string relType = "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string sheetType =
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"";
+    // Names holding a user's function, itself or through another name, only a function that
+    // changes by itself, and one the spreadsheet program does not know: the book's, the sheet
+    // Run's own, and one naming it.
+    const std::string filtered = "_xlfn._xlws.FILTER(Run!$A$1:$A$2,Run!$A$1:$A$2&lt;&gt;\"\")";
+    const std::string names = "<definedName name=\"UN\">MyUdf()</definedName>"
+                              "<definedName name=\"ViaUN\">UN</definedName>"
+                              "<definedName name=\"Later\">NOW()</definedName>"
+                              "<definedName name=\"Filtered\">" +
+        filtered +
+        "</definedName>"
+        "<definedName name=\"Deep\">Filtered</definedName>"
+        "<definedName name=\"Own\" localSheetId=\"0\">" +
+        filtered + "</definedName>";
     WriteZip(File,
              {{"xl/workbook.xml",
                "<?xml version=\"1.0\"?><workbook " + kNs + " " + rns +
@@ -160,16 +185,25 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
                    "<definedName name=\"Local\" localSheetId=\"1\">Run!$A$1</definedName>"
                    "<definedName name=\"Criteria\">Run!$E$3:$E$5</definedName><definedName name=\"Start\">Run!$F$3"
                    "</definedName><definedName name=\"Pick\">Run!$F$5</definedName><definedName name=\"Twice\">"
-                   "_xlfn.LAMBDA(_xlpm.x,_xlpm.x*Run!$F$5)</definedName></definedNames></workbook>"},
+                   "_xlfn.LAMBDA(_xlpm.x,_xlpm.x*Run!$F$5)</definedName>" +
+                   names + "</definedNames></workbook>"},
               {"xl/_rels/workbook.xml.rels",
-               "<?xml version=\"1.0\"?><Relationships "
-               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-               "<Relationship Id=\"rId2\" Type=\"worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-               "<Relationship Id=\"rId3\" Type=\"worksheet\" Target=\"worksheets/sheet3.xml\"/></Relationships>"},
+               "<?xml version=\"1.0\"?><Relationships " + relsNs + "><Relationship Id=\"rId1\" " + relType +
+                   "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " + relType +
+                   "worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId3\" " + relType +
+                   "worksheet\" Target=\"worksheets/sheet3.xml\"/></Relationships>"},
+              {"_rels/.rels",
+               "<?xml version=\"1.0\"?><Relationships " + relsNs + "><Relationship Id=\"rId1\" " + relType +
+                   "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
               {"[Content_Types].xml",
-               "<?xml version=\"1.0\"?><Types "
-               "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+               "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+               "PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+               "<Override PartName=\"/xl/worksheets/sheet1.xml\" " +
+                   sheetType + "/><Override PartName=\"/xl/worksheets/sheet2.xml\" " + sheetType +
+                   "/><Override PartName=\"/xl/worksheets/sheet3.xml\" " + sheetType + "/></Types>"},
               {"xl/worksheets/sheet1.xml", part("Run")},
               {"xl/worksheets/sheet2.xml", part("Other")},
               {"xl/worksheets/sheet3.xml", part("Third")}});
@@ -264,5 +298,41 @@ TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWi
             const std::string expected = k.depends ? WithoutResult(k.element) : k.element;
             EXPECT_NE(parts[std::string(k.sheet) == "Run" ? 0 : 1].find(expected), std::string::npos) << expected;
         }
+    }
+}
+
+// Where the spreadsheet program is found, a formula that reads the written cell A1 stores what
+// it computes, an error of the book's own too; but none where the formula reads a name holding
+// a function that program does not know (the book's name, the sheet's own, one naming it),
+// whatever error it gives there, nor where it reads a name holding a user's function.
+TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotComputeStoresNoResult)
+{
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    // A formula and its element after the save; "" for the element without its stored result.
+    const struct {
+        const char* element;
+        const char* stored;
+    } cases[] = {
+        {"<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c>",
+         "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>new!</v></c>"},
+        {"<c r=\"B2\"><f>1/(LEN(A1)-3)</f><v>0</v></c>", "<c r=\"B2\" t=\"e\"><f>1/(LEN(A1)-3)</f><v>#DIV/0!</v></c>"},
+        {"<c r=\"B3\"><f>ROWS(Filtered)</f><v>2</v></c>", ""},
+        {"<c r=\"B4\" t=\"str\"><f>Filtered&amp;\"!\"</f><v>old!</v></c>", ""},
+        {"<c r=\"B5\"><f>ROWS(Own)</f><v>2</v></c>", ""},
+        {"<c r=\"B6\" t=\"str\"><f>Own&amp;\"!\"</f><v>old!</v></c>", ""},
+        {"<c r=\"B7\" t=\"str\"><f>Deep&amp;\"!\"</f><v>old!</v></c>", ""},
+        {"<c r=\"B8\"><f ca=\"1\">NOW()+UN</f><v>46000.5</v></c>", ""},
+    };
+    std::vector<TFormulaCase> book;
+    for (const auto& k : cases)
+        book.push_back({"Run", k.element, true});
+    const std::string file = Path("computed.xlsx");
+    WriteBook(file, book);
+    WriteWorkbookRange(file, "Run", {{"new"}});
+    const std::string part = Member(file, "xl/worksheets/sheet1.xml");
+    for (const auto& k : cases) {
+        const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
+        EXPECT_NE(part.find(expected), std::string::npos) << expected << "\n" << part;
     }
 }
