@@ -92,7 +92,9 @@ std::uint64_t TReplyLedger::DueOf(size_t Index) const
         const bool reading = o.Form.Kind == TReplyForm::Reading;
         const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
         t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
-        slack = delay >= SlowLinkMs ? std::max(SlowLinkSlackMs, delay / SlowLinkSlackDivisor) : 0;
+        // A reply behind a slow one is as late as that one may be.
+        if (delay >= SlowLinkMs)
+            slack = std::max(slack, std::max(SlowLinkSlackMs, delay * SlowLinkSlackPercent / 100));
     }
     return t + slack;
 }
@@ -128,23 +130,25 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
     }
     if (!FKnown && !groupOwed)
         return true;
-    bool overdue = false;
+    bool probe = false;
     bool doubtful = false;
+    bool late = false;
     for (size_t i = from; i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
-        overdue = overdue || Overdue(i, Now);
+        const bool overdue = Overdue(i, Now);
+        late = late || overdue;
+        // A reading the program waits for without end; a read-back's asker has its own tries.
+        probe = probe || (o.Wanted && o.Asker == TAsker::Program && o.Form.Kind == TReplyForm::Reading && overdue);
         // A try given up, or answered by an earlier try: its reply may or may not still come,
         // so another query's reply could be taken for it. Only the same query's tries follow it.
-        if ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query))
-            doubtful = true;
+        doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query));
     }
-    if (doubtful)
-        return true;
-    if (!overdue)
-        return false;
-    // Behind other queries a second group leaves the order unknown until it is settled: sent
-    // only once the line has been silent, when nothing else would ever make the order known.
-    return !groupOwed || LineSilent(Now);
+    if (!groupOwed)
+        return probe || doubtful;
+    // A group behind other queries: a second group leaves the order unknown until it is
+    // settled, as an answer may then be either's. Sent only once the line has been silent with
+    // replies overdue, when nothing else would make the order known.
+    return late && LineSilent(Now);
 }
 
 void TReplyLedger::MarkerAsked(std::uint64_t Now)

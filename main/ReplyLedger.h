@@ -32,8 +32,9 @@
 // A marker goes out (MarkerDue):
 //   - in Unknown, when no group is owed;
 //   - behind a group at the end, when an answer was taken for a stray;
-//   - when an owed reply is overdue at the learned pace, or its asker gave it up and a
-//     different query is to go out, and no group stands behind it;
+//   - when a wanted reading is overdue at the learned pace, or a reply was given up (or
+//     answered by an earlier try) and a different query is to go out, and no group stands
+//     behind it;
 //   - when the line has been silent for ExchangeTimes::SilenceMs with replies overdue: behind a
 //     group at the end it joins the group (so an instrument that comes back is read at once);
 //     behind other queries it starts a second group, and the order is Unknown until it is

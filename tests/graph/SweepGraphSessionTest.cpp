@@ -1015,18 +1015,17 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
     const int points = 10;
     SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
     std::uint64_t onTime = 0;
-    for (const TLateReadings& d : kLateReadings) {
-        SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
-        MakeReadingsLate(*Sim, d.LateMs);
+    for (const int lateMs : kLateReadingsMs) {
+        SCOPED_TRACE("replies " + std::to_string(lateMs) + " ms late");
+        MakeReadingsLate(*Sim, lateMs);
         const std::uint64_t started = ClockMilliseconds();
         RunSweep();
         const std::uint64_t took = ClockMilliseconds() - started;
         Sim->ClearFaults();
         EXPECT_EQ(Form->UnconfirmedNotice, "");
-        if (d.LateMs == 0)
+        if (lateMs == 0)
             onTime = took;
-        // Beyond the program's patience a point may also wait for the order to be known again.
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (d.LateMs + (d.AllMeasured ? 1000 : 5000))));
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (lateMs + 1000)));
 
         int records = 0, measured = 0;
         for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {
@@ -1040,9 +1039,7 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
             EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
         }
         EXPECT_EQ(records, points);
-        if (d.AllMeasured) {
-            EXPECT_EQ(measured, points);
-        }
+        EXPECT_EQ(measured, points);
         EXPECT_EQ(Screen(0)->Count(), measured);
         ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), points - measured, "point");
     }

@@ -75,14 +75,14 @@ protected:
 // notice of unusable replies takes the bar meanwhile do not wipe the step's notice: the run
 // ends naming it, not as if every step were measured at its setting. The program learns how late
 // the readings come and names none missing while they come at that pace, so the notice shows
-// only where a reading comes far later than those before: at 25 s after 12 s.
+// only where a reading comes far later than those before: at 40 s after 12 s.
 TEST_F(ListRunNoticeOnASmallerModel, ANotConfirmedStepStaysNamedThroughTheNoticeOfLateReadings)
 {
     FillSteps({KHzStep("1", "1.000"), KHzStep("2", "150.0")});
     const AnsiString notice = " The instrument did not confirm FREQ 150.0k ";
     int lateNamed = 0;
     std::string bars;
-    for (const int lateMs : {0, 1500, 4500, 6000, 12000, 25000}) {
+    for (const int lateMs : {0, 1500, 4500, 6000, 12000, 40000}) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms late");
         if (lateMs > 0)
             MakeReadingsLate(*Sim, lateMs);

@@ -600,19 +600,18 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
     FillSteps(rows);
     const AnsiString file = ListTestFolder("slow") + "result.txt";
     std::uint64_t onTime = 0;
-    for (const TLateReadings& d : kLateReadings) {
-        SCOPED_TRACE("replies " + std::to_string(d.LateMs) + " ms late");
-        MakeReadingsLate(*Sim, d.LateMs);
+    for (const int lateMs : kLateReadingsMs) {
+        SCOPED_TRACE("replies " + std::to_string(lateMs) + " ms late");
+        MakeReadingsLate(*Sim, lateMs);
         const std::uint64_t started = ClockMilliseconds();
         StartAndWait();
         const std::uint64_t took = ClockMilliseconds() - started;
         Sim->ClearFaults();
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         // Each reading is waited for once: a step takes its reading's lateness longer.
-        if (d.LateMs == 0)
+        if (lateMs == 0)
             onTime = took;
-        // Beyond the program's patience a step may also wait for the order to be known again.
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (d.LateMs + (d.AllMeasured ? 1000 : 5000))));
+        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (lateMs + 1000)));
 
         WriteListMeasResultFile(file);
         // The frequencies as the step cells hold them.
@@ -622,9 +621,7 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
         const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), stepKHz);
         const int records = saved.Records, measured = saved.Measured;
         EXPECT_EQ(records, steps);
-        if (d.AllMeasured) {
-            EXPECT_EQ(measured, steps);
-        }
+        EXPECT_EQ(measured, steps);
         ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), steps - measured, "step");
     }
 }

@@ -244,6 +244,26 @@ TEST_F(Confirmation, SettingOkWithASilentInstrumentSaysItAsksForTheIdentificatio
     EXPECT_EQ(Form->StatusBar->SimpleText(), " ComPort Off_Line ");
 }
 
+// At 1200 Bd a read-back the instrument never answers is tried five times at the exchange's
+// own waits (3.2 s in all), the tries one behind the other: they ask the same thing, so no
+// question of the program's own goes between them.
+TEST_F(Confirmation, AReadBackNeverAnsweredAt1200BdIsTriedFiveTimesAtTheExchangesWaits)
+{
+    StartSim();
+    ConnectThroughPanel(kTestPort, 0);
+    ASSERT_TRUE(Form->Connected);
+    Sim->SetFault(TSimFault::Silence);
+    Sim->ClearTranscript();
+    const std::uint64_t from = ClockMilliseconds();
+    EXPECT_FALSE(SendAndVerify("BIAS ON", "BIAS?", "ON", "bias"));
+    const std::uint64_t held = ClockMilliseconds() - from;
+    EXPECT_EQ(Sim->Lines(), std::vector<AnsiString>(5, "BIAS ON;:BIAS?"));
+    // The waits and the reads after them; a loaded machine's delays count twentyfold on the
+    // test's clock.
+    EXPECT_LE(held, 4500u);
+    RecordProperty("held_ms", std::to_string(held));
+}
+
 // A setting the instrument did not confirm stays named while other settings are confirmed,
 // and goes once the same setting is confirmed, whatever its value.
 TEST_F(Confirmation, ANotConfirmedSettingIsNamedUntilThatSettingIsConfirmed)

@@ -206,6 +206,25 @@ TEST_F(MainWindowFixture, EnterInThePortListActsAsOk)
     EXPECT_EQ(Sim->Lines().front(), "*IDN?");
 }
 
+// Whatever the instrument answers to the first "*IDN?" is its identification, read at its
+// commas: a model token alone, or one that begins with a digit or a blank, is no model of the
+// family, said at once, not after four more questions as if nothing had come.
+TEST_F(MainWindowFixture, AnIdentificationOfNoKnownModelIsRefusedAfterOneQuestion)
+{
+    for (const char* reply : {"ZVC", "1ZVE,V2.03,ZV25110042,", " ZVE,V2.03,ZV25110042,", "ZVE V2.03"}) {
+        SCOPED_TRACE(reply);
+        StartSim("ZVE", [&](TSimOptions& o) { o.Identification = reply; });
+        ModalScript::AnswerButton(IDOK);
+        ConnectThroughPanel(kTestPort, 1);
+        EXPECT_EQ(ModalScript::LastRequest().Text, "The ''Model''  error !");
+        EXPECT_EQ(Form->StatusBar->SimpleText(), " The ''Model''  error ! ");
+        EXPECT_EQ(Sim->Lines(), std::vector<AnsiString>{"*IDN?"});
+        EXPECT_FALSE(Form->Connected);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
 TEST_F(MainWindowFixture, SilentInstrumentAndWrongModelAreRefused)
 {
     StartSim();

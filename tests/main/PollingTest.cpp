@@ -17,6 +17,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/Timer.h"
 #include "platform/win/Timing.h"
 #include "platform/forms/TestScreen.h"
@@ -587,6 +588,121 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
     EndLiveLog();
 
     EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 2 * static_cast<int>(std::size(cases)));
+}
+
+// An instrument whose every reading comes late, from 4.5 to 25 s, on the measurement display
+// with the live log running: every reading is shown and logged, each at the setting it was
+// measured at, however much later than the one before it comes (up to 2.5-fold); a setting
+// made meanwhile waits behind the owed reading and is confirmed, and once the program has seen
+// how late the readings come, the status bar never calls one missing.
+TEST_F(Polling, AnInstrumentsLateReadingsAreAllShownAndLoggedEachAtItsOwnSetting)
+{
+    ShowMeasurementDisplay(4); // Cp-D
+    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    Form->LogRunning = 1;
+    Form->LiveLogRecordCount = 0;
+    Form->LiveLogPath = "";
+    StartLiveLog();
+    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const double kHz[] = {10.0, 100.0, 1.0, 50.0};
+    std::vector<std::pair<int, double>> changes;
+    std::vector<AnsiString> missing;
+    for (const int lateMs : {4500, 6000, 9000, 12000, 25000}) {
+        SCOPED_TRACE(std::to_string(lateMs) + " ms late");
+        MakeReadingsLate(*Sim, lateMs);
+        // Two readings at this lateness; from the second on the program knows how late they come.
+        const int from = Form->LiveLogRecordCount;
+        const std::uint64_t bound = ClockMilliseconds() + 4 * static_cast<std::uint64_t>(lateMs) + 20000;
+        ASSERT_TRUE(RunUntil([&] {
+            if (Form->LiveLogRecordCount > from + 1 && Form->StatusBar->SimpleText().find("none received") != AnsiString::npos)
+                missing.push_back(Form->StatusBar->SimpleText());
+            return Form->LiveLogRecordCount >= from + 3 || ClockMilliseconds() > bound;
+        }));
+        EXPECT_GE(Form->LiveLogRecordCount, from + 3) << "readings at " << lateMs << " ms late not shown";
+        const double to = kHz[changes.size() % std::size(kHz)];
+        SetFrequencyValue(to * 1e5);
+        EXPECT_EQ(Form->UnconfirmedNotice, "");
+        changes.push_back({Form->LiveLogRecordCount, to});
+    }
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(50);
+    Form->LogRunning = 0;
+    EndLiveLog();
+    EXPECT_TRUE(missing.empty()) << missing.front();
+    EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 2 * static_cast<int>(changes.size()));
+}
+
+// An instrument that falls silent (switched off and on, a loose cable) for 5, 20 or 60 s, then
+// answers again: the display shows a reading again within 2 s, whatever the silence's length.
+TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
+{
+    ShowMeasurementDisplay(4);
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    Form->LogRunning = 1;
+    Form->LiveLogRecordCount = 0;
+    Form->LiveLogPath = "";
+    StartLiveLog();
+    for (const int silentMs : {5000, 20000, 60000}) {
+        SCOPED_TRACE(std::to_string(silentMs) + " ms silent");
+        Sim->SetFault(TSimFault::Silence);
+        const std::uint64_t until = ClockMilliseconds() + static_cast<std::uint64_t>(silentMs);
+        ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= until; }));
+        const int before = Form->LiveLogRecordCount;
+        Sim->ClearFaults();
+        const std::uint64_t back = ClockMilliseconds();
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount > before; }));
+        const std::uint64_t took = ClockMilliseconds() - back;
+        EXPECT_LE(took, 2000u);
+        RecordProperty("reading_after_" + std::to_string(silentMs / 1000) + "s_silence_ms", std::to_string(took));
+    }
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(50);
+    Form->LogRunning = 0;
+    EndLiveLog();
+}
+
+// Readings 1.5 s late, and one reply lost, cut, garbled or doubled among them, the frequency
+// changed after each: every record logged after a change holds D at the new frequency, and
+// readings go on coming, each its own query's.
+TEST_F(Polling, AFaultAmongLateReadingsPutsNoReadingInTheNextQuerysPlace)
+{
+    ShowMeasurementDisplay(4); // Cp-D
+    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
+    Form->LCRTimer->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    Form->LogRunning = 1;
+    Form->LiveLogRecordCount = 0;
+    Form->LiveLogPath = "";
+    StartLiveLog();
+    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const struct { const char* Case; TSimFault Fault; } cases[] = {{"doubled", TSimFault::Doubled},
+        {"lost", TSimFault::Silence}, {"cut short", TSimFault::Truncate}, {"garbled", TSimFault::Garbage},
+        {"doubled again", TSimFault::Doubled}};
+    const double kHz[] = {10.0, 100.0, 1.0, 50.0};
+    std::vector<std::pair<int, double>> changes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TSimFaultSettings s;
+        s.OnlyFor = "FETC";
+        s.SlowMs = 1500;
+        Sim->SetFaultSettings(s);
+        Sim->SetFault(TSimFault::Slow);
+        Sim->SetFault(c.Fault, 1);
+        ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= (changes.empty() ? 2 : changes.back().first + 3); }));
+        const double to = kHz[changes.size() % std::size(kHz)];
+        SetFrequencyValue(to * 1e5);
+        changes.push_back({Form->LiveLogRecordCount, to});
+    }
+    ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 3; }));
+    Form->LCRTimer->SetEnabled(false);
+    RunFor(50);
+    Form->LogRunning = 0;
+    EndLiveLog();
+    EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 3 * static_cast<int>(std::size(cases)));
 }
 
 TEST_F(Polling, ASettingOnAnInstrumentFallenSilentHoldsTheWindowOnlyForItsTries)

@@ -218,8 +218,8 @@ struct TWorld {
         while (MarkersSent - before <= Markers && Now < 1000 + 3600000) {
             while (!Pending.empty())
                 Apply(Deliver);
-            // The program asks once nothing it waits for is owed and no marker is due.
-            if (Ledger.OrderKnown() && !Owes("FETC:IMP?") && !Owes("FREQ?") && !Ledger.MarkerDue(Now, "FETC:IMP?\n")) {
+            // The program asks once nothing it waits for is owed (a marker first, where one is due).
+            if (Ledger.OrderKnown() && !Owes("FETC:IMP?") && !Owes("FREQ?")) {
                 const auto index = static_cast<int>(Asks.size());
                 Ask("FETC:IMP?");
                 while (!Pending.empty())

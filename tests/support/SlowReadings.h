@@ -11,14 +11,10 @@
 #include "tools/instrument-sim/DeviceUnderTest.h"
 #include "tools/instrument-sim/InstrumentSim.h"
 
-struct TLateReadings {
-    int LateMs;
-    // Within the program's patience: every step gets its reading. Beyond it a step may be left
-    // unmeasured (and named), unless the program has learned meanwhile how late the readings come.
-    bool AllMeasured;
-};
-inline const std::vector<TLateReadings> kLateReadings = {{0, true},     {400, true},    {1500, true},   {3000, true},
-                                                         {6000, true},  {14000, false}, {25000, false}, {40000, false}};
+// How late every reading's reply comes in the slow-instrument runs, in ms: within and far
+// beyond the time a reading takes, up to 40 s. A late reading is never given up while the
+// instrument answers, so every step is measured at each.
+inline const std::vector<int> kLateReadingsMs = {0, 400, 1500, 3000, 6000, 14000, 25000, 40000};
 
 // The status bar names the steps (points) left unmeasured, when any are.
 inline void ExpectUnmeasuredNamed(const AnsiString& Status, int Unmeasured, const char* What)

@@ -190,7 +190,8 @@ bool TInstrumentModel::Query(const TSegment& seg, TSimTime now, AnsiString& repl
         return true;
     }
     if (h == "*IDN?")
-        reply = FOptions.Model + "," + FOptions.Firmware + "," + FOptions.SerialNumber + ",";
+        reply = !FOptions.Identification.empty() ? FOptions.Identification
+                                                  : FOptions.Model + "," + FOptions.Firmware + "," + FOptions.SerialNumber + ",";
     else if (h == "DISP:PAGE?")
         reply = s.Page;
     else if (h == "DISP:LINE?")

@@ -27,6 +27,7 @@ struct TSimOptions {
     AnsiString Model = "ZVE";           // identification token, see FindSimModel
     AnsiString Firmware = "V1.06";
     AnsiString SerialNumber = "ZV24050117";
+    AnsiString Identification{};        // the whole "*IDN?" reply; empty: the three above, each with a comma
     TDutKind Dut = TDutKind::Capacitor;
     bool LevelReplySigned = false;      // "VOLT?"/"LEV:CURR?" as "+1.000e+00" (10) instead of 9
     double MeasureTimeScale = 1.0;      // factor on the measuring time after "TRIG"
