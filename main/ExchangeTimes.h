@@ -13,7 +13,7 @@ constexpr std::uint64_t RunReadingPatienceMs = 10000;
 constexpr std::uint64_t ProbeAfterMs = 500;
 // Nothing at all came from the instrument for this long while replies are overdue: a marker
 // goes out again, so that an instrument that answers again is read at once.
-constexpr std::uint64_t SilenceMs = 1000;
+constexpr std::uint64_t SilenceMs = 500;
 // A list step or sweep point whose reading is owed is left unmeasured once nothing at all came
 // for this long past its due time. Longer than the slowest instrument takes for a reading.
 constexpr std::uint64_t StepSilenceMs = 60000;

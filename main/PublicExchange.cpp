@@ -39,12 +39,6 @@ void Wait(DWORD Long, DWORD Short)
     Sleep(LongWaits() ? Long : Short);
 }
 
-bool IsFetchQuery(const AnsiString& Command)
-{
-    return Command == "FETC?" || Command == "FETC:IMP?" || Command == "FETC:MAIN?" || Command == "FETC:MON1?" ||
-        Command == "FETC:MON2?";
-}
-
 bool IsSeparateQuery(const AnsiString& Query)
 {
     return Query == "DISP:PAGE?" || Query == "TRIG:DLY?" || Query == "SYST:SHAK?" || Query == "SYST:CODE?" ||

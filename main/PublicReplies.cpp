@@ -156,21 +156,22 @@ void ProcessFetchReply(const AnsiString& Reply)
     }
     const bool judged = !sweep && (f->PageId == 7 || f->ListMeasRunning) && listCell(6) != "OFF";
 
-    auto field = [&Reply](size_t column, size_t length = 12) {
+    auto field = [&Reply](size_t column, size_t length = TReplyForm::FieldLength) {
         return column - 1 < Reply.size() ? Reply.substr(column - 1, length) : AnsiString();
     };
     int N = 0;
     int firstEntry = 0;
-    if (cmd == "FETC?" || cmd == "FETC:IMP?") {
+    const TReplyForm form = ReplyFormOf(cmd, dcr);
+    if (form.Main) {
         N = cmd == "FETC?" ? 2 : 4;
-        const AnsiString primary = field(1);
+        const AnsiString primary = field(TReplyForm::FieldColumn(0));
         if (BadField(primary)) {
             f->DiscardReply = true;
             return;
         }
         f->MeasValueText[0] = FormatReplyValue(primary, 7);
         if (!dcr) {
-            const AnsiString secondary = field(14);
+            const AnsiString secondary = field(TReplyForm::FieldColumn(1));
             if (BadField(secondary)) {
                 f->DiscardReply = true;
                 return;
@@ -178,7 +179,6 @@ void ProcessFetchReply(const AnsiString& Reply)
             f->MeasValueText[1] = FormatReplyValue(secondary, 7);
         }
         if (f->CompOn == 1) {
-            const TReplyForm form = ReplyFormOf(cmd, dcr);
             f->MeasValueText[4] = field(static_cast<size_t>(form.ComparatorColumn()),
                                         static_cast<size_t>(form.ComparatorFieldLength()));
             ShowBinResult(f->MeasValueText[4]);
@@ -191,7 +191,7 @@ void ProcessFetchReply(const AnsiString& Reply)
             for (int k = 0; k < 2; ++k) {
                 if (codes[k] <= 0)
                     continue;
-                const AnsiString value = field(k == 0 ? 27 : 40);
+                const AnsiString value = field(TReplyForm::FieldColumn(2 + k));
                 if (BadField(value)) {
                     f->DiscardReply = true;
                     return;
@@ -202,7 +202,7 @@ void ProcessFetchReply(const AnsiString& Reply)
     } else if (cmd == "FETC:MON1?" || cmd == "FETC:MON2?") {
         N = 1;
         firstEntry = cmd == "FETC:MON1?" ? 2 : 3;
-        const AnsiString value = field(1);
+        const AnsiString value = field(TReplyForm::FieldColumn(0));
         if (BadField(value)) {
             f->DiscardReply = true;
             return;

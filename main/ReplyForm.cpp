@@ -7,6 +7,8 @@
 
 namespace {
 
+const char* const kFetchQueries[] = {"FETC?", "FETC:IMP?", "FETC:MAIN?", "FETC:MON1?", "FETC:MON2?"};
+
 // A number as the instrument writes one: a sign, digits with a point, an exponent. Two numbers
 // run together (a reply cut short into the next) are none.
 bool IsNumber(const AnsiString& Text)
@@ -52,6 +54,11 @@ std::vector<AnsiString> Parts(const AnsiString& Line)
 
 } // namespace
 
+bool IsFetchQuery(const AnsiString& Query)
+{
+    return std::find(std::begin(kFetchQueries), std::end(kFetchQueries), Query) != std::end(kFetchQueries);
+}
+
 AnsiString QueryName(const AnsiString& Query)
 {
     AnsiString q = UpperCase(Trim(Query));
@@ -74,6 +81,7 @@ TReplyForm ReplyFormOf(const AnsiString& Query, bool Dcr)
     } else if (q == "FETC?" || q == "FETC:IMP?" || q == "FETC:MAIN?") {
         form.Kind = TReplyForm::Reading;
         form.Dcr = Dcr;
+        form.Main = q != "FETC:MAIN?";
         form.Fields = Dcr ? 1 : q == "FETC:IMP?" ? 4 : 2;
     } else if (q.compare(0, 13, "COMP:TOL:BIN?") == 0 || q == "COMP:SLIM?") {
         form.Kind = TReplyForm::Numbers;
@@ -118,7 +126,7 @@ bool IsWholeReply(const AnsiString& Line)
             (first >= '0' && first <= '9') || first == '+' || first == '-';
         return word && std::all_of(Line.begin(), Line.end(), [&](char c) { return plain(c) || c == ' '; });
     }
-    for (const char* query : {"FETC:IMP?", "FETC?", "FETC:MON1?"})
+    for (const char* query : kFetchQueries)
         for (bool dcr : {false, true})
             if (ReplyFormOf(query, dcr).Fits(Line))
                 return true;

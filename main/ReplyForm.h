@@ -13,6 +13,8 @@ struct TReplyForm {
     TKind Kind = Other;
     int Fields = 0;   // the numbers of a reading or of a numbers reply
     bool Dcr = false; // a DCR reading, whose comparator field carries no AUX result
+    bool Main = false; // a reading of the main values ("FETC?", "FETC:IMP?"): the comparator's
+                       // field follows them while the comparator is on
 
     // Characters of each number field, and of the comparator's field as the instrument sends it
     // after a comma: "BIN1,AUX-OK,PA", or "BIN1,PA" for DCR.
@@ -25,8 +27,9 @@ struct TReplyForm {
     bool Fits(const AnsiString& Line) const;
     // A whole reading's characters, line feed included, with the comparator's field or without.
     int Length(bool Comparator) const;
-    // Where (1-based) the comparator's field starts in a reading.
-    int ComparatorColumn() const { return Fields * (FieldLength + 1) + 1; }
+    // Where (1-based) number field Index (from 0) starts in a reading, and the comparator's field.
+    static constexpr int FieldColumn(int Index) { return Index * (FieldLength + 1) + 1; }
+    int ComparatorColumn() const { return FieldColumn(Fields); }
     int ComparatorFieldLength() const { return Dcr ? DcrComparatorLength : ComparatorLength; }
 };
 
@@ -36,5 +39,7 @@ bool IsWholeReply(const AnsiString& Line);
 // The form of the reply to Query ("FETC:IMP?", ":fetch?" and "FREQ?" alike: any case, a leading
 // colon, the long "FETCH" form). Dcr: a reading of the DCR function, one number.
 TReplyForm ReplyFormOf(const AnsiString& Query, bool Dcr);
+// Whether Query (as QueryName gives it) asks for a reading: one of the fetch queries.
+bool IsFetchQuery(const AnsiString& Query);
 // The query as the ledger names it: upper case, without a leading colon or blanks, "FETCH" as "FETC".
 AnsiString QueryName(const AnsiString& Query);

@@ -652,12 +652,16 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
         const std::uint64_t until = ClockMilliseconds() + static_cast<std::uint64_t>(silentMs);
         ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= until; }));
         const int before = Form->LiveLogRecordCount;
+        // The polling's timer at its own pace from here on: at the test's speed the loop
+        // serves it only now and then.
+        SetClockSpeed(1);
         Sim->ClearFaults();
         const std::uint64_t back = ClockMilliseconds();
         ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount > before; }));
         const std::uint64_t took = ClockMilliseconds() - back;
         EXPECT_LE(took, 2000u);
         RecordProperty("reading_after_" + std::to_string(silentMs / 1000) + "s_silence_ms", std::to_string(took));
+        SetClockSpeed(kTestClockSpeed);
     }
     Form->LCRTimer->SetEnabled(false);
     RunFor(50);

@@ -34,7 +34,7 @@ void RecordLoad(const AnsiString& name, const TComponent* target)
 
 } // namespace
 
-bool IsFetchQuery(const AnsiString& line)
+bool IsPollingLine(const AnsiString& line)
 {
     // The polling cycle: the fetches and the range read-back after them.
     return line.rfind("FETC", 0) == 0 || line == "FUNC:IMP:RANG?" || line == "FUNC:DCR:RANG?";
@@ -172,7 +172,7 @@ std::vector<AnsiString> PanelSession::NewLines()
     std::vector<AnsiString> all = Sim->Lines();
     std::vector<AnsiString> fresh;
     for (size_t i = Seen; i < all.size(); ++i)
-        if (!IsFetchQuery(all[i]))
+        if (!IsPollingLine(all[i]))
             fresh.push_back(all[i]);
     Seen = all.size();
     return fresh;

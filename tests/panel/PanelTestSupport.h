@@ -46,4 +46,4 @@ protected:
     static constexpr int kPort = 7;
 };
 
-bool IsFetchQuery(const AnsiString& line);
+bool IsPollingLine(const AnsiString& line);
