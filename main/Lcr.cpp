@@ -387,6 +387,7 @@ void TLCRForm::ForgetReadings()
         t.clear();
     RxBuffer.clear();
     mReceive->Clear();
+    ReplyShown.clear();
     // A line opened anew owes nothing.
     Replies.Clear();
 }
@@ -538,12 +539,19 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
     // What came since the last fetch is this reply; anything before it was left of a reply
     // cut short, and the notice names what this one held.
     const size_t replyFrom = ReadingWait.BufferAtFetch < RxBuffer.size() ? ReadingWait.BufferAtFetch : 0;
-    const size_t replyLength = LineEndsAsLf(RxBuffer.substr(replyFrom)).size();
+    const AnsiString reply = LineEndsAsLf(RxBuffer.substr(replyFrom));
+    const size_t replyLength = reply.size();
     RxBuffer = LineEndsAsLf(RxBuffer);
     const int L = static_cast<int>(RxBuffer.size());
-    mReceive->SetText(RxBuffer);
+    // The reply box shows this reply in place of the one before; what came for the user's own
+    // queries since the box was last emptied stays below it.
+    const AnsiString box = LineEndsAsLf(mReceive->Text());
+    const size_t before =
+        !ReplyShown.empty() && box.compare(0, ReplyShown.size(), ReplyShown) == 0 ? ReplyShown.size() : 0;
+    ReplyShown = reply;
+    mReceive->SetText(reply + box.substr(before));
     const AnsiString cmd = LastCommand;
-    const bool main = cmd == "FETC?" || cmd == "FETC:IMP?";
+    const bool main = ReplyFormOf(cmd, false).Main;
     const int expected = ExpectedReplyLength(cmd);
     if (expected == 0)
         return;
@@ -624,7 +632,7 @@ void TLCRForm::ProcessReply(const AnsiString& Reply)
 
 int TLCRForm::ExpectedReplyLength(const AnsiString& Command) const
 {
-    const bool main = Command == "FETC?" || Command == "FETC:IMP?";
+    const bool main = ReplyFormOf(Command, false).Main;
     const TReplyForm form = ReplyFormOf(Command, main && ReplyInDcrForm());
     if (form.Kind != TReplyForm::Reading)
         return 0;
@@ -780,7 +788,7 @@ void TLCRForm::AdvanceRun()
     // A usable reading came: the next one asked has a time of its own.
     ReadingWait.DueBy = 0;
     const AnsiString cmd = LastCommand;
-    const bool main = cmd == "FETC?" || cmd == "FETC:IMP?" || cmd == "FETC:MAIN?";
+    const bool main = ReplyFormOf(cmd, false).Main || cmd == "FETC:MAIN?";
     // A run terminated while a step was under way: that step is read, and nothing of the run
     // follows it, not even into a run started meanwhile.
     const bool next = !TestIdle;
@@ -1021,6 +1029,7 @@ void TLCRForm::FillCommandExamples()
 void TLCRForm::btnSendClick(TObject*)
 {
     RxBuffer.clear();
+    ReplyShown.clear();
     LastCommand.clear();
     mReceive->Clear();
     WritePort(mSend->GetText() + "\n", TReplyLedger::TAsker::Terminal);
@@ -1035,6 +1044,7 @@ void TLCRForm::btnReceiveClick(TObject*)
 void TLCRForm::SendClearBtnClick(TObject*)
 {
     RxBuffer.clear();
+    ReplyShown.clear();
     LastCommand.clear();
     mReceive->Clear();
 }

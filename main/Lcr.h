@@ -436,6 +436,8 @@ public:
     bool RunSetupLost = false;
     bool ReplyReady = false;
     AnsiString RxBuffer;
+    // The program's reply the reply box shows first; what follows it there came for the user.
+    AnsiString ReplyShown;
     AnsiString LastCommand;
     bool PowerOn = false;
     bool EnlargeMode = false;
@@ -477,6 +479,8 @@ public:
     int Monitor1KeyPage = 0;
     int Monitor2KeyPage = 0;
     bool DcrLayout = false;
+    // The function the pages are drawn for: the readings on show are of it.
+    int DrawnFunction = 0;
     bool DcrSettlePending = false;
     int EntryUnit = 0;
     int AutoLczFunction = 0;

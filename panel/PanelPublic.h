@@ -30,6 +30,11 @@ void HandleSoftKey(int Key);
 void FunctionMenuKey(int Key);
 void MonitorMenuKey(int Key);
 
+// ---- Readings on show ----
+// Takes the readings off every page, and off the value fields below the panel with
+// ValueFields; the unit pictures show the bare units of Function (1-16) and of the monitors.
+void BlankReadings(int Function, bool ValueFields);
+
 // ---- Setters: store, redraw on every page, send and read back ----
 // Code 1-16, or 17 for the display of automatic LCZ selection.
 void SetFunction(int Code);
