@@ -20,11 +20,13 @@ constexpr std::uint64_t StepSilenceMs = 60000;
 // A line whose characters stopped coming this long ago is no longer on its way.
 constexpr std::uint64_t LineOnItsWayMs = 1000;
 // A reply delay below this is the instrument's own pace, not a slow link's; above it, a reply
-// is waited for SlowLinkSlackPercent of the delay longer (at least SlowLinkSlackMs), so that
-// replies that come up to 2.5 times as late as before are still on time.
+// is waited for a share of the delay longer (at least SlowLinkSlackMs): readings that come up
+// to 2.5 times as late as before are still on time, other replies up to 1.5 times (a read-back
+// never answered holds the window no longer than that beyond the fixed waits).
 constexpr std::uint64_t SlowLinkMs = 100;
 constexpr std::uint64_t SlowLinkSlackMs = 300;
-constexpr std::uint64_t SlowLinkSlackPercent = 150;
+constexpr std::uint64_t ReadingSlackPercent = 150;
+constexpr std::uint64_t OtherReplySlackPercent = 50;
 // A faster reply brings the learned delay down by this share of the difference (1/N).
 constexpr std::uint64_t DelayLearnDivisor = 4;
 // The connection waits this long for the instrument's identification (1200 Bd / other rates).

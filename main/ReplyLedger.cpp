@@ -92,9 +92,11 @@ std::uint64_t TReplyLedger::DueOf(size_t Index) const
         const bool reading = o.Form.Kind == TReplyForm::Reading;
         const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
         t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
-        // A reply behind a slow one is as late as that one may be.
+        // A reply behind a slow one is as late as that one may be: a reading up to 2.5 times
+        // as late as before, another reply half as late again.
+        const std::uint64_t percent = reading ? ReadingSlackPercent : OtherReplySlackPercent;
         if (delay >= SlowLinkMs)
-            slack = std::max(slack, std::max(SlowLinkSlackMs, delay * SlowLinkSlackPercent / 100));
+            slack = std::max(slack, std::max(SlowLinkSlackMs, delay * percent / 100));
     }
     return t + slack;
 }

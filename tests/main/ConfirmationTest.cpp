@@ -245,8 +245,9 @@ TEST_F(Confirmation, SettingOkWithASilentInstrumentSaysItAsksForTheIdentificatio
 }
 
 // At 1200 Bd a read-back the instrument never answers is tried five times at the exchange's
-// own waits (3.2 s in all), the tries one behind the other: they ask the same thing, so no
-// question of the program's own goes between them.
+// own waits (3.2 s in all; the first try also waits for the reply the link's measured pace
+// makes due), the tries one behind the other: they ask the same thing, so no question of the
+// program's own goes between them.
 TEST_F(Confirmation, AReadBackNeverAnsweredAt1200BdIsTriedFiveTimesAtTheExchangesWaits)
 {
     StartSim();
