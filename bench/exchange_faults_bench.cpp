@@ -225,6 +225,18 @@ public:
         return text + "status \"" + Form->StatusBar->SimpleText() + "\"";
     }
 
+    // Connected through the panel with the measurement display in front; else the run is
+    // skipped.
+    bool OnDisplay(benchmark::State& State)
+    {
+        if (!ConnectThroughPanel() || !Form->Connected) {
+            State.SkipWithError("not connected");
+            return false;
+        }
+        ShowMeasurementDisplay();
+        return true;
+    }
+
     std::unique_ptr<TLCRForm> Form;
     std::unique_ptr<TInstrumentSim> Sim;
     std::uint64_t OkPressedAt = 0; // program ms
@@ -238,11 +250,8 @@ void BM_FaultsLateReadingsOnDisplay(benchmark::State& state)
     const int lateMs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TBenchWindow w;
-        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
-            state.SkipWithError("not connected");
+        if (!w.OnDisplay(state))
             return;
-        }
-        w.ShowMeasurementDisplay();
         w.MakeReadingsLate(lateMs);
         w.Sim->ClearTranscript();
         w.StartLog();
@@ -341,11 +350,8 @@ void BM_FaultsReadingAfterSilence(benchmark::State& state)
     const int silentMs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TBenchWindow w;
-        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
-            state.SkipWithError("not connected");
+        if (!w.OnDisplay(state))
             return;
-        }
-        w.ShowMeasurementDisplay();
         w.Form->LCRTimer->SetEnabled(true);
         if (!RunUntil([&] { return !w.Form->PrimaryEdit->GetText().empty(); }, 20000)) {
             state.SkipWithError("no first reading");
