@@ -98,6 +98,37 @@ int ExpectLoggedDOfTheFrequencySet(const AnsiString& Path, const std::vector<std
 
 class Polling : public MainWindowFixture {
 protected:
+    // A live log started afresh: gives its file's path.
+    AnsiString StartLogging()
+    {
+        Form->LogRunning = 1;
+        Form->LiveLogRecordCount = 0;
+        Form->LiveLogPath = "";
+        StartLiveLog();
+        return MapWindowsPath(Form->LiveLogPath);
+    }
+
+    // The measurement display polling Cp-D with a reading shown, and a live log started:
+    // gives the log file's path, empty when the display did not come up.
+    AnsiString PollCpDWithLiveLog()
+    {
+        ShowMeasurementDisplay(4); // Cp-D
+        if (!SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"))
+            return {};
+        Form->LCRTimer->SetEnabled(true);
+        if (!RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }))
+            return {};
+        return StartLogging();
+    }
+
+    void StopPollingAndLog()
+    {
+        Form->LCRTimer->SetEnabled(false);
+        RunFor(50);
+        Form->LogRunning = 0;
+        EndLiveLog();
+    }
+
     // The tab of a list or sweep page in front, as its soft key leaves it.
     void ShowTab(TTabSheet* Tab, int Page)
     {
@@ -528,10 +559,7 @@ TEST_F(Polling, ASlowInstrumentsReadingsAreShownAndLoggedOnlyForTheSettingTheyWe
         changes.push_back({Form->LiveLogRecordCount, kHz});
     }
     ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
-    Form->LCRTimer->SetEnabled(false);
-    RunFor(50);
-    Form->LogRunning = 0;
-    EndLiveLog();
+    StopPollingAndLog();
 
     EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 8);
 }
@@ -542,15 +570,8 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
     // one reading's reply lost, cut, garbled, doubled or sent unasked, and readings late by
     // less or more than the display waits. Every record logged after a change holds D of the
     // part at the new frequency, whatever came in what order.
-    ShowMeasurementDisplay(4); // Cp-D
-    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
-    Form->LCRTimer->SetEnabled(true);
-    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
-    Form->LogRunning = 1;
-    Form->LiveLogRecordCount = 0;
-    Form->LiveLogPath = "";
-    StartLiveLog();
-    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const AnsiString path = PollCpDWithLiveLog();
+    ASSERT_FALSE(path.empty());
     const struct { const char* Case; TSimFault Fault; int LateMs; } cases[] = {{"lost", TSimFault::Silence, 0},
         {"cut short", TSimFault::Truncate, 0}, {"garbled", TSimFault::Garbage, 0}, {"doubled", TSimFault::Doubled, 0},
         {"unasked in front", TSimFault::UnaskedReply, 0}, {"0.4 s late", TSimFault::Slow, 400},
@@ -582,10 +603,7 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
         ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
         Sim->ClearFaults();
     }
-    Form->LCRTimer->SetEnabled(false);
-    RunFor(50);
-    Form->LogRunning = 0;
-    EndLiveLog();
+    StopPollingAndLog();
 
     EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 2 * static_cast<int>(std::size(cases)));
 }
@@ -597,15 +615,8 @@ TEST_F(Polling, FaultyOrLateRepliesAreNeverShownOrLoggedForAnotherSetting)
 // how late the readings come, the status bar never calls one missing.
 TEST_F(Polling, AnInstrumentsLateReadingsAreAllShownAndLoggedEachAtItsOwnSetting)
 {
-    ShowMeasurementDisplay(4); // Cp-D
-    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
-    Form->LCRTimer->SetEnabled(true);
-    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
-    Form->LogRunning = 1;
-    Form->LiveLogRecordCount = 0;
-    Form->LiveLogPath = "";
-    StartLiveLog();
-    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const AnsiString path = PollCpDWithLiveLog();
+    ASSERT_FALSE(path.empty());
     const double kHz[] = {10.0, 100.0, 1.0, 50.0};
     std::vector<std::pair<int, double>> changes;
     std::vector<AnsiString> missing;
@@ -627,10 +638,7 @@ TEST_F(Polling, AnInstrumentsLateReadingsAreAllShownAndLoggedEachAtItsOwnSetting
         changes.push_back({Form->LiveLogRecordCount, to});
     }
     ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 2; }));
-    Form->LCRTimer->SetEnabled(false);
-    RunFor(50);
-    Form->LogRunning = 0;
-    EndLiveLog();
+    StopPollingAndLog();
     EXPECT_TRUE(missing.empty()) << missing.front();
     EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 2 * static_cast<int>(changes.size()));
 }
@@ -642,10 +650,7 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
     ShowMeasurementDisplay(4);
     Form->LCRTimer->SetEnabled(true);
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
-    Form->LogRunning = 1;
-    Form->LiveLogRecordCount = 0;
-    Form->LiveLogPath = "";
-    StartLiveLog();
+    StartLogging();
     for (const int silentMs : {5000, 20000, 60000}) {
         SCOPED_TRACE(std::to_string(silentMs) + " ms silent");
         Sim->SetFault(TSimFault::Silence);
@@ -663,10 +668,7 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
         RecordProperty("reading_after_" + std::to_string(silentMs / 1000) + "s_silence_ms", std::to_string(took));
         SetClockSpeed(kTestClockSpeed);
     }
-    Form->LCRTimer->SetEnabled(false);
-    RunFor(50);
-    Form->LogRunning = 0;
-    EndLiveLog();
+    StopPollingAndLog();
 }
 
 // Readings 1.5 s late, and one reply lost, cut, garbled or doubled among them, the frequency
@@ -674,15 +676,8 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
 // readings go on coming, each its own query's.
 TEST_F(Polling, AFaultAmongLateReadingsPutsNoReadingInTheNextQuerysPlace)
 {
-    ShowMeasurementDisplay(4); // Cp-D
-    ASSERT_TRUE(SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D"));
-    Form->LCRTimer->SetEnabled(true);
-    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
-    Form->LogRunning = 1;
-    Form->LiveLogRecordCount = 0;
-    Form->LiveLogPath = "";
-    StartLiveLog();
-    const AnsiString path = MapWindowsPath(Form->LiveLogPath);
+    const AnsiString path = PollCpDWithLiveLog();
+    ASSERT_FALSE(path.empty());
     const struct { const char* Case; TSimFault Fault; } cases[] = {{"doubled", TSimFault::Doubled},
         {"lost", TSimFault::Silence}, {"cut short", TSimFault::Truncate}, {"garbled", TSimFault::Garbage},
         {"doubled again", TSimFault::Doubled}};
@@ -702,10 +697,7 @@ TEST_F(Polling, AFaultAmongLateReadingsPutsNoReadingInTheNextQuerysPlace)
         changes.push_back({Form->LiveLogRecordCount, to});
     }
     ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount >= changes.back().first + 3; }));
-    Form->LCRTimer->SetEnabled(false);
-    RunFor(50);
-    Form->LogRunning = 0;
-    EndLiveLog();
+    StopPollingAndLog();
     EXPECT_GE(ExpectLoggedDOfTheFrequencySet(path, changes), 3 * static_cast<int>(std::size(cases)));
 }
 
