@@ -1,6 +1,7 @@
 #pragma once
 // How long the exchange with the instrument waits for what, in program ms: one home, so that a
 // change to the exchange's patience is made in one place.
+#include <cstddef>
 #include <cstdint>
 
 namespace ExchangeTimes {
@@ -14,11 +15,19 @@ constexpr std::uint64_t ProbeAfterMs = 500;
 // Nothing at all came from the instrument for this long while replies are overdue: a marker
 // goes out again, so that an instrument that answers again is read at once.
 constexpr std::uint64_t SilenceMs = 500;
+// After the first few markers of a silence, one every SilentMarkerMs: the owed list and the
+// queue in front of the next setting stay small however long the silence.
+constexpr int QuickSilentMarkers = 3;
+constexpr std::uint64_t SilentMarkerMs = 2000;
 // A list step or sweep point whose reading is owed is left unmeasured once nothing at all came
 // for this long past its due time. Longer than the slowest instrument takes for a reading.
 constexpr std::uint64_t StepSilenceMs = 60000;
 // A line whose characters stopped coming this long ago is no longer on its way.
 constexpr std::uint64_t LineOnItsWayMs = 1000;
+// A line longer than any reply is no reply coming, however its characters keep coming.
+constexpr size_t LongestReplyChars = 128;
+// A wait of the window this long shows the hour-glass and says what it waits for.
+constexpr std::uint64_t HeldNoticeMs = 500;
 // A reply delay below this is the instrument's own pace, not a slow link's; above it, a reply
 // is waited for a share of the delay longer (at least SlowLinkSlackMs): readings that come up
 // to 2.5 times as late as before are still on time, other replies up to 1.5 times (a read-back

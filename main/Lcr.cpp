@@ -1,6 +1,7 @@
 #include "main/Lcr.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "components/comm/Sercomm.h"
 #include "components/controls/Owbuttons.h"
@@ -377,6 +378,7 @@ void TLCRForm::SetComBaudRate(int Index)
     if (Index >= 1 && Index <= 5)
         LCRCom->SetBaudrate(BaudRates[Index - 1]);
     BaudIndex = Index;
+    Replies.SetBaud(Index >= 1 && Index <= 5 ? std::atoi(BaudTexts[Index - 1]) : 0);
 }
 
 void TLCRForm::ForgetReadings()
@@ -437,6 +439,9 @@ void TLCRForm::LCRTimerTimer(TObject*)
                 return;
             RxBuffer.clear();
         }
+        // Nothing is asked behind markers owed: their answer tells what was lost before them.
+        if (Replies.Holds(GetTickCount64(), query + "\n"))
+            return;
         ReadingWait.TicksWithoutReply = 0;
         ReplyReady = false;
         ReadingWait.BufferAtFetch = RxBuffer.size();
@@ -471,7 +476,8 @@ void TLCRForm::LCRTimerTimer(TObject*)
         StopAwaitingReadings();
         return;
     }
-    if (!Replies.OrderKnown())
+    const bool held = !Replies.OrderKnown() || Replies.Holds(now, query + "\n");
+    if (held)
         ReadingWait.WaitingForOrder(now, ReadingServiceMs());
     // A step's reading that did not come within its time is given up, never taken from a
     // later reply.
@@ -482,7 +488,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
     // A step's reading asked before, neither taken nor due any more, and no reply came: lost.
     if (ReadingWait.Asked() && !ReplyReady)
         NoteLostReply();
-    if (!Replies.OrderKnown())
+    if (held)
         return;
     ReadingWait.BufferAtFetch = RxBuffer.size();
     // Until a reply to it comes, usable or not.

@@ -2,6 +2,7 @@
 // waits; settings are read back and sent again while the instrument disagrees.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "components/comm/Sercomm.h"
 #include "components/controls/Voduriz.h"
@@ -16,6 +17,7 @@
 #include "platform/core/IntConvert.h"
 #include "platform/core/StringUtils.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Busy.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Memo.h"
@@ -195,6 +197,80 @@ void EnsureOrderKnown(const AnsiString& Next = {})
         f->Replies.MarkerAsked(now);
 }
 
+// The status bar's text, on the screen before the next wait of the exchange begins.
+void ShowStatusNow(const AnsiString& Text)
+{
+    TStatusBar* bar = LCRForm->StatusBar;
+    bar->SetSimpleText(Text);
+    bar->Repaint();
+}
+
+// A wait for the instrument long enough to notice shows the hour-glass and says what it waits
+// for (a sequence under way says that itself); the user's clicks are kept for afterwards. The
+// bar comes back as it was, unless something was said meanwhile.
+class THeldNotice {
+public:
+    explicit THeldNotice(AnsiString What) : FWhat(std::move(What)), FFrom(GetTickCount64()) {}
+    ~THeldNotice()
+    {
+        TStatusBar* bar = LCRForm->StatusBar;
+        if (!FText.empty() && bar && bar->SimpleText() == FText)
+            ShowStatusNow(FBefore);
+    }
+    THeldNotice(const THeldNotice&) = delete;
+    THeldNotice& operator=(const THeldNotice&) = delete;
+
+    void Look()
+    {
+        if (FPointer || GetTickCount64() < FFrom + HeldNoticeMs)
+            return;
+        FPointer = std::make_unique<TBusyPointer>();
+        TStatusBar* bar = LCRForm->StatusBar;
+        if (!bar || TSequenceNotice::Running())
+            return;
+        FBefore = bar->SimpleText();
+        FText = " Waiting for the instrument to answer " + FWhat + " ";
+        ShowStatusNow(FText);
+    }
+
+private:
+    AnsiString FWhat;
+    std::uint64_t FFrom;
+    std::unique_ptr<TBusyPointer> FPointer;
+    AnsiString FBefore, FText;
+};
+
+// The first line of Text, as the user would name it.
+AnsiString FirstLineOf(const AnsiString& Text)
+{
+    return Text.substr(0, Text.find('\n'));
+}
+
+// What asks waits while a group of markers is owed, so that nothing asked after it can be taken
+// for what was asked before it. Replies that come meanwhile are taken as they would be by the
+// port's own event. False when the instrument answers nothing meanwhile: then Text is not sent.
+// A run waits as long as it waits for a step's reading.
+bool WaitToAsk(const AnsiString& Text)
+{
+    TLCRForm* f = LCRForm;
+    if (!f->Replies.Holds(GetTickCount64(), Text))
+        return true;
+    THeldNotice notice("before " + FirstLineOf(Text) + " goes out");
+    for (;;) {
+        f->LCRComRxChar(f, 0);
+        const std::uint64_t now = GetTickCount64();
+        if (!f->Replies.Holds(now, Text))
+            return true;
+        if (!f->LCRCom->Active())
+            return false;
+        const bool run = f->RunPolled() && f->TestRunning;
+        if (!f->Replies.Answering(now) && !(run && now < f->Replies.LastByteAt() + StepSilenceMs))
+            return false;
+        notice.Look();
+        Sleep(OwedReplyLookMs);
+    }
+}
+
 void ShowOffLine()
 {
     TLCRForm* f = LCRForm;
@@ -213,6 +289,12 @@ bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
     TLCRForm* f = LCRForm;
     // Whatever this asks is answered after the order is known again.
     EnsureOrderKnown(Text);
+    if (!WaitToAsk(Text)) {
+        // Said plainly: the user's own line, or a setting the notice of its tries names.
+        if (Asker == TReplyLedger::TAsker::Terminal)
+            ShowStatusNow(" The instrument answers nothing: " + FirstLineOf(Text) + " was not sent ");
+        return false;
+    }
     bool written = false;
     try {
         written = f->LCRCom->WriteText(Text);
@@ -246,6 +328,9 @@ void SendCommand(const AnsiString& Command)
         return;
     }
     ReadPort();
+    // A reading that comes meanwhile is taken as the reading it is.
+    EnsureOrderKnown(Command + "\n");
+    WaitToAsk(Command + "\n");
     f->LastCommand = Command;
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
@@ -293,6 +378,7 @@ AnsiString ReadReply(const AnsiString& Query)
     // come, never taken from another query's reply; given up after that.
     const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
     AnsiString line;
+    THeldNotice notice(Query);
     for (;;) {
         ReadPort();
         if (id == 0 || f->Replies.TakeAnswer(id, line))
@@ -304,6 +390,7 @@ AnsiString ReadReply(const AnsiString& Query)
             f->Replies.GiveUp(id, now);
             return {};
         }
+        notice.Look();
         Sleep(OwedReplyLookMs);
     }
 }
@@ -344,18 +431,6 @@ void TakeOwedRunReplies(std::uint64_t AtMostMs)
             ReadPort();
     }
 }
-
-namespace {
-
-// The status bar's text, on the screen before the next wait of the exchange begins.
-void ShowStatusNow(const AnsiString& Text)
-{
-    TStatusBar* bar = LCRForm->StatusBar;
-    bar->SetSimpleText(Text);
-    bar->Repaint();
-}
-
-} // namespace
 
 TSequenceNotice::TSequenceNotice(const AnsiString& What, int Steps)
     : FWhat(What), FDoing(What), FSteps(Steps), FOuter(gRunning)

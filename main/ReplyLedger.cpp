@@ -36,10 +36,10 @@ bool TReplyLedger::IsIdentification(const AnsiString& Line) const
     if (!FIdentification.empty())
         return Line.size() >= FIdentification.size() &&
             Line.compare(Line.size() - FIdentification.size(), FIdentification.size(), FIdentification) == 0;
-    return !Line.empty() && AnyMarkerLike();
+    return !Line.empty() && GroupOwed();
 }
 
-bool TReplyLedger::AnyMarkerLike() const
+bool TReplyLedger::GroupOwed() const
 {
     return std::any_of(FOwed.begin(), FOwed.end(), IsMarkerLike);
 }
@@ -106,68 +106,98 @@ bool TReplyLedger::Overdue(size_t Index, std::uint64_t Now) const
     return Now >= DueOf(Index) + ProbeAfterMs;
 }
 
-bool TReplyLedger::LineSilent(std::uint64_t Now) const
+std::uint64_t TReplyLedger::PaceGapMs() const
 {
-    return Now >= std::max(FLastByteAt, FLastSentAt) + SilenceMs;
+    const std::uint64_t delay = FDelayMs[0];
+    const std::uint64_t slack = delay >= SlowLinkMs ? std::max(SlowLinkSlackMs, delay * OtherReplySlackPercent / 100) : 0;
+    return delay + slack + ProbeAfterMs;
+}
+
+bool TReplyLedger::StraysComing(std::uint64_t Now) const
+{
+    return FStrays > 0 && Now < std::max(FLastByteAt, FLastIdentificationAt) + PaceGapMs();
+}
+
+bool TReplyLedger::LineUnderWay(std::uint64_t Now) const
+{
+    return FLineSize > 0 && FLineSize <= LongestReplyChars && Now < FLastByteAt + LineOnItsWayMs;
+}
+
+bool TReplyLedger::Holds(std::uint64_t Now, const AnsiString& Next) const
+{
+    if (AsksOnly(Next, "*IDN?"))
+        return false;
+    return GroupOwed() || StraysComing(Now);
+}
+
+bool TReplyLedger::Answering(std::uint64_t Now) const
+{
+    if (LineUnderWay(Now) || StraysComing(Now))
+        return true;
+    return !FOwed.empty() && !Silent() && Now < DueOf(FOwed.size() - 1) + ProbeAfterMs;
 }
 
 bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
 {
-    if (FIdentification.empty() || FOwed.empty()) {
-        // Nothing owed: the order is known again as soon as anything is asked.
-        return !FKnown && !FIdentification.empty();
+    if (FIdentification.empty())
+        return false;
+    if (GroupOwed()) {
+        // Never a second group: what is asked waits behind this one (Holds).
+        if (!IsMarkerLike(FOwed.back()))
+            return false;
+        // Sent again at once when an answer was taken for a stray; while the line is silent with
+        // replies overdue, at a pace that slows after the first few.
+        if (FStrayTaken)
+            return true;
+        const std::uint64_t gap = FGroupMarkers < QuickSilentMarkers ? SilenceMs : SilentMarkerMs;
+        return Overdue(0, Now) && Now >= std::max(FLastByteAt, FLastSentAt) + gap;
     }
-    // Entries behind the newest group (or all, with none): a group behind them would show
-    // what of them was lost.
-    size_t from = FOwed.size();
-    while (from > 0 && !IsMarkerLike(FOwed[from - 1]))
-        --from;
-    const bool groupAtEnd = from == FOwed.size();
-    const bool groupOwed = AnyMarkerLike();
-    if (groupAtEnd) {
-        // Waiting for the group: sent again at once when an answer was taken for a stray, and
-        // once the line falls silent with replies overdue, to be answered as soon as the
-        // instrument answers again.
-        return FStrayTaken || (LineSilent(Now) && Overdue(0, Now));
-    }
-    if (!FKnown && !groupOwed)
+    if (!FKnown)
         return true;
     bool probe = false;
     bool doubtful = false;
-    bool late = false;
-    for (size_t i = from; i < FOwed.size(); ++i) {
+    for (size_t i = 0; i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
-        const bool overdue = Overdue(i, Now);
-        late = late || overdue;
         // A reading the program waits for without end; a read-back's asker has its own tries.
-        probe = probe || (o.Wanted && o.Asker == TAsker::Program && o.Form.Kind == TReplyForm::Reading && overdue);
+        probe = probe || (o.Wanted && o.Asker == TAsker::Program && o.Form.Kind == TReplyForm::Reading && Overdue(i, Now));
         // A try given up, or answered by an earlier try: its reply may or may not still come,
         // so another query's reply could be taken for it. Only the same query's tries follow it.
         doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query));
     }
-    if (!groupOwed)
-        return probe || doubtful;
-    // A group behind other queries: a second group leaves the order unknown until it is
-    // settled, as an answer may then be either's. Sent only once the line has been silent with
-    // replies overdue, when nothing else would make the order known.
-    return late && LineSilent(Now);
+    return probe || doubtful;
 }
 
 void TReplyLedger::MarkerAsked(std::uint64_t Now)
 {
-    // A group already owed behind other queries: an answer may now be either group's.
-    if (AnyMarkerLike() && !IsMarkerLike(FOwed.back()))
-        FKnown = false;
-    Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, TAsker::Marker);
+    if (!GroupOwed())
+        FGroupMarkers = 0;
+    ++FGroupMarkers;
     FStrayTaken = false;
+    // A group is one entry however many markers it holds.
+    if (!FOwed.empty() && FOwed.back().Asker == TAsker::Marker) {
+        ++FOwed.back().Count;
+        FLastSentAt = Now;
+        return;
+    }
+    Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, TAsker::Marker);
 }
 
-void TReplyLedger::Learn(const TOwed& O, std::uint64_t Now)
+void TReplyLedger::Learn(const TOwed& O, size_t Chars, std::uint64_t Now)
 {
     const std::uint64_t start = std::max(O.SentAt, FChainFrom);
-    const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs);
-    const std::uint64_t delay = Now > ready ? Now - ready : 0;
-    std::uint64_t& d = FDelayMs[O.Form.Kind == TReplyForm::Reading ? 1 : 0];
+    // The reply's own characters at the line's rate are no delay of the link.
+    const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs) + (Chars + 1) * FCharUs / 1000;
+    const std::uint64_t measured = Now > ready ? Now - ready : 0;
+    const bool reading = O.Form.Kind == TReplyForm::Reading;
+    std::uint64_t delay = measured;
+    if (!reading) {
+        // A link is slow once two replies in a row show it (or the first reply on a line just
+        // opened): one stall of the machine earns no slack.
+        if (FOtherReplies++ > 0)
+            delay = std::min(measured, FLastOtherDelayMs);
+        FLastOtherDelayMs = measured;
+    }
+    std::uint64_t& d = FDelayMs[reading ? 1 : 0];
     // A slower reply counts at once; a faster one brings the delay down step by step.
     d = delay >= d ? delay : d - (d - delay) / DelayLearnDivisor;
 }
@@ -188,35 +218,39 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     // What stands before it is a reply cut short, run into it.
     if (!FIdentification.empty() && Line.size() > FIdentification.size())
         FCutSize = Line.size() - FIdentification.size();
+    FLastIdentificationAt = Now;
     const auto first = std::find_if(FOwed.begin(), FOwed.end(), IsMarkerLike);
-    // A late answer of a group settled before, or an unasked one: nobody's. With other queries
-    // owed before the oldest group, it may be a stray as well as that group's answer: taken
-    // for a stray while one may still come, so that no reply owed is lost for it.
-    if (first == FOwed.end() || (FStrays > 0 && first != FOwed.begin())) {
-        if (FStrays > 0)
-            --FStrays;
-        // Should it have been the group's own answer, the next marker's answer settles it.
-        FStrayTaken = first != FOwed.end();
+    // None owed: a stray, a doubled or an unasked answer: nobody's.
+    if (first == FOwed.end()) {
+        FStrays = std::max(0, FStrays - 1);
         return;
     }
-    auto end = first;
-    while (end != FOwed.end() && IsMarkerLike(*end))
-        ++end;
+    // With other queries owed before the group, it may be a stray as well as the group's
+    // answer: taken for a stray while one may still come, so that no reply owed is lost for
+    // it; should it have been the group's own, the next marker's answer settles it.
+    if (FStrays > 0 && first != FOwed.begin()) {
+        --FStrays;
+        FStrayTaken = true;
+        return;
+    }
     if (first == FOwed.begin() && FKnown)
-        Learn(*first, Now);
+        Learn(*first, Line.size(), Now);
     bool wanted = false;
-    for (auto it = first; it != end; ++it)
+    int markers = 0;
+    for (auto it = first; it != FOwed.end(); ++it) {
+        markers += it->Count;
         if (it->Wanted) {
             Deliver(*it, FIdentification.empty() ? Line : FIdentification, Out);
             wanted = true;
         }
+    }
     // The connection's own tries, given up: the link is too slow to use.
     if (!wanted && first->Asker == TAsker::Program)
         FLateIdentificationMs = Now - first->SentAt;
-    FStrays += static_cast<int>(end - first) - 1;
-    FOwed.erase(FOwed.begin(), end);
-    // A later group behind other queries: this answer may have been that group's.
-    FKnown = !AnyMarkerLike();
+    FStrays += markers - 1;
+    FOwed.clear();
+    FKnown = true;
+    FStrayTaken = false;
     FChainFrom = Now;
 }
 
@@ -237,17 +271,19 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         return;
     FOwed.pop_front();
     if (fits)
-        Learn(o, Now);
+        Learn(o, Line.size(), Now);
     FChainFrom = Now;
     if (!fits) {
-        // Spoilt, cut short into the next reply, or a later query's form (the oldest's lost?):
-        // taken as the oldest's, spoilt; what comes after it is nobody's until a marker's
-        // answer tells the order again.
+        // Spoilt, cut short into the next reply, or a later query's form (the oldest's lost, or
+        // a query the instrument ignores): taken as the oldest's, spoilt; what comes after it is
+        // nobody's until a marker's answer tells the order again. The user is shown no reply
+        // rather than another query's.
         FKnown = false;
-        if (o.Wanted)
+        if (o.Wanted && o.Asker == TAsker::Program)
             Deliver(o, Line, Out);
         return;
     }
+    // Asked after the last group: none of its strays is left.
     FStrays = 0;
     if (o.Wanted) {
         Deliver(o, Line, Out);
@@ -362,7 +398,7 @@ bool TReplyLedger::OnItsWay(TId Id, std::uint64_t Now) const
     for (size_t i = 0; i < FOwed.size(); ++i) {
         if (FOwed[i].Id != Id)
             continue;
-        if (FLineSize > 0 && Now - FLastByteAt < LineOnItsWayMs)
+        if (LineUnderWay(Now))
             return true;
         return !Silent() && Now < DueOf(i);
     }
@@ -386,5 +422,7 @@ AnsiString TReplyLedger::TakeTerminalReplies()
 
 void TReplyLedger::Clear()
 {
+    const std::uint64_t charUs = FCharUs;
     *this = TReplyLedger();
+    FCharUs = charUs;
 }

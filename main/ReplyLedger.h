@@ -3,42 +3,44 @@
 // one query after another; a reply may be lost, cut short, spoilt, doubled or late, and nothing
 // of that is told by a clock: an owed reply leaves the ledger only when it comes, or when the
 // answer to a query sent after it comes first. That query is a marker: "*IDN?", whose answer
-// (the identification) cannot be mistaken for anything else.
+// (the identification) cannot be mistaken for anything else, but one identification cannot be
+// told from another.
 //
-// Owed entries, oldest first. Markers stand in groups: markers sent one after another, with
-// nothing else between them, are answered alike; any one answer settles the whole group.
+// So there is one group of markers at a time, at the end of what is owed: while it is owed
+// nothing else that asks goes out (Holds), and any identification that comes then is the
+// group's. Markers sent one after another are answered alike; any one answer settles the whole
+// group, and everything owed before it was lost.
 //
 //   state    line that comes                   what happens
-//   Known    nothing but a group owed          nobody's (unasked or doubled): dropped
 //   Known    the oldest's form                 the oldest's reply (*)
 //   Known    a whole reply of a form nothing   nobody's (unasked or doubled): dropped
-//            owed has
-//   Known    anything else (spoilt, cut short  the oldest's reply, spoilt; -> Unknown
-//            into the next, a later query's)
+//            owed has, or nothing but a group
+//            owed
+//   Known    anything else (spoilt, cut short  the oldest's reply, spoilt (never the user's);
+//            into the next, a later query's)   -> Unknown
 //   Unknown  anything but an identification    nobody's: dropped
-//   any      an identification, group owed     settles the oldest group: everything before
-//                                              it was lost; -> Known, or Unknown while a
-//                                              later group stands behind other queries
-//   any      an identification, none owed      a late answer of a group settled before: dropped
+//   any      an identification, group owed     settles the group: what was owed before it was
+//                                              lost; -> Known
+//   any      an identification, none owed      a stray or doubled answer: dropped
 //
 //   (*) Given to its asker; one that no longer waits gives it to the newest try of the same
 //   query right behind it (the tries of a read-back ask the same thing).
 //
-// Strays: a group of N settled by one answer may still send N-1. While strays may come, an
-// identification with other queries owed before the oldest group is taken for a stray, and
-// the group gets a marker more (whose answer settles it, were that its own); a reply paired
-// after a group shows that no stray of it is left.
+// Strays: a group of N settled by one answer may still send N-1. They come before the reply
+// of anything asked after the group, so a paired reply shows none is left. While strays may
+// come, an identification with other queries owed before the group is taken for a stray, and
+// the group gets a marker more (whose answer settles it, were that its own). What asks waits
+// also while strays are coming at the link's pace, so that a read-back is not sent again for
+// the time the strays take.
 //
-// A marker goes out (MarkerDue):
+// A marker goes out (MarkerDue), never behind other queries while a group is owed:
 //   - in Unknown, when no group is owed;
-//   - behind a group at the end, when an answer was taken for a stray;
+//   - joining the group, when an answer was taken for a stray;
 //   - when a wanted reading is overdue at the learned pace, or a reply was given up (or
-//     answered by an earlier try) and a different query is to go out, and no group stands
-//     behind it;
-//   - when the line has been silent for ExchangeTimes::SilenceMs with replies overdue: behind a
-//     group at the end it joins the group (so an instrument that comes back is read at once);
-//     behind other queries it starts a second group, and the order is Unknown until it is
-//     settled, since an answer may then be either group's.
+//     answered by an earlier try) and a different query is to go out;
+//   - joining the group, when the line has been silent with replies overdue: every SilenceMs
+//     for the first few, then every SilentMarkerMs (an instrument that comes back is read at
+//     its next marker). A group is one entry however many markers it holds.
 #include <cstdint>
 #include <deque>
 
@@ -71,6 +73,11 @@ public:
     bool MarkerDue(std::uint64_t Now, const AnsiString& Next = {}) const;
     void MarkerAsked(std::uint64_t Now);
     bool OrderKnown() const { return FKnown; }
+    // Next asks something and must wait: a group of markers is owed, or its strays are coming.
+    bool Holds(std::uint64_t Now, const AnsiString& Next) const;
+    // Something owed may still come: a reply due at the learned pace, a stray, or the
+    // characters of a line under way.
+    bool Answering(std::uint64_t Now) const;
 
     // A wanted reading of the program is owed.
     bool ReadingOwed() const;
@@ -99,15 +106,21 @@ public:
     AnsiString TakeTerminalReplies();
     // How late the last identification answered, when it came after its asker gave it up; 0 else.
     std::uint64_t LateIdentificationMs() const { return FLateIdentificationMs; }
+    // Entries owed (a group of markers is one), for those who watch that it stays small.
+    size_t OwedEntries() const { return FOwed.size(); }
 
     // The instrument's identification, as it answers *IDN?: from now on its markers can be sent.
     void SetIdentification(const AnsiString& Line) { FIdentification = Line; }
     const AnsiString& Identification() const { return FIdentification; }
+    // The line's rate: a reply's own characters take their time, which is no delay of the link.
+    void SetBaud(int Baud) { FCharUs = Baud > 0 ? 10000000ULL / static_cast<unsigned>(Baud) : 0; }
     // The link's delay per reply as last measured (readings, other replies).
     std::uint64_t ReplyDelayMs(bool Reading) const { return FDelayMs[Reading ? 1 : 0]; }
+    // When the last character came from the instrument.
+    std::uint64_t LastByteAt() const { return FLastByteAt; }
     // Nothing came since a reply was last given up.
     bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt <= FLastGiveUpAt; }
-    // Nothing is owed any more (a line opened anew, or gone).
+    // Nothing is owed any more (a line opened anew, or gone). The line's rate stays.
     void Clear();
 
     // Whether Line answers *IDN?: it ends in the known identification (a reply cut short before
@@ -123,6 +136,7 @@ private:
         bool Wanted = true;
         bool GivenUp = false;  // its asker stopped waiting
         bool Answered = false; // a try before it brought its answer
+        int Count = 1;         // markers: how many went out as this entry
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;
     };
@@ -133,16 +147,18 @@ private:
         bool Taken;
     };
     static bool IsMarkerLike(const TOwed& O) { return O.Form.Kind == TReplyForm::Identification; }
-    bool AnyMarkerLike() const;
+    bool GroupOwed() const;
     // When each owed reply is due, from the last line's arrival on, at the link's delay.
     std::uint64_t DueOf(size_t Index) const;
     bool Overdue(size_t Index, std::uint64_t Now) const;
-    // The line has been silent for SilenceMs, counted from the last byte and the last query.
-    bool LineSilent(std::uint64_t Now) const;
+    // How long after a reply the next may still come at the link's pace.
+    std::uint64_t PaceGapMs() const;
+    bool StraysComing(std::uint64_t Now) const;
+    bool LineUnderWay(std::uint64_t Now) const;
     void OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString& Out);
     void OnIdentification(const AnsiString& Line, std::uint64_t Now, AnsiString& Out);
     void Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out);
-    void Learn(const TOwed& O, std::uint64_t Now);
+    void Learn(const TOwed& O, size_t Chars, std::uint64_t Now);
 
     std::deque<TOwed> FOwed;
     std::deque<TAnswer> FAnswers;
@@ -150,14 +166,19 @@ private:
     bool FKnown = true;
     int FStrays = 0;                // answers a settled group may still send
     bool FStrayTaken = false;       // an answer was taken for a stray while a group is owed
+    int FGroupMarkers = 0;          // markers the group owed has had
     AnsiString FLine;               // the line under way: its last characters
     size_t FLineSize = 0;
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
     std::uint64_t FLastSentAt = 0;
+    std::uint64_t FLastIdentificationAt = 0;
     std::uint64_t FChainFrom = 0;   // the oldest reply owed is due from here on
     std::uint64_t FLastGiveUpAt = 0;
     std::uint64_t FDelayMs[2] = {0, 0};
+    std::uint64_t FLastOtherDelayMs = 0; // the last reply's other than a reading, as measured
+    int FOtherReplies = 0;               // replies other than readings measured since the line opened
+    std::uint64_t FCharUs = 0;
     std::uint64_t FLateIdentificationMs = 0;
     AnsiString FIdentification;
     AnsiString FTerminal;

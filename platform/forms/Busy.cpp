@@ -19,6 +19,8 @@ namespace {
 int gDepth = 0;
 // Of them, the sequences the user is told about: input is discarded.
 int gSequences = 0;
+// Waits the user is shown (TBusyPointer): the hour-glass, input kept.
+int gPointers = 0;
 
 // What waits for the program to be free, in its order, each with the object it belongs to.
 std::deque<std::pair<QPointer<QObject>, std::function<void()>>> gAfter;
@@ -52,11 +54,12 @@ void HoldThread(bool On)
         zvforms::HoldLoopWake(On);
 }
 
-// A sequence throws the user's input away (UserInput.cpp) under the hour-glass.
-void Discard(bool On)
+// A sequence throws the user's input away (UserInput.cpp) under the hour-glass; a wait the
+// user is shown keeps it under the hour-glass.
+void ShowBusyCursor()
 {
     if (Screen)
-        Screen->SetBusyCursor(On);
+        Screen->SetBusyCursor(gSequences > 0 || gPointers > 0);
 }
 
 // What the window system sent meanwhile: paints are made.
@@ -99,8 +102,8 @@ public:
 TBusyScope::TBusyScope()
 {
     Hold();
-    if (gSequences++ == 0)
-        Discard(true);
+    ++gSequences;
+    ShowBusyCursor();
 }
 
 TBusyScope::~TBusyScope()
@@ -108,18 +111,18 @@ TBusyScope::~TBusyScope()
     // Released first, so that what the last wait left in the queue is drained while the
     // sequence still discards it.
     Release();
-    if (--gSequences == 0)
-        Discard(false);
+    --gSequences;
+    ShowBusyCursor();
 }
 
-TBusyPause::TBusyPause() : FDepth(gDepth), FSequences(gSequences)
+TBusyPause::TBusyPause() : FDepth(gDepth), FSequences(gSequences), FPointers(gPointers)
 {
-    if (FSequences > 0)
-        Discard(false);
     if (FDepth > 0)
         HoldThread(false);
     gDepth = 0;
     gSequences = 0;
+    gPointers = 0;
+    ShowBusyCursor();
     // What waits to be carried out goes on under the box, as a blocked thread's queue would.
     RunAfter();
 }
@@ -128,10 +131,22 @@ TBusyPause::~TBusyPause()
 {
     gDepth = FDepth;
     gSequences = FSequences;
+    gPointers = FPointers;
     if (FDepth > 0)
         HoldThread(true);
-    if (FSequences > 0)
-        Discard(true);
+    ShowBusyCursor();
+}
+
+TBusyPointer::TBusyPointer()
+{
+    ++gPointers;
+    ShowBusyCursor();
+}
+
+TBusyPointer::~TBusyPointer()
+{
+    --gPointers;
+    ShowBusyCursor();
 }
 
 bool ProgramBusy() { return gDepth > 0; }

@@ -30,6 +30,17 @@ public:
 private:
     int FDepth;
     int FSequences;
+    int FPointers;
+};
+
+// A wait the user is shown while it lives: the hour-glass, and the user's input kept to be
+// carried out when the program is free, as for any wait.
+class TBusyPointer {
+public:
+    TBusyPointer();
+    ~TBusyPointer();
+    TBusyPointer(const TBusyPointer&) = delete;
+    TBusyPointer& operator=(const TBusyPointer&) = delete;
 };
 
 // Whether the program holds its thread now (a wait or a scope, and no box lifted it).

@@ -184,6 +184,26 @@ TEST_F(BusyForm, ClicksAndKeysMadeDuringAWaitAreCarriedOutAfterTheExchangeInThei
     EXPECT_EQ(done.size(), 6u);
 }
 
+// A wait the user is shown: the hour-glass over it, and the clicks made meanwhile carried out
+// afterwards as for any wait, not thrown away as under a sequence.
+TEST_F(BusyForm, AWaitTheUserIsShownShowsTheHourGlassAndKeepsTheClicksForAfterwards)
+{
+    std::vector<TCursor> cursors;
+    SetClockSettleHook([&](std::uint64_t) {
+        cursors.push_back(TestInput::ShownCursor(&form));
+        TestInput::Click(button);
+    });
+    {
+        TBusyPointer shown;
+        Exchange();
+    }
+    SetClockSettleHook(nullptr);
+    EXPECT_EQ(cursors, std::vector<TCursor>(3, crHourGlass));
+    EXPECT_EQ(TestInput::ShownCursor(&form), crDefault);
+    TestInput::ProcessEvents();
+    EXPECT_EQ(done, (std::vector<std::string>{"click", "click", "click"}));
+}
+
 // The same with the display server's own keys and clicks, made while an exchange runs its
 // waits: the text arrives whole, and every click counts.
 TEST_F(BusyForm, TheDisplayServersInputMadeDuringWaitsIsCarriedOutWhole)
