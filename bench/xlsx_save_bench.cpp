@@ -301,3 +301,92 @@ void BM_XlsxSheetSaveLongAttribute(benchmark::State& state)
 BENCHMARK(BM_XlsxSheetSaveLongAttribute)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
+
+// One cell (A1) saved into a workbook whose defined names double at each of 21 levels (Chain1 is
+// Chain0+Chain0, ..., Chain0 reads A1), beside a formula reading the last name and two plain
+// ones reading A1: the whole save with the spreadsheet program's start. kept is 1 where the
+// saved file holds the plain formulas' results, 0 where they went (the bridge ran out of time).
+namespace {
+
+constexpr int kNameLevels = 21;
+
+std::string NameChainBook()
+{
+    const std::string file = BenchFolder() + "/name-chain.xlsx";
+    if (std::filesystem::exists(file))
+        return file;
+    std::string names = "<definedName name=\"Chain0\">LEN(Run!$A$1)</definedName>";
+    for (int i = 1; i <= kNameLevels; ++i) {
+        const std::string below = "Chain" + std::to_string(i - 1);
+        names += "<definedName name=\"Chain" + std::to_string(i) + "\">" + below + "+" + below + "</definedName>";
+    }
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                             "2006/relationships/";
+    const std::string workbook = "<workbook " + ns +
+        " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+        "name=\"Run\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames>" +
+        names + "</definedNames></workbook>";
+    const std::string cells = "<c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c><c r=\"B1\"><f>Chain" +
+        std::to_string(kNameLevels) +
+        "</f><v>0</v></c><c r=\"C1\"><f>LEN(A1)</f><v>0</v></c><c r=\"D1\"><f>C1*2</f><v>0</v></c>";
+    const std::string members[][2] = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+         "PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
+         "PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+        {"_rels/.rels", rels + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", workbook},
+        {"xl/_rels/workbook.xml.rels", rels + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet " + ns + "><sheetData><row r=\"1\">" + cells + "</row></sheetData></worksheet>"}};
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const auto& m : members)
+        zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
+    return z && zip_close(z) == 0 ? file : "";
+}
+
+void BM_XlsxSaveBesideDoublingNameChain(benchmark::State& state)
+{
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        state.SkipWithError("LibreOffice is not installed (scripts/setup.sh installs it)");
+        return;
+    }
+    const std::string book = NameChainBook();
+    if (book.empty()) {
+        state.SkipWithError("the book cannot be made");
+        return;
+    }
+    const std::string file = BenchFolder() + "/name-chain-saved.xlsx";
+    bool kept = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        try {
+            WriteWorkbookRange(file, "Run", {{"new"}});
+        } catch (const ESpreadsheetError& e) {
+            state.SkipWithError(e.Message().c_str());
+            return;
+        }
+        state.PauseTiming();
+        const TWorkbook saved = ReadXlsx(file);
+        const auto& cells = saved.Sheets.at(0).Cells;
+        auto holds = [&](int Col, double Number) {
+            const auto at = cells.find({1, Col});
+            return at != cells.end() && at->second.Kind == TSheetCell::ckNumber && at->second.Number == Number;
+        };
+        kept = kept && holds(3, 3) && holds(4, 6);
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = kept ? 1 : 0;
+}
+BENCHMARK(BM_XlsxSaveBesideDoublingNameChain)->Iterations(2)->Unit(benchmark::kSecond);
+
+} // namespace

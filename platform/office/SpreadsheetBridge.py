@@ -9,8 +9,9 @@
 #   computes the formulas of every sheet and writes, for each cell the job names, a line of the
 #   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
 #   its text, separated by a tab, into the output file. A result the program cannot compute for
-#   want of a function it does not know, in the formula or a name it reads, is none. The job
-#   file: a line per cell, the sheet's name, a tab and the cell's name ("D4").
+#   want of a function it does not know, in the formula or a name it reads, is none, whatever it
+#   gives instead; so is one past its own limits. The job file: a line per cell, the sheet's
+#   name, a tab and the cell's name ("D4").
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
 # program's own temporary files (the save's work folder, which goes whole after the save) and the
@@ -359,13 +360,24 @@ def read_cells(path):
 
 
 EXCEL_ERRORS = ("#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A")
+# The program's errors for its own limits: a formula of more tokens than it takes (as a name
+# reading another twice at each of many levels gives), a calculation past its stack or nested
+# past its depth. Another program computes such a formula: its result is none.
+OWN_LIMITS = (512, 514, 527)
 LOGICAL = 1024  # com.sun.star.util.NumberFormat
 ERROR_RESULTS = 4  # com.sun.star.sheet.FormulaResult
-API_LANGUAGE, SPECIAL_GROUP = 6, 0  # com.sun.star.sheet.FormulaLanguage, FormulaMapGroup
+API_LANGUAGE, SPECIAL_GROUP, FUNCTIONS_GROUP = 6, 0, 16  # com.sun.star.sheet.FormulaLanguage, FormulaMapGroup
 # Places of the special tokens in their group (com.sun.star.sheet.FormulaMapGroupSpecialOffset).
 NAME_TOKEN, BAD_TOKEN, SPACES_TOKEN, WHITESPACE_TOKEN = 4, 7, 8, 13
 LOOKED_AT = 500
 PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
+# A formula's text as the program gives it: its texts and quoted sheet names ('a b'.A1), which
+# show nothing of what it reads; the characters of references, numbers and operators; its
+# words, each with the bracket that makes it a call; a number.
+QUOTED = re.compile(r"\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'(?=\.)")
+ODD = re.compile(r"[^A-Za-z0-9_\s$.:;()+\-*/^&=<>%,{}|~?\\]")
+WORD = re.compile(r"([\w.\\?]+)(\s*\()?")
+NUMBER = re.compile(r"[0-9]*\.?[0-9]+(?:E[0-9]*)?|[0-9]+\.", re.IGNORECASE)
 
 
 class Unknown:
@@ -373,8 +385,8 @@ class Unknown:
     (its token is "bad"; a plain name it does not have is not, its #NAME? is right), or a name
     called as a function, as a name holding a LAMBDA is; a formula holds it too where a name it
     reads does, at any depth. Such a formula's result is the program's failure, not the
-    workbook's, whatever error it gives: it is no result, and where the workbook holds any,
-    #NAME? anywhere may come from it."""
+    workbook's, whatever it gives, an error or what it falls back to where the formula catches
+    one: it is no result, and where the workbook holds any, #NAME? anywhere may come from it."""
 
     def __init__(self, doc):
         self.doc = doc
@@ -383,41 +395,96 @@ class Unknown:
         self.name, self.bad = special[NAME_TOKEN].Token.OpCode, special[BAD_TOKEN].Token.OpCode
         self.spaces = {special[SPACES_TOKEN].Token.OpCode, special[WHITESPACE_TOKEN].Token.OpCode}
         self.open = mapper.getMappings(("(",), API_LANGUAGE)[0].OpCode
+        self.functions = {m.Name.upper() for m in mapper.getAvailableMappings(API_LANGUAGE, FUNCTIONS_GROUP)}
         self.anywhere = None
         self.names = None
+        self.holding = self.holding_texts = None
 
     def named(self):
-        """The tokens of the workbook's names, its own and its sheets', by what a name's token
-        gives of it: (its sheet's index, -1 for the workbook's; its index)."""
+        """The workbook's names, its own and its sheets', by what a name's token gives of it: (its
+        sheet's index, -1 for the workbook's; its index), each as its text and its tokens."""
         if self.names is None:
             lists = [(-1, self.doc.NamedRanges)] + list(enumerate(sheet.NamedRanges for sheet in self.doc.Sheets))
             self.names = {}
             for sheet, names in lists:
                 for n in names.ElementNames:
                     name = names.getByName(n)
-                    self.names[sheet, name.TokenIndex] = name.getTokens()
+                    self.names[sheet, name.TokenIndex] = (n, name.getTokens())
         return self.names
 
-    def in_tokens(self, tokens, reading=frozenset()):
-        """Whether the tokens hold what the program does not know; reading: the names under way,
-        which add nothing where they read themselves."""
+    def held(self, tokens):
+        """Whether the tokens themselves hold what the program does not know, and the names they
+        read."""
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
+        read = set()
         for i, t in enumerate(tokens):
             called = i + 1 < len(tokens) and tokens[i + 1].OpCode == self.open
             if t.OpCode == self.bad and (called or not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else "")):
-                return True
+                return True, read
             if t.OpCode == self.name:
-                key = (t.Data.Sheet, t.Data.Index)
-                if called or (key not in reading and self.in_tokens(self.named().get(key, ()), reading | {key})):
-                    return True
+                if called:
+                    return True, read
+                read.add((t.Data.Sheet, t.Data.Index))
+        return False, read
+
+    def holding_names(self):
+        """The keys of the names that hold it, at any depth (their texts, in upper case, in
+        holding_texts). Each name's tokens are looked at once and what holds it is passed up to
+        the names that read it: a walk down from each name would look at a name once for each way
+        of reaching it, twice as often at each level of names that read the one below twice."""
+        if self.holding is None:
+            readers, found = {}, []
+            for key, (_, tokens) in self.named().items():
+                holds, read = self.held(tokens)
+                if holds:
+                    found.append(key)
+                for k in read:
+                    readers.setdefault(k, []).append(key)
+            self.holding = set(found)
+            while found:
+                for reader in readers.get(found.pop(), ()):
+                    if reader not in self.holding:
+                        self.holding.add(reader)
+                        found.append(reader)
+            self.holding_texts = {self.named()[key][0].upper() for key in self.holding}
+        return self.holding
+
+    def in_tokens(self, tokens):
+        """Whether the tokens hold what the program does not know, or a name they read does."""
+        holds, read = self.held(tokens)
+        return holds or not read.isdisjoint(self.holding_names())
+
+    def may_show(self, formula):
+        """Whether the formula's text (as the program gives it) may show it: a character that no
+        reference, number or operator has, a word outside ASCII or one that begins as no name
+        and is no number, a call of what is no function the program has, or a name holding it
+        (a sheet's name shown before it). Only then are its tokens looked at: each look is a
+        call to the program, and most formulas show plainly that they hold none."""
+        text = QUOTED.sub(" ", formula)
+        if ODD.search(text):
+            return True
+        self.holding_names()  # and so holding_texts
+        for word, called in WORD.findall(text):
+            upper = word.upper()
+            if not word.isascii() or (word[0] in "0123456789.?" and not NUMBER.fullmatch(word)):
+                return True
+            if called and upper not in self.functions:
+                return True
+            parts = upper.split(".")
+            if any(".".join(parts[i:]) in self.holding_texts for i in range(len(parts))):
+                return True
         return False
+
+    def in_cell(self, sheet, col, row, formula):
+        """Whether the formula of the sheet's cell (column, row) holds it."""
+        return self.may_show(formula) and self.in_tokens(sheet.getCellByPosition(col, row).getTokens())
 
     def in_workbook(self):
         """Whether a name of the workbook, its own or a sheet's, or a formula that gives an error
         holds one. Each formula is a call to the program: past LOOKED_AT of them one is taken to be
         there, which costs only #NAME? results."""
         if self.anywhere is None:
-            self.anywhere = any(self.in_tokens(tokens) for tokens in self.named().values())
+            self.anywhere = bool(self.holding_names())
             cells = ((sheet, col, row) for sheet in self.doc.Sheets
                      for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
                      for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
@@ -443,9 +510,9 @@ def sheet_results(doc, sheet, cells, unknown):
     """The results of the cells (column, row) of a sheet as the kinds and texts a workbook stores:
     a formula's by what it computed, a Boolean where the program gave the cell its Boolean format;
     an error the program has no name for in the workbook's format is #VALUE!; none where the
-    program does not know what the formula needs (unknown). Read a column's run
-    of cells at a time: each call to the program is a round trip, which a loaded machine makes
-    slow."""
+    program does not know what the formula needs (unknown), whatever it computed, or gave an
+    error of its own limits. Read a column's run of cells at a time: each call to the program is
+    a round trip, which a loaded machine makes slow."""
     results, kinds = {}, {}
     for col, first, last in strips(cells):
         cells_of = sheet.getCellRangeByPosition(col, first, col, last)
@@ -453,12 +520,13 @@ def sheet_results(doc, sheet, cells, unknown):
         formats = None
         for i, row in enumerate(range(first, last + 1)):
             value, formula = data[i][0], formulas[i][0]
-            if formula == "":
+            if formula == "" or unknown.in_cell(sheet, col, row, formula):
                 results[col, row] = ("", "")
             elif value is None:
                 cell = sheet.getCellByPosition(col, row)
                 shown = cell.getString()
-                if unknown.in_tokens(cell.getTokens()) or (shown == "#NAME?" and unknown.in_workbook()):
+                if ((shown not in EXCEL_ERRORS and cell.getError() in OWN_LIMITS)
+                        or (shown == "#NAME?" and unknown.in_workbook())):
                     results[col, row] = ("", "")
                 else:
                     results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <tuple>
 
 #include "platform/office/FormulaRefs_p.h"
 #include "platform/office/XmlPartEdit.h"
@@ -830,6 +831,17 @@ private:
                 flat.Rects.push_back(r);
             }
             FResolving.pop_back();
+            // Each range once: a name reading another twice at each of many levels would hold
+            // twice as many at each.
+            const auto order = [](const TSheetRect& R) {
+                return std::tie(R.First, R.Last, R.Rect.Left, R.Rect.Top, R.Rect.Right, R.Rect.Bottom);
+            };
+            std::sort(flat.Rects.begin(), flat.Rects.end(),
+                      [&](const TSheetRect& A, const TSheetRect& B) { return order(A) < order(B); });
+            flat.Rects.erase(
+                std::unique(flat.Rects.begin(), flat.Rects.end(),
+                            [&](const TSheetRect& A, const TSheetRect& B) { return order(A) == order(B); }),
+                flat.Rects.end());
         }
         return FFlat[key] = std::move(flat);
     }

@@ -5,6 +5,7 @@
 // run the real program on other writers' books.)
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "XlsxFixture.h"
@@ -123,9 +124,9 @@ const TFormulaCase kSizedCases[] = {
     {"Other", "<c r=\"A1\"><f>'[0]Run'!F5+[0]!Start</f><v>0</v></c>", true},
 };
 
-// The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases; a whole
-// package, which the spreadsheet program opens too.
-void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
+// The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases and the
+// defined names below, MoreNames besides; a whole package, which the spreadsheet program opens too.
+void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, const std::string& MoreNames = "")
 {
     std::map<std::string, std::string> rows; // by sheet, rows of cells in order
     std::map<std::string, std::map<int, std::string>> cells;
@@ -163,8 +164,8 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
     const std::string sheetType =
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"";
     // Names holding a user's function, itself or through another name, only a function that
-    // changes by itself, and one the spreadsheet program does not know: the book's, the sheet
-    // Run's own, and one naming it.
+    // changes by itself, and one the spreadsheet program does not know: the book's (of texts,
+    // and of numbers), the sheet Run's own, and one naming it.
     const std::string filtered = "_xlfn._xlws.FILTER(Run!$A$1:$A$2,Run!$A$1:$A$2&lt;&gt;\"\")";
     const std::string names = "<definedName name=\"UN\">MyUdf()</definedName>"
                               "<definedName name=\"ViaUN\">UN</definedName>"
@@ -172,6 +173,7 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
                               "<definedName name=\"Filtered\">" +
         filtered +
         "</definedName>"
+        "<definedName name=\"Sizes\">_xlfn._xlws.FILTER(LEN(Run!$A$1:$A$2),Run!$A$1:$A$2&lt;&gt;\"\")</definedName>"
         "<definedName name=\"Deep\">Filtered</definedName>"
         "<definedName name=\"Own\" localSheetId=\"0\">" +
         filtered + "</definedName>";
@@ -186,7 +188,7 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases)
                    "<definedName name=\"Criteria\">Run!$E$3:$E$5</definedName><definedName name=\"Start\">Run!$F$3"
                    "</definedName><definedName name=\"Pick\">Run!$F$5</definedName><definedName name=\"Twice\">"
                    "_xlfn.LAMBDA(_xlpm.x,_xlpm.x*Run!$F$5)</definedName>" +
-                   names + "</definedNames></workbook>"},
+                   names + MoreNames + "</definedNames></workbook>"},
               {"xl/_rels/workbook.xml.rels",
                "<?xml version=\"1.0\"?><Relationships " + relsNs + "><Relationship Id=\"rId1\" " + relType +
                    "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " + relType +
@@ -304,7 +306,9 @@ TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWi
 // Where the spreadsheet program is found, a formula that reads the written cell A1 stores what
 // it computes, an error of the book's own too; but none where the formula reads a name holding
 // a function that program does not know (the book's name, the sheet's own, one naming it),
-// whatever error it gives there, nor where it reads a name holding a user's function.
+// whatever error it gives there, nor where it reads a name holding a user's function; nor where
+// the formula catches the error of such a function, its own or a name's, and gives what that
+// program falls back to (a program that knows the function gives 3, FALSE and 1).
 TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotComputeStoresNoResult)
 {
     if (!HasPythonModule("uno") || FindProgram("soffice").empty())
@@ -323,6 +327,9 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
         {"<c r=\"B6\" t=\"str\"><f>Own&amp;\"!\"</f><v>old!</v></c>", ""},
         {"<c r=\"B7\" t=\"str\"><f>Deep&amp;\"!\"</f><v>old!</v></c>", ""},
         {"<c r=\"B8\"><f ca=\"1\">NOW()+UN</f><v>46000.5</v></c>", ""},
+        {"<c r=\"B9\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", ""},
+        {"<c r=\"B10\" t=\"b\"><f>ISERROR(Filtered)</f><v>0</v></c>", ""},
+        {"<c r=\"B11\"><f>COUNT(Sizes)</f><v>1</v></c>", ""},
     };
     std::vector<TFormulaCase> book;
     for (const auto& k : cases)
@@ -334,5 +341,67 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
     for (const auto& k : cases) {
         const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
         EXPECT_NE(part.find(expected), std::string::npos) << expected << "\n" << part;
+    }
+}
+
+// Names that read the name below twice, 30 levels deep down to the written cell, are each
+// followed once, by the save and by the spreadsheet program's bridge. Without that program every
+// formula reading them keeps no result; with it each stores what it computes, a plain formula too,
+// and the save ends well within the bridge's limit. Where that program meets a limit of its own
+// (the last name overflows its formulas, a call nested 100 deep its stack), the formula stores no
+// result, or the right one where it copes; never that program's error.
+TEST(SpreadsheetStoredResults, NamesEachReadingTheOneBelowTwiceAreFollowedOnceEach)
+{
+    std::string names = "<definedName name=\"Chain0\">LEN(Run!$A$1)</definedName>";
+    for (int i = 1; i <= 30; ++i) {
+        const std::string below = "Chain" + std::to_string(i - 1);
+        names += "<definedName name=\"Chain" + std::to_string(i) + "\">" + below + "+" + below + "</definedName>";
+    }
+    std::string nested = "LEN(A1)";
+    for (int i = 0; i < 100; ++i)
+        nested = "ABS(" + nested + ")";
+    const std::string deep = "<c r=\"B6\"><f>" + nested + "</f><v>0</v></c>";
+    const std::string deepStored = "<c r=\"B6\"><f>" + nested + "</f><v>3</v></c>";
+    // A formula, its element as the program's results leave it, and whether no result will do.
+    const struct {
+        const char* element;
+        const char* stored;
+        bool orNone;
+    } cases[] = {
+        {"<c r=\"B1\"><f>LEN(A1)</f><v>0</v></c>", "<c r=\"B1\"><f>LEN(A1)</f><v>3</v></c>", false},
+        {"<c r=\"B2\"><f>B1*2</f><v>0</v></c>", "<c r=\"B2\"><f>B1*2</f><v>6</v></c>", false},
+        {"<c r=\"B3\"><f>Chain3</f><v>0</v></c>", "<c r=\"B3\"><f>Chain3</f><v>24</v></c>", false},
+        {"<c r=\"B4\"><f>Chain30</f><v>0</v></c>", "<c r=\"B4\"><f>Chain30</f><v>3221225472</v></c>", true},
+        {"<c r=\"B5\"><f>Chain30/(LEN(A1)-3)</f><v>0</v></c>",
+         "<c r=\"B5\" t=\"e\"><f>Chain30/(LEN(A1)-3)</f><v>#DIV/0!</v></c>", true},
+        {deep.c_str(), deepStored.c_str(), true},
+    };
+    std::vector<TFormulaCase> book;
+    for (const auto& k : cases)
+        book.push_back({"Run", k.element, true});
+    const std::string file = Path("name-chain.xlsx"), empty = Path("no-program");
+    fs::create_directories(empty);
+    const bool found = HasPythonModule("uno") && !FindProgram("soffice").empty();
+    for (const bool program : {false, true}) {
+        if (program && !found)
+            GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+        SCOPED_TRACE(program ? "with the spreadsheet program" : "without it");
+        WriteBook(file, book, names);
+        const auto start = std::chrono::steady_clock::now();
+        if (program)
+            WriteWorkbookRange(file, "Run", {{"new"}});
+        else {
+            const TEnvScope path("PATH", empty);
+            WriteWorkbookRange(file, "Run", {{"new"}});
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        const std::string part = Member(file, "xl/worksheets/sheet1.xml");
+        for (const auto& k : cases) {
+            const bool none = part.find(WithoutResult(k.element)) != std::string::npos;
+            const bool stored = part.find(k.stored) != std::string::npos;
+            EXPECT_TRUE(program ? stored || (k.orNone && none) : none)
+                << (program ? k.stored : WithoutResult(k.element)) << "\n"
+                << part;
+        }
     }
 }
