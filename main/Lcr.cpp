@@ -390,6 +390,7 @@ void TLCRForm::ForgetReadings()
     RxBuffer.clear();
     mReceive->Clear();
     ReplyShown.clear();
+    TypedWaiting.clear();
     // A line opened anew owes nothing.
     Replies.Clear();
 }
@@ -416,6 +417,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         return;
     }
     LookAtReplies();
+    SendTypedWaiting();
     AnsiString query;
     // The bin count page is polled like the bin measurement page while counting is on.
     const bool counting = PageId == 6 && BinCounts[0] == 1;
@@ -532,6 +534,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 {
     DiscardReply = false;
     const AnsiString piece = ReadPort();
+    SendTypedWaiting();
     if (!Connected && Replies.LateIdentificationMs() > 0)
         NoteTooSlowLink();
     RxBuffer += piece;
@@ -1036,10 +1039,34 @@ void TLCRForm::btnSendClick(TObject*)
 {
     RxBuffer.clear();
     ReplyShown.clear();
-    LastCommand.clear();
+    // A reading still owed is taken as the reading it is when it comes.
+    if (!Replies.ReadingOwed())
+        LastCommand.clear();
     mReceive->Clear();
-    WritePort(mSend->GetText() + "\n", TReplyLedger::TAsker::Terminal);
+    const AnsiString line = mSend->GetText() + "\n";
+    // Behind markers owed, the line goes out once they are answered; the window is not held.
+    if (!TypedWaiting.empty() || Replies.Holds(GetTickCount64(), line)) {
+        if (StatusBar->SimpleText() != TypedWaitingNotice)
+            TypedWaitingBarBefore = StatusBar->SimpleText();
+        TypedWaiting += line;
+        TypedWaitingNotice = " Waiting for the instrument to answer before " + mSend->GetText() + " goes out ";
+        StatusBar->SetSimpleText(TypedWaitingNotice);
+        return;
+    }
+    WritePort(line, TReplyLedger::TAsker::Terminal);
     Sleep(BaudIndex == 1 ? 300 : 150);
+}
+
+void TLCRForm::SendTypedWaiting()
+{
+    if (TypedWaiting.empty() || !Connected || Replies.Holds(GetTickCount64(), TypedWaiting))
+        return;
+    AnsiString lines;
+    lines.swap(TypedWaiting);
+    if (StatusBar->SimpleText() == TypedWaitingNotice)
+        StatusBar->SetSimpleText(TypedWaitingBarBefore);
+    TypedWaitingNotice.clear();
+    WritePort(lines, TReplyLedger::TAsker::Terminal);
 }
 
 void TLCRForm::btnReceiveClick(TObject*)

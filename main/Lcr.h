@@ -439,6 +439,11 @@ public:
     // The program's reply the reply box shows first; what follows it there came for the user.
     AnsiString ReplyShown;
     AnsiString LastCommand;
+    // Lines typed at the terminal strip that wait for the markers owed to be answered, the
+    // status bar's notice of them and what the bar showed before it.
+    AnsiString TypedWaiting, TypedWaitingNotice, TypedWaitingBarBefore;
+    // Sends them once nothing holds them.
+    void SendTypedWaiting();
     bool PowerOn = false;
     bool EnlargeMode = false;
     int PageId = 0;            // 0 none, 1 MEAS, 2 MSET, 3 ENLA, 4 BINM, 5 BSET, 6 BCO, 7 List Meas, 8 List Setup, 9 Sweep Graph

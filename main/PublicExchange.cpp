@@ -387,8 +387,14 @@ AnsiString ReadReply(const AnsiString& Query)
         if (!f->Replies.Owed(id) || !f->LCRCom->Active())
             return {};
         if (!f->Replies.OnItsWay(id, now)) {
-            f->Replies.GiveUp(id, now);
-            return {};
+            // A run waits out a silence of the instrument as it does for a step's reading: a
+            // marker behind the reply shows whether it was lost once the instrument answers.
+            const bool run = f->RunPolled() && f->TestRunning;
+            if (!run || now >= f->Replies.LastByteAt() + StepSilenceMs) {
+                f->Replies.GiveUp(id, now);
+                return {};
+            }
+            f->Replies.Probe(id);
         }
         notice.Look();
         Sleep(OwedReplyLookMs);

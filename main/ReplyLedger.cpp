@@ -79,6 +79,13 @@ void TReplyLedger::GiveUp(TId Id, std::uint64_t Now)
         }
 }
 
+void TReplyLedger::Probe(TId Id)
+{
+    for (TOwed& o : FOwed)
+        if (o.Id == Id)
+            o.Probed = true;
+}
+
 std::uint64_t TReplyLedger::DueOf(size_t Index) const
 {
     // The instrument answers one query after another: each reply comes once the one before it
@@ -158,8 +165,10 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
     bool doubtful = false;
     for (size_t i = 0; i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
-        // A reading the program waits for without end; a read-back's asker has its own tries.
-        probe = probe || (o.Wanted && o.Asker == TAsker::Program && o.Form.Kind == TReplyForm::Reading && Overdue(i, Now));
+        // A reading the program waits for without end, or a reply waited for as one; a
+        // read-back's asker has its own tries.
+        const bool endless = o.Form.Kind == TReplyForm::Reading || o.Probed;
+        probe = probe || (o.Wanted && o.Asker == TAsker::Program && endless && Overdue(i, Now));
         // A try given up, or answered by an earlier try: its reply may or may not still come,
         // so another query's reply could be taken for it. Only the same query's tries follow it.
         doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query));
@@ -221,8 +230,9 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     FLastIdentificationAt = Now;
     const auto first = std::find_if(FOwed.begin(), FOwed.end(), IsMarkerLike);
     // None owed: a stray, a doubled or an unasked answer: nobody's.
+    // More may follow it at the link's pace: one is still awaited as a stray.
     if (first == FOwed.end()) {
-        FStrays = std::max(0, FStrays - 1);
+        FStrays = std::max(1, FStrays - 1);
         return;
     }
     // With other queries owed before the group, it may be a stray as well as the group's
@@ -247,7 +257,9 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     // The connection's own tries, given up: the link is too slow to use.
     if (!wanted && first->Asker == TAsker::Program)
         FLateIdentificationMs = Now - first->SentAt;
-    FStrays += markers - 1;
+    // Those that still come, come one after another at the link's pace, and what asks waits
+    // while they come; counted only a few, so that one left over costs a marker at most.
+    FStrays = std::min(FStrays + markers - 1, QuickSilentMarkers);
     FOwed.clear();
     FKnown = true;
     FStrayTaken = false;

@@ -26,12 +26,13 @@
 //   (*) Given to its asker; one that no longer waits gives it to the newest try of the same
 //   query right behind it (the tries of a read-back ask the same thing).
 //
-// Strays: a group of N settled by one answer may still send N-1. They come before the reply
-// of anything asked after the group, so a paired reply shows none is left. While strays may
-// come, an identification with other queries owed before the group is taken for a stray, and
-// the group gets a marker more (whose answer settles it, were that its own). What asks waits
-// also while strays are coming at the link's pace, so that a read-back is not sent again for
-// the time the strays take.
+// Strays: a group of N settled by one answer may still send N-1, and an answer may come twice.
+// They come before the reply of anything asked after the group, so a paired reply shows none
+// is left. What asks waits while they come at the link's pace, so that a read-back is not sent
+// again for the time they take. Should one come later still, an identification with other
+// queries owed before the group is taken for a stray, and the group gets a marker more (whose
+// answer settles it, were that its own): at most QuickSilentMarkers of them are counted, and
+// one stays counted after a stray came, until a paired reply.
 //
 // A marker goes out (MarkerDue), never behind other queries while a group is owed:
 //   - in Unknown, when no group is owed;
@@ -65,6 +66,9 @@ public:
     // The caller waits no longer for Id. It stays owed: should its reply still come, it is
     // dropped, or given to a later try of the same query.
     void GiveUp(TId Id, std::uint64_t Now);
+    // The caller waits for Id beyond its due time, as for a reading: a marker behind it shows
+    // whether it was lost.
+    void Probe(TId Id);
     // Takes what came from the port; gives back the whole lines that answer the program's
     // wanted queries, each with a line feed. Nothing of a line is given before its line end.
     AnsiString Take(const AnsiString& Text, std::uint64_t Now);
@@ -136,6 +140,7 @@ private:
         bool Wanted = true;
         bool GivenUp = false;  // its asker stopped waiting
         bool Answered = false; // a try before it brought its answer
+        bool Probed = false;   // waited for beyond its due time
         int Count = 1;         // markers: how many went out as this entry
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;

@@ -200,3 +200,55 @@ TEST(ReplyLedger, MarkersSentAgainOnASilentLineAreSettledByOneAnswer)
         EXPECT_TRUE(ledger.OrderKnown());
     }
 }
+
+// A reply's own characters at a slow rate are no delay of the link, and one stall of the
+// machine earns no slack: a read-back never answered waits the fixed waits. Two slow replies in
+// a row make a slow link.
+TEST(ReplyLedger, OnlyALinkSlowTwiceBeyondItsCharactersTimeIsWaitedFor)
+{
+    TReplyLedger ledger;
+    ledger.SetBaud(1200);
+    ledger.SetIdentification(Ident);
+    // 22 characters at 1200 Bd take 183 ms.
+    ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 0, 0);
+    ledger.Take(Ident + "\n", 190);
+    EXPECT_LT(ledger.ReplyDelayMs(false), SlowLinkMs);
+    auto id = ledger.Asked("BIAS?", ReplyFormOf("BIAS?", false), 1000, 0);
+    EXPECT_LT(ledger.DueAt(id), 1000u + SlowLinkMs);
+    ledger.Take("ON\n", 1030);
+    // One reply held up 400 ms.
+    ledger.Asked("FREQ?", ReplyFormOf("FREQ?", false), 2000, 0);
+    ledger.Take(Freq + "\n", 2400 + 110);
+    id = ledger.Asked("BIAS?", ReplyFormOf("BIAS?", false), 3000, 0);
+    EXPECT_LT(ledger.DueAt(id), 3000u + SlowLinkMs);
+    ledger.Take("ON\n", 3430);
+    // The second in a row: now the link is slow.
+    id = ledger.Asked("BIAS?", ReplyFormOf("BIAS?", false), 4000, 0);
+    EXPECT_GE(ledger.DueAt(id), 4000u + 400u);
+}
+
+// However long the line is silent, the markers slow to one every SilentMarkerMs after the first
+// few, and the group stays one entry.
+TEST(ReplyLedger, ASilentLineCostsFewMarkersAndAShortLedger)
+{
+    TReplyLedger ledger;
+    ledger.SetIdentification(Ident);
+    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 0, 0);
+    int markers = 0;
+    for (std::uint64_t now = 0; now < 3600000; now += 10)
+        if (ledger.MarkerDue(now)) {
+            ledger.MarkerAsked(now);
+            ++markers;
+        }
+    EXPECT_LE(markers, QuickSilentMarkers + 3600000 / static_cast<int>(SilentMarkerMs));
+    EXPECT_GE(markers, 3600000 / static_cast<int>(SilentMarkerMs) - 1);
+    EXPECT_EQ(ledger.OwedEntries(), 2u);
+    // Nothing else is asked behind them; the instrument answering again is read at once.
+    EXPECT_TRUE(ledger.Holds(3600000, "FETC:IMP?\n"));
+    EXPECT_FALSE(ledger.Holds(3600000, "*IDN?\n"));
+    EXPECT_EQ(ledger.Take(Ident + "\n", 3600100), "");
+    EXPECT_TRUE(ledger.OrderKnown());
+    // Once the strays that may follow had their time.
+    EXPECT_TRUE(ledger.Holds(3600100, "FETC:IMP?\n"));
+    EXPECT_FALSE(ledger.Holds(3600100 + ProbeAfterMs, "FETC:IMP?\n"));
+}
