@@ -19,6 +19,9 @@ constexpr std::uint64_t SilenceMs = 500;
 // queue in front of the next setting stay small however long the silence.
 constexpr int QuickSilentMarkers = 3;
 constexpr std::uint64_t SilentMarkerMs = 2000;
+// The rest of a group's answers follow its first one at the link's pace, this much apart at most
+// beyond the link's delay: what asks waits that long after each.
+constexpr std::uint64_t StrayGapMs = 200;
 // A list step or sweep point whose reading is owed is left unmeasured once nothing at all came
 // for this long past its due time. Longer than the slowest instrument takes for a reading.
 constexpr std::uint64_t StepSilenceMs = 60000;

@@ -289,12 +289,9 @@ bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
     TLCRForm* f = LCRForm;
     // Whatever this asks is answered after the order is known again.
     EnsureOrderKnown(Text);
-    if (!WaitToAsk(Text)) {
-        // Said plainly: the user's own line, or a setting the notice of its tries names.
-        if (Asker == TReplyLedger::TAsker::Terminal)
-            ShowStatusNow(" The instrument answers nothing: " + FirstLineOf(Text) + " was not sent ");
+    // Not sent to an instrument that answers nothing: the notice of a setting's tries names it.
+    if (!WaitToAsk(Text))
         return false;
-    }
     bool written = false;
     try {
         written = f->LCRCom->WriteText(Text);

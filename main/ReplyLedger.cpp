@@ -117,7 +117,7 @@ std::uint64_t TReplyLedger::PaceGapMs() const
 {
     const std::uint64_t delay = FDelayMs[0];
     const std::uint64_t slack = delay >= SlowLinkMs ? std::max(SlowLinkSlackMs, delay * OtherReplySlackPercent / 100) : 0;
-    return delay + slack + ProbeAfterMs;
+    return delay + slack + StrayGapMs;
 }
 
 bool TReplyLedger::StraysComing(std::uint64_t Now) const

@@ -663,8 +663,9 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
         Sim->ClearFaults();
         const std::uint64_t back = ClockMilliseconds();
         ASSERT_TRUE(RunUntil([&] { return Form->LiveLogRecordCount > before; }));
+        // At the silent line's pace of markers, and one reading's round trip.
         const std::uint64_t took = ClockMilliseconds() - back;
-        EXPECT_LE(took, 2000u);
+        EXPECT_LE(took, ExchangeTimes::SilentMarkerMs + 800);
         RecordProperty("reading_after_" + std::to_string(silentMs / 1000) + "s_silence_ms", std::to_string(took));
         SetClockSpeed(kTestClockSpeed);
     }

@@ -250,5 +250,21 @@ TEST(ReplyLedger, ASilentLineCostsFewMarkersAndAShortLedger)
     EXPECT_TRUE(ledger.OrderKnown());
     // Once the strays that may follow had their time.
     EXPECT_TRUE(ledger.Holds(3600100, "FETC:IMP?\n"));
-    EXPECT_FALSE(ledger.Holds(3600100 + ProbeAfterMs, "FETC:IMP?\n"));
+    EXPECT_FALSE(ledger.Holds(3600100 + StrayGapMs, "FETC:IMP?\n"));
+}
+
+// Characters that keep coming without a line end (answers run together) are no reply on its
+// way once the line is longer than any reply: the wait for a read-back ends.
+TEST(ReplyLedger, ALineLongerThanAnyReplyIsNoReplyOnItsWay)
+{
+    TReplyLedger ledger;
+    ledger.SetIdentification(Ident);
+    const auto id = ledger.Asked("FREQ?", ReplyFormOf("FREQ?", false), 0, 0);
+    std::uint64_t now = 1000;
+    ledger.Take(Ident.substr(0, 10), now);
+    EXPECT_TRUE(ledger.OnItsWay(id, now));
+    for (size_t sent = 10; sent <= LongestReplyChars; sent += Ident.size())
+        ledger.Take(Ident, now += 100);
+    EXPECT_FALSE(ledger.OnItsWay(id, now));
+    EXPECT_FALSE(ledger.Answering(now));
 }
