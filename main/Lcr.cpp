@@ -1071,7 +1071,9 @@ void TLCRForm::SendTypedWaiting()
 
 void TLCRForm::btnReceiveClick(TObject*)
 {
-    mReceive->SetText(ReadPort());
+    // What came is taken as the port's own event takes it: a reading stays the polling's or the
+    // run's and stands first in the box, the replies to the user's queries below it.
+    LCRComRxChar(this, 0);
 }
 
 void TLCRForm::SendClearBtnClick(TObject*)

@@ -680,6 +680,7 @@ void SetMonitor(const AnsiString& Selector, int Code)
     const bool first = Selector == "Mon1";
     if (Code < 0 || Code > 14)
         return;
+    const bool changed = Code != (first ? f.Monitor1 : f.Monitor2);
     TImage* dispIma = first ? f.MeasDispMon1Ima : f.MeasDispMon2Ima;
     TImage* setupIma = first ? f.MeasSetupMon1Ima : f.MeasSetupMon2Ima;
     TImage* enlaIma = first ? f.EnlaDispMon1Ima : f.EnlaDispMon2Ima;
@@ -721,6 +722,10 @@ void SetMonitor(const AnsiString& Selector, int Code)
         for (TControl* c : {setupLab, dispLab, enlaLab})
             SetText(c, " " + text);
     }
+    // The reading of the monitor before never stands under this one's name, not even while it is
+    // confirmed; the other monitor's and the main values stay.
+    if (changed)
+        BlankMonitorReading(first, Code);
     VerifySetting(first ? "monitor 1" : "monitor 2", prefix + word, first ? "FUNC:MON1?" : "FUNC:MON2?", word);
     (first ? f.Monitor1 : f.Monitor2) = Code;
 

@@ -34,6 +34,9 @@ void MonitorMenuKey(int Key);
 // Takes the readings off every page, and off the value fields below the panel with
 // ValueFields; the unit pictures show the bare units of Function (1-16) and of the monitors.
 void BlankReadings(int Function, bool ValueFields);
+// Takes the reading of monitor 1 (First) or 2 off every page and its value field; its unit
+// pictures show the bare unit of the monitor Code.
+void BlankMonitorReading(bool First, int Code);
 
 // ---- Setters: store, redraw on every page, send and read back ----
 // Code 1-16, or 17 for the display of automatic LCZ selection.

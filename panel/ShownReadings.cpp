@@ -8,6 +8,45 @@
 
 using namespace panel;
 
+namespace {
+
+// A monitor's values on every page taken off; its unit pictures show the bare unit of Code
+// under Function.
+void BlankMonitor(bool First, int Code, int Function)
+{
+    auto& f = Form();
+    TImage* const units[2] = {First ? f.MeasDispMon1UnitIma : f.MeasDispMon2UnitIma,
+                              First ? f.EnlaDispMon1UnitIma : f.EnlaDispMon2UnitIma};
+    TControl* const values[2] = {First ? f.MeasDispMon1ValueSta : f.MeasDispMon2ValueSta,
+                                 First ? f.EnlDispMon1ValueSta : f.EnlDispMon2ValueSta};
+    AnsiString unit;
+    switch (Code) {
+    case 1: case 10: case 11: unit = "MonUnitohm_ohm.bmp"; break;
+    case 4: unit = "MonUnitVac_V.bmp"; break;
+    case 5: unit = "MonUnitIac_A.bmp"; break;
+    case 6:
+        unit = Function <= 4 ? "MonUnitC_F.bmp" : Function <= 8 ? "MonUnitL_H.bmp" : "MonUnitohm_ohm.bmp";
+        break;
+    case 7: unit = "MonUnitREL.bmp"; break;
+    case 8: unit = "MonUnit8r_r.bmp"; break;
+    case 9: unit = "MonUnit8d_0.bmp"; break;
+    case 12: case 13: case 14: unit = "MonUnitBG_S.bmp"; break;
+    }
+    const bool showUnit = Code != 0 && Code != 2 && Code != 3 && Function != 12;
+    for (TImage* c : units) {
+        if (showUnit)
+            LoadPanelPicture(c, unit);
+        Show(c, showUnit);
+    }
+    for (TControl* c : values) {
+        SetText(c, "");
+        if (Code == 0)
+            Show(c, false);
+    }
+}
+
+} // namespace
+
 void BlankReadings(int Function, bool ValueFields)
 {
     auto& f = Form();
@@ -40,36 +79,14 @@ void BlankReadings(int Function, bool ValueFields)
          std::initializer_list<TControl*>{f.MeasDispFunc2ValueSta, f.EnlaDispFunc2ValueSta, f.BinMeasFunc2ValueSta})
         SetText(c, "");
 
-    const struct {
-        int Code;
-        TImage* Units[2];
-        TControl* Values[2];
-    } mons[] = {
-        {f.Monitor1, {f.MeasDispMon1UnitIma, f.EnlaDispMon1UnitIma}, {f.MeasDispMon1ValueSta, f.EnlDispMon1ValueSta}},
-        {f.Monitor2, {f.MeasDispMon2UnitIma, f.EnlaDispMon2UnitIma}, {f.MeasDispMon2ValueSta, f.EnlDispMon2ValueSta}}};
-    for (const auto& m : mons) {
-        AnsiString unit;
-        switch (m.Code) {
-        case 1: case 10: case 11: unit = "MonUnitohm_ohm.bmp"; break;
-        case 4: unit = "MonUnitVac_V.bmp"; break;
-        case 5: unit = "MonUnitIac_A.bmp"; break;
-        case 6: unit = fn <= 4 ? "MonUnitC_F.bmp" : fn <= 8 ? "MonUnitL_H.bmp" : "MonUnitohm_ohm.bmp"; break;
-        case 7: unit = "MonUnitREL.bmp"; break;
-        case 8: unit = "MonUnit8r_r.bmp"; break;
-        case 9: unit = "MonUnit8d_0.bmp"; break;
-        case 12: case 13: case 14: unit = "MonUnitBG_S.bmp"; break;
-        }
-        const bool showUnit = m.Code != 0 && m.Code != 2 && m.Code != 3 && fn != 12;
-        for (TImage* c : m.Units) {
-            if (showUnit)
-                LoadPanelPicture(c, unit);
-            Show(c, showUnit);
-        }
-        for (TControl* c : m.Values) {
-            if (m.Code != 0)
-                SetText(c, "");
-            else
-                Show(c, false);
-        }
-    }
+    BlankMonitor(true, f.Monitor1, fn);
+    BlankMonitor(false, f.Monitor2, fn);
+}
+
+void BlankMonitorReading(bool First, int Code)
+{
+    auto& f = Form();
+    (First ? f.Mon1Edit : f.Mon2Edit)->SetText("");
+    f.MeasValueText[First ? 2 : 3].clear();
+    BlankMonitor(First, Code, f.MeasFunction);
 }

@@ -690,7 +690,8 @@ void MonitorMenuKey(int Key)
         chosen = 4 * keyPage + Key - 5;
         if (chosen == monitor)
             return;
-        monitor = mark = chosen;
+        // Stored by SetMonitor, which tells the change by the monitor before.
+        mark = chosen;
     } else if (Key == 5) {
         const int page = keyPage >= 4 ? 1 : keyPage + 1;
         if (monitor >= 4 * page - 4 && monitor <= 4 * page - 1) {

@@ -176,3 +176,101 @@ TEST_F(TerminalAndFields, TheRepliesToTheUsersQueriesStayWhileTheDisplayPolls)
         EXPECT_EQ(std::count(sent.begin(), sent.end(), AnsiString(q.Query)), 1);
     }
 }
+
+// Readings shown with monitor 1 |Z| and monitor 2 D; the user leaves the display as a reading is
+// on its way and changes one monitor with the soft keys of MEAS SETUP. From the change on,
+// through its read-back, that monitor's fields are empty while its new name is up, and the other
+// monitor's and the main values stay; back on the display, the next reading fills them with the
+// new monitor's value (and leaves them empty for OFF).
+TEST_F(TerminalAndFields, AChangeOfMonitorEmptiesItsFieldsUntilAReadingOfTheNewOneComes)
+{
+    // The monitor fields of MEAS SETUP: 13 and 14.
+    const auto toMonitor = [&](int Field) {
+        TestInput::Click(Form->Setupbtn);
+        TestInput::Click(Form->DownBtn);
+        TestInput::Click(Form->RightBtn);
+        for (int i = 13; i < Field + 4; ++i)
+            TestInput::Click(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, Field);
+    };
+    toMonitor(13);
+    TestInput::Click(Form->View2Btn);
+    TestInput::Click(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 14);
+    TestInput::Click(Form->View3Btn);
+    ASSERT_EQ(Form->Monitor1, 1);
+    ASSERT_EQ(Form->Monitor2, 2);
+    TestInput::Click(Form->MeasBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->Mon1Edit->GetText().empty() && !Form->Mon2Edit->GetText().empty(); }));
+
+    // The simulated part at the power-on frequency, 1 kHz; OFF has no value.
+    const std::complex<double> z = TDeviceUnderTest().Impedance(1000);
+    const double d = z.real() / -z.imag();
+    const struct { int Monitor; TOwBitmapButton* Key; const char* Name; const char* Unit; double Value; } changes[] = {
+        {1, Form->View4Btn, "Q", "", 1 / d}, {2, Form->View2Btn, "Z", "ohm", std::abs(z)},
+        {1, Form->View3Btn, "D", "", d}, {1, Form->View1Btn, "OFF", "", 0}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string("monitor ") + std::to_string(c.Monitor) + " " + c.Name);
+        const bool first = c.Monitor == 1;
+        TVodUriz* const edit = first ? Form->Mon1Edit : Form->Mon2Edit;
+        TStaticText* const shown[2] = {first ? Form->MeasDispMon1ValueSta : Form->MeasDispMon2ValueSta,
+            first ? Form->EnlDispMon1ValueSta : Form->EnlDispMon2ValueSta};
+        TLabel* const name = first ? Form->MeasDispMon1Lab : Form->MeasDispMon2Lab;
+        // What stays: every value field but this monitor's.
+        const auto others = [&] {
+            std::vector<AnsiString> texts;
+            for (TVodUriz* e : {Form->PrimaryEdit, Form->SecondEdit, Form->Mon1Edit, Form->Mon2Edit})
+                if (e != edit)
+                    texts.push_back(e->GetText());
+            for (TStaticText* s : {Form->MeasDispFunc1ValueSta, Form->MeasDispFunc2ValueSta,
+                     first ? Form->MeasDispMon2ValueSta : Form->MeasDispMon1ValueSta})
+                texts.push_back(s->Caption());
+            return texts;
+        };
+        const auto thisOnesShown = [&] {
+            std::vector<AnsiString> texts;
+            if (!edit->GetText().empty())
+                texts.push_back(edit->GetText());
+            for (TStaticText* s : shown)
+                if (s->Visible() && !Trim(s->Caption()).empty())
+                    texts.push_back(s->Caption());
+            return texts;
+        };
+        ASSERT_TRUE(RunUntil([&] { return Form->Replies.ReadingOwed(); }, 20000));
+        toMonitor(first ? 13 : 14);
+        const std::vector<AnsiString> before = others();
+        // What the screen shows at each of the program's waits once the new name is up.
+        std::vector<AnsiString> underNewName;
+        RecordProgramWaits([&] {
+            if (Trim(name->Caption()) != c.Name)
+                return;
+            for (const AnsiString& t : thisOnesShown())
+                underNewName.push_back(t);
+        });
+        TestInput::Click(c.Key);
+        SetClockSettleHook(nullptr);
+        ASSERT_EQ(Trim(name->Caption()), c.Name);
+        EXPECT_EQ(underNewName, std::vector<AnsiString>{});
+        EXPECT_EQ(thisOnesShown(), std::vector<AnsiString>{});
+        EXPECT_EQ(others(), before);
+
+        // Back on the display: the next reading.
+        const size_t from = Sim->Lines().size();
+        TestInput::Click(Form->MeasBtn);
+        ASSERT_TRUE(RunUntil([&] {
+            const auto l = Sim->Lines();
+            return std::count(l.begin() + static_cast<std::ptrdiff_t>(std::min(from, l.size())), l.end(),
+                       AnsiString("FETC:IMP?")) >= 2 && (c.Value == 0 || !edit->GetText().empty());
+        }, 30000));
+        if (c.Value == 0) {
+            EXPECT_EQ(thisOnesShown(), std::vector<AnsiString>{});
+            continue;
+        }
+        const TShownValue v = ShownValue(edit->GetText());
+        EXPECT_EQ(v.Unit, c.Unit) << edit->GetText();
+        EXPECT_NEAR(v.Value, c.Value, c.Value * 0.05) << edit->GetText();
+        AnsiString number;
+        std::istringstream(edit->GetText()) >> number;
+        EXPECT_EQ(Trim(shown[0]->Caption()), number);
+    }
+}
