@@ -11,8 +11,9 @@
 // - late readings in a list run: 10 steps Z-D at 1..300 kHz with every reading 25 s late;
 //   the steps the saved result holds a measured value for, and the run's program time from
 //   Start to its end;
-// - a reading after silence: the measurement display polling, the instrument silent for 20 s
-//   (every reply lost), then answering again; program ms from then to the next reading shown;
+// - a reading after silence: the measurement display polling, the instrument silent for 20 or
+//   60 s (every reply lost), then answering again; the "*IDN?" sent in the silence, and program
+//   ms from then to the next "*IDN?", the next reading asked and the next reading shown;
 // - an identification of no known model: the instrument answers "*IDN?" with "ZVC"; the
 //   connection through Setting, port and Ok at 9600 or 115200 Bd (the argument: the baud
 //   button), the boxes and the status bar the user gets (in the label), the "*IDN?" sent,
@@ -20,6 +21,20 @@
 // - a read-back never answered at 1200 Bd: connected at 1200 Bd, the instrument silent, then
 //   "BIAS ON" sent and verified with "BIAS?"; program ms the window is held, and the lines the
 //   instrument received (in the label).
+// - the first reading 25 s late: every reading late from the connection on, the display
+//   polling from POWER; the "*IDN?" sent and program ms from POWER until the first is shown;
+// - a list started in a silence: 5 steps Z-D at 1..100 kHz started while the instrument
+//   answers nothing, which answers again 30 or 33 s after Start; how often each step's frequency
+//   went out (and all settings against the distinct ones), whether the status bar named a
+//   setting that did not confirm, program ms from the instrument answering to step 1 measured,
+//   and the "*IDN?" sent;
+// - the connection over a link 1.5 s a reply: every reply late; each connection setting and
+//   "*IDN?" the instrument received during Setting and Ok, and program ms from the Ok to the
+//   end;
+// - a doubled marker answer: a reading garbled, so a marker goes out; the user's typed
+//   "FREQ 100.0k" sent behind it; the marker answered 0.5 s late and twice (the answers sent
+//   are counted); the live-log records after the frequency went out that hold a reading at
+//   1 kHz (0 is right).
 // Each is one run (Iterations(1)); its figures are the counters. Where the program's timers
 // and the replies meet in a different order from run to run, a figure may vary: run it with
 // --benchmark_repetitions. settle_misses counts waits before which the simulator did not
@@ -28,7 +43,10 @@
 
 #include "bench/BenchSupport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -38,6 +56,7 @@
 #include <vector>
 
 #include "components/comm/Sercomm.h"
+#include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
 #include "list/ListButtons.h"
@@ -47,6 +66,7 @@
 #include "main/Public.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Synchronize.h"
+#include "platform/forms/Button.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/GroupBox.h"
@@ -61,6 +81,7 @@
 #include "platform/forms/VirtualKeys.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/win/Paths.h"
+#include "tools/instrument-sim/DeviceUnderTest.h"
 #include "tools/instrument-sim/InstrumentSim.h"
 
 namespace {
@@ -93,12 +114,47 @@ bool RunProgramMs(std::uint64_t Ms)
     return RunUntil([until] { return ClockMilliseconds() >= until; });
 }
 
+// A list step of 18 cells: Z-D at KHz kHz and 1 V, no limits.
+std::vector<AnsiString> ListStep(int N, double KHz)
+{
+    return {std::to_string(N), "Z-D", "Freq(kHz)", FixedText(KHz, KHz < 10 ? 3 : KHz < 100 ? 2 : 1), "Level(V)",
+        "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF", "OFF"};
+}
+
+// The saved list result's records, and those with a measured value.
+struct TSavedSteps {
+    int Records = 0;
+    int Measured = 0;
+};
+TSavedSteps SavedListSteps()
+{
+    const std::string file = BenchFolder() + "/list_result.txt";
+    WriteListMeasResultFile(file);
+    // Records of 18 words; the step's primary value is the tenth, "(null)" when unmeasured.
+    TSavedSteps saved;
+    std::istringstream in(FileBytes(file));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> cells;
+        for (std::string word; words >> word;)
+            cells.push_back(word);
+        if (cells.size() != 18 || cells[0] == "Record_No")
+            continue;
+        ++saved.Records;
+        saved.Measured += cells[9] != "(null)" ? 1 : 0;
+    }
+    return saved;
+}
+
 // The program's window and the simulated instrument, set up and taken down as the window
 // tests do it: the clock fast, the instrument settled before every wait of the program, every
 // box answered from the queue or else recorded and cancelled.
 class TBenchWindow {
 public:
-    explicit TBenchWindow(std::function<void(TSimOptions&)> Tune = {})
+    // OnSend sees each piece the instrument sends, just before it goes onto the line (on the
+    // simulator's thread).
+    explicit TBenchWindow(std::function<void(TSimOptions&)> Tune = {},
+        std::function<void(TInstrumentSim&, const AnsiString&)> OnSend = {})
     {
         EnsureBenchProgram();
         ModalScript::ClearAnswers();
@@ -114,8 +170,22 @@ public:
         if (Tune)
             Tune(options);
         Sim = std::make_unique<TInstrumentSim>(options);
+        if (OnSend)
+            Sim->OnSend = [sim = Sim.get(), OnSend](const AnsiString& Bytes) { OnSend(*sim, Bytes); };
         Sim->StartOnMemoryLine(kPort);
         Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+    }
+
+    // From now on AtWait also runs at every timed wait of the program, after the instrument
+    // settled, with the clock held: it sees the program as it stands inside a click.
+    void AtEachProgramWait(std::function<void()> AtWait)
+    {
+        SetClockSettleHook([this, AtWait](std::uint64_t Ms) {
+            HoldClock(true);
+            Sim->SettleForWait(Ms, [this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+            AtWait();
+            HoldClock(false);
+        });
     }
 
     ~TBenchWindow()
@@ -174,8 +244,8 @@ public:
     }
 
     // Ends the log at once (a reading still on its way is not counted); the records its file
-    // holds.
-    int EndLog()
+    // holds, each as its words (number, primary value, unit, secondary value, ...).
+    std::vector<std::vector<std::string>> EndLog()
     {
         Form->LCRTimer->SetEnabled(false);
         const AnsiString path = MapWindowsPath(Form->LiveLogPath);
@@ -183,7 +253,7 @@ public:
         EndLiveLog();
         // The records follow the column header, each led by its number.
         std::ifstream in(path);
-        int records = 0;
+        std::vector<std::vector<std::string>> records;
         bool inResults = false;
         for (std::string line; std::getline(in, line);) {
             if (line.find("Live_Meas_Display_Result") != std::string::npos) {
@@ -191,9 +261,12 @@ public:
                 continue;
             }
             std::istringstream words(line);
+            std::vector<std::string> record;
+            for (std::string word; words >> word;)
+                record.push_back(word);
             long number = 0;
-            if (inResults && words >> number)
-                ++records;
+            if (inResults && !record.empty() && std::istringstream(record[0]) >> number)
+                records.push_back(record);
         }
         return records;
     }
@@ -214,6 +287,77 @@ public:
         for (const AnsiString& l : Sim->Lines())
             n += l.rfind(Prefix, 0) == 0 ? 1 : 0;
         return n;
+    }
+
+    // When (program ms) each line starting with Prefix was received.
+    std::vector<std::uint64_t> TimesOf(const AnsiString& Prefix) const
+    {
+        std::vector<std::uint64_t> times;
+        for (const TSimLineRecord& r : Sim->Transcript())
+            if (r.Text.rfind(Prefix, 0) == 0)
+                times.push_back(static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(r.Time.time_since_epoch()).count()));
+        return times;
+    }
+
+    // The lines received, a run of equal ones as one with its count.
+    AnsiString LinesReceived() const
+    {
+        AnsiString lines;
+        const auto received = Sim->Lines();
+        for (size_t i = 0; i < received.size();) {
+            size_t j = i;
+            while (j < received.size() && received[j] == received[i])
+                ++j;
+            lines += (lines.empty() ? "" : " | ") + std::to_string(j - i) + "x \"" + received[i] + "\"";
+            i = j;
+        }
+        return lines;
+    }
+
+    // What the user types into the terminal strip's field, over what it held.
+    void TypeIntoStrip(const AnsiString& Text)
+    {
+        TestInput::Click(Form->mSend);
+        TestInput::PressKey(Form->mSend, VK_HOME);
+        TestInput::PressKey(Form->mSend, VK_END, ssShift);
+        TestInput::TypeText(Form->mSend, Text);
+    }
+
+    // The list measurement tab as its title soft key leaves it, the polling stopped.
+    void ShowListMeasTab()
+    {
+        Form->SetPagesEnabled(true);
+        Form->MainViewTab->SetTabVisible(false);
+        Form->ListMeasTab->SetTabVisible(true);
+        Form->ListSetupTab->SetTabVisible(true);
+        Form->LCRPag->SetActivePage(Form->ListMeasTab);
+        Form->PageId = 7;
+        SetListMeasState("Default");
+        TestInput::ProcessEvents();
+        Form->LCRTimer->SetEnabled(false);
+        RunFor(100);
+    }
+
+    // The list's steps, one a frequency (kHz).
+    void FillListSteps(const std::vector<double>& KHz)
+    {
+        const int steps = static_cast<int>(KHz.size());
+        Form->ListSetupGrid->SetRowCountEx(steps + 1);
+        for (int k = 1; k <= steps; ++k) {
+            const auto row = ListStep(k, KHz[static_cast<size_t>(k - 1)]);
+            for (size_t c = 0; c < row.size(); ++c)
+                Form->ListSetupGrid->SetCellEx(static_cast<int>(c), k, row[c]);
+        }
+        Form->ListStepCount = steps;
+    }
+
+    // Start pressed as the user does: a shadow button takes a press on the face it has drawn.
+    void StartList()
+    {
+        TBitmap drawn;
+        RenderControl(ButtonControl(Form->ListMeasStartBtn), &drawn);
+        TestInput::Click(ButtonControl(Form->ListMeasStartBtn));
     }
 
     // The boxes shown since the start, and the status bar now.
@@ -266,20 +410,13 @@ void BM_FaultsLateReadingsOnDisplay(benchmark::State& state)
         const int asked = w.Count("FETC");
         state.SetLabel(AnsiString(ran ? "" : "not run to its end; ") + w.BoxesAndStatus());
         state.counters["readings_shown"] = shown;
-        state.counters["records_in_log"] = w.EndLog();
+        state.counters["records_in_log"] = static_cast<double>(w.EndLog().size());
         state.counters["fetch_asked"] = asked;
         state.counters["missing_notice_seen"] = missingNotice;
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
 BENCHMARK(BM_FaultsLateReadingsOnDisplay)->Arg(6000)->Arg(12000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// A list step of 18 cells: Z-D at KHz kHz and 1 V, no limits.
-std::vector<AnsiString> ListStep(int N, double KHz)
-{
-    return {std::to_string(N), "Z-D", "Freq(kHz)", FixedText(KHz, KHz < 10 ? 3 : KHz < 100 ? 2 : 1), "Level(V)",
-        "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF", "OFF"};
-}
 
 void BM_FaultsLateReadingsInListRun(benchmark::State& state)
 {
@@ -292,51 +429,21 @@ void BM_FaultsLateReadingsInListRun(benchmark::State& state)
             return;
         }
         TLCRForm* f = w.Form.get();
-        // The list measurement tab as its title soft key leaves it.
-        f->SetPagesEnabled(true);
-        f->MainViewTab->SetTabVisible(false);
-        f->ListMeasTab->SetTabVisible(true);
-        f->ListSetupTab->SetTabVisible(true);
-        f->LCRPag->SetActivePage(f->ListMeasTab);
-        f->PageId = 7;
-        SetListMeasState("Default");
-        TestInput::ProcessEvents();
-        f->LCRTimer->SetEnabled(false);
-        RunFor(100);
-        f->ListSetupGrid->SetRowCountEx(steps + 1);
-        for (int k = 1; k <= steps; ++k) {
-            const auto row = ListStep(k, 1 + (300.0 - 1) * (k - 1) / (steps - 1));
-            for (size_t c = 0; c < row.size(); ++c)
-                f->ListSetupGrid->SetCellEx(static_cast<int>(c), k, row[c]);
-        }
-        f->ListStepCount = steps;
+        w.ShowListMeasTab();
+        std::vector<double> kHz;
+        for (int k = 1; k <= steps; ++k)
+            kHz.push_back(1 + (300.0 - 1) * (k - 1) / (steps - 1));
+        w.FillListSteps(kHz);
         w.MakeReadingsLate(lateMs);
         w.Sim->ClearTranscript();
-        // A shadow button takes a press on the face it has drawn.
-        TBitmap drawn;
-        RenderControl(ButtonControl(f->ListMeasStartBtn), &drawn);
         const std::uint64_t started = ClockMilliseconds();
-        TestInput::Click(ButtonControl(f->ListMeasStartBtn));
+        w.StartList();
         const bool ended = RunUntil([&] { return f->TestIdle && !f->LCRTimer->Enabled(); });
         const std::uint64_t took = ClockMilliseconds() - started;
-        const std::string file = BenchFolder() + "/list_result.txt";
-        WriteListMeasResultFile(file);
-        // Records of 18 words; the step's primary value is the tenth, "(null)" when unmeasured.
-        int records = 0, measured = 0;
-        std::istringstream in(FileBytes(file));
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::vector<std::string> cells;
-            for (std::string word; words >> word;)
-                cells.push_back(word);
-            if (cells.size() != 18 || cells[0] == "Record_No")
-                continue;
-            ++records;
-            measured += cells[9] != "(null)" ? 1 : 0;
-        }
+        const TSavedSteps saved = SavedListSteps();
         state.SetLabel(AnsiString(ended ? "" : "not ended; ") + w.BoxesAndStatus());
-        state.counters["steps_measured"] = measured;
-        state.counters["records"] = records;
+        state.counters["steps_measured"] = saved.Measured;
+        state.counters["records"] = saved.Records;
         state.counters["run_program_s"] = static_cast<double>(took) / 1000.0;
         state.counters["trig_sent"] = w.Count("TRIG");
         state.counters["fetch_asked"] = w.Count("FETC");
@@ -359,19 +466,31 @@ void BM_FaultsReadingAfterSilence(benchmark::State& state)
         }
         w.StartLog();
         w.Sim->SetFault(TSimFault::Silence);
+        w.Sim->ClearTranscript();
         RunProgramMs(static_cast<std::uint64_t>(silentMs));
+        const int idnInSilence = w.Count("*IDN?");
         const int before = w.Form->LiveLogRecordCount;
         w.Sim->ClearFaults();
         const std::uint64_t back = ClockMilliseconds();
         const bool came = RunUntil([&] { return w.Form->LiveLogRecordCount > before; });
         const std::uint64_t took = ClockMilliseconds() - back;
+        // Where the time went: the first marker and the first reading asked once it answers.
+        const auto sinceBack = [&](const AnsiString& Prefix) {
+            for (std::uint64_t at : w.TimesOf(Prefix))
+                if (at >= back)
+                    return static_cast<double>(at - back);
+            return -1.0;
+        };
         state.SetLabel(AnsiString(came ? "" : "no reading came; ") + w.BoxesAndStatus());
+        state.counters["idn_in_silence"] = idnInSilence;
+        state.counters["ms_to_next_idn"] = sinceBack("*IDN?");
+        state.counters["ms_to_next_fetch"] = sinceBack("FETC");
         state.counters["ms_to_first_reading"] = static_cast<double>(took);
         state.counters["settle_misses"] = w.Sim->SettleMisses();
         w.EndLog();
     }
 }
-BENCHMARK(BM_FaultsReadingAfterSilence)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FaultsReadingAfterSilence)->Arg(20000)->Arg(60000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Argument: the baud button (1: 9600 Bd, 4: 115200 Bd).
 void BM_FaultsUnknownIdentification(benchmark::State& state)
@@ -408,23 +527,230 @@ void BM_FaultsReadBackNeverAnsweredAt1200Bd(benchmark::State& state)
         const std::uint64_t from = ClockMilliseconds();
         const bool confirmed = SendAndVerify("BIAS ON", "BIAS?", "ON", "bias");
         const std::uint64_t held = ClockMilliseconds() - from;
-        // The lines received, a run of equal ones as one with its count.
-        AnsiString lines;
-        const auto received = w.Sim->Lines();
-        for (size_t i = 0; i < received.size();) {
-            size_t j = i;
-            while (j < received.size() && received[j] == received[i])
-                ++j;
-            lines += (lines.empty() ? "" : " | ") + std::to_string(j - i) + "x \"" + received[i] + "\"";
-            i = j;
-        }
-        state.SetLabel(lines);
+        state.SetLabel(w.LinesReceived());
         state.counters["held_ms"] = static_cast<double>(held);
-        state.counters["lines_received"] = static_cast<double>(received.size());
+        state.counters["lines_received"] = static_cast<double>(w.Sim->LineCount());
         state.counters["confirmed"] = confirmed;
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
 BENCHMARK(BM_FaultsReadBackNeverAnsweredAt1200Bd)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: how late every reading comes (ms).
+void BM_FaultsFirstReadingLate(benchmark::State& state)
+{
+    const int lateMs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TBenchWindow w;
+        w.MakeReadingsLate(lateMs);
+        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
+            state.SkipWithError("not connected");
+            return;
+        }
+        w.Sim->ClearTranscript();
+        const std::uint64_t power = ClockMilliseconds();
+        TestInput::Click(w.Form->PowerBtn);
+        if (!w.Form->PowerOn) {
+            state.SkipWithError("POWER left it off");
+            return;
+        }
+        const bool came = RunUntil([&] { return !w.Form->PrimaryEdit->GetText().empty(); });
+        const std::uint64_t took = ClockMilliseconds() - power;
+        state.SetLabel(AnsiString(came ? "" : "no reading came; ") + w.BoxesAndStatus());
+        state.counters["idn_before_first_reading"] = w.Count("*IDN?");
+        state.counters["fetch_asked"] = w.Count("FETC");
+        state.counters["ms_power_to_first_reading"] = static_cast<double>(took);
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_FaultsFirstReadingLate)->Arg(25000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: program ms from Start until the instrument answers again.
+void BM_FaultsListStartedInSilence(benchmark::State& state)
+{
+    const std::uint64_t silentMs = static_cast<std::uint64_t>(state.range(0));
+    const std::vector<double> kHz{1.0, 10.0, 34.0, 67.44, 100.0};
+    for (auto _ : state) {
+        TBenchWindow w;
+        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
+            state.SkipWithError("not connected");
+            return;
+        }
+        TLCRForm* f = w.Form.get();
+        w.ShowListMeasTab();
+        w.FillListSteps(kHz);
+        w.Sim->ClearTranscript();
+        w.Sim->SetFault(TSimFault::Silence);
+        const std::uint64_t started = ClockMilliseconds();
+        std::uint64_t back = 0, stepOneAt = 0;
+        // Looked at inside the Start click too, where the program may wait out the silence.
+        const auto look = [&] {
+            const std::uint64_t now = ClockMilliseconds();
+            if (back == 0 && now >= started + silentMs) {
+                w.Sim->ClearFaults();
+                back = now;
+            }
+            const AnsiString value = f->ListMeasGrid->GetCellEx(7, 1);
+            if (back != 0 && stepOneAt == 0 && value.find_first_not_of(' ') != AnsiString::npos)
+                stepOneAt = now;
+        };
+        w.AtEachProgramWait(look);
+        w.StartList();
+        const bool ended = RunUntil([&] {
+            look();
+            return back != 0 && f->TestIdle && !f->LCRTimer->Enabled();
+        });
+        const TSavedSteps saved = SavedListSteps();
+        const auto markers = w.TimesOf("*IDN?");
+        const auto idnInSilence = std::count_if(markers.begin(), markers.end(), [&](std::uint64_t At) { return At <= back; });
+        // A setting goes out with its read-back: "FREQ 1.000k;:FREQ?". Each with its count, in
+        // the order they first went out.
+        std::vector<std::pair<AnsiString, int>> settings;
+        int settingsSent = 0;
+        for (const AnsiString& l : w.Sim->Lines()) {
+            if (l.find(";:") == AnsiString::npos)
+                continue;
+            ++settingsSent;
+            const auto known = std::find_if(settings.begin(), settings.end(), [&](const auto& s) { return s.first == l; });
+            if (known != settings.end())
+                ++known->second;
+            else
+                settings.push_back({l, 1});
+        }
+        AnsiString sentText;
+        for (const auto& [line, n] : settings)
+            sentText += std::to_string(n) + "x \"" + line + "\"; ";
+        for (size_t k = 0; k < kHz.size(); ++k) {
+            const auto step = ListStep(static_cast<int>(k + 1), kHz[k]);
+            state.counters["step" + std::to_string(k + 1) + "_freq_sent"] = w.Count("FREQ " + step[3] + "k;");
+        }
+        state.SetLabel(AnsiString(ended ? "" : "not ended; ") + sentText + w.BoxesAndStatus());
+        state.counters["settings_sent"] = settingsSent;
+        state.counters["settings_distinct"] = static_cast<double>(settings.size());
+        state.counters["did_not_confirm_named"] = f->StatusBar->SimpleText().find("did not confirm") != AnsiString::npos;
+        state.counters["ms_back_to_step1_measured"] = stepOneAt != 0 ? static_cast<double>(stepOneAt - back) : -1;
+        state.counters["steps_measured"] = saved.Measured;
+        state.counters["trig_sent"] = w.Count("TRIG");
+        state.counters["idn_sent"] = w.Count("*IDN?");
+        state.counters["idn_in_silence"] = static_cast<double>(idnInSilence);
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_FaultsListStartedInSilence)->Arg(30000)->Arg(33000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: how late every reply comes (ms).
+void BM_FaultsConnectOverLateLink(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TBenchWindow w;
+        TSimFaultSettings slow;
+        slow.SlowMs = static_cast<int>(state.range(0));
+        w.Sim->SetFaultSettings(slow);
+        w.Sim->SetFault(TSimFault::Slow);
+        const bool clicked = w.ConnectThroughPanel();
+        const std::uint64_t took = ClockMilliseconds() - w.OkPressedAt;
+        state.SetLabel(AnsiString(clicked ? "" : "Ok not reached; ") + w.LinesReceived() + "; " + w.BoxesAndStatus());
+        state.counters["shak_sent"] = w.Count("SYST:SHAK OFF");
+        state.counters["code_sent"] = w.Count("SYST:CODE OFF");
+        state.counters["res_sent"] = w.Count("SYST:RES fetch");
+        state.counters["idn_sent"] = w.Count("*IDN?");
+        state.counters["lines_received"] = static_cast<double>(w.Sim->LineCount());
+        state.counters["program_ms"] = static_cast<double>(took);
+        state.counters["connected"] = w.Form->Connected;
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_FaultsConnectOverLateLink)->Arg(1500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FaultsDoubledMarkerAnswer(benchmark::State& state)
+{
+    const AnsiString typed = "FREQ 100.0k";
+    for (auto _ : state) {
+        // Armed: the garbled reading's reply, as it goes out, makes the next answer to the
+        // marker come 0.5 s late and twice. The identifications sent from then on are counted.
+        std::atomic<int> armed{0}, answers{0};
+        TBenchWindow w({}, [&armed, &answers](TInstrumentSim& Sim, const AnsiString& Bytes) {
+            if (armed == 2)
+                for (size_t at = Bytes.find("ZVE,"); at != AnsiString::npos; at = Bytes.find("ZVE,", at + 1))
+                    ++answers;
+            if (armed != 1 || Bytes.rfind("#?", 0) != 0)
+                return;
+            TSimFaultSettings late;
+            late.OnlyFor = "*IDN";
+            late.SlowMs = 500;
+            Sim.SetFaultSettings(late);
+            Sim.SetFault(TSimFault::Slow, 1);
+            Sim.SetFault(TSimFault::Doubled, 1);
+            armed = 2;
+        });
+        if (!w.OnDisplay(state))
+            return;
+        TLCRForm* f = w.Form.get();
+        if (!SendAndVerify("FUNC Cp-D", "FUNC?", "Cp-D")) {
+            state.SkipWithError("Cp-D not set");
+            return;
+        }
+        f->LCRTimer->SetEnabled(true);
+        w.StartLog();
+        if (!RunUntil([&] { return f->LiveLogRecordCount >= 3; })) {
+            state.SkipWithError("no readings");
+            return;
+        }
+        w.TypeIntoStrip(typed);
+        const size_t from = w.Sim->LineCount();
+        const auto sentSince = [&](const AnsiString& Line) {
+            const auto l = w.Sim->Lines();
+            return std::count(l.begin() + static_cast<std::ptrdiff_t>(std::min(from, l.size())), l.end(), Line);
+        };
+        // The records logged when the typed line reached the instrument: those after are at 100 kHz.
+        int mark = -1;
+        const auto look = [&] {
+            if (mark < 0 && sentSince(typed) > 0)
+                mark = f->LiveLogRecordCount;
+        };
+        w.AtEachProgramWait(look);
+        TSimFaultSettings garbled;
+        garbled.OnlyFor = "FETC";
+        w.Sim->SetFaultSettings(garbled);
+        armed = 1;
+        w.Sim->SetFault(TSimFault::Garbage, 1);
+        if (!RunUntil([&] { return armed == 2 && sentSince("*IDN?") > 0; })) {
+            state.SkipWithError("no marker after the garbled reading");
+            return;
+        }
+        const std::uint64_t clicked = ClockMilliseconds();
+        TestInput::Click(f->btnSend);
+        const std::uint64_t until = ClockMilliseconds() + 11000;
+        RunUntil([&] {
+            look();
+            return mark >= 0 || ClockMilliseconds() >= until;
+        });
+        const int after = mark >= 0 ? mark : f->LiveLogRecordCount;
+        const std::uint64_t readingsUntil = ClockMilliseconds() + 60000;
+        const bool readings = RunUntil([&] { return f->LiveLogRecordCount >= after + 5 || ClockMilliseconds() >= readingsUntil; })
+            && f->LiveLogRecordCount >= after + 5;
+        // D of the part (100 nF in series with 2 ohm) at 1 kHz; at 100 kHz it is 100 times more.
+        const TDeviceUnderTest part;
+        const double dAt1k = 2 * M_PI * 1e3 * part.Resistance * part.Capacitance;
+        int at100k = 0, holding1k = 0;
+        for (const auto& record : w.EndLog()) {
+            if (mark < 0 || record.size() < 4 || std::stol(record[0]) <= mark)
+                continue;
+            ++at100k;
+            holding1k += std::abs(std::atof(record[3].c_str()) - dAt1k) < dAt1k * 0.05 ? 1 : 0;
+        }
+        state.SetLabel(AnsiString(mark >= 0 ? "" : "typed line not sent; ") + (readings ? "" : "readings stopped; ")
+            + w.BoxesAndStatus());
+        state.counters["records_at_100k"] = at100k;
+        state.counters["records_at_100k_holding_1k"] = holding1k;
+        state.counters["typed_sent"] = static_cast<double>(sentSince(typed));
+        const auto typedAt = w.TimesOf(typed);
+        state.counters["ms_send_to_typed_out"] = typedAt.empty() ? -1 : static_cast<double>(typedAt.front() - clicked);
+        state.counters["marker_answers_sent"] = answers.load();
+        state.counters["idn_sent"] = static_cast<double>(sentSince("*IDN?"));
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_FaultsDoubledMarkerAnswer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

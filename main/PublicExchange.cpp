@@ -582,7 +582,12 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
 
     const bool joined = !IsSeparateQuery(Query);
     const AnsiString line = joined ? Command + ";:" + Query : Command;
-    SendCommand(line);
+    // A setting whose read-back cannot go out (the instrument answers nothing behind markers
+    // owed) is not sent alone either, try after try.
+    const auto mayAsk = [&] { return joined || WaitToAsk(Query + "\n"); };
+    bool asked = mayAsk();
+    if (asked)
+        SendCommand(line);
     if (!f->LCRCom->Active())
         return false;
     if (joined) {
@@ -602,22 +607,24 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         f->DcrSettlePending = false;
         Wait(800, 400);
     }
-    if (!joined)
+    if (!joined && asked)
         SendCommand(Query);
-    AnsiString reply = NormalizedReply(ReadReply(Query), Query);
+    AnsiString reply = asked ? NormalizedReply(ReadReply(Query), Query) : AnsiString();
 
     TConfirmationNotice notice(Setting, Command, Query);
     for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
         notice.Retry(attempt + 2);
-        SendCommand(line);
+        asked = mayAsk();
+        if (asked)
+            SendCommand(line);
         if (!f->LCRCom->Active())
             return false;
         if (Query == "FREQ?")
             WaitMeasureTime();
         Wait(400, 200);
-        if (!joined)
+        if (!joined && asked)
             SendCommand(Query);
-        reply = NormalizedReply(ReadReply(Query), Query);
+        reply = asked ? NormalizedReply(ReadReply(Query), Query) : AnsiString();
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
     notice.End(confirmed);

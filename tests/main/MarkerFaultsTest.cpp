@@ -260,6 +260,9 @@ TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheRead
             Form->PrimaryEdit->SetText("");
             ASSERT_TRUE(RunUntilWithin(60000, [&] { return !Form->PrimaryEdit->GetText().empty(); }));
         }
+        // Typed beforehand, so that Send goes as soon as the marker is out: the user's typing
+        // takes a loaded machine's time, in which the late reading may come.
+        TypeIntoStrip(c.Typed[0]);
         MakeReadingsLate(*Sim, c.LateMs);
         const size_t from = Sim->LineCount();
         // A late reading asked, and overdue: the marker went out behind it.
@@ -279,9 +282,10 @@ TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheRead
         };
         // What the box held before the first Send is no reply of this case's.
         for (size_t k = 0; k < c.Typed.size(); ++k) {
-            TypeIntoStrip(c.Typed[k]);
-            if (k > 0)
+            if (k > 0) {
+                TypeIntoStrip(c.Typed[k]);
                 look();
+            }
             TestInput::Click(Form->btnSend);
         }
         long fetchesBeforeShown = -1;
