@@ -369,15 +369,33 @@ public:
         return text + "status \"" + Form->StatusBar->SimpleText() + "\"";
     }
 
-    // Connected through the panel with the measurement display in front; else the run is
-    // skipped.
-    bool OnDisplay(benchmark::State& State)
+    // Connected through the panel; else the run is skipped.
+    bool Connect(benchmark::State& State)
     {
         if (!ConnectThroughPanel() || !Form->Connected) {
             State.SkipWithError("not connected");
             return false;
         }
+        return true;
+    }
+
+    // Connected through the panel with the measurement display in front; else the run is
+    // skipped.
+    bool OnDisplay(benchmark::State& State)
+    {
+        if (!Connect(State))
+            return false;
         ShowMeasurementDisplay();
+        return true;
+    }
+
+    // Connected through the panel with the list measurement tab in front; else the run is
+    // skipped.
+    bool OnListMeasTab(benchmark::State& State)
+    {
+        if (!Connect(State))
+            return false;
+        ShowListMeasTab();
         return true;
     }
 
@@ -424,12 +442,9 @@ void BM_FaultsLateReadingsInListRun(benchmark::State& state)
     const int steps = 10;
     for (auto _ : state) {
         TBenchWindow w;
-        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
-            state.SkipWithError("not connected");
+        if (!w.OnListMeasTab(state))
             return;
-        }
         TLCRForm* f = w.Form.get();
-        w.ShowListMeasTab();
         std::vector<double> kHz;
         for (int k = 1; k <= steps; ++k)
             kHz.push_back(1 + (300.0 - 1) * (k - 1) / (steps - 1));
@@ -543,10 +558,8 @@ void BM_FaultsFirstReadingLate(benchmark::State& state)
     for (auto _ : state) {
         TBenchWindow w;
         w.MakeReadingsLate(lateMs);
-        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
-            state.SkipWithError("not connected");
+        if (!w.Connect(state))
             return;
-        }
         w.Sim->ClearTranscript();
         const std::uint64_t power = ClockMilliseconds();
         TestInput::Click(w.Form->PowerBtn);
@@ -572,12 +585,9 @@ void BM_FaultsListStartedInSilence(benchmark::State& state)
     const std::vector<double> kHz{1.0, 10.0, 34.0, 67.44, 100.0};
     for (auto _ : state) {
         TBenchWindow w;
-        if (!w.ConnectThroughPanel() || !w.Form->Connected) {
-            state.SkipWithError("not connected");
+        if (!w.OnListMeasTab(state))
             return;
-        }
         TLCRForm* f = w.Form.get();
-        w.ShowListMeasTab();
         w.FillListSteps(kHz);
         w.Sim->ClearTranscript();
         w.Sim->SetFault(TSimFault::Silence);

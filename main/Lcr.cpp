@@ -441,7 +441,9 @@ void TLCRForm::LCRTimerTimer(TObject*)
                 return;
             RxBuffer.clear();
         }
-        // Nothing is asked behind markers owed: their answer tells what was lost before them.
+        // Nothing is asked behind markers owed (one may be due before it): their answer tells
+        // what was lost before them.
+        LookAtReplies(query + "\n");
         if (Replies.Holds(GetTickCount64(), query + "\n"))
             return;
         ReadingWait.TicksWithoutReply = 0;
@@ -478,6 +480,8 @@ void TLCRForm::LCRTimerTimer(TObject*)
         StopAwaitingReadings();
         return;
     }
+    if (Replies.OrderKnown())
+        LookAtReplies(query + "\n");
     const bool held = !Replies.OrderKnown() || Replies.Holds(now, query + "\n");
     if (held)
         ReadingWait.WaitingForOrder(now, ReadingServiceMs());
@@ -1044,6 +1048,7 @@ void TLCRForm::btnSendClick(TObject*)
         LastCommand.clear();
     mReceive->Clear();
     const AnsiString line = mSend->GetText() + "\n";
+    LookAtReplies(line);
     // Behind markers owed, the line goes out once they are answered; the window is not held.
     if (!TypedWaiting.empty() || Replies.Holds(GetTickCount64(), line)) {
         if (StatusBar->SimpleText() != TypedWaitingNotice)

@@ -410,9 +410,9 @@ AnsiString ReadPort()
     return text;
 }
 
-void LookAtReplies()
+void LookAtReplies(const AnsiString& Next)
 {
-    EnsureOrderKnown();
+    EnsureOrderKnown(Next);
 }
 
 bool RunRepliesOwed()

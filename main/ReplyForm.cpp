@@ -94,7 +94,10 @@ bool TReplyForm::Fits(const AnsiString& Line) const
 {
     switch (Kind) {
     case Other:
-        return Line.find(',') == AnsiString::npos;
+        // One word or number: numbers run together (a reply cut short into the next) are none;
+        // the instrument signs every number it sends.
+        return Line.find(',') == AnsiString::npos &&
+            (Line.empty() || (Line[0] != '+' && Line[0] != '-') || IsNumber(Line));
     case Identification:
         return !Line.empty() && Line.find(',') != AnsiString::npos;
     case Numbers:

@@ -171,7 +171,9 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
         probe = probe || (o.Wanted && o.Asker == TAsker::Program && endless && Overdue(i, Now));
         // A try given up, or answered by an earlier try: its reply may or may not still come,
         // so another query's reply could be taken for it. Only the same query's tries follow it.
-        doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query));
+        // The user's query may be one the instrument ignores: nothing follows it unmarked.
+        doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query)) ||
+            (o.Asker == TAsker::Terminal && !Next.empty() && !AsksOnly(Next, "*IDN?"));
     }
     return probe || doubtful;
 }

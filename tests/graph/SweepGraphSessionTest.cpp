@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "main/ExchangeTimes.h"
-#include "../panel/PanelTestSupport.h"
 #include "components/comm/Sercomm.h"
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
@@ -43,6 +42,7 @@
 #include "platform/report/Report.h"
 #include "platform/win/Paths.h"
 #include "tests/components/grid/GridViewCheck.h"
+#include "tests/graph/GraphTestSupport.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/SlowReadings.h"
 #include "tests/support/SlowRepliesTerminate.h"
@@ -54,17 +54,6 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = TestInput::kEventWaitMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        TestInput::RunFor(5);
-    }
-    return true;
-}
-
 AnsiString ReadFile(const AnsiString& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +62,7 @@ AnsiString ReadFile(const AnsiString& path)
     return s.str();
 }
 
-class SweepGraphSession : public PanelSession {
+class SweepGraphSession : public SweepGraphPanel {
 protected:
     void SetUp() override
     {
@@ -83,51 +72,6 @@ protected:
         SoftKey(4);
         ASSERT_EQ(Form->PageId, 9);
         NewLines();
-    }
-
-    // The user's typing: the field's old text deleted (Delete: the key filters of some
-    // fields drop Backspace), the new one typed, then Tab.
-    void Enter(TVodUriz* field, const AnsiString& text, bool leave = true)
-    {
-        field->SetFocus();
-        TestInput::PressKey(field, VK_HOME);
-        for (size_t i = field->GetText().size(); i > 0; --i)
-            TestInput::PressKey(field, VK_DELETE);
-        TestInput::TypeText(field, text);
-        if (leave)
-            TestInput::PressKey(field, VK_TAB);
-        TestInput::ProcessEvents();
-    }
-
-    void Choose(TComboBox* box, int item)
-    {
-        // A monitor box hands the focus to the panel after each change: the user clicks it again.
-        box->SetFocus();
-        TestInput::PressKey(box, VK_HOME);
-        for (int i = 0; i < item; ++i) {
-            box->SetFocus();
-            TestInput::PressKey(box, VK_DOWN);
-        }
-        TestInput::ProcessEvents();
-    }
-
-    void Pick(TRadioGroup* group, int item) { Click(group->Buttons(item)); }
-
-    // Sweep Parameter, the fields as given, Ok.
-    void SetUpSweep(int type, const AnsiString& start, const AnsiString& end, const AnsiString& points, int function = 0,
-        int mon1 = 0, int mon2 = 0)
-    {
-        Click(Form->SweepParaBtn);
-        ASSERT_TRUE(Form->SweepGraphParaPanel->Visible());
-        Pick(Form->SweepGraphTypeGroup, type);
-        Choose(Form->SweepGraphFunBox, function);
-        Choose(Form->SweepGraphMon1Box, mon1);
-        Choose(Form->SweepGraphMon2Box, mon2);
-        Enter(Form->SweepGraphEndEdit, end);
-        Enter(Form->SweepGraphStartEdit, start);
-        Enter(Form->SweepGraphPointEdit, points);
-        Click(Form->SweepGraphOkBtn);
-        ASSERT_FALSE(Form->SweepGraphParaPanel->Visible()) << ModalScript::LastRequest().Text;
     }
 
     void RunSweep()
@@ -997,15 +941,7 @@ TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAP
         // machine).
         EXPECT_LT(took, quick + ExchangeTimes::RunReadingPatienceMs) << "quick sweep " << quick;
         EXPECT_EQ(Form->UnconfirmedNotice, "");
-        int measured = 0;
-        for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {
-            if (f[0] == "Step" || f[4] == "(null)")
-                continue;
-            ++measured;
-            const double kHz = std::stod(f[2]);
-            EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
-        }
-        EXPECT_EQ(measured, points);
+        EXPECT_EQ(ExpectSweepRecordsOfThePart(SweepGraphResultText("x")).Measured, points);
         EXPECT_EQ(Screen(0)->Count(), points);
     }
 }
@@ -1027,17 +963,7 @@ TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasure
             onTime = took;
         EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (lateMs + 1000)));
 
-        int records = 0, measured = 0;
-        for (const auto& f : RecordsOf(SweepGraphResultText("x"), 12)) {
-            if (f[0] == "Step")
-                continue;
-            ++records;
-            if (f[4] == "(null)")
-                continue;
-            ++measured;
-            const double kHz = std::stod(f[2]);
-            EXPECT_NEAR(Ohms(f[4], f[5]), PartImpedance(kHz), PartImpedance(kHz) * 0.02) << "point " << f[0];
-        }
+        const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));
         EXPECT_EQ(records, points);
         EXPECT_EQ(measured, points);
         EXPECT_EQ(Screen(0)->Count(), measured);

@@ -1,7 +1,6 @@
 // A list run whose instrument loses, cuts, spoils, doubles or sends unasked one reading's reply,
 // or has fallen silent: every saved record holds its own step's reading, at the cost of one ask
 // more, and nothing holds the window longer than a silent read-back.
-#include <cstdio>
 #include <random>
 
 #include "main/ExchangeTimes.h"
@@ -11,15 +10,6 @@
 #include "tests/support/SlowReadings.h"
 
 namespace {
-
-// A Z-D step at KHz, 1 V, judged by nothing.
-std::vector<AnsiString> ZStep(int N, double KHz)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, KHz < 10 ? "%.3f" : KHz < 100 ? "%.2f" : "%.1f", KHz);
-    return {std::to_string(N), "Z-D", "Freq(kHz)", text, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "",
-        "", "", "OFF", "OFF"};
-}
 
 struct TFault {
     const char* Name;

@@ -17,21 +17,14 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        ConnectSim();
-        ASSERT_TRUE(Form->Connected);
         // POWER: the measurement display's quick readings, the only pace the program has seen.
-        TestInput::Click(Form->PowerBtn);
-        TestInput::ProcessEvents();
-        ASSERT_TRUE(Form->PowerOn);
+        ASSERT_NO_FATAL_FAILURE(ConnectAndPowerOn());
         ASSERT_TRUE(RunUntil([&] {
             const auto lines = Sim->Lines();
             return std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }) > 3 &&
                 !Form->PrimaryEdit->GetText().empty();
         }));
-        // LIST SETUP.
-        TestInput::Click(Form->View2Btn);
-        TestInput::ProcessEvents();
-        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+        ASSERT_NO_FATAL_FAILURE(ShowListSetupByItsKey());
     }
 
     void ClickTab(TTabSheet* Tab)

@@ -3,7 +3,6 @@
 // sent once (the one lost in the silence once more), nothing reported unconfirmed, every step measured, and the program asks "*IDN?"
 // only now and then while it waits.
 #include <algorithm>
-#include <cstdio>
 
 #include "components/controls/Voduriz.h"
 #include "list/ListPublic.h"
@@ -12,15 +11,6 @@
 #include "tests/support/SlowReadings.h"
 
 namespace {
-
-// A Z-D step at KHz, 1 V, judged by nothing.
-std::vector<AnsiString> ZStep(int N, double KHz)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, KHz < 10 ? "%.3f" : KHz < 100 ? "%.2f" : "%.1f", KHz);
-    return {std::to_string(N), "Z-D", "Freq(kHz)", text, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "",
-        "", "", "OFF", "OFF"};
-}
 
 std::uint64_t AtMs(const TSimLineRecord& R)
 {

@@ -14,14 +14,8 @@ protected:
     void SetUp() override
     {
         ListFixture::SetUp();
-        ConnectSim();
-        ASSERT_TRUE(Form->Connected);
-        TestInput::Click(Form->PowerBtn);
-        TestInput::ProcessEvents();
-        ASSERT_TRUE(Form->PowerOn);
-        TestInput::Click(Form->View2Btn);
-        TestInput::ProcessEvents();
-        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+        ASSERT_NO_FATAL_FAILURE(ConnectAndPowerOn());
+        ASSERT_NO_FATAL_FAILURE(ShowListSetupByItsKey());
         ModalScript::ClearLog();
     }
 
@@ -98,9 +92,7 @@ TEST_F(ListSweepPanel, OnAFullListOkRefusesAndCancelLeaves)
         EXPECT_EQ(Form->LCRPag->ActivePage(), Form->MainViewTab);
         EXPECT_EQ(Form->PageId, 1);
         EXPECT_TRUE(Messages().empty());
-        TestInput::Click(Form->View2Btn);
-        TestInput::ProcessEvents();
-        ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
+        ASSERT_NO_FATAL_FAILURE(ShowListSetupByItsKey());
     }
 }
 

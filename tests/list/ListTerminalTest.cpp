@@ -12,25 +12,6 @@
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/SlowReadings.h"
 
-namespace {
-
-// The memo's lines, without the empty one after its last line end.
-std::vector<AnsiString> MemoLines(const AnsiString& Text)
-{
-    std::vector<AnsiString> lines;
-    std::istringstream in(Text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
-}
-
-} // namespace
-
 class ListTerminal : public ListFixture {
 protected:
     void SetUp() override

@@ -1,7 +1,9 @@
 #include "tests/list/ListTestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 
+#include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "list/ListPublic.h"
 #include "platform/core/FileUtils.h"
@@ -30,6 +32,30 @@ std::vector<AnsiString> ListFixture::KHzStep(const char* N, const char* KHz)
 {
     return {N, "Cs-Rs", "Freq(kHz)", KHz, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "", "", "", "OFF",
         "OFF"};
+}
+
+std::vector<AnsiString> ListFixture::ZStep(int N, double KHz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, KHz < 10 ? "%.3f" : KHz < 100 ? "%.2f" : "%.1f", KHz);
+    return {std::to_string(N), "Z-D", "Freq(kHz)", text, "Level(V)", "1.00", "OFF", "SEQ", "", "", "", "", "", "",
+        "", "", "OFF", "OFF"};
+}
+
+void ListFixture::ConnectAndPowerOn()
+{
+    ConnectSim();
+    ASSERT_TRUE(Form->Connected);
+    TestInput::Click(Form->PowerBtn);
+    TestInput::ProcessEvents();
+    ASSERT_TRUE(Form->PowerOn);
+}
+
+void ListFixture::ShowListSetupByItsKey()
+{
+    TestInput::Click(Form->View2Btn);
+    TestInput::ProcessEvents();
+    ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListSetupTab);
 }
 
 void ListFixture::ShowListTab(bool SetupTab)

@@ -39,6 +39,10 @@ protected:
         StartSim(Model);
         ConnectThroughPanel();
     }
+    // Connected to the simulated instrument as a user connects, then POWER.
+    void ConnectAndPowerOn();
+    // The LIST SETUP soft key, which shows the List Setup tab.
+    void ShowListSetupByItsKey();
     // The list tabs as the title soft keys leave them (without an instrument to switch).
     void ShowListTab(bool Setup);
     // Connected to the simulated instrument, on a list tab, the polling off and no box shown
@@ -47,6 +51,8 @@ protected:
     AnsiString ConnectedStatus;
     // A step of 18 cells, Cs-Rs at KHz kHz and 1 V.
     static std::vector<AnsiString> KHzStep(const char* N, const char* KHz);
+    // A Z-D step at KHz, 1 V, judged by nothing.
+    static std::vector<AnsiString> ZStep(int N, double KHz);
     // A shadow button takes a press on the face it has drawn: it draws first.
     static void ClickButton(TOwShadowButton* B);
     // The keys go to the focused control, as a user's do.

@@ -314,13 +314,7 @@ TEST_F(Confirmation, OverASlowLinkTheProgramConnectsAndPowerSetsEachSettingOnce)
     std::vector<AnsiString> quick;
     for (const int lateMs : {0, 300, 600, 1500}) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms a reply");
-        NewForm();
-        StartSim();
-        TSimFaultSettings slow;
-        slow.SlowMs = lateMs;
-        Sim->SetFaultSettings(slow);
-        Sim->SetFault(TSimFault::Slow);
-        ConnectThroughPanel();
+        ConnectOverALateLink(lateMs);
         ASSERT_TRUE(Form->Connected) << Form->StatusBar->SimpleText();
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
         std::vector<AnsiString> lines = PowerOnLines();
@@ -341,10 +335,7 @@ TEST_F(Confirmation, OverASlowLinkTheProgramConnectsAndPowerSetsEachSettingOnce)
 TEST_F(Confirmation, ALinkTooSlowToUseIsSaidSoNotThatTheInstrumentDidNotAnswer)
 {
     StartSim();
-    TSimFaultSettings slow;
-    slow.SlowMs = 4000;
-    Sim->SetFaultSettings(slow);
-    Sim->SetFault(TSimFault::Slow);
+    MakeEveryReplyLate(4000);
     ModalScript::AnswerButton(IDOK);
     ConnectThroughPanel();
     EXPECT_FALSE(Form->Connected);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "components/controls/Owbuttons.h"
+#include "components/controls/Voduriz.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
@@ -71,4 +73,43 @@ void MainWindowFixture::SelectPort(int Port)
     for (int i = 1; i < Port; ++i)
         TestInput::PressKey(Form->SetComPort, VK_DOWN);
     ASSERT_EQ(Form->SetComPort->ItemIndex(), Port - 1);
+}
+
+void MainWindowFixture::MakeEveryReplyLate(int LateMs)
+{
+    TSimFaultSettings slow;
+    slow.SlowMs = LateMs;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+}
+
+void MainWindowFixture::ConnectOverALateLink(int LateMs)
+{
+    NewForm();
+    StartSim();
+    MakeEveryReplyLate(LateMs);
+    ConnectThroughPanel();
+}
+
+void MainWindowFixture::TypeIntoStrip(const AnsiString& Text)
+{
+    TestInput::Click(Form->mSend);
+    TestInput::PressKey(Form->mSend, VK_HOME);
+    TestInput::PressKey(Form->mSend, VK_END, ssShift);
+    TestInput::TypeText(Form->mSend, Text);
+    ASSERT_EQ(Form->mSend->GetText(), Text);
+}
+
+std::vector<AnsiString> MemoLines(const AnsiString& Text)
+{
+    std::vector<AnsiString> lines;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
 }

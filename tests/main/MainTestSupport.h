@@ -43,6 +43,9 @@ inline void RunFor(int Ms)
     RunUntil([] { return false; }, Ms);
 }
 
+// A memo's lines, without the empty one after its last line end.
+std::vector<AnsiString> MemoLines(const AnsiString& Text);
+
 // A user who reads every box for Ms real ms before answering it, as a real box keeps the
 // window's loop running meanwhile: timers tick and serial events arrive under it. A box that
 // comes up under another is read until the first one's time is up. Look, when given, sees
@@ -151,6 +154,13 @@ protected:
     void ConnectThroughPanel(int Port = kTestPort, int BaudItem = 4);
     // Moves from the baud rate buttons to the port list and picks the port with the keys.
     void SelectPort(int Port);
+    // From now on every reply of the instrument comes LateMs late.
+    void MakeEveryReplyLate(int LateMs);
+    // A new window and instrument, every reply LateMs late, connected through Setting.
+    void ConnectOverALateLink(int LateMs);
+
+    // What the user types into the terminal strip's field, over what it held.
+    void TypeIntoStrip(const AnsiString& Text);
 
     // Measurement display with the internal trigger, as the POWER key leaves it.
     void ShowMeasurementDisplay(int Function = 4)

@@ -133,16 +133,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
     }
 
-    // What the user types into the terminal strip's field, over what it held.
-    void TypeIntoStrip(const AnsiString& Text)
-    {
-        TestInput::Click(Form->mSend);
-        TestInput::PressKey(Form->mSend, VK_HOME);
-        TestInput::PressKey(Form->mSend, VK_END, ssShift);
-        TestInput::TypeText(Form->mSend, Text);
-        ASSERT_EQ(Form->mSend->GetText(), Text);
-    }
-
     // Runs the window until Done, or until Ms of program time have passed.
     bool RunUntilWithin(std::uint64_t Ms, const std::function<bool()>& Done)
     {
@@ -381,13 +371,7 @@ TEST_F(MarkerFaults, OverALateLinkTheConnectionSendsEachOfItsSettingsOnce)
 {
     for (const int lateMs : {300, 1000, 1500}) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms a reply");
-        NewForm();
-        StartSim();
-        TSimFaultSettings slow;
-        slow.SlowMs = lateMs;
-        Sim->SetFaultSettings(slow);
-        Sim->SetFault(TSimFault::Slow);
-        ConnectThroughPanel();
+        ConnectOverALateLink(lateMs);
         EXPECT_TRUE(Form->Connected);
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
         const Lines sent = Sim->Lines();

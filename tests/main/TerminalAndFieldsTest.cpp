@@ -40,21 +40,6 @@ TShownValue ShownValue(const AnsiString& Text)
     return v;
 }
 
-// The memo's lines, without the empty one after its last line end.
-std::vector<AnsiString> MemoLines(const AnsiString& Text)
-{
-    std::vector<AnsiString> lines;
-    std::istringstream in(Text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
-}
-
 } // namespace
 
 // Connected, POWER pressed: the measurement display polls with the power-on defaults (Cs-D).
@@ -80,16 +65,6 @@ protected:
         for (TStaticText* s : {Form->MeasDispFunc1ValueSta, Form->MeasDispFunc2ValueSta, Form->MeasDispMon1ValueSta})
             shown.push_back({s->Name(), Trim(s->Caption())});
         return shown;
-    }
-
-    // What the user types into the strip's field, over what it held.
-    void TypeIntoStrip(const AnsiString& Text)
-    {
-        TestInput::Click(Form->mSend);
-        TestInput::PressKey(Form->mSend, VK_HOME);
-        TestInput::PressKey(Form->mSend, VK_END, ssShift);
-        TestInput::TypeText(Form->mSend, Text);
-        ASSERT_EQ(Form->mSend->GetText(), Text);
     }
 };
 
