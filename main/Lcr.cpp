@@ -1048,7 +1048,7 @@ void TLCRForm::btnSendClick(TObject*)
         LastCommand.clear();
     mReceive->Clear();
     const AnsiString line = mSend->GetText() + "\n";
-    LookAtReplies(line);
+    LookAtReplies(line, TReplyLedger::TAsker::Terminal);
     // Behind markers owed, the line goes out once they are answered; the window is not held.
     if (!TypedWaiting.empty() || Replies.Holds(GetTickCount64(), line)) {
         if (StatusBar->SimpleText() != TypedWaitingNotice)
@@ -1064,14 +1064,22 @@ void TLCRForm::btnSendClick(TObject*)
 
 void TLCRForm::SendTypedWaiting()
 {
-    if (TypedWaiting.empty() || !Connected || Replies.Holds(GetTickCount64(), TypedWaiting))
+    if (TypedWaiting.empty() || !Connected)
         return;
-    AnsiString lines;
-    lines.swap(TypedWaiting);
-    if (StatusBar->SimpleText() == TypedWaitingNotice)
-        StatusBar->SetSimpleText(TypedWaitingBarBefore);
-    TypedWaitingNotice.clear();
-    WritePort(lines, TReplyLedger::TAsker::Terminal);
+    // One line at a time, each marked off from the one before: a query the instrument ignores
+    // is handed nothing of the next one's reply.
+    const size_t end = TypedWaiting.find('\n') + 1;
+    const AnsiString line = TypedWaiting.substr(0, end);
+    LookAtReplies(line, TReplyLedger::TAsker::Terminal);
+    if (Replies.Holds(GetTickCount64(), line))
+        return;
+    TypedWaiting.erase(0, end);
+    if (TypedWaiting.empty()) {
+        if (StatusBar->SimpleText() == TypedWaitingNotice)
+            StatusBar->SetSimpleText(TypedWaitingBarBefore);
+        TypedWaitingNotice.clear();
+    }
+    WritePort(line, TReplyLedger::TAsker::Terminal);
 }
 
 void TLCRForm::btnReceiveClick(TObject*)

@@ -31,7 +31,7 @@ bool RunRepliesOwed();
 void TakeOwedRunReplies(std::uint64_t AtMostMs = UINT64_MAX);
 // Gives up what is past its time, and makes the order of the replies known again where it was
 // lost. The polling calls it at every tick.
-void LookAtReplies(const AnsiString& Next = {});
+void LookAtReplies(const AnsiString& Next = {}, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program);
 // Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
 AnsiString LineEndsAsLf(const AnsiString& Text);
 // Sends Command with its read-back Query and repeats it while the reply differs from Expected;

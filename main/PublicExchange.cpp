@@ -181,11 +181,11 @@ void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
 // A query whose reply cannot be mistaken goes out when the order of the replies is lost, when
 // a reply is overdue and nothing behind it would show whether it was lost, or before Next when
 // a reply given up could be taken for Next's.
-void EnsureOrderKnown(const AnsiString& Next = {})
+void EnsureOrderKnown(const AnsiString& Next = {}, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
 {
     TLCRForm* f = LCRForm;
     const std::uint64_t now = GetTickCount64();
-    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now, Next))
+    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now, Next, Asker))
         return;
     bool written = false;
     try {
@@ -246,18 +246,22 @@ AnsiString FirstLineOf(const AnsiString& Text)
     return Text.substr(0, Text.find('\n'));
 }
 
-// What asks waits while a group of markers is owed, so that nothing asked after it can be taken
-// for what was asked before it. Replies that come meanwhile are taken as they would be by the
-// port's own event. False when the instrument answers nothing meanwhile: then Text is not sent.
-// A run waits as long as it waits for a step's reading.
-bool WaitToAsk(const AnsiString& Text)
+// Text goes out after a marker, when one is due, and waits while a group of markers is owed, so
+// that nothing asked after it can be taken for what was asked before it. Replies that come
+// meanwhile are taken as they would be by the port's own event. False when the instrument
+// answers nothing meanwhile: then Text is not sent. A run waits as long as it waits for a step's
+// reading.
+bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
 {
     TLCRForm* f = LCRForm;
+    EnsureOrderKnown(Text, Asker);
     if (!f->Replies.Holds(GetTickCount64(), Text))
         return true;
     THeldNotice notice("before " + FirstLineOf(Text) + " goes out");
     for (;;) {
         f->LCRComRxChar(f, 0);
+        // A typed line may have gone out meanwhile.
+        EnsureOrderKnown(Text, Asker);
         const std::uint64_t now = GetTickCount64();
         if (!f->Replies.Holds(now, Text))
             return true;
@@ -287,10 +291,9 @@ void ShowOffLine()
 bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
-    // Whatever this asks is answered after the order is known again.
-    EnsureOrderKnown(Text);
-    // Not sent to an instrument that answers nothing: the notice of a setting's tries names it.
-    if (!WaitToAsk(Text))
+    // Whatever this asks is answered after the order is known again. Not sent to an instrument
+    // that answers nothing: the notice of a setting's tries names it.
+    if (!WaitToAsk(Text, Asker))
         return false;
     bool written = false;
     try {
@@ -326,7 +329,6 @@ void SendCommand(const AnsiString& Command)
     }
     ReadPort();
     // A reading that comes meanwhile is taken as the reading it is.
-    EnsureOrderKnown(Command + "\n");
     WaitToAsk(Command + "\n");
     f->LastCommand = Command;
     if (Command == "TRIG") {
@@ -410,9 +412,9 @@ AnsiString ReadPort()
     return text;
 }
 
-void LookAtReplies(const AnsiString& Next)
+void LookAtReplies(const AnsiString& Next, TReplyLedger::TAsker Asker)
 {
-    EnsureOrderKnown(Next);
+    EnsureOrderKnown(Next, Asker);
 }
 
 bool RunRepliesOwed()
@@ -612,6 +614,12 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
     AnsiString reply = asked ? NormalizedReply(ReadReply(Query), Query) : AnsiString();
 
     TConfirmationNotice notice(Setting, Command, Query);
+    // The tries after the first ask what the one before asked: its reply, should it still come,
+    // answers them. A new setting's first try is no such try.
+    struct TTries {
+        ~TTries() { LCRForm->Replies.Retrying({}); }
+    } tries;
+    f->Replies.Retrying(QueryName(Query));
     for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
         notice.Retry(attempt + 2);
         asked = mayAsk();

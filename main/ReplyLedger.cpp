@@ -53,6 +53,7 @@ TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm&
     o.Form = Form;
     o.Asker = Asker;
     o.Wanted = Asker != TAsker::Marker;
+    o.Retry = Asker == TAsker::Program && Query == FRetrying;
     o.SentAt = Now;
     o.ServiceMs = ServiceMs;
     if (FOwed.empty())
@@ -144,7 +145,7 @@ bool TReplyLedger::Answering(std::uint64_t Now) const
     return !FOwed.empty() && !Silent() && Now < DueOf(FOwed.size() - 1) + ProbeAfterMs;
 }
 
-bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
+bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next, TAsker Asker) const
 {
     if (FIdentification.empty())
         return false;
@@ -153,10 +154,11 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
         if (!IsMarkerLike(FOwed.back()))
             return false;
         // Sent again at once when an answer was taken for a stray; while the line is silent with
-        // replies overdue, at a pace that slows after the first few.
+        // replies overdue, at a pace that slows after the first few, and never before the last
+        // one's answer could have come over the link.
         if (FStrayTaken)
             return true;
-        const std::uint64_t gap = FGroupMarkers < QuickSilentMarkers ? SilenceMs : SilentMarkerMs;
+        const std::uint64_t gap = std::max(FGroupMarkers < QuickSilentMarkers ? SilenceMs : SilentMarkerMs, PaceGapMs());
         return Overdue(0, Now) && Now >= std::max(FLastByteAt, FLastSentAt) + gap;
     }
     if (!FKnown)
@@ -170,9 +172,10 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next) const
         const bool endless = o.Form.Kind == TReplyForm::Reading || o.Probed;
         probe = probe || (o.Wanted && o.Asker == TAsker::Program && endless && Overdue(i, Now));
         // A try given up, or answered by an earlier try: its reply may or may not still come,
-        // so another query's reply could be taken for it. Only the same query's tries follow it.
+        // so another query's reply could be taken for it. Only its own tries follow it.
         // The user's query may be one the instrument ignores: nothing follows it unmarked.
-        doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !AsksOnly(Next, o.Query)) ||
+        const bool retry = Asker == TAsker::Program && o.Query == FRetrying && AsksOnly(Next, o.Query);
+        doubtful = doubtful || ((o.GivenUp || o.Answered) && !Next.empty() && !retry) ||
             (o.Asker == TAsker::Terminal && !Next.empty() && !AsksOnly(Next, "*IDN?"));
     }
     return probe || doubtful;
@@ -200,6 +203,10 @@ void TReplyLedger::Learn(const TOwed& O, size_t Chars, std::uint64_t Now)
     const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs) + (Chars + 1) * FCharUs / 1000;
     const std::uint64_t measured = Now > ready ? Now - ready : 0;
     const bool reading = O.Form.Kind == TReplyForm::Reading;
+    // A reply that waited at the instrument behind the one before comes right after it however
+    // slow the link: it shows a slower link, never a quicker one.
+    if (FChainFrom > O.SentAt && measured < FDelayMs[reading ? 1 : 0])
+        return;
     std::uint64_t delay = measured;
     if (!reading) {
         // A link is slow once two replies in a row show it (or the first reply on a line just
@@ -283,6 +290,11 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
     if (!fits && IsWholeReply(Line) &&
         std::none_of(FOwed.begin(), FOwed.end(), [&](const TOwed& l) { return !IsMarkerLike(l) && l.Form.Fits(Line); }))
         return;
+    // Spoilt, while a stray may still come: it may be the stray's, so nothing owed is taken.
+    if (!fits && FStrays > 0) {
+        FKnown = false;
+        return;
+    }
     FOwed.pop_front();
     if (fits)
         Learn(o, Line.size(), Now);
@@ -306,7 +318,7 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
     // The tries of one query: an earlier try's reply is the answer the latest one waits for.
     if (o.GivenUp)
         for (TOwed& next : FOwed) {
-            if (next.Query != o.Query)
+            if (next.Query != o.Query || !next.Retry)
                 break;
             if (next.Wanted && !next.Answered) {
                 next.Answered = true;

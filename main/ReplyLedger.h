@@ -23,8 +23,8 @@
 //                                              lost; -> Known
 //   any      an identification, none owed      a stray or doubled answer: dropped
 //
-//   (*) Given to its asker; one that no longer waits gives it to the newest try of the same
-//   query right behind it (the tries of a read-back ask the same thing).
+//   (*) Given to its asker; one that no longer waits gives it to the try asked again right
+//   behind it (the tries of a read-back ask the same thing; a new setting's do not).
 //
 // Strays: a group of N settled by one answer may still send N-1, and an answer may come twice.
 // They come before the reply of anything asked after the group, so a paired reply shows none
@@ -69,12 +69,16 @@ public:
     // The caller waits for Id beyond its due time, as for a reading: a marker behind it shows
     // whether it was lost.
     void Probe(TId Id);
+    // The program's next asks of Query are tries of the one given up before them, so the reply
+    // of one answers the next; empty: the tries are over.
+    void Retrying(const AnsiString& Query) { FRetrying = Query; }
     // Takes what came from the port; gives back the whole lines that answer the program's
     // wanted queries, each with a line feed. Nothing of a line is given before its line end.
     AnsiString Take(const AnsiString& Text, std::uint64_t Now);
 
-    // A marker must go out now, before Next (the text about to be written; empty: nothing).
-    bool MarkerDue(std::uint64_t Now, const AnsiString& Next = {}) const;
+    // A marker must go out now, before Next (the text about to be written by Asker; empty:
+    // nothing).
+    bool MarkerDue(std::uint64_t Now, const AnsiString& Next = {}, TAsker Asker = TAsker::Program) const;
     void MarkerAsked(std::uint64_t Now);
     bool OrderKnown() const { return FKnown; }
     // Next asks something and must wait: a group of markers is owed, or its strays are coming.
@@ -141,6 +145,7 @@ private:
         bool GivenUp = false;  // its asker stopped waiting
         bool Answered = false; // a try before it brought its answer
         bool Probed = false;   // waited for beyond its due time
+        bool Retry = false;    // a try of the same query given up right before it
         int Count = 1;         // markers: how many went out as this entry
         std::uint64_t SentAt = 0;
         std::uint64_t ServiceMs = 0;
@@ -187,4 +192,5 @@ private:
     std::uint64_t FLateIdentificationMs = 0;
     AnsiString FIdentification;
     AnsiString FTerminal;
+    AnsiString FRetrying;
 };

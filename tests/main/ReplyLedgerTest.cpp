@@ -18,8 +18,8 @@ const AnsiString Freq = "+3.42200e+04";
 
 // What a test does to the ledger, in order, all at one moment.
 struct TStep {
-    enum { Ask, Setting, Marker, Arrive, GiveUpLast } What;
-    AnsiString Text; // the query asked, or the piece off the line
+    enum { Ask, Setting, Marker, Arrive, GiveUpLast, TryAgain } What;
+    AnsiString Text; // the query asked (again), or the piece off the line
 };
 
 struct TCase {
@@ -31,6 +31,7 @@ struct TCase {
 
 TStep Ask(const AnsiString& Q) { return {TStep::Ask, Q}; }
 TStep Arrive(const AnsiString& T) { return {TStep::Arrive, T}; }
+TStep TryAgain(const AnsiString& Q) { return {TStep::TryAgain, Q}; }
 const TStep Setting{TStep::Setting, {}};
 const TStep Marker{TStep::Marker, {}};
 const TStep GiveUpLast{TStep::GiveUpLast, {}};
@@ -85,7 +86,9 @@ TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
          {Ask("FREQ?"), GiveUpLast, Marker, Arrive("+1.00000e+03\n"), Arrive(Ident + "\n"), Ask("VOLT?"), Arrive(Freq + "\n")},
          Freq + "\n", true},
         {"the tries of one read-back: the first try's late reply is the answer the next try waits for",
-         {Ask("FREQ?"), GiveUpLast, Ask("FREQ?"), Arrive(Freq + "\n")}, Freq + "\n", true},
+         {Ask("FREQ?"), GiveUpLast, TryAgain("FREQ?"), Ask("FREQ?"), Arrive(Freq + "\n")}, Freq + "\n", true},
+        {"a new setting's read-back of the same query is not handed the last setting's late reply",
+         {Ask("FREQ?"), GiveUpLast, Ask("FREQ?"), Arrive(Freq + "\n")}, "", true},
         {"a reading no longer wanted is only late: it comes and is dropped, the later ones are their own",
          {Ask("FETC:IMP?"), Setting, Ask("FREQ?"), Ask("FETC:IMP?"), Arrive(Reading + "\n"), Arrive(Freq + "\n"),
           Arrive(LaterReading + "\n")},
@@ -105,6 +108,7 @@ TEST(ReplyLedger, EachLineAnswersItsOwnQueryOrNone)
             case TStep::Setting: ledger.ReadingsNoLongerWanted(); break;
             case TStep::Marker: ledger.MarkerAsked(1000); break;
             case TStep::GiveUpLast: ledger.GiveUp(last, 1000); break;
+            case TStep::TryAgain: ledger.Retrying(s.Text); break;
             case TStep::Arrive: givenOn += ledger.Take(s.Text, 1100); break;
             }
         }
