@@ -39,8 +39,6 @@ constexpr std::uint64_t SlowLinkMs = 100;
 constexpr std::uint64_t SlowLinkSlackMs = 300;
 constexpr std::uint64_t ReadingSlackPercent = 150;
 constexpr std::uint64_t OtherReplySlackPercent = 50;
-// A faster reply brings the learned delay down by this share of the difference (1/N).
-constexpr std::uint64_t DelayLearnDivisor = 4;
 // The connection waits this long for the instrument's identification (1200 Bd / other rates).
 constexpr std::uint64_t IdentifyPatienceLongMs = 5000;
 constexpr std::uint64_t IdentifyPatienceMs = 3000;

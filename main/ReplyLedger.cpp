@@ -142,7 +142,7 @@ bool TReplyLedger::Answering(std::uint64_t Now) const
 {
     if (LineUnderWay(Now) || StraysComing(Now))
         return true;
-    return !FOwed.empty() && !Silent() && Now < DueOf(FOwed.size() - 1) + ProbeAfterMs;
+    return !FOwed.empty() && Now < DueOf(FOwed.size() - 1) + ProbeAfterMs;
 }
 
 bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next, TAsker Asker) const
@@ -150,9 +150,6 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next, TAsker A
     if (FIdentification.empty())
         return false;
     if (GroupOwed()) {
-        // Never a second group: what is asked waits behind this one (Holds).
-        if (!IsMarkerLike(FOwed.back()))
-            return false;
         // Sent again at once when an answer was taken for a stray; while the line is silent with
         // replies overdue, at a pace that slows after the first few, and never before the last
         // one's answer could have come over the link.
@@ -215,9 +212,7 @@ void TReplyLedger::Learn(const TOwed& O, size_t Chars, std::uint64_t Now)
             delay = std::min(measured, FLastOtherDelayMs);
         FLastOtherDelayMs = measured;
     }
-    std::uint64_t& d = FDelayMs[reading ? 1 : 0];
-    // A slower reply counts at once; a faster one brings the delay down step by step.
-    d = delay >= d ? delay : d - (d - delay) / DelayLearnDivisor;
+    FDelayMs[reading ? 1 : 0] = delay;
 }
 
 void TReplyLedger::Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out)

@@ -34,14 +34,17 @@
 // answer settles it, were that its own): at most QuickSilentMarkers of them are counted, and
 // one stays counted after a stray came, until a paired reply.
 //
-// A marker goes out (MarkerDue), never behind other queries while a group is owed:
+// A marker goes out (MarkerDue); as nothing else goes out while a group is owed, the group
+// always stands last:
 //   - in Unknown, when no group is owed;
 //   - joining the group, when an answer was taken for a stray;
-//   - when a wanted reading is overdue at the learned pace, or a reply was given up (or
-//     answered by an earlier try) and a different query is to go out;
+//   - when a wanted reading is overdue at the learned pace;
+//   - before the next query, when a reply was given up (or answered by an earlier try) and the
+//     query is not its own next try, or when the user's typed query is owed;
 //   - joining the group, when the line has been silent with replies overdue: every SilenceMs
-//     for the first few, then every SilentMarkerMs (an instrument that comes back is read at
-//     its next marker). A group is one entry however many markers it holds.
+//     for the first few, then every SilentMarkerMs, and never before the last one's answer
+//     could have come (an instrument that comes back is read at its next marker). A group is
+//     one entry however many markers it holds.
 #include <cstdint>
 #include <deque>
 

@@ -1,7 +1,8 @@
 // A list run started while the instrument answers nothing (switched off, a loose cable), which
-// answers again half a minute later: the run goes on from where it stood, each step's settings
-// sent once (the one lost in the silence once more), nothing reported unconfirmed, every step measured, and the program asks "*IDN?"
-// only now and then while it waits.
+// answers again half a minute later: the run goes on from where it stood within seconds, each
+// step's settings sent once (the one lost in the silence once more), nothing reported
+// unconfirmed, every step measured, and the program asks "*IDN?" only now and then while it
+// waits.
 #include <algorithm>
 
 #include "components/controls/Voduriz.h"
@@ -83,6 +84,13 @@ TEST_F(ListRunStartedInASilence, GoesOnOnceTheInstrumentAnswersWithEachSettingSe
         EXPECT_NE(std::find(settings.begin(), settings.end(), frequency), settings.end()) << frequency << " never sent";
     }
     EXPECT_EQ(triggers, static_cast<long>(kHz.size()));
+    // The run goes on within a marker's time once the instrument answers again, not after a
+    // minute of waiting for the setting's read-back it lost.
+    std::uint64_t firstTrigger = 0;
+    for (const TSimLineRecord& r : Sim->Transcript())
+        if (r.Text == "TRIG" && firstTrigger == 0)
+            firstTrigger = AtMs(r);
+    EXPECT_LE(firstTrigger, back + 10000) << "the first step measured " << (firstTrigger - back) << " ms after the instrument answered again";
     EXPECT_EQ(Form->StatusBar->SimpleText().find("did not confirm"), AnsiString::npos) << Form->StatusBar->SimpleText();
     EXPECT_EQ(Form->UnconfirmedNotice, "");
 

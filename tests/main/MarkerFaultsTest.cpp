@@ -232,7 +232,8 @@ TEST_F(MarkerFaults, ADoubledMarkerAnswerPutsNoReadingOfTheFrequencyBeforeInTheL
 
 // Readings come late after quick ones; once the program has asked "*IDN?" after the overdue
 // reading, the user sends queries from the terminal strip. The late reading is shown when it
-// comes, and every typed query's reply comes to the reply box, "*IDN?" behind the others too.
+// comes, and every typed query's reply comes to the reply box, "*IDN?" behind the others too,
+// and those behind a query the instrument ignores.
 TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheReadingIsShown)
 {
     StartSim();
@@ -240,6 +241,7 @@ TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheRead
     const struct { int LateMs; Lines Typed; Lines Replies; } cases[] = {
         {3000, {"FREQ?"}, {"+1.00000e+03"}},
         {6000, {"FREQ?", "FUNC?", "*IDN?"}, {"+1.00000e+03", "Cp-D", Identification}},
+        {6000, {"SYST:FOO?", "FREQ?", "FUNC?"}, {"+1.00000e+03", "Cp-D"}},
         {12000, {"FREQ?"}, {"+1.00000e+03"}},
         {25000, {"FREQ?", "FUNC?", "*IDN?"}, {"+1.00000e+03", "Cp-D", Identification}}};
     for (const auto& c : cases) {
