@@ -90,15 +90,14 @@ void TReplyLedger::Probe(TId Id)
 std::uint64_t TReplyLedger::DueOf(size_t Index) const
 {
     // The instrument answers one query after another: each reply comes once the one before it
-    // came, its measuring done, and the link's delay passed. A link gone silent gets no delay.
-    const bool silent = Silent();
+    // came, its measuring done, and the link's delay passed.
     // From when the oldest reply owed became the oldest: nothing behind a reply comes before it.
     std::uint64_t t = FChainFrom;
     std::uint64_t slack = 0;
     for (size_t i = 0; i <= Index && i < FOwed.size(); ++i) {
         const TOwed& o = FOwed[i];
         const bool reading = o.Form.Kind == TReplyForm::Reading;
-        const std::uint64_t delay = silent ? 0 : std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
+        const std::uint64_t delay = std::max(FDelayMs[0], reading ? FDelayMs[1] : 0);
         t = std::max(std::max(t, o.SentAt), o.SentAt + o.ServiceMs) + delay;
         // A reply behind a slow one is as late as that one may be: a reading up to 2.5 times
         // as late as before, another reply half as late again.
