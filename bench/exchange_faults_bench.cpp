@@ -480,6 +480,9 @@ void BM_FaultsReadingAfterSilence(benchmark::State& state)
             return;
         }
         w.StartLog();
+        // The polling's timer ticks at real time: at the usual speed a tick is 2 program s,
+        // coarser than the pace of the markers and of the answer that ends the silence.
+        SetClockSpeed(2);
         w.Sim->SetFault(TSimFault::Silence);
         w.Sim->ClearTranscript();
         RunProgramMs(static_cast<std::uint64_t>(silentMs));
