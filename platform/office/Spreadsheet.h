@@ -97,7 +97,8 @@ int SheetIndex(const TWorkbook& Book, const AnsiString& Name);
 // in the same fixed language; so a save starts that program, once, only where such a formula is
 // found. A function that changes by itself (NOW, RAND) reads no cell of its own. Where the
 // program or its bridge is not installed or fails, those formulas store no result, and so does one
-// using a function the program does not know. Every other formula keeps its stored result.
+// using a function the program does not know, itself, through a name or through the cells it
+// reads at any depth. Every other formula keeps its stored result.
 // A temporary folder the program cannot work in (not there, not writable, full) refuses the
 // save, the file untouched, in the words of the .xls save.
 void WriteWorkbookSheet(const AnsiString& FileName, const TSheet& Sheet);

@@ -9,9 +9,9 @@
 #   computes the formulas of every sheet and writes, for each cell the job names, a line of the
 #   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
 #   its text, separated by a tab, into the output file. A result the program cannot compute for
-#   want of a function it does not know, in the formula or a name it reads, is none, whatever it
-#   gives instead; so is one past its own limits. The job file: a line per cell, the sheet's
-#   name, a tab and the cell's name ("D4").
+#   want of a function it does not know, in the formula, a name it reads or a cell it reads at any
+#   depth, is none, whatever it gives instead; so is one past its own limits. The job file: a line
+#   per cell, the sheet's name, a tab and the cell's name ("D4").
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
 # program's own temporary files (the save's work folder, which goes whole after the save) and the
@@ -367,9 +367,14 @@ OWN_LIMITS = (512, 514, 527)
 LOGICAL = 1024  # com.sun.star.util.NumberFormat
 ERROR_RESULTS = 4  # com.sun.star.sheet.FormulaResult
 API_LANGUAGE, SPECIAL_GROUP, FUNCTIONS_GROUP = 6, 0, 16  # com.sun.star.sheet.FormulaLanguage, FormulaMapGroup
+# com.sun.star.sheet.ReferenceFlags
+COLUMN_RELATIVE, COLUMN_DELETED, ROW_RELATIVE, ROW_DELETED, SHEET_RELATIVE, SHEET_DELETED = 1, 2, 4, 8, 16, 32
+SINGLE, COMPLEX = "com.sun.star.sheet.SingleReference", "com.sun.star.sheet.ComplexReference"
 # Places of the special tokens in their group (com.sun.star.sheet.FormulaMapGroupSpecialOffset).
 NAME_TOKEN, BAD_TOKEN, SPACES_TOKEN, WHITESPACE_TOKEN = 4, 7, 8, 13
 LOOKED_AT = 500
+# Below this many formulas their tokens cost fewer calls than asking what they read, halved.
+FEW_FORMULAS = 4
 PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
 # A formula's text as the program gives it: its texts and quoted sheet names ('a b'.A1), which
 # show nothing of what it reads; the characters of references, numbers and operators; its
@@ -378,6 +383,65 @@ QUOTED = re.compile(r"\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'(?=\.)")
 ODD = re.compile(r"[^A-Za-z0-9_\s$.:;()+\-*/^&=<>%,{}|~?\\]")
 WORD = re.compile(r"([\w.\\?]+)(\s*\()?")
 NUMBER = re.compile(r"[0-9]*\.?[0-9]+(?:E[0-9]*)?|[0-9]+\.", re.IGNORECASE)
+# Another sheet's cell, column or row as the program shows it after the sheet's name ($Data.B2).
+SHEET_REFERENCE = re.compile(r"\.\$?(?:[A-Za-z]{1,3}\$?[0-9]|[A-Za-z]{1,3}:|[0-9]+:)")
+
+
+def blocks(cells):
+    """The cells (column, row) as blocks [first column, first row, last column, last row]: their
+    runs down the columns, those of the same rows side by side as one."""
+    out, ending = [], {}
+    for col, first, last in strips(cells):
+        at = ending.get((first, last))
+        if at is not None and out[at][2] == col - 1:
+            out[at][2] = col
+        else:
+            ending[first, last] = len(out)
+            out.append([col, first, col, last])
+    return out
+
+
+def cells_in(addresses):
+    """The cells (column, row) of the program's range addresses (each of whose fields is slow to
+    read: read once)."""
+    cells = set()
+    for at in addresses:
+        c1, r1, c2, r2 = at.StartColumn, at.StartRow, at.EndColumn, at.EndRow
+        cells.update((col, row) for row in range(r1, r2 + 1) for col in range(c1, c2 + 1))
+    return cells
+
+
+def place(ref, sheet, col, row):
+    """Where a reference of the tokens of cell (column, row) of the sheet points: (sheet, column,
+    row), None where it was deleted. A name's relative reference is taken from the cell reading it."""
+    if ref.Flags & (COLUMN_DELETED | ROW_DELETED | SHEET_DELETED):
+        return None
+    return (sheet + ref.RelativeSheet if ref.Flags & SHEET_RELATIVE else ref.Sheet,
+            col + ref.RelativeColumn if ref.Flags & COLUMN_RELATIVE else ref.Column,
+            row + ref.RelativeRow if ref.Flags & ROW_RELATIVE else ref.Row)
+
+
+def touches(area, cells):
+    """Whether the area (first sheet, first column, first row, last sheet, last column, last row)
+    holds one of the cells, by sheet {sheet: {(column, row)}}; each looked at over the fewer of
+    its cells and theirs."""
+    s1, c1, r1, s2, c2, r2 = area
+    for on in (cells.get(s) for s in range(s1, s2 + 1)):
+        if not on:
+            continue
+        if (c2 - c1 + 1) * (r2 - r1 + 1) <= len(on):
+            if any((c, r) in on for c in range(c1, c2 + 1) for r in range(r1, r2 + 1)):
+                return True
+        elif any(c1 <= c <= c2 and r1 <= r <= r2 for c, r in on):
+            return True
+    return False
+
+
+def shown(word, texts):
+    """Whether the word of a formula (in upper case) is one of the names' texts, or one after a
+    sheet's name."""
+    parts = word.split(".")
+    return any(".".join(parts[i:]) in texts for i in range(len(parts)))
 
 
 class Unknown:
@@ -386,10 +450,15 @@ class Unknown:
     called as a function, as a name holding a LAMBDA is; a formula holds it too where a name it
     reads does, at any depth. Such a formula's result is the program's failure, not the
     workbook's, whatever it gives, an error or what it falls back to where the formula catches
-    one: it is no result, and where the workbook holds any, #NAME? anywhere may come from it."""
+    one: it is no result, nor is that of a formula reading one, at any depth, through cells or
+    names; and where the workbook holds any, #NAME? anywhere may come from it. cells: those whose
+    results are asked for, (sheet index, column, row)."""
 
-    def __init__(self, doc):
+    def __init__(self, doc, cells):
         self.doc = doc
+        self.cells = cells
+        self.sheets = {}
+        self.reaching = None
         mapper = doc.createInstance("com.sun.star.sheet.FormulaOpCodeMapper")
         special = mapper.getAvailableMappings(API_LANGUAGE, SPECIAL_GROUP)
         self.name, self.bad = special[NAME_TOKEN].Token.OpCode, special[BAD_TOKEN].Token.OpCode
@@ -398,7 +467,7 @@ class Unknown:
         self.functions = {m.Name.upper() for m in mapper.getAvailableMappings(API_LANGUAGE, FUNCTIONS_GROUP)}
         self.anywhere = None
         self.names = None
-        self.holding = self.holding_texts = None
+        self.holding = self.holding_texts = self.referring_texts = None
 
     def named(self):
         """The workbook's names, its own and its sheets', by what a name's token gives of it: (its
@@ -429,24 +498,32 @@ class Unknown:
 
     def holding_names(self):
         """The keys of the names that hold it, at any depth (their texts, in upper case, in
-        holding_texts). Each name's tokens are looked at once and what holds it is passed up to
-        the names that read it: a walk down from each name would look at a name once for each way
-        of reaching it, twice as often at each level of names that read the one below twice."""
+        holding_texts; those of the names that read cells, at any depth, in referring_texts).
+        Each name's tokens are looked at once and what holds it is passed up to the names that
+        read it: a walk down from each name would look at a name once for each way of reaching
+        it, twice as often at each level of names that read the one below twice."""
         if self.holding is None:
-            readers, found = {}, []
+            readers, holding, referring = {}, [], []
             for key, (_, tokens) in self.named().items():
                 holds, read = self.held(tokens)
                 if holds:
-                    found.append(key)
+                    holding.append(key)
+                if any(getattr(t.Data, "typeName", "") in (SINGLE, COMPLEX) for t in tokens):
+                    referring.append(key)
                 for k in read:
                     readers.setdefault(k, []).append(key)
-            self.holding = set(found)
-            while found:
-                for reader in readers.get(found.pop(), ()):
-                    if reader not in self.holding:
-                        self.holding.add(reader)
-                        found.append(reader)
-            self.holding_texts = {self.named()[key][0].upper() for key in self.holding}
+
+            def up(found):
+                reached = set(found)
+                while found:
+                    for reader in readers.get(found.pop(), ()):
+                        if reader not in reached:
+                            reached.add(reader)
+                            found.append(reader)
+                return {self.named()[key][0].upper() for key in reached}, reached
+
+            self.holding_texts, self.holding = up(holding)
+            self.referring_texts, _ = up(referring)
         return self.holding
 
     def in_tokens(self, tokens):
@@ -470,14 +547,152 @@ class Unknown:
                 return True
             if called and upper not in self.functions:
                 return True
-            parts = upper.split(".")
-            if any(".".join(parts[i:]) in self.holding_texts for i in range(len(parts))):
+            if shown(upper, self.holding_texts):
                 return True
         return False
+
+    def may_leave(self, formula):
+        """Whether the formula's text (as the program gives it) may show that it reads another
+        sheet's cells: a sheet's name before a cell, or a name that reads cells."""
+        text = QUOTED.sub(" ", formula)
+        if SHEET_REFERENCE.search(text):
+            return True
+        self.holding_names()  # and so referring_texts
+        return bool(self.referring_texts) and any(shown(word.upper(), self.referring_texts)
+                                                  for word, _ in WORD.findall(text))
 
     def in_cell(self, sheet, col, row, formula):
         """Whether the formula of the sheet's cell (column, row) holds it."""
         return self.may_show(formula) and self.in_tokens(sheet.getCellByPosition(col, row).getTokens())
+
+    def sheet(self, index):
+        """The sheet of that index, asked for once."""
+        if index not in self.sheets:
+            self.sheets[index] = self.doc.Sheets.getByIndex(index)
+        return self.sheets[index]
+
+    def ranges(self, index, areas):
+        """The areas [first column, first row, last column, last row] of a sheet as one of the
+        program's lists of ranges."""
+        ranges = self.doc.createInstance("com.sun.star.sheet.SheetCellRanges")
+        ranges.addRangeAddresses(tuple(uno.createUnoStruct("com.sun.star.table.CellRangeAddress", index, *a)
+                                       for a in areas), False)
+        return ranges
+
+    def formulas(self, index, cells):
+        """The formulas of the sheet's cells (column, row), read a block at a time."""
+        texts = {}
+        for c1, r1, c2, r2 in blocks(cells):
+            for r, line in enumerate(self.sheet(index).getCellRangeByPosition(c1, r1, c2, r2).getFormulaArray()):
+                for c, formula in enumerate(line):
+                    texts[c1 + c, r1 + r] = formula
+        return texts
+
+    def read_by_cells(self):
+        """The formulas that the asked cells read at any depth, by sheet index, with their texts,
+        each read once; and those of them that may read another sheet's cells. The program finds
+        what a sheet's formulas read on the sheet itself, through names too, but gives another
+        sheet's cells as the same places of the sheet itself: so where a formula may read another
+        sheet's cells, the places it reads are followed on each other sheet (more cells than it
+        reads, which costs only their reading)."""
+        texts, leaving, todo = {}, {}, {}
+        for index, col, row in self.cells:
+            todo.setdefault(index, set()).add((col, row))
+        todo = {index: blocks(cells) for index, cells in todo.items()}
+        count = self.doc.Sheets.Count
+        while todo:
+            index, areas = todo.popitem()
+            known = texts.setdefault(index, {})
+            found = self.ranges(index, areas).queryPrecedents(True).queryContentCells(FORMULAS).RangeAddresses
+            read = self.formulas(index, cells_in(found) - known.keys())
+            known.update(read)
+            out = [cell for cell, formula in read.items() if count > 1 and self.may_leave(formula)]
+            if out:
+                leaving.setdefault(index, set()).update(out)
+                places = [[at.StartColumn, at.StartRow, at.EndColumn, at.EndRow]
+                          for at in self.ranges(index, blocks(out)).queryPrecedents(False).RangeAddresses]
+                for other in range(count):
+                    if other != index:
+                        todo.setdefault(other, []).extend(places)
+        return texts, leaving
+
+    def read_areas(self, index, col, row):
+        """The areas that the formula of the sheet's cell reads, itself and through the names it
+        reads at any depth (each looked at once): (first sheet, first column, first row, last
+        sheet, last column, last row)."""
+        areas, seen, lists = [], set(), [self.sheet(index).getCellByPosition(col, row).getTokens()]
+        while lists:
+            for t in lists.pop():
+                if t.OpCode == self.name:
+                    key = (t.Data.Sheet, t.Data.Index)
+                    if key not in seen and key in self.named():
+                        seen.add(key)
+                        lists.append(self.named()[key][1])
+                    continue
+                kind = getattr(t.Data, "typeName", "")
+                if kind not in (SINGLE, COMPLEX):
+                    continue
+                ends = [place(r, index, col, row) for r in
+                        ((t.Data, t.Data) if kind == SINGLE else (t.Data.Reference1, t.Data.Reference2))]
+                if None not in ends:
+                    areas.append(tuple(map(min, *ends)) + tuple(map(max, *ends)))
+        return areas
+
+    def reaches(self, index, col, row):
+        """Whether the formula of the cell (column, row) of the sheet of that index holds it, or
+        reads one that does, at any depth, through cells or names."""
+        if self.reaching is None:
+            self.reaching = self.reaching_cells()
+        return (col, row) in self.reaching.get(index, ())
+
+    def reaching_cells(self):
+        """The cells, by sheet index, whose formulas hold it or read one that does, at any depth,
+        among those the asked cells read: where none of these holds it, nothing more is asked of
+        the program. Else the program gives what reads those on their own sheet, at any depth, and
+        what reads them from another sheet is looked for among the formulas that may."""
+        texts, leaving = self.read_by_cells()
+        fresh = {}
+        for index, known in texts.items():
+            for (col, row), formula in known.items():
+                if self.in_cell(self.sheet(index), col, row, formula):
+                    fresh.setdefault(index, set()).add((col, row))
+        reaching, areas = {}, {}
+        while fresh:
+            added = {}
+            for index, cells in fresh.items():
+                found = cells_in(self.ranges(index, blocks(cells)).queryDependents(True).RangeAddresses)
+                added[index] = (found | cells) - reaching.get(index, set())
+                reaching.setdefault(index, set()).update(added[index])
+            fresh = {}
+            for index, cells in leaving.items():
+                others = {i: on for i, on in added.items() if i != index and on}
+                cells = [cell for cell in cells if cell not in reaching.get(index, ())]
+                readers = self.reading(index, cells, others, areas) if others and cells else None
+                if readers:
+                    fresh[index] = readers
+        return reaching
+
+    def reading(self, index, cells, others, areas):
+        """Those of the formulas of the sheet's cells (column, row) that read one of the cells of
+        the other sheets ({sheet: {(column, row)}}). The program gives what a group of formulas
+        reads in one call, another sheet's cells as the same places of their own sheet: a group
+        that reads none of those places is passed over whole, the others halved down to a few
+        formulas, whose tokens tell (each looked at once: its areas are kept in areas)."""
+        found, groups = set(), [sorted(cells)]
+        while groups:
+            group = groups.pop()
+            if len(group) > FEW_FORMULAS:
+                ranges = self.ranges(index, blocks(group)).queryPrecedents(False).RangeAddresses
+                if any(touches((s, at.StartColumn, at.StartRow, s, at.EndColumn, at.EndRow), others)
+                       for at in ranges for s in others):
+                    groups += [group[:len(group) // 2], group[len(group) // 2:]]
+                continue
+            for col, row in group:
+                if (index, col, row) not in areas:
+                    areas[index, col, row] = self.read_areas(index, col, row)
+                if any(touches(area, others) for area in areas[index, col, row]):
+                    found.add((col, row))
+        return found
 
     def in_workbook(self):
         """Whether a name of the workbook, its own or a sheet's, or a formula that gives an error
@@ -506,13 +721,13 @@ def strips(cells):
     return runs
 
 
-def sheet_results(doc, sheet, cells, unknown):
-    """The results of the cells (column, row) of a sheet as the kinds and texts a workbook stores:
-    a formula's by what it computed, a Boolean where the program gave the cell its Boolean format;
-    an error the program has no name for in the workbook's format is #VALUE!; none where the
-    program does not know what the formula needs (unknown), whatever it computed, or gave an
-    error of its own limits. Read a column's run of cells at a time: each call to the program is
-    a round trip, which a loaded machine makes slow."""
+def sheet_results(doc, sheet, index, cells, unknown):
+    """The results of the cells (column, row) of a sheet (of that index) as the kinds and texts a
+    workbook stores: a formula's by what it computed, a Boolean where the program gave the cell
+    its Boolean format; an error the program has no name for in the workbook's format is #VALUE!;
+    none where the program does not know what the formula needs, or what a cell it reads needs
+    (unknown), whatever it computed, or gave an error of its own limits. Read a column's run of
+    cells at a time: each call to the program is a round trip, which a loaded machine makes slow."""
     results, kinds = {}, {}
     for col, first, last in strips(cells):
         cells_of = sheet.getCellRangeByPosition(col, first, col, last)
@@ -520,7 +735,7 @@ def sheet_results(doc, sheet, cells, unknown):
         formats = None
         for i, row in enumerate(range(first, last + 1)):
             value, formula = data[i][0], formulas[i][0]
-            if formula == "" or unknown.in_cell(sheet, col, row, formula):
+            if formula == "" or unknown.reaches(index, col, row):
                 results[col, row] = ("", "")
             elif value is None:
                 cell = sheet.getCellByPosition(col, row)
@@ -557,11 +772,14 @@ def compute(desktop, source, output, cells):
     doc = open_unseen(desktop, source, "Calc MS Excel 2007 XML", True)
     try:
         doc.calculateAll()
-        sheets, results, unknown = doc.Sheets, {}, Unknown(doc)
-        for name in dict.fromkeys(name for name, _, _ in cells):
-            if not sheets.hasByName(name):
+        sheets, results = doc.Sheets, {}
+        names, asked = sheets.ElementNames, dict.fromkeys(name for name, _, _ in cells)
+        for name in asked:
+            if name not in names:
                 fail("the workbook has no sheet " + name)
-            results[name] = sheet_results(doc, sheets.getByName(name),
+        unknown = Unknown(doc, [(names.index(name), col, row) for name, col, row in cells])
+        for name in asked:
+            results[name] = sheet_results(doc, sheets.getByName(name), names.index(name),
                                           [(col, row) for n, col, row in cells if n == name], unknown)
         lines = [kind + "\t" + escape(text) + "\n" for kind, text in
                  (results[name][col, row] for name, col, row in cells)]

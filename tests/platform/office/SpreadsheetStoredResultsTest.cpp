@@ -308,7 +308,10 @@ TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWi
 // a function that program does not know (the book's name, the sheet's own, one naming it),
 // whatever error it gives there, nor where it reads a name holding a user's function; nor where
 // the formula catches the error of such a function, its own or a name's, and gives what that
-// program falls back to (a program that knows the function gives 3, FALSE and 1).
+// program falls back to (a program that knows the function gives 3, FALSE and 1); nor where it
+// reads, through cells at any depth, on its sheet or another, a cell holding such a function (one
+// that knows it gives 3, 3, FALSE, 2, 6, 4, 8 and 19). Plain formulas beside them, on either
+// sheet, store their results, one catching an error of the book's own too.
 TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotComputeStoresNoResult)
 {
     if (!HasPythonModule("uno") || FindProgram("soffice").empty())
@@ -317,6 +320,7 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
     const struct {
         const char* element;
         const char* stored;
+        const char* sheet = "Run";
     } cases[] = {
         {"<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c>",
          "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>new!</v></c>"},
@@ -330,17 +334,32 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
         {"<c r=\"B9\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", ""},
         {"<c r=\"B10\" t=\"b\"><f>ISERROR(Filtered)</f><v>0</v></c>", ""},
         {"<c r=\"B11\"><f>COUNT(Sizes)</f><v>1</v></c>", ""},
+        {"<c r=\"B12\"><f>SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\"))</f><v>3</v></c>", ""},
+        {"<c r=\"B13\"><f>IFERROR(B12,-1)</f><v>3</v></c>", ""},
+        {"<c r=\"B14\" t=\"b\"><f>ISERROR(B12)</f><v>0</v></c>", ""},
+        {"<c r=\"B15\"><f>COUNT(B12:B13)</f><v>2</v></c>", ""},
+        {"<c r=\"B16\"><f>B13*2</f><v>6</v></c>", ""},
+        {"<c r=\"A1\"><f>Run!B13+1</f><v>4</v></c>", "", "Other"},
+        {"<c r=\"B17\"><f>Other!A1*2</f><v>8</v></c>", ""},
+        {"<c r=\"A4\"><f>SUM(Run!B17:B18)</f><v>19</v></c>", "", "Other"},
+        {"<c r=\"B18\"><f>LEN(B1)+C1</f><v>10</v></c>", "<c r=\"B18\"><f>LEN(B1)+C1</f><v>11</v></c>"},
+        {"<c r=\"A2\" t=\"str\"><f>Run!B1&amp;\"?\"</f><v>old!?</v></c>",
+         "<c r=\"A2\" t=\"str\"><f>Run!B1&amp;\"?\"</f><v>new!?</v></c>", "Other"},
+        {"<c r=\"A3\"><f>IFERROR(Run!B2,-1)</f><v>0</v></c>", "<c r=\"A3\"><f>IFERROR(Run!B2,-1)</f><v>-1</v></c>",
+         "Other"},
+        {"<c r=\"A5\"><f>Run!B18*2</f><v>20</v></c>", "<c r=\"A5\"><f>Run!B18*2</f><v>22</v></c>", "Other"},
     };
     std::vector<TFormulaCase> book;
     for (const auto& k : cases)
-        book.push_back({"Run", k.element, true});
+        book.push_back({k.sheet, k.element, true});
     const std::string file = Path("computed.xlsx");
     WriteBook(file, book);
     WriteWorkbookRange(file, "Run", {{"new"}});
-    const std::string part = Member(file, "xl/worksheets/sheet1.xml");
+    const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
     for (const auto& k : cases) {
+        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
         const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
-        EXPECT_NE(part.find(expected), std::string::npos) << expected << "\n" << part;
+        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
     }
 }
 
