@@ -564,6 +564,8 @@ void BM_FaultsFirstReadingLate(benchmark::State& state)
         if (!w.Connect(state))
             return;
         w.Sim->ClearTranscript();
+        // The polling's ticks finer than the markers' pace (see BM_FaultsReadingAfterSilence).
+        SetClockSpeed(2);
         const std::uint64_t power = ClockMilliseconds();
         TestInput::Click(w.Form->PowerBtn);
         if (!w.Form->PowerOn) {
