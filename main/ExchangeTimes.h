@@ -6,6 +6,13 @@
 
 namespace ExchangeTimes {
 
+// The polling timer's tick at the fastest speed, and before a speed is set (slower speeds tick
+// less often).
+constexpr unsigned PollingTickMs = 100;
+// A setting's read-back, and the identification, are asked at most this often; the status bar
+// counts the tries against it.
+constexpr int ConfirmTries = 5;
+
 // A list step or sweep point asks again for a reading lost or spoilt while its asks are within
 // this long beyond its measuring time.
 constexpr std::uint64_t RunReadingPatienceMs = 10000;

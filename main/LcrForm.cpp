@@ -7,6 +7,7 @@
 #include "components/grid/Ravgrid.h"
 #include "panel/PanelPictures.h"
 #include "main/Lcr.h"
+#include "main/ExchangeTimes.h"
 #include "main/FormBuilder.h"
 #include "main/RunTabs.h"
 #include "platform/forms/Button.h"
@@ -108,7 +109,7 @@ void TLCRForm::CreateControls()
 
     MakeComponent(LCRTimer, this, "LCRTimer");
     LCRTimer->SetEnabled(false);
-    LCRTimer->SetInterval(100);
+    LCRTimer->SetInterval(ExchangeTimes::PollingTickMs);
     MakeComponent(StepTimer, this, "StepTimer");
     StepTimer->SetEnabled(false);
     StepTimer->SetInterval(10);

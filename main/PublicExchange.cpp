@@ -516,7 +516,7 @@ void TConfirmationNotice::Retry(int Try)
         FBefore = bar->SimpleText();
         FSequenceStood = TSequenceNotice::Running() && TSequenceNotice::Running()->Stands();
     }
-    FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of 5 ";
+    FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of " + std::to_string(ConfirmTries) + " ";
     ShowStatusNow(FShown);
 }
 
@@ -620,8 +620,8 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
         ~TTries() { LCRForm->Replies.Retrying({}); }
     } tries;
     f->Replies.Retrying(QueryName(Query));
-    for (int attempt = 0; attempt < 4 && !ReadBackMatches(reply, Query, Expected); ++attempt) {
-        notice.Retry(attempt + 2);
+    for (int tried = 1; tried < ConfirmTries && !ReadBackMatches(reply, Query, Expected); ++tried) {
+        notice.Retry(tried + 1);
         asked = mayAsk();
         if (asked)
             SendCommand(line);
@@ -838,7 +838,7 @@ bool IdentifyInstrument()
     };
     const std::uint64_t patience = LongWaits() ? IdentifyPatienceLongMs : IdentifyPatienceMs;
     const std::uint64_t askedAt = GetTickCount64();
-    for (int attempt = 0; attempt < 5 && reply.empty(); ++attempt) {
+    for (int attempt = 0; attempt < ConfirmTries && reply.empty(); ++attempt) {
         if (attempt > 0)
             notice.Retry(attempt + 1);
         SendCommand("*IDN?");

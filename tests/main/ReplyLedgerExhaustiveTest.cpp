@@ -68,9 +68,6 @@ const AnsiString Ident = "ZVE,V2.03,ZV25110042,";
 constexpr size_t MaxOwedEntries = 8;
 constexpr int MaxSettleMarkers = 4;
 constexpr int MaxSettleReadings = 2; // the new reading and one asked again
-// As SendAndVerify and the polling timer do.
-constexpr int VerifyTries = 5;
-constexpr std::uint64_t TickMs = 100;
 // An idle program's looks are leapt over this many at a time (see Advance).
 constexpr std::uint64_t LeapTicks = 10;
 constexpr std::uint64_t EventMs = 10;
@@ -444,7 +441,7 @@ struct TWorld {
 
     void NextTry()
     {
-        if (Verify.Tries == VerifyTries) {
+        if (Verify.Tries == ConfirmTries) {
             EndVerify();
             Log([&] { return "read-back unconfirmed"; });
             return;
@@ -526,9 +523,9 @@ struct TWorld {
         while (Now < end && Failure.empty()) {
             // While the program only looks, nothing but a marker can happen, and once due one
             // stays due: the looks before it change nothing and are leapt over.
-            const std::uint64_t leap = std::min(end, Now + LeapTicks * TickMs);
+            const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
             const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits();
-            Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + TickMs);
+            Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
         }
     }
@@ -711,7 +708,7 @@ struct TWorld {
             const int c = Verify.Current;
             const std::uint64_t until = Now + 600000;
             while (CurrentTryWaits() && Verify.Current == c && Failure.empty() && Now < until) {
-                Now += TickMs;
+                Now += PollingTickMs;
                 Program();
             }
             break;
@@ -802,7 +799,7 @@ struct TWorld {
                 if (asked >= 0 || !Writes.empty())
                     continue;
             }
-            Advance(TickMs);
+            Advance(PollingTickMs);
         }
         if (!Failure.empty())
             return;
