@@ -28,6 +28,13 @@
 //   went out (and all settings against the distinct ones), whether the status bar named a
 //   setting that did not confirm, program ms from the instrument answering to step 1 measured,
 //   and the "*IDN?" sent;
+// - a list started on a cut line: the user types "FREQ 50k" and "LEV:VOLT 0.5" at the terminal
+//   strip, pulls the cable (nothing crosses either way) and, at once or 30 s later, starts 5
+//   steps Z-D at 1..100 kHz, 1 V; the cable goes back 35 s (or 150 s) after Start. The lines lost in the cut and those
+//   the instrument took, the saved records whose reading is the part's at their own step's
+//   frequency (of those measured), the steps left unmeasured, whether the bar named a setting
+//   not confirmed, TRIGs the instrument took before the steps' level, the level it ends at,
+//   and program ms from the cable back to step 1 measured;
 // - the connection over a link 1.5 s a reply: every reply late; each connection setting and
 //   "*IDN?" the instrument received during Setting and Ok, and program ms from the Ok to the
 //   end;
@@ -65,6 +72,9 @@
 #include "main/Lcr.h"
 #include "main/Public.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FloatConvert.h"
+#include "platform/core/IntConvert.h"
+#include "platform/core/StringUtils.h"
 #include "platform/core/Synchronize.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/ComboBox.h"
@@ -652,6 +662,81 @@ void BM_FaultsListStartedInSilence(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FaultsListStartedInSilence)->Arg(30000)->Arg(33000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Arguments: program ms the cable is out before Start, and from Start until it is back.
+void BM_FaultsListOnCutLine(benchmark::State& state)
+{
+    const std::uint64_t beforeMs = static_cast<std::uint64_t>(state.range(0));
+    const std::uint64_t cutMs = static_cast<std::uint64_t>(state.range(1));
+    const std::vector<double> kHz{1.0, 10.0, 34.0, 67.44, 100.0};
+    for (auto _ : state) {
+        TBenchWindow w;
+        if (!w.OnListMeasTab(state))
+            return;
+        TLCRForm* f = w.Form.get();
+        w.FillListSteps(kHz);
+        for (const char* typed : {"FREQ 50k", "LEV:VOLT 0.5"}) {
+            w.TypeIntoStrip(typed);
+            TestInput::Click(f->btnSend);
+            RunProgramMs(500);
+        }
+        w.Sim->ClearTranscript();
+        w.Sim->SetCut(true);
+        RunProgramMs(beforeMs);
+        const std::uint64_t started = ClockMilliseconds();
+        std::uint64_t back = 0, stepOneAt = 0;
+        const auto look = [&] {
+            const std::uint64_t now = ClockMilliseconds();
+            if (back == 0 && now >= started + cutMs) {
+                w.Sim->SetCut(false);
+                back = now;
+            }
+            const AnsiString value = f->ListMeasGrid->GetCellEx(7, 1);
+            if (back != 0 && stepOneAt == 0 && value.find_first_not_of(' ') != AnsiString::npos)
+                stepOneAt = now;
+        };
+        w.AtEachProgramWait(look);
+        w.StartList();
+        const bool ended = RunUntil([&] {
+            look();
+            return back != 0 && f->TestIdle && !f->LCRTimer->Enabled();
+        });
+        const TSavedSteps saved = SavedListSteps();
+        // A measured record at its own setting holds the part's |Z| at its step's frequency.
+        int atOwnSetting = 0;
+        const TDeviceUnderTest part;
+        for (int r = 1; r < f->ListMeasGrid->GetRowCountEx(); ++r) {
+            const AnsiString value = Trim(f->ListMeasGrid->GetCellEx(7, r));
+            const int step = StrToIntDef(f->ListMeasGrid->GetCellEx(1, r), 0);
+            if (value.empty() || step < 1 || step > static_cast<int>(kHz.size()))
+                continue;
+            const double z = std::abs(part.Impedance(kHz[static_cast<size_t>(step - 1)] * 1000));
+            const size_t blank = value.find(' ');
+            double shown = StrToFloatDef(value.substr(0, blank), -1);
+            const AnsiString unit = blank == AnsiString::npos ? AnsiString() : Trim(value.substr(blank));
+            shown *= !unit.empty() && unit[0] == 'k' ? 1000 : !unit.empty() && unit[0] == 'M' ? 1e6 : 1;
+            atOwnSetting += std::fabs(shown - z) <= 0.02 * z ? 1 : 0;
+        }
+        int triggersBeforeLevel = 0;
+        bool levelSet = false;
+        for (const AnsiString& l : w.Sim->Lines()) {
+            levelSet = levelSet || l == "LEV:VOLT 1.00;:VOLT?";
+            triggersBeforeLevel += l == "TRIG" && !levelSet ? 1 : 0;
+        }
+        state.SetLabel(AnsiString(ended ? "" : "not ended; ") + w.LinesReceived() + "; " + w.BoxesAndStatus());
+        state.counters["lines_lost_in_cut"] = static_cast<double>(w.Sim->LinesLostInCut().size());
+        state.counters["lines_received"] = static_cast<double>(w.Sim->LineCount());
+        state.counters["steps_measured"] = saved.Measured;
+        state.counters["records_at_own_setting"] = atOwnSetting;
+        state.counters["steps_unmeasured"] = saved.Records - saved.Measured;
+        state.counters["did_not_confirm_named"] = f->StatusBar->SimpleText().find("did not confirm") != AnsiString::npos;
+        state.counters["trig_before_level"] = triggersBeforeLevel;
+        state.counters["level_at_end_mv"] = std::lround(w.Sim->State().LevelVolt * 1000);
+        state.counters["ms_back_to_step1_measured"] = stepOneAt != 0 ? static_cast<double>(stepOneAt - back) : -1;
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_FaultsListOnCutLine)->Args({0, 35000})->Args({30000, 35000})->Args({0, 150000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Argument: how late every reply comes (ms).
 void BM_FaultsConnectOverLateLink(benchmark::State& state)

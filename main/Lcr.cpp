@@ -393,6 +393,8 @@ void TLCRForm::ForgetReadings()
     TypedWaiting.clear();
     // A line opened anew owes nothing.
     Replies.Clear();
+    OwedSettings.Clear();
+    ShowSettingsOwed();
 }
 
 void TLCRForm::ShowConnectionStatus()
@@ -416,8 +418,12 @@ void TLCRForm::LCRTimerTimer(TObject*)
         LCRTimer->SetEnabled(false);
         return;
     }
-    LookAtReplies();
+    MayGoOut();
     SendTypedWaiting();
+    // Nothing is measured under a setting the instrument may not have taken: it goes out
+    // again first, once the instrument answers.
+    if (!SendOwedSettings())
+        return;
     AnsiString query;
     // The bin count page is polled like the bin measurement page while counting is on.
     const bool counting = PageId == 6 && BinCounts[0] == 1;
@@ -443,8 +449,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         }
         // Nothing is asked behind markers owed (one may be due before it): their answer tells
         // what was lost before them.
-        LookAtReplies(query + "\n");
-        if (Replies.Holds(GetTickCount64(), query + "\n"))
+        if (!MayGoOut(query + "\n"))
             return;
         ReadingWait.TicksWithoutReply = 0;
         ReplyReady = false;
@@ -480,9 +485,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         StopAwaitingReadings();
         return;
     }
-    if (Replies.OrderKnown())
-        LookAtReplies(query + "\n");
-    const bool held = !Replies.OrderKnown() || Replies.Holds(now, query + "\n");
+    const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
     if (held)
         ReadingWait.WaitingForOrder(now, ReadingServiceMs());
     // A step's reading that did not come within its time is given up, never taken from a
@@ -686,7 +689,7 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
 AnsiString TLCRForm::StandingNotice() const
 {
     AnsiString text;
-    for (const AnsiString* n : {&UnconfirmedNotice, &UnmeasuredNotice})
+    for (const AnsiString* n : {&OwedNotice, &UnconfirmedNotice, &UnmeasuredNotice})
         if (!n->empty())
             text += (text.empty() ? "" : "  /  ") + Trim(*n);
     return text.empty() ? text : " " + text + " ";
@@ -699,6 +702,19 @@ void TLCRForm::ShowStandingStatus()
         ShowConnectionStatus();
     else
         StatusBar->SetSimpleText(standing);
+}
+
+void TLCRForm::ShowSettingsOwed()
+{
+    const AnsiString standing = StandingNotice();
+    const AnsiString old = OwedNotice;
+    OwedNotice = OwedSettings.Notice();
+    if (OwedNotice == old)
+        return;
+    // Where the bar shows what stands (or the words just put there), it follows the change.
+    const AnsiString bar = StatusBar->SimpleText();
+    if (bar == standing || (!old.empty() && bar == old) || (!OwedNotice.empty() && bar == OwedNotice))
+        ShowStandingStatus();
 }
 
 void TLCRForm::ClearUnusableRepliesNotice()
@@ -899,6 +915,18 @@ void TLCRForm::StepTimerTimer(TObject*)
         ReadingWait.TriggerOwed = false;
         return;
     }
+    if (trigger && !SendOwedSettings()) {
+        // The step's settings wait for the instrument to answer, as long as a reading would;
+        // never measured under others.
+        if (GetTickCount64() >= ReadingWait.TriggerDueAt + StepSilenceMs) {
+            ReadingWait.TriggerOwed = false;
+            LeaveStepUnmeasured();
+            return;
+        }
+        MayGoOut();
+        StepTimer->SetEnabled(true);
+        return;
+    }
     if (trigger) {
         // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
         SendCommand("TRIG");
@@ -1048,9 +1076,8 @@ void TLCRForm::btnSendClick(TObject*)
         LastCommand.clear();
     mReceive->Clear();
     const AnsiString line = mSend->GetText() + "\n";
-    LookAtReplies(line, TReplyLedger::TAsker::Terminal);
     // Behind markers owed, the line goes out once they are answered; the window is not held.
-    if (!TypedWaiting.empty() || Replies.Holds(GetTickCount64(), line)) {
+    if (!MayGoOut(line, TReplyLedger::TAsker::Terminal) || !TypedWaiting.empty()) {
         if (StatusBar->SimpleText() != TypedWaitingNotice)
             TypedWaitingBarBefore = StatusBar->SimpleText();
         TypedWaiting += line;
@@ -1070,8 +1097,7 @@ void TLCRForm::SendTypedWaiting()
     // is handed nothing of the next one's reply.
     const size_t end = TypedWaiting.find('\n') + 1;
     const AnsiString line = TypedWaiting.substr(0, end);
-    LookAtReplies(line, TReplyLedger::TAsker::Terminal);
-    if (Replies.Holds(GetTickCount64(), line))
+    if (!MayGoOut(line, TReplyLedger::TAsker::Terminal))
         return;
     TypedWaiting.erase(0, end);
     if (TypedWaiting.empty()) {
@@ -1084,9 +1110,17 @@ void TLCRForm::SendTypedWaiting()
 
 void TLCRForm::btnReceiveClick(TObject*)
 {
-    // What came is taken as the port's own event takes it: a reading stays the polling's or the
-    // run's and stands first in the box, the replies to the user's queries below it.
+    // What waits at the port replaces the box, nothing empties it; a reading owed to the
+    // polling or a run is still taken as theirs first, as the port's own event takes it.
+    PortTextSeen.clear();
+    SeeingPortText = true;
     LCRComRxChar(this, 0);
+    SeeingPortText = false;
+    // A reading taken from what came stays the one the next reading replaces.
+    if (LineEndsAsLf(PortTextSeen).compare(0, ReplyShown.size(), ReplyShown) != 0)
+        ReplyShown.clear();
+    mReceive->SetText(PortTextSeen);
+    PortTextSeen.clear();
 }
 
 void TLCRForm::SendClearBtnClick(TObject*)

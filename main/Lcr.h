@@ -7,6 +7,7 @@
 
 #include "platform/forms/Form.h"
 #include "main/ReplyLedger.h"
+#include "main/SettingsOwed.h"
 #include "main/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
@@ -578,6 +579,14 @@ public:
     AnsiString UnconfirmedNotice;
     AnsiString UnconfirmedSetting;
     bool UnconfirmedInRun = false;
+    // The settings the instrument may not have taken, and the status bar's words for them as
+    // last shown; ShowSettingsOwed brings the bar up to date after a change.
+    TSettingsOwed OwedSettings;
+    // Receive: everything read from the port while it takes what came, as it came.
+    bool SeeingPortText = false;
+    AnsiString PortTextSeen;
+    AnsiString OwedNotice;
+    void ShowSettingsOwed();
 
     // ---- Live log ----
     std::FILE* LiveLogFile = nullptr;

@@ -29,9 +29,13 @@ bool RunRepliesOwed();
 // for, so that no command meets it: on the run's pages it is received as the reception receives
 // it, elsewhere dropped. Every command but a fetch waits so.
 void TakeOwedRunReplies(std::uint64_t AtMostMs = UINT64_MAX);
-// Gives up what is past its time, and makes the order of the replies known again where it was
-// lost. The polling calls it at every tick.
-void LookAtReplies(const AnsiString& Next = {}, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program);
+// The one gate every line of the program passes (WritePort waits at it, the polling and the
+// typed lines look at it): whether Next, written by Asker, may go out now. It asks for a marker
+// first where the order of the replies must be made known (the polling calls it at every tick
+// with Next empty for that alone); nothing that asks goes out behind markers owed; and a reading
+// or its trigger waits for the settings the instrument may not have taken, sent again first
+// once it answers (SendOwedSettings).
+bool MayGoOut(const AnsiString& Next = {}, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program);
 // Text with each CR LF made a LF: a reply ended by CR LF is the same reply ended by LF.
 AnsiString LineEndsAsLf(const AnsiString& Text);
 // Sends Command with its read-back Query and repeats it while the reply differs from Expected;
@@ -40,6 +44,12 @@ AnsiString LineEndsAsLf(const AnsiString& Text);
 // Command; by Command alone when Setting is empty).
 bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
                    const AnsiString& Setting = {});
+// The settings the instrument may never have taken (it answered nothing) go out again, in
+// order, confirmed each, while it answers; true when none is owed any more. Nothing is measured
+// while one is owed.
+bool SendOwedSettings();
+// Writes a setting's line that has no read-back; owed when it cannot go out.
+void WriteSettingLine(const AnsiString& Line);
 // The status bar while a setting is sent again until the instrument confirms it: which setting
 // and which try, painted at once (the exchange holds the window's thread through its waits);
 // at the end what it showed before, or the setting named when it was never confirmed.
@@ -54,6 +64,8 @@ public:
     // A setting not confirmed stays named until it is confirmed (outside the run that sent it)
     // or a new run starts.
     void End(bool Confirmed);
+    // Nothing answered: the setting is owed, and Notice says what waits for the instrument.
+    void Owed(const AnsiString& Notice);
 
 private:
     TConfirmationNotice() = default;

@@ -246,6 +246,13 @@ AnsiString FirstLineOf(const AnsiString& Text)
     return Text.substr(0, Text.find('\n'));
 }
 
+// Bytes without a line end, more than any reply holds, keep coming: no silence that a run waits
+// out as it waits for a reading, but no reply either.
+bool NoSilence()
+{
+    return LCRForm->Replies.LineUnderWaySize() > LongestReplyChars;
+}
+
 // Text goes out after a marker, when one is due, and waits while a group of markers is owed, so
 // that nothing asked after it can be taken for what was asked before it. Replies that come
 // meanwhile are taken as they would be by the port's own event. False when the instrument
@@ -254,21 +261,19 @@ AnsiString FirstLineOf(const AnsiString& Text)
 bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
 {
     TLCRForm* f = LCRForm;
-    EnsureOrderKnown(Text, Asker);
-    if (!f->Replies.Holds(GetTickCount64(), Text))
+    if (MayGoOut(Text, Asker))
         return true;
     THeldNotice notice("before " + FirstLineOf(Text) + " goes out");
     for (;;) {
         f->LCRComRxChar(f, 0);
         // A typed line may have gone out meanwhile.
-        EnsureOrderKnown(Text, Asker);
-        const std::uint64_t now = GetTickCount64();
-        if (!f->Replies.Holds(now, Text))
+        if (MayGoOut(Text, Asker))
             return true;
+        const std::uint64_t now = GetTickCount64();
         if (!f->LCRCom->Active())
             return false;
         const bool run = f->RunPolled() && f->TestRunning;
-        if (!f->Replies.Answering(now) && !(run && now < f->Replies.LastByteAt() + StepSilenceMs))
+        if (!f->Replies.Answering(now) && !(run && !NoSilence() && now < f->Replies.LastByteAt() + StepSilenceMs))
             return false;
         notice.Look();
         Sleep(OwedReplyLookMs);
@@ -310,11 +315,14 @@ bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
     return written;
 }
 
-void SendCommand(const AnsiString& Command)
+namespace {
+
+// SendCommand, telling whether the line went out.
+bool SendLine(const AnsiString& Command)
 {
     TLCRForm* f = LCRForm;
     if (Command.empty())
-        return;
+        return false;
     const bool fetch = IsFetchQuery(Command);
     if (!fetch)
         TakeOwedRunReplies();
@@ -325,7 +333,7 @@ void SendCommand(const AnsiString& Command)
     }
     if (!f->LCRCom->Active()) {
         ShowOffLine();
-        return;
+        return false;
     }
     ReadPort();
     // A reading that comes meanwhile is taken as the reading it is.
@@ -336,8 +344,9 @@ void SendCommand(const AnsiString& Command)
         f->ReadingWait.TriggeredNow(GetTickCount64());
         f->ReplyReady = true;
     }
-    WritePort(Command + "\n");
-    if (!fetch) {
+    const bool written = WritePort(Command + "\n");
+    // A line that could not go out is not waited after.
+    if (written && !fetch) {
         if (Command.back() == '?')
             Wait(300, 50);
         else
@@ -347,6 +356,14 @@ void SendCommand(const AnsiString& Command)
         f->LCRTimer->SetEnabled(true);
         f->ReplyReady = true;
     }
+    return written;
+}
+
+} // namespace
+
+void SendCommand(const AnsiString& Command)
+{
+    SendLine(Command);
 }
 
 AnsiString LineEndsAsLf(const AnsiString& Text)
@@ -389,7 +406,7 @@ AnsiString ReadReply(const AnsiString& Query)
             // A run waits out a silence of the instrument as it does for a step's reading: a
             // marker behind the reply shows whether it was lost once the instrument answers.
             const bool run = f->RunPolled() && f->TestRunning;
-            if (!run || now >= f->Replies.LastByteAt() + StepSilenceMs) {
+            if (!run || NoSilence() || now >= f->Replies.LastByteAt() + StepSilenceMs) {
                 f->Replies.GiveUp(id, now);
                 return {};
             }
@@ -403,7 +420,10 @@ AnsiString ReadReply(const AnsiString& Query)
 AnsiString ReadPort()
 {
     TLCRForm* f = LCRForm;
-    const AnsiString text = f->Replies.Take(f->LCRCom->ReadText(), GetTickCount64());
+    const AnsiString came = f->LCRCom->ReadText();
+    if (f->SeeingPortText)
+        f->PortTextSeen += came;
+    const AnsiString text = f->Replies.Take(came, GetTickCount64());
     // The user's own queries are answered in the terminal strip, whatever was sent meanwhile.
     const AnsiString typed = f->Replies.TakeTerminalReplies();
     if (!typed.empty())
@@ -412,9 +432,19 @@ AnsiString ReadPort()
     return text;
 }
 
-void LookAtReplies(const AnsiString& Next, TReplyLedger::TAsker Asker)
+bool MayGoOut(const AnsiString& Next, TReplyLedger::TAsker Asker)
 {
+    TLCRForm* f = LCRForm;
     EnsureOrderKnown(Next, Asker);
+    if (Next.empty() || f->Replies.Holds(GetTickCount64(), Next))
+        return false;
+    // A reading, or the trigger of one, is never asked under a setting the instrument may not
+    // have taken: that goes out first.
+    const AnsiString first = Next.substr(0, Next.find('\n'));
+    if (Asker == TReplyLedger::TAsker::Program && (IsFetchQuery(first) || first == "TRIG") &&
+        !f->OwedSettings.Empty())
+        return SendOwedSettings() && !f->Replies.Holds(GetTickCount64(), Next);
+    return true;
 }
 
 bool RunRepliesOwed()
@@ -551,17 +581,40 @@ void TConfirmationNotice::End(bool Confirmed)
     }
 }
 
-bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
-                   const AnsiString& Setting)
+void TConfirmationNotice::Owed(const AnsiString& Notice)
+{
+    TStatusBar* bar = LCRForm->StatusBar;
+    if (!bar)
+        return;
+    TSequenceNotice* sequence = TSequenceNotice::Running();
+    if (FSetting && sequence && (FShown.empty() ? sequence->Stands() : FSequenceStood))
+        sequence->NotConfirmed(Notice);
+    else
+        bar->SetSimpleText(Notice);
+}
+
+namespace {
+
+// SendAndVerify of Setting; Resend: it was owed and goes out again now that the instrument
+// answers, behind no other owed setting.
+bool VerifySetting(const TOwedSetting& Setting, bool Resend)
 {
     TLCRForm* f = LCRForm;
+    const AnsiString& Command = Setting.Command;
+    const AnsiString& Query = Setting.Query;
+    const AnsiString& Expected = Setting.Expected;
     // Off line: one notice, then nothing more to try.
     if (!f->LCRCom->Active()) {
         SendCommand(Command);
         return false;
     }
+    // What is owed from before goes out first: the instrument takes the settings in the
+    // order the program chose them.
+    if (!Resend)
+        SendOwedSettings();
     // Before the polling is looked at: taking a run's reading may end its polling.
     TakeOwedRunReplies();
+    const std::uint64_t began = GetTickCount64();
     TPollingResume resume;
     if (f->LCRTimer->Enabled() && !IsFetchQuery(Command)) {
         f->VerifyBusy = true;
@@ -584,59 +637,127 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
 
     const bool joined = !IsSeparateQuery(Query);
     const AnsiString line = joined ? Command + ";:" + Query : Command;
-    // A setting whose read-back cannot go out (the instrument answers nothing behind markers
-    // owed) is not sent alone either, try after try.
-    const auto mayAsk = [&] { return joined || WaitToAsk(Query + "\n"); };
-    bool asked = mayAsk();
-    if (asked)
-        SendCommand(line);
+    // A try goes out only when its read-back can follow it (the instrument answers, no markers
+    // owed): a setting is never sent alone, try after try, into a silence.
+    bool refused = false;
+    bool replied = false;
+    const auto ask = [&] {
+        refused = !WaitToAsk((joined ? line : Query) + "\n") || !SendLine(line);
+        return !refused;
+    };
+    const auto readBack = [&] {
+        if (!joined && !SendLine(Query)) {
+            refused = true;
+            return AnsiString();
+        }
+        const AnsiString reply = ReadReply(Query);
+        replied = replied || !reply.empty();
+        return NormalizedReply(reply, Query);
+    };
+    AnsiString reply;
+    if (ask()) {
+        if (joined) {
+            if (line == "FUNC Z-thr;:FUNC?")
+                Sleep(200);
+            else {
+                if (Query == "FREQ?")
+                    WaitMeasureTime();
+                Sleep(100);
+            }
+        }
+        const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
+            Query == "DISP:PAGE?";
+        if (systemQuery)
+            Wait(800, 400);
+        else if (f->DcrSettlePending && line != "FUNC DCR") {
+            f->DcrSettlePending = false;
+            Wait(800, 400);
+        }
+        reply = readBack();
+    }
     if (!f->LCRCom->Active())
         return false;
-    if (joined) {
-        if (line == "FUNC Z-thr;:FUNC?")
-            Sleep(200);
-        else {
-            if (Query == "FREQ?")
-                WaitMeasureTime();
-            Sleep(100);
-        }
-    }
-    const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
-        Query == "DISP:PAGE?";
-    if (systemQuery)
-        Wait(800, 400);
-    else if (f->DcrSettlePending && line != "FUNC DCR") {
-        f->DcrSettlePending = false;
-        Wait(800, 400);
-    }
-    if (!joined && asked)
-        SendCommand(Query);
-    AnsiString reply = asked ? NormalizedReply(ReadReply(Query), Query) : AnsiString();
 
-    TConfirmationNotice notice(Setting, Command, Query);
+    TConfirmationNotice notice(Setting.Setting, Command, Query);
     // The tries after the first ask what the one before asked: its reply, should it still come,
     // answers them. A new setting's first try is no such try.
     struct TTries {
         ~TTries() { LCRForm->Replies.Retrying({}); }
     } tries;
     f->Replies.Retrying(QueryName(Query));
-    for (int tried = 1; tried < ConfirmTries && !ReadBackMatches(reply, Query, Expected); ++tried) {
+    for (int tried = 1; tried < ConfirmTries && !refused && !ReadBackMatches(reply, Query, Expected); ++tried) {
+        // Only a try that goes out is counted.
+        if (!WaitToAsk((joined ? line : Query) + "\n")) {
+            refused = true;
+            break;
+        }
         notice.Retry(tried + 1);
-        asked = mayAsk();
-        if (asked)
-            SendCommand(line);
+        if (!ask())
+            break;
         if (!f->LCRCom->Active())
             return false;
         if (Query == "FREQ?")
             WaitMeasureTime();
         Wait(400, 200);
-        if (!joined && asked)
-            SendCommand(Query);
-        reply = asked ? NormalizedReply(ReadReply(Query), Query) : AnsiString();
+        reply = readBack();
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
-    notice.End(confirmed);
+    // Nothing answered at all (or it could not go out): whether it reached the instrument is
+    // not known, so it stays owed. An instrument that answered meanwhile but not this setting
+    // did not take it: named as not confirmed.
+    const bool owed = !confirmed && !replied && (refused || f->Replies.LastByteAt() < began);
+    if (owed) {
+        f->OwedSettings.Owe(Setting);
+        // A reading asked before would stand under the setting chosen now.
+        f->Replies.ReadingsNoLongerWanted();
+        notice.Owed(f->OwedSettings.Notice());
+    } else {
+        f->OwedSettings.Taken(Setting.Key());
+        notice.End(confirmed);
+    }
+    f->ShowSettingsOwed();
     return confirmed;
+}
+
+} // namespace
+
+bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
+                   const AnsiString& Setting)
+{
+    return VerifySetting({Command, Query, Expected, Setting}, false);
+}
+
+void WriteSettingLine(const AnsiString& Line)
+{
+    TLCRForm* f = LCRForm;
+    if (WritePort(Line + "\n") || !f->Connected || !f->LCRCom->Active())
+        return;
+    f->OwedSettings.Owe({Line, {}, {}, {}});
+    f->Replies.ReadingsNoLongerWanted();
+    f->ShowSettingsOwed();
+}
+
+bool SendOwedSettings()
+{
+    TLCRForm* f = LCRForm;
+    // Only while the instrument answers: behind markers owed nothing could follow.
+    while (!f->OwedSettings.Empty() && f->Connected && f->LCRCom->Active() &&
+           !f->Replies.Holds(GetTickCount64(), "\n")) {
+        const TOwedSetting s = f->OwedSettings.Settings().front();
+        if (s.Query.empty()) {
+            // A line without read-back: out is all it needs.
+            if (!WaitToAsk(s.Command + "\n") || !WritePort(s.Command + "\n"))
+                break;
+            f->OwedSettings.Taken(s.Key());
+            f->ShowSettingsOwed();
+            Wait(100, 50);
+            continue;
+        }
+        VerifySetting(s, true);
+        if (f->OwedSettings.Owed(s.Key()))
+            break;
+    }
+    return f->OwedSettings.Empty();
 }
 
 AnsiString NormalizeQueryReply(const AnsiString& Reply, const AnsiString& Kind)

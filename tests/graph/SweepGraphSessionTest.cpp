@@ -737,13 +737,15 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
 
     // Terminate during a run, once the first point is triggered: the pending reading still fills
     // its point, no further one starts.
-    const auto clickOnceTriggered = [&](TControl* Button) {
+    const auto clickOnceTriggered = [&](TControl* Button, std::function<void()> Triggered = {}) {
         Sim->ClearTranscript();
         Click(Form->SweepGraphStartBtn);
         ASSERT_TRUE(RunUntil([&] {
             const auto lines = Sim->Lines();
             return std::find(lines.begin(), lines.end(), "TRIG") != lines.end();
         }));
+        if (Triggered)
+            Triggered();
         Click(Button);
     };
     clickOnceTriggered(Form->SweepGraphTerminateBtn);
@@ -754,9 +756,10 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
     EXPECT_EQ(Cell(4, 2), "");
     EXPECT_EQ(Form->SweepPoint, 2);
 
-    // An instrument that stops answering after Terminate: polling gives up.
-    Sim->SetFault(TSimFault::Silence);
-    clickOnceTriggered(Form->SweepGraphTerminateBtn);
+    // An instrument that stops answering once the point is triggered: after Terminate the
+    // polling gives up. (Fallen silent before, it would have the point's settings owed and no
+    // point triggered.)
+    clickOnceTriggered(Form->SweepGraphTerminateBtn, [&] { Sim->SetFault(TSimFault::Silence); });
     EXPECT_TRUE(RunUntil([&] { return !Form->LCRTimer->Enabled(); }));
     Sim->ClearFault(TSimFault::Silence);
 }

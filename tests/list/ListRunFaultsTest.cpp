@@ -3,6 +3,7 @@
 // more, and nothing holds the window longer than a silent read-back.
 #include <random>
 
+#include "components/controls/Voduriz.h"
 #include "main/ExchangeTimes.h"
 #include "list/ListPublic.h"
 #include "platform/forms/StatusBar.h"
@@ -169,4 +170,36 @@ TEST_F(ListRunFaults, StartRightAfterTerminateWaitsForTheOwedReadingNoLongerThan
     Sim->ClearFaults();
     ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
     EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 2);
+}
+
+// An instrument that answers nothing but sends bytes without a line end all the time: the first
+// step's function is tried as it would be outside a run, not held while the bytes keep coming.
+TEST_F(ListRunFaults, AReadBackIsNotWaitedForWhileBytesWithoutALineEndKeepComing)
+{
+    FillAt({1.0, 10.0});
+    Form->MeasListSetupLoopEdit->SetText("1");
+    Sim->SetFault(TSimFault::Silence);
+    Sim->ClearTranscript();
+    const std::uint64_t started = ClockMilliseconds();
+    std::uint64_t junkAt = started;
+    const auto junk = [&] {
+        for (; junkAt <= ClockMilliseconds() && ClockMilliseconds() < started + 60000; junkAt += 100)
+            Sim->SendRaw("####################");
+    };
+    RecordProgramWaits(junk);
+    const auto tries = [&] {
+        const std::vector<AnsiString> lines = Sim->Lines();
+        return std::count(lines.begin(), lines.end(), AnsiString("FUNC Z-D;:FUNC?"));
+    };
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] {
+        junk();
+        return tries() >= 5 || ClockMilliseconds() >= started + 60000;
+    }, 60000));
+    EXPECT_EQ(tries(), 5);
+    EXPECT_LT(ClockMilliseconds() - started, 30000u) << "the tries held while the bytes came";
+    RecordProgramWaits();
+    Sim->ClearFaults();
+    ClickButton(Form->ListMeasTerminateBtn);
+    EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
 }

@@ -54,12 +54,13 @@ TEST_F(ListTerminal, AQueryTypedWhileAStepsReadingIsOwedIsAnsweredInTheReplyBox)
 
 // Through a run at a slow instrument the reply box holds the latest step's reading once, as its
 // first line, and below it what the user's own query got: also when the user clicks Receive as
-// a step's reading comes in (the reading stays the run's, asked once), and when the query is one
-// the instrument ignores (no reading is its reply).
+// a step's reading comes in (the reading stays the run's, asked once; the box is what came, so
+// a reply that came before the click is gone with it), and when the query is one the instrument
+// ignores (no reading is its reply).
 TEST_F(ListTerminal, TheReplyBoxHoldsOneReadingFirstAndTheTypedReplyBelowIt)
 {
     const struct { const char* Query; const char* Reply; bool Receive; } cases[] = {
-        {"", "", true}, {"FREQ?", "+1.00000e+03", true}, {"SYST:FOO?", "", false}};
+        {"", "", true}, {"FREQ?", "", true}, {"FREQ?", "+1.00000e+03", false}, {"SYST:FOO?", "", false}};
     const int steps = 4;
     FillSteps({KHzStep("1", "1.000"), KHzStep("2", "1.000"), KHzStep("3", "1.000"), KHzStep("4", "1.000")});
     Form->MeasListSetupLoopEdit->SetText("1");

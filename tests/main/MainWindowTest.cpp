@@ -1,5 +1,6 @@
 // Start, connection, the command exchange, going off line, the terminal strip and shut-down.
 #include <algorithm>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -579,6 +580,20 @@ TEST_F(MainWindowFixture, TerminalStripSendsTypedLinesAndShowsReplies)
 
     TestInput::Click(Form->SendClearBtn);
     EXPECT_EQ(Form->mReceive->Text(), "");
+    TestInput::Click(Form->btnReceive);
+    EXPECT_EQ(Form->mReceive->Text(), "");
+
+    // Receive: what waits at the port replaces the box, and with nothing waiting the box empties.
+    TestInput::Click(Form->btnSend);
+    ASSERT_TRUE(RunUntil([&] { return !Form->mReceive->Text().empty(); }));
+    Sim->SendRaw("+1.23450e+03\n");
+    // Waiting at the port: the window's loop not run, which would take it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Form->LCRCom->ReadBufUsed() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(Form->LCRCom->ReadBufUsed(), 0);
+    TestInput::Click(Form->btnReceive);
+    EXPECT_EQ(MemoLines(Form->mReceive->Text()), std::vector<AnsiString>{"+1.23450e+03"});
     TestInput::Click(Form->btnReceive);
     EXPECT_EQ(Form->mReceive->Text(), "");
 }

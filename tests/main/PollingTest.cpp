@@ -716,7 +716,9 @@ TEST_F(Polling, ASettingOnAnInstrumentFallenSilentHoldsTheWindowOnlyForItsTries)
     // The five tries and their fixed waits (1.6-2 s), not the owed reading's time on top; a
     // loaded machine's delays count twentyfold on the test's clock.
     EXPECT_LE(held, 4000u);
-    EXPECT_EQ(Form->UnconfirmedNotice, " The instrument did not confirm the frequency (FREQ 10.00k) ");
+    // Nothing answered: the setting is owed, not refused, and the bar says what waits.
+    EXPECT_EQ(Form->UnconfirmedNotice, "");
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument does not answer: FREQ 10.00k goes out when it does ");
     RecordProperty("held_ms", std::to_string(held));
 }
 

@@ -278,6 +278,34 @@ bool TInstrumentSim::HungUp() const
     return FHungUp;
 }
 
+void TInstrumentSim::SetCut(bool cut)
+{
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        if (FCut == cut)
+            return;
+        FCut = cut;
+        // The rest of a line under way as the cable went or came back is no line of its own.
+        FSkipLine = !FInput.empty();
+        FInput.clear();
+        if (cut)
+            FOutput.clear();
+    }
+    WakeThread();
+}
+
+bool TInstrumentSim::Cut() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FCut;
+}
+
+std::vector<AnsiString> TInstrumentSim::LinesLostInCut() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return {FLostInCut.begin(), FLostInCut.end()};
+}
+
 bool TInstrumentSim::SetDsr(bool on)
 {
     std::lock_guard<std::mutex> lock(FLock);
@@ -324,6 +352,28 @@ void TInstrumentSim::TakeLine(const AnsiString& line, std::vector<AnsiString>& l
 // Called with FLock held.
 void TInstrumentSim::TakeInput(const char* data, size_t size, std::vector<AnsiString>& log)
 {
+    if (FCut) {
+        // Nothing reaches the instrument; the lines are kept aside for the tests.
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] != '\n') {
+                FInput += data[i];
+                continue;
+            }
+            if (!FSkipLine) {
+                if (!FInput.empty() && FInput.back() == '\r')
+                    FInput.pop_back();
+                FLostInCut.push_back(FInput);
+                if (FLostInCut.size() > kSimTranscriptLines)
+                    FLostInCut.pop_front();
+                log.push_back("<< (cut) " + EscapeSimText(FInput));
+            }
+            FSkipLine = false;
+            FInput.clear();
+        }
+        if (FInput.size() > kSimMaxLine)
+            FInput.clear();
+        return;
+    }
     FInput.append(data, size);
     size_t lf;
     while ((lf = FInput.find('\n')) != AnsiString::npos) {
@@ -415,7 +465,9 @@ void TInstrumentSim::Run()
             std::lock_guard<std::mutex> lock(FLock);
             const TSimTime now = std::max(TSimClock::now(), FHorizon);
             while (!FOutput.empty() && FOutput.front().Due <= now) {
-                due.push_back(FOutput.front().Bytes);
+                // Replies due while the cable is out are lost on it.
+                if (!FCut)
+                    due.push_back(FOutput.front().Bytes);
                 FOutput.pop_front();
             }
         }

@@ -112,6 +112,13 @@ public:
     // The DSR line the program sees, on an in-memory line (false on a pseudo-terminal, which
     // has no modem lines).
     bool SetDsr(bool on);
+    // The cable pulled (true) and plugged back (false): while cut, nothing crosses either way.
+    // What the program writes meanwhile never reaches the instrument, and replies due meanwhile
+    // are lost; the instrument keeps its settings.
+    void SetCut(bool cut);
+    bool Cut() const;
+    // The lines the program wrote into the cut, in order (the latest kSimTranscriptLines).
+    std::vector<AnsiString> LinesLostInCut() const;
 
     // Called from the simulator's thread with "<< line" for each line received and
     // ">> bytes" for each piece sent (line ends and other control characters escaped).
@@ -155,6 +162,8 @@ private:
     bool FStop = false;
     bool FHangUpRequested = false;
     bool FHungUp = false;
+    bool FCut = false;
+    std::deque<AnsiString> FLostInCut;
     bool FSettling = false;                     // our hook is the clock's settle hook
     std::atomic<int> FSettleMisses{0};
     bool FActive = false;                       // the thread is between waits

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "platform/core/Exceptions.h"
 #include "tools/instrument-sim/InstrumentSim.h"
@@ -34,7 +35,10 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGUSR1 pulls the cable out and plugs it back in, turn about.
+    sigset_t waited = stopSignals;
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     TInstrumentSim sim(options);
     sim.SetFaultSettings(args.FaultSettings);
@@ -54,12 +58,27 @@ int main(int argc, char** argv)
     }
     std::printf("zorvane-sim: %s listening on %s as COM%d (%s)\n", options.Model.c_str(), sim.SlavePath().c_str(),
                 port, sim.PortLink().c_str());
-    std::printf("zorvane-sim: Ctrl+C ends it\n");
+    std::printf("zorvane-sim: Ctrl+C ends it; kill -USR1 %d pulls the cable out and plugs it back\n",
+                static_cast<int>(getpid()));
     std::fflush(stdout);
+    // Waits for a signal that ends the wait; the cable's signal is taken on the way. -1: time out.
+    const auto waitSignal = [&](const timespec* wait) {
+        for (;;) {
+            const int sig = wait ? sigtimedwait(&waited, nullptr, wait) : [&] {
+                int s = 0;
+                return sigwait(&waited, &s) == 0 ? s : -1;
+            }();
+            if (sig != SIGUSR1)
+                return sig;
+            sim.SetCut(!sim.Cut());
+            std::printf("zorvane-sim: cable %s\n", sim.Cut() ? "pulled out" : "plugged back in");
+            std::fflush(stdout);
+        }
+    };
 
     if (args.HangUpAfterSeconds > 0) {
         const timespec wait{args.HangUpAfterSeconds, 0};
-        if (sigtimedwait(&stopSignals, nullptr, &wait) < 0) {
+        if (waitSignal(&wait) < 0) {
             sim.HangUp();
             std::printf("zorvane-sim: hung up after %d s; Ctrl+C ends it\n", args.HangUpAfterSeconds);
             std::fflush(stdout);
@@ -69,8 +88,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    waitSignal(nullptr);
     sim.Stop();  // takes the link away
     std::printf("zorvane-sim: stopped\n");
     return 0;

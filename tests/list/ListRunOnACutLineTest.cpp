@@ -1,0 +1,111 @@
+// A list run started with the cable pulled out (nothing reaches the instrument, nothing comes
+// back), the instrument left at another frequency and level typed at the terminal strip: no
+// step is measured under a setting the instrument never took. Once the cable is back within a
+// step's minute every step is measured at its own setting; a step that waits longer is left
+// unmeasured and named, and the steps after it are measured at theirs.
+#include <algorithm>
+
+#include "components/controls/Voduriz.h"
+#include "list/ListPublic.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/list/ListTestSupport.h"
+#include "tests/support/SlowReadings.h"
+#include "tools/instrument-sim/InstrumentState.h"
+
+class ListRunOnACutLine : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        ConnectForRun(false);
+    }
+    // A line typed at the terminal strip and sent, as the user sends it.
+    void SendTyped(const AnsiString& Line)
+    {
+        const size_t from = Sim->LineCount();
+        TypeIntoStrip(Line);
+        TestInput::Click(Form->btnSend);
+        ASSERT_TRUE(RunUntil([&] { return Sim->WaitForLine(Line, 0, from); })) << Line;
+    }
+};
+
+TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
+{
+    const std::vector<double> kHz{1.0, 10.0, 34.0, 67.44, 100.0};
+    std::vector<std::vector<AnsiString>> rows;
+    for (size_t k = 0; k < kHz.size(); ++k)
+        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
+    // CutMs: how long the cable is out from the Start on; Unmeasured: whether a step waits
+    // longer than its minute for it.
+    const struct { std::uint64_t CutMs; bool Unmeasured; } cases[] = {{35000, false}, {150000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cable out for " + std::to_string(c.CutMs) + " ms");
+        FillSteps(rows);
+        Form->MeasListSetupLoopEdit->SetText("1");
+        SendTyped("FREQ 50k");
+        SendTyped("LEV:VOLT 0.5");
+        ASSERT_DOUBLE_EQ(Sim->State().LevelVolt, 0.5);
+        Sim->ClearTranscript();
+
+        // The polling's timer ticks at real time: on the usual test clock it ticks only every
+        // 2 program s, coarser than the markers' pace on a silent line.
+        SetClockSpeed(4);
+        Sim->SetCut(true);
+        const std::uint64_t from = ClockMilliseconds();
+        std::uint64_t back = 0;
+        // The cable goes back in when due, whether the program waits for it in the Start
+        // click or later.
+        const auto plugBackWhenDue = [&] {
+            if (back == 0 && ClockMilliseconds() >= from + c.CutMs) {
+                Sim->SetCut(false);
+                back = ClockMilliseconds();
+            }
+        };
+        RecordProgramWaits(plugBackWhenDue);
+        ClickButton(Form->ListMeasStartBtn);
+        ASSERT_TRUE(RunUntil([&] {
+            plugBackWhenDue();
+            return back != 0 && Form->TestIdle && !Form->LCRTimer->Enabled();
+        }, 120000)) << "the run did not end; status:" << Form->StatusBar->SimpleText();
+        RecordProgramWaits();
+        SetClockSpeed(kTestClockSpeed);
+
+        // What the user keeps: every measured record holds its own step's reading, and the
+        // instrument ends at the last step's setting, not at what was typed.
+        const AnsiString file = ListTestFolder("cut-line") + "result" + std::to_string(c.CutMs) + ".txt";
+        WriteListMeasResultFile(file);
+        std::vector<double> stepKHz;
+        for (const auto& step : rows)
+            stepKHz.push_back(std::stod(step[3]));
+        const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), stepKHz);
+        EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
+        if (c.Unmeasured) {
+            EXPECT_LT(saved.Measured, static_cast<int>(kHz.size()));
+            EXPECT_GT(saved.Measured, 0) << "the steps after the cable came back";
+        } else {
+            EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << Form->StatusBar->SimpleText();
+        }
+        const TInstrumentState state = Sim->State();
+        EXPECT_DOUBLE_EQ(state.LevelVolt, 1.0) << "the step's level never reached the instrument";
+        EXPECT_DOUBLE_EQ(state.Frequency, 100000.0);
+        // Every TRIG the instrument took came after the step's level and frequency.
+        long triggers = 0;
+        bool levelSet = false;
+        for (const AnsiString& line : Sim->Lines()) {
+            levelSet = levelSet || line == "LEV:VOLT 1.00;:VOLT?";
+            if (line == "TRIG") {
+                ++triggers;
+                EXPECT_TRUE(levelSet) << "a step triggered before its level went out";
+            }
+        }
+        EXPECT_EQ(triggers, saved.Measured);
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+        EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+        if (c.Unmeasured) {
+            EXPECT_NE(bar.find("left unmeasured"), AnsiString::npos) << bar;
+        }
+        Sim->ClearFaults();
+    }
+}

@@ -1,0 +1,143 @@
+// The cable pulled out while the measurement display polls, a function and a frequency chosen
+// with the panel's keys meanwhile, the cable plugged back: nothing reached the instrument, so
+// both go out again before the display shows a reading under them, and the status bar says the
+// instrument does not answer rather than counting tries that never went out.
+#include <algorithm>
+#include <map>
+
+#include "components/controls/Owdesign.h"
+#include "components/controls/Voduriz.h"
+#include "platform/forms/Memo.h"
+#include "platform/forms/StaticText.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Timer.h"
+#include "tests/main/MainTestSupport.h"
+#include "tools/instrument-sim/InstrumentState.h"
+
+namespace {
+
+using Lines = std::vector<AnsiString>;
+
+// The polling's timer ticks at real time: on the usual test clock it would tick only every
+// 2 program s, coarser than the markers' pace on a silent line.
+constexpr double kTimerPaceClockSpeed = 4;
+
+// The number a value field shows, before its prefix and unit.
+double ShownNumber(const AnsiString& Text)
+{
+    return std::stod(Text);
+}
+
+// How many of Lines start with Head.
+long Starting(const Lines& L, const AnsiString& Head)
+{
+    return static_cast<long>(std::count_if(L.begin(), L.end(), [&](const AnsiString& l) { return l.rfind(Head, 0) == 0; }));
+}
+
+} // namespace
+
+class CutLine : public MainWindowFixture {
+protected:
+    void Click(TControl* Key)
+    {
+        TestInput::Click(Key);
+        TestInput::ProcessEvents();
+    }
+    void SoftKey(int N)
+    {
+        TOwBitmapButton* keys[5] = {Form->View1Btn, Form->View2Btn, Form->View3Btn, Form->View4Btn, Form->View5Btn};
+        Click(keys[N - 1]);
+    }
+    void Digits(const char* Text)
+    {
+        TOwBitmapButton* digits[10] = {Form->ZeroBtn, Form->OneBtn, Form->TwoBtn, Form->ThreeBtn, Form->FourBtn,
+            Form->FiveBtn, Form->SixBtn, Form->SevenBtn, Form->EightBtn, Form->NineBtn};
+        for (const char* c = Text; *c; ++c)
+            Click(digits[*c - '0']);
+    }
+    // Runs the window for Ms of program time, looking at it at every wait of the program too.
+    void RunProgramMs(std::uint64_t Ms, const std::function<void()>& Look)
+    {
+        const std::uint64_t until = ClockMilliseconds() + Ms;
+        RunUntil([&] {
+            Look();
+            return ClockMilliseconds() >= until;
+        }, 120000);
+    }
+};
+
+TEST_F(CutLine, SettingsChosenOnTheDisplayGoOutWhenTheCableIsBackBeforeAnyReadingIsShown)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    Click(Form->PowerBtn);
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); })) << "no reading after POWER";
+    ASSERT_EQ(Form->MeasFunction, 2) << "POWER leaves Cs-D";
+    SetClockSpeed(kTimerPaceClockSpeed);
+
+    // What the user sees while the cable is out: the bar's texts, and any reading shown.
+    std::vector<AnsiString> bars;
+    bool readingShown = false;
+    const auto look = [&] {
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        if (bars.empty() || bars.back() != bar)
+            bars.push_back(bar);
+        readingShown = readingShown || !Form->PrimaryEdit->GetText().empty() || !Form->SecondEdit->GetText().empty();
+    };
+    RecordProgramWaits(look);
+    Sim->SetCut(true);
+    const size_t before = Sim->LineCount();
+    Click(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    SoftKey(1); // Cs-Rs
+    Click(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 2);
+    Digits("10");
+    SoftKey(2); // kHz
+    RunProgramMs(20000, look);
+    EXPECT_EQ(Sim->LineCount(), before) << "the cable took something";
+    EXPECT_FALSE(readingShown) << "a reading shown under Cs-Rs at 10 kHz before the instrument had them";
+    EXPECT_EQ(Form->MeasDispFreqLab->Caption(), " 10.00 kHz");
+    const AnsiString cutBar = Form->StatusBar->SimpleText();
+    EXPECT_NE(cutBar.find("The instrument does not answer: FUNC Cs-Rs"), AnsiString::npos) << cutBar;
+    // Only a try that went out is counted; nothing is called unconfirmed.
+    const Lines lost = Sim->LinesLostInCut();
+    std::map<AnsiString, long> sent{{"FUNC Cs-Rs", Starting(lost, "FUNC Cs-Rs")}, {"FREQ ", Starting(lost, "FREQ ")}};
+    for (const AnsiString& bar : bars) {
+        EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+        const size_t at = bar.find(": try ");
+        if (at == AnsiString::npos)
+            continue;
+        const int tried = std::stoi(bar.substr(at + 6));
+        for (const auto& [head, count] : sent) {
+            if (bar.find("(" + head) != AnsiString::npos) {
+                EXPECT_LE(tried, count) << bar << ": only " << count << " went out";
+            }
+        }
+    }
+
+    // The cable back: Cs-Rs and 10 kHz go out, confirmed, before the next reading is asked.
+    const size_t back = Sim->LineCount();
+    Sim->SetCut(false);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+        << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
+    RecordProgramWaits();
+    const Lines all = Sim->Lines();
+    const Lines after(all.begin() + static_cast<long>(back), all.end());
+    const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+    const auto function = std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?");
+    const auto frequency = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FREQ 10", 0) == 0; });
+    EXPECT_LT(function, firstFetch) << "Cs-Rs not sent before the next reading";
+    EXPECT_LT(frequency, firstFetch) << "10 kHz not sent before the next reading";
+    EXPECT_LT(function, frequency) << "sent in another order than chosen";
+    const TInstrumentState state = Sim->State();
+    EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
+    EXPECT_DOUBLE_EQ(state.Frequency, 10000.0);
+    // Rs of the part (2 ohm in series), not D (0.0126 at 10 kHz) under the Rs label.
+    EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+    EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+}
