@@ -36,11 +36,13 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
     std::vector<std::vector<AnsiString>> rows;
     for (size_t k = 0; k < kHz.size(); ++k)
         rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
-    // CutMs: how long the cable is out from the Start on; Unmeasured: whether a step waits
-    // longer than its minute for it.
-    const struct { std::uint64_t CutMs; bool Unmeasured; } cases[] = {{35000, false}, {150000, true}};
+    // BeforeMs: how long the cable is out before Start; CutMs: from the Start on; Unmeasured:
+    // whether a step waits longer than its minute for it.
+    const struct { std::uint64_t BeforeMs; std::uint64_t CutMs; bool Unmeasured; } cases[] = {
+        {0, 35000, false}, {30000, 35000, false}, {0, 150000, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("cable out for " + std::to_string(c.CutMs) + " ms");
+        SCOPED_TRACE("cable out " + std::to_string(c.BeforeMs) + " ms before Start and " + std::to_string(c.CutMs) +
+            " ms after");
         FillSteps(rows);
         Form->MeasListSetupLoopEdit->SetText("1");
         SendTyped("FREQ 50k");
@@ -52,6 +54,8 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         // 2 program s, coarser than the markers' pace on a silent line.
         SetClockSpeed(4);
         Sim->SetCut(true);
+        const std::uint64_t pulled = ClockMilliseconds();
+        RunUntil([&] { return ClockMilliseconds() >= pulled + c.BeforeMs; }, 60000);
         const std::uint64_t from = ClockMilliseconds();
         std::uint64_t back = 0;
         // The cable goes back in when due, whether the program waits for it in the Start
