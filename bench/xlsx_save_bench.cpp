@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <xlsxwriter.h>
 
 #include "bench/BenchSupport.h"
@@ -388,5 +392,145 @@ void BM_XlsxSaveBesideDoublingNameChain(benchmark::State& state)
     state.counters["kept"] = kept ? 1 : 0;
 }
 BENCHMARK(BM_XlsxSaveBesideDoublingNameChain)->Iterations(2)->Unit(benchmark::kSecond);
+
+} // namespace
+
+// One cell (A1 of sheet Run) saved into a workbook whose B1 sums a FILTER of it, a function the
+// spreadsheet program lacks, beside plain formulas reading A1 on both sheets: argument 0, a
+// chain of formulas alternating between the two sheets from B1, each catching the error of the
+// one before (IFERROR(...,-1)+1), of the second argument's hops; argument 1, that many formulas
+// on the other sheet each catching B1's error. The whole save with the spreadsheet program's
+// start. kept is 1 where the plain formulas store their new results, none 1 where no formula of
+// the chain or readers stores one (each would store what the program falls back to).
+namespace {
+
+constexpr int kLongChain = 0, kFilterReaders = 1;
+
+// The formula element of cell Ref, with a stored result of 0 that the save must replace.
+std::string FormulaCell(const std::string& Ref, const std::string& Formula)
+{
+    return "<c r=\"" + Ref + "\"><f>" + Formula + "</f><v>0</v></c>";
+}
+
+// The sheet part of cells, each an element given with its row.
+std::string SheetPart(const std::map<int, std::string>& Rows)
+{
+    std::string data;
+    for (const auto& [row, cells] : Rows)
+        data += "<row r=\"" + std::to_string(row) + "\">" + cells + "</row>";
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + data +
+        "</sheetData></worksheet>";
+}
+
+// The book for the kind and count, made once; "" where it cannot be made. Also the cells of
+// the chain or the readers, as (sheet index, row, column) from 1.
+std::string FilterBook(int Kind, int Count, std::vector<std::array<int, 3>>& Cells)
+{
+    std::map<int, std::string> run, other;
+    run[1] = "<c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>" +
+        FormulaCell("B1", "SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\"))") + FormulaCell("C1", "LEN(A1)") +
+        FormulaCell("D1", "C1*2");
+    other[1] = FormulaCell("B1", "Run!D1*2");
+    Cells.clear();
+    std::string previous = "Run!B1";
+    for (int i = 1; i <= Count; ++i) {
+        const std::string n = std::to_string(i + 1);
+        if (Kind == kFilterReaders) {
+            other[i + 1] += FormulaCell("A" + n, "IFERROR(Run!$B$1,-1)+" + n);
+            Cells.push_back({1, i + 1, 1});
+        } else if (i % 2) {
+            other[i + 1] += FormulaCell("A" + n, "IFERROR(" + previous + ",-1)+1");
+            previous = "Other!A" + n;
+            Cells.push_back({1, i + 1, 1});
+        } else {
+            run[i + 1] += FormulaCell("E" + n, "IFERROR(" + previous + ",-1)+1");
+            previous = "Run!E" + n;
+            Cells.push_back({0, i + 1, 5});
+        }
+    }
+    const std::string file =
+        BenchFolder() + "/filter-" + std::to_string(Kind) + "-" + std::to_string(Count) + ".xlsx";
+    if (std::filesystem::exists(file))
+        return file;
+    const std::string type = "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const std::string rel = "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string members[][2] = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+         "PartName=\"/xl/workbook.xml\" " +
+             type + "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" " + type +
+             "worksheet+xml\"/><Override PartName=\"/xl/worksheets/sheet2.xml\" " + type + "worksheet+xml\"/></Types>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
+                            "officeDocument\" Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"Run\" "
+         "sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
+             "worksheet\" Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>" + rel +
+             "worksheet\" Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", SheetPart(run)},
+        {"xl/worksheets/sheet2.xml", SheetPart(other)}};
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const auto& m : members)
+        zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
+    return z && zip_close(z) == 0 ? file : "";
+}
+
+void BM_XlsxSaveBesideFilterAcrossSheets(benchmark::State& state)
+{
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        state.SkipWithError("LibreOffice is not installed (scripts/setup.sh installs it)");
+        return;
+    }
+    std::vector<std::array<int, 3>> cells;
+    const std::string book = FilterBook(int(state.range(0)), int(state.range(1)), cells);
+    if (book.empty()) {
+        state.SkipWithError("the book cannot be made");
+        return;
+    }
+    const std::string file = BenchFolder() + "/filter-saved.xlsx";
+    bool kept = true, none = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(book, file, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        try {
+            WriteWorkbookRange(file, "Run", {{"new"}});
+        } catch (const ESpreadsheetError& e) {
+            state.SkipWithError(e.Message().c_str());
+            return;
+        }
+        state.PauseTiming();
+        const TWorkbook saved = ReadXlsx(file);
+        auto number = [&](int Sheet, int Row, int Col) -> std::optional<double> {
+            const auto& on = saved.Sheets.at(size_t(Sheet)).Cells;
+            const auto at = on.find({Row, Col});
+            if (at == on.end() || at->second.Kind != TSheetCell::ckNumber)
+                return std::nullopt;
+            return at->second.Number;
+        };
+        kept = kept && number(0, 1, 3) == 3.0 && number(0, 1, 4) == 6.0 && number(1, 1, 2) == 12.0;
+        for (const auto& [sheet, row, col] : cells)
+            none = none && !number(sheet, row, col);
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = kept ? 1 : 0;
+    state.counters["none"] = none ? 1 : 0;
+}
+BENCHMARK(BM_XlsxSaveBesideFilterAcrossSheets)
+    ->ArgNames({"kind", "count"})
+    ->Args({kLongChain, 100})
+    ->Args({kLongChain, 300})
+    ->Args({kLongChain, 1000})
+    ->Args({kFilterReaders, 1000})
+    ->Args({kFilterReaders, 3000})
+    ->Args({kFilterReaders, 10000})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

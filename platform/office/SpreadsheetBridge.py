@@ -10,8 +10,9 @@
 #   result's kind ("n" a number, "b" a Boolean as 0 or 1, "str" a text, "e" an error, "" none) and
 #   its text, separated by a tab, into the output file. A result the program cannot compute for
 #   want of a function it does not know, in the formula, a name it reads or a cell it reads at any
-#   depth, is none, whatever it gives instead; so is one past its own limits. The job file: a line
-#   per cell, the sheet's name, a tab and the cell's name ("D4").
+#   depth, is none, whatever it gives instead; so is one past its own limits, and one not read
+#   within RESULTS_SECONDS. The job file: a line per cell, the sheet's name, a tab and the cell's
+#   name ("D4").
 #
 # Arguments: soffice, profile URL, pipe name, workbook, output file, job file, the folder for the
 # program's own temporary files (the save's work folder, which goes whole after the save) and the
@@ -20,6 +21,7 @@
 # Exit codes: 0 done, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
 # workbook cannot take the texts (the last line says why), 5 the range holds a locked cell of a
 # protected sheet (the last line is its row and column, from 1; the program says it in its words).
+import bisect
 import os
 import re
 import subprocess
@@ -36,6 +38,11 @@ except ImportError as e:
     sys.exit(3)
 
 CONNECT_SECONDS = 90
+# The save stops the bridge two minutes after its start (RunMs in SpreadsheetBridge_p.h) and then
+# keeps none of its results: those not read within RESULTS_SECONDS are given as none, so that the
+# ones read by then are kept, and the program has until END_SECONDS to end.
+STARTED = time.monotonic()
+RESULTS_SECONDS, END_SECONDS = 100, 115
 
 # The program runs in one language whoever saves: it writes number formats and texts in the
 # language of its locale, so that one of the user's would rewrite those of every sheet.
@@ -50,6 +57,14 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 NUMBER_RESULTS, TEXT_RESULTS = 1, 2  # com.sun.star.sheet.FormulaResult
 CONTENTS = 1 | 2 | 4 | 16  # com.sun.star.sheet.CellFlags: values, dates, texts, formulas (not notes)
 FORMULAS, NOTES = 16, 8
+
+
+class Late(Exception):
+    """The time for reading results is over."""
+
+
+def late():
+    return time.monotonic() - STARTED > RESULTS_SECONDS
 
 
 def fail(why):
@@ -372,9 +387,27 @@ COLUMN_RELATIVE, COLUMN_DELETED, ROW_RELATIVE, ROW_DELETED, SHEET_RELATIVE, SHEE
 SINGLE, COMPLEX = "com.sun.star.sheet.SingleReference", "com.sun.star.sheet.ComplexReference"
 # Places of the special tokens in their group (com.sun.star.sheet.FormulaMapGroupSpecialOffset).
 NAME_TOKEN, BAD_TOKEN, SPACES_TOKEN, WHITESPACE_TOKEN = 4, 7, 8, 13
-LOOKED_AT = 500
-# Below this many formulas their tokens cost fewer calls than asking what they read, halved.
-FEW_FORMULAS = 4
+NAME_DATA = "com.sun.star.sheet.NameToken"  # of a name's token, and of a table's
+# The parts of a table that a structured reference names (Table1[[#Headers],[Wert]]).
+TABLE_ITEMS = ("#ALL", "#HEADERS", "#DATA", "#TOTALS", "#THIS ROW")
+# A sheet's formulas are read a box at a time: nearby ranges of them share a box while it holds
+# at most twice their cells and SPARE_CELLS besides, and no box holds more than BOX_CELLS.
+SPARE_CELLS, BOX_CELLS = 4096, 1 << 18
+# The program parses at most 8,192 tokens at once, and a formula has no more tokens than
+# characters: formulas are parsed joined, up to this many characters in one call.
+PARSED_CHARACTERS = 6000
+# A formula's text that may name only cells, columns and rows outright, its texts taken out; its
+# terms, each with the bracket that makes it a call; a reference's part, as $Data.$B$2, B, or 2.
+STRING = re.compile(r"\"(?:[^\"]|\"\")*\"")
+PLAIN_TEXT = re.compile(r"[A-Za-z0-9_$.:;()+\-*/^&=<>%,\s]*")
+TERM = re.compile(r"([A-Za-z0-9_$.:]+)(\s*\()?")
+PART = re.compile(r"(?:\$?([A-Za-z_][A-Za-z0-9_]*)\.)?\$?([A-Z]{1,3})?\$?([0-9]+)?")
+LAST_COLUMN, LAST_ROW = 16383, 1048575
+# An area of at most this many cells is looked at cell by cell, a larger one as a whole.
+FEW_CELLS = 64
+# A bad token is a word the program reads as no name of its own: one called as a function holds
+# what it does not know for sure; another may be how a text shows a reference to a deleted cell.
+CALLED, WORD = 2, 1
 PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
 # A formula's text as the program gives it: its texts and quoted sheet names ('a b'.A1), which
 # show nothing of what it reads; the characters of references, numbers and operators; its
@@ -383,32 +416,36 @@ QUOTED = re.compile(r"\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'(?=\.)")
 ODD = re.compile(r"[^A-Za-z0-9_\s$.:;()+\-*/^&=<>%,{}|~?\\]")
 WORD = re.compile(r"([\w.\\?]+)(\s*\()?")
 NUMBER = re.compile(r"[0-9]*\.?[0-9]+(?:E[0-9]*)?|[0-9]+\.", re.IGNORECASE)
-# Another sheet's cell, column or row as the program shows it after the sheet's name ($Data.B2).
-SHEET_REFERENCE = re.compile(r"\.\$?(?:[A-Za-z]{1,3}\$?[0-9]|[A-Za-z]{1,3}:|[0-9]+:)")
 
 
-def blocks(cells):
-    """The cells (column, row) as blocks [first column, first row, last column, last row]: their
-    runs down the columns, those of the same rows side by side as one."""
-    out, ending = [], {}
-    for col, first, last in strips(cells):
-        at = ending.get((first, last))
-        if at is not None and out[at][2] == col - 1:
-            out[at][2] = col
-        else:
-            ending[first, last] = len(out)
-            out.append([col, first, col, last])
-    return out
+def boxes(ranges):
+    """The ranges (first column, first row, last column, last row) of a sheet's formulas as boxes
+    to read at once, each with the ranges it holds. Formulas scattered over rows, as a chain
+    between sheets leaves them, are as many ranges: read one by one, each would be a call."""
+    pieces = []
+    for c1, r1, c2, r2 in ranges:
+        step = max(1, BOX_CELLS // (c2 - c1 + 1))
+        pieces += [(c1, r, c2, min(r + step - 1, r2)) for r in range(r1, r2 + 1, step)]
+    out = []
+    for piece in sorted(pieces, key=lambda a: (a[1], a[0])):
+        c1, r1, c2, r2 = piece
+        cells = (c2 - c1 + 1) * (r2 - r1 + 1)
+        if out:
+            (b1, s1, b2, s2), held, count = out[-1]
+            box = (min(b1, c1), s1, max(b2, c2), max(s2, r2))
+            if (box[2] - box[0] + 1) * (box[3] - box[1] + 1) <= min(2 * (count + cells) + SPARE_CELLS, BOX_CELLS):
+                held.append(piece)
+                out[-1] = (box, held, count + cells)
+                continue
+        out.append((piece, [piece], cells))
+    return [(box, held) for box, held, _ in out]
 
 
-def cells_in(addresses):
-    """The cells (column, row) of the program's range addresses (each of whose fields is slow to
-    read: read once)."""
-    cells = set()
-    for at in addresses:
-        c1, r1, c2, r2 = at.StartColumn, at.StartRow, at.EndColumn, at.EndRow
-        cells.update((col, row) for row in range(r1, r2 + 1) for col in range(c1, c2 + 1))
-    return cells
+def bare(formula):
+    """The formula's text without its "=", or the braces of an array formula."""
+    if formula.startswith("{=") and formula.endswith("}"):
+        return formula[2:-1]
+    return formula[1:] if formula.startswith("=") else formula
 
 
 def place(ref, sheet, col, row):
@@ -421,20 +458,38 @@ def place(ref, sheet, col, row):
             row + ref.RelativeRow if ref.Flags & ROW_RELATIVE else ref.Row)
 
 
-def touches(area, cells):
-    """Whether the area (first sheet, first column, first row, last sheet, last column, last row)
-    holds one of the cells, by sheet {sheet: {(column, row)}}; each looked at over the fewer of
-    its cells and theirs."""
-    s1, c1, r1, s2, c2, r2 = area
-    for on in (cells.get(s) for s in range(s1, s2 + 1)):
-        if not on:
-            continue
-        if (c2 - c1 + 1) * (r2 - r1 + 1) <= len(on):
-            if any((c, r) in on for c in range(c1, c2 + 1) for r in range(r1, r2 + 1)):
-                return True
-        elif any(c1 <= c <= c2 and r1 <= r <= r2 for c, r in on):
+def relative(tokens):
+    """Whether the tokens hold a reference taken from the cell that reads them."""
+    for t in tokens:
+        kind = getattr(t.Data, "typeName", "")
+        refs = (t.Data,) if kind == SINGLE else (t.Data.Reference1, t.Data.Reference2) if kind == COMPLEX else ()
+        if any(r.Flags & (COLUMN_RELATIVE | ROW_RELATIVE | SHEET_RELATIVE) for r in refs):
             return True
     return False
+
+
+def covers(area, columns):
+    """Whether the area (first sheet, first column, first row, last sheet, last column, last row)
+    holds one of the cells given as {sheet: {column: [rows, sorted]}}."""
+    s1, c1, r1, s2, c2, r2 = area
+    for on in (columns.get(s) for s in range(s1, s2 + 1)):
+        if not on:
+            continue
+        cols = (on.get(c) for c in range(c1, c2 + 1)) if c2 - c1 < len(on) else \
+            (rows for c, rows in on.items() if c1 <= c <= c2)
+        for rows in cols:
+            if rows:
+                at = bisect.bisect_left(rows, r1)
+                if at < len(rows) and rows[at] <= r2:
+                    return True
+    return False
+
+
+class Everything:
+    """Holds every cell."""
+
+    def __contains__(self, cell):
+        return True
 
 
 def shown(word, texts):
@@ -450,24 +505,38 @@ class Unknown:
     called as a function, as a name holding a LAMBDA is; a formula holds it too where a name it
     reads does, at any depth. Such a formula's result is the program's failure, not the
     workbook's, whatever it gives, an error or what it falls back to where the formula catches
-    one: it is no result, nor is that of a formula reading one, at any depth, through cells or
-    names; and where the workbook holds any, #NAME? anywhere may come from it. cells: those whose
-    results are asked for, (sheet index, column, row)."""
+    one: it is no result, nor is that of a formula reading one, at any depth, through cells,
+    names and tables' structured references on any sheet; and where the workbook holds any,
+    #NAME? anywhere may come from it.
+    Each call to the program is a round trip, which a loaded machine makes slow: each sheet's
+    formulas are read a box at a time, many formulas parsed in one call, each name's and table's
+    tokens asked for once, and what reads what is followed here, never asked of the program hop
+    by hop. A workbook none of whose formulas' texts may show such a function costs a few calls
+    per sheet."""
 
-    def __init__(self, doc, cells):
+    def __init__(self, doc):
         self.doc = doc
-        self.cells = cells
         self.sheets = {}
         self.reaching = None
         mapper = doc.createInstance("com.sun.star.sheet.FormulaOpCodeMapper")
         special = mapper.getAvailableMappings(API_LANGUAGE, SPECIAL_GROUP)
         self.name, self.bad = special[NAME_TOKEN].Token.OpCode, special[BAD_TOKEN].Token.OpCode
         self.spaces = {special[SPACES_TOKEN].Token.OpCode, special[WHITESPACE_TOKEN].Token.OpCode}
-        self.open = mapper.getMappings(("(",), API_LANGUAGE)[0].OpCode
+        self.open, self.close, self.sep, self.table_open, self.table_close = (
+            m.OpCode for m in mapper.getMappings(("(", ")", ";", "[", "]"), API_LANGUAGE))
+        self.items = {m.OpCode: item for m, item in zip(mapper.getMappings(TABLE_ITEMS, API_LANGUAGE), TABLE_ITEMS)}
         self.functions = {m.Name.upper() for m in mapper.getAvailableMappings(API_LANGUAGE, FUNCTIONS_GROUP)}
+        self.parser = None
+        self.texts = None
+        self.tokens = {}
+        self.holding_cells = None
         self.anywhere = None
         self.names = None
-        self.holding = self.holding_texts = self.referring_texts = None
+        self.holding = self.holding_texts = None
+        self.below = {}
+        self.fixed = {}
+        self.tables = None
+        self.sheet_names = None
 
     def named(self):
         """The workbook's names, its own and its sheets', by what a name's token gives of it: (its
@@ -482,61 +551,58 @@ class Unknown:
         return self.names
 
     def held(self, tokens):
-        """Whether the tokens themselves hold what the program does not know, and the names they
-        read."""
+        """How surely the tokens themselves hold what the program does not know (CALLED, WORD or
+        0), and the names they read."""
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
-        read = set()
+        read, found = set(), 0
         for i, t in enumerate(tokens):
             called = i + 1 < len(tokens) and tokens[i + 1].OpCode == self.open
-            if t.OpCode == self.bad and (called or not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else "")):
-                return True, read
+            if t.OpCode == self.bad:
+                if called:
+                    return CALLED, read
+                if not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else ""):
+                    found = WORD
             if t.OpCode == self.name:
                 if called:
-                    return True, read
+                    return CALLED, read
                 read.add((t.Data.Sheet, t.Data.Index))
-        return False, read
+        return found, read
 
     def holding_names(self):
         """The keys of the names that hold it, at any depth (their texts, in upper case, in
-        holding_texts; those of the names that read cells, at any depth, in referring_texts).
-        Each name's tokens are looked at once and what holds it is passed up to the names that
-        read it: a walk down from each name would look at a name once for each way of reaching
-        it, twice as often at each level of names that read the one below twice."""
+        holding_texts). Each name's tokens are looked at once and what holds it is passed up to
+        the names that read it: a walk down from each name would look at a name once for each way
+        of reaching it, twice as often at each level of names that read the one below twice."""
         if self.holding is None:
-            readers, holding, referring = {}, [], []
+            readers, holding = {}, []
             for key, (_, tokens) in self.named().items():
                 holds, read = self.held(tokens)
                 if holds:
                     holding.append(key)
-                if any(getattr(t.Data, "typeName", "") in (SINGLE, COMPLEX) for t in tokens):
-                    referring.append(key)
                 for k in read:
                     readers.setdefault(k, []).append(key)
-
-            def up(found):
-                reached = set(found)
-                while found:
-                    for reader in readers.get(found.pop(), ()):
-                        if reader not in reached:
-                            reached.add(reader)
-                            found.append(reader)
-                return {self.named()[key][0].upper() for key in reached}, reached
-
-            self.holding_texts, self.holding = up(holding)
-            self.referring_texts, _ = up(referring)
+            reached, found = set(holding), holding
+            while found:
+                for reader in readers.get(found.pop(), ()):
+                    if reader not in reached:
+                        reached.add(reader)
+                        found.append(reader)
+            self.holding = reached
+            self.holding_texts = {self.named()[key][0].upper() for key in reached}
         return self.holding
 
     def in_tokens(self, tokens):
-        """Whether the tokens hold what the program does not know, or a name they read does."""
+        """How surely the tokens hold what the program does not know, themselves or through a name
+        they read: CALLED, WORD or 0."""
         holds, read = self.held(tokens)
-        return holds or not read.isdisjoint(self.holding_names())
+        return CALLED if holds == CALLED or not read.isdisjoint(self.holding_names()) else holds
 
     def may_show(self, formula):
         """Whether the formula's text (as the program gives it) may show it: a character that no
         reference, number or operator has, a word outside ASCII or one that begins as no name
         and is no number, a call of what is no function the program has, or a name holding it
-        (a sheet's name shown before it). Only then are its tokens looked at: each look is a
-        call to the program, and most formulas show plainly that they hold none."""
+        (a sheet's name shown before it). Only then are its tokens looked at: most formulas show
+        plainly that they hold none."""
         text = QUOTED.sub(" ", formula)
         if ODD.search(text):
             return True
@@ -551,162 +617,335 @@ class Unknown:
                 return True
         return False
 
-    def may_leave(self, formula):
-        """Whether the formula's text (as the program gives it) may show that it reads another
-        sheet's cells: a sheet's name before a cell, or a name that reads cells."""
-        text = QUOTED.sub(" ", formula)
-        if SHEET_REFERENCE.search(text):
-            return True
-        self.holding_names()  # and so referring_texts
-        return bool(self.referring_texts) and any(shown(word.upper(), self.referring_texts)
-                                                  for word, _ in WORD.findall(text))
-
-    def in_cell(self, sheet, col, row, formula):
-        """Whether the formula of the sheet's cell (column, row) holds it."""
-        return self.may_show(formula) and self.in_tokens(sheet.getCellByPosition(col, row).getTokens())
-
     def sheet(self, index):
         """The sheet of that index, asked for once."""
         if index not in self.sheets:
             self.sheets[index] = self.doc.Sheets.getByIndex(index)
         return self.sheets[index]
 
-    def ranges(self, index, areas):
-        """The areas [first column, first row, last column, last row] of a sheet as one of the
-        program's lists of ranges."""
-        ranges = self.doc.createInstance("com.sun.star.sheet.SheetCellRanges")
-        ranges.addRangeAddresses(tuple(uno.createUnoStruct("com.sun.star.table.CellRangeAddress", index, *a)
-                                       for a in areas), False)
-        return ranges
+    def formulas(self):
+        """The texts of every sheet's formulas, by (sheet index, column, row)."""
+        if self.texts is None:
+            self.texts = {}
+            for index in range(self.doc.Sheets.Count):
+                sheet = self.sheet(index)
+                found = [(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow)
+                         for at in sheet.queryContentCells(FORMULAS).RangeAddresses]
+                for (b1, s1, b2, s2), held in boxes(found):
+                    lines = sheet.getCellRangeByPosition(b1, s1, b2, s2).getFormulaArray()
+                    for c1, r1, c2, r2 in held:
+                        for row in range(r1, r2 + 1):
+                            line = lines[row - s1]
+                            for col in range(c1, c2 + 1):
+                                self.texts[index, col, row] = line[col - b1]
+        return self.texts
 
-    def formulas(self, index, cells):
-        """The formulas of the sheet's cells (column, row), read a block at a time."""
-        texts = {}
-        for c1, r1, c2, r2 in blocks(cells):
-            for r, line in enumerate(self.sheet(index).getCellRangeByPosition(c1, r1, c2, r2).getFormulaArray()):
-                for c, formula in enumerate(line):
-                    texts[c1 + c, r1 + r] = formula
-        return texts
+    def parts(self, tokens, count):
+        """The tokens of count formulas parsed joined as "(first);(second)...", each formula's
+        own; None where they do not split so."""
+        out, part, depth = [], [], 0
+        for t in tokens:
+            if depth == 0 and t.OpCode == self.sep:
+                out.append(part)
+                part = []
+                continue
+            depth += (t.OpCode == self.open) - (t.OpCode == self.close)
+            if depth < 0:
+                return None
+            part.append(t)
+        out.append(part)
+        if len(out) != count or any(len(p) < 2 or p[0].OpCode != self.open or p[-1].OpCode != self.close
+                                    for p in out):
+            return None
+        return [p[1:-1] for p in out]
 
-    def read_by_cells(self):
-        """The formulas that the asked cells read at any depth, by sheet index, with their texts,
-        each read once; and those of them that may read another sheet's cells. The program finds
-        what a sheet's formulas read on the sheet itself, through names too, but gives another
-        sheet's cells as the same places of the sheet itself: so where a formula may read another
-        sheet's cells, the places it reads are followed on each other sheet (more cells than it
-        reads, which costs only their reading)."""
-        texts, leaving, todo = {}, {}, {}
-        for index, col, row in self.cells:
-            todo.setdefault(index, set()).add((col, row))
-        todo = {index: blocks(cells) for index, cells in todo.items()}
-        count = self.doc.Sheets.Count
-        while todo:
-            index, areas = todo.popitem()
-            known = texts.setdefault(index, {})
-            found = self.ranges(index, areas).queryPrecedents(True).queryContentCells(FORMULAS).RangeAddresses
-            read = self.formulas(index, cells_in(found) - known.keys())
-            known.update(read)
-            out = [cell for cell, formula in read.items() if count > 1 and self.may_leave(formula)]
-            if out:
-                leaving.setdefault(index, set()).update(out)
-                places = [[at.StartColumn, at.StartRow, at.EndColumn, at.EndRow]
-                          for at in self.ranges(index, blocks(out)).queryPrecedents(False).RangeAddresses]
-                for other in range(count):
-                    if other != index:
-                        todo.setdefault(other, []).extend(places)
-        return texts, leaving
+    def parse(self, cells):
+        """The tokens of the formulas of the cells (sheet index, column, row) put in tokens, each
+        with the column and row its relative references are taken from. The program's parser
+        reads many formulas joined, at their sheet's A1, where a reference's text names its cell
+        outright; a group that does not split into its formulas is halved, and a formula that
+        does not parse alone gives the cell's own tokens."""
+        if self.parser is None:
+            self.parser = self.doc.createInstance("com.sun.star.sheet.FormulaParser")
+        texts, by_sheet = self.formulas(), {}
+        for cell in cells:
+            if cell not in self.tokens:
+                by_sheet.setdefault(cell[0], []).append(cell)
+        for index, on in by_sheet.items():
+            at = uno.createUnoStruct("com.sun.star.table.CellAddress", index, 0, 0)
+            groups, group, size = [], [], 0
+            for cell in on:
+                body = bare(texts[cell])
+                if group and size + len(body) + 3 > PARSED_CHARACTERS:
+                    groups.append(group)
+                    group, size = [], 0
+                group.append((cell, body))
+                size += len(body) + 3
+            groups.append(group)
+            while groups:
+                if late():
+                    raise Late()
+                group = groups.pop()
+                split = self.parts(self.parser.parseFormula(";".join("(%s)" % body for _, body in group), at),
+                                   len(group))
+                if split is not None:
+                    for (cell, _), tokens in zip(group, split):
+                        self.tokens[cell] = (tokens, 0, 0)
+                elif len(group) > 1:
+                    groups += [group[:len(group) // 2], group[len(group) // 2:]]
+                else:
+                    _, col, row = cell = group[0][0]
+                    self.tokens[cell] = (self.sheet(index).getCellByPosition(col, row).getTokens(), col, row)
+        return self.tokens
 
-    def read_areas(self, index, col, row):
-        """The areas that the formula of the sheet's cell reads, itself and through the names it
-        reads at any depth (each looked at once): (first sheet, first column, first row, last
-        sheet, last column, last row)."""
-        areas, seen, lists = [], set(), [self.sheet(index).getCellByPosition(col, row).getTokens()]
-        while lists:
-            for t in lists.pop():
-                if t.OpCode == self.name:
-                    key = (t.Data.Sheet, t.Data.Index)
-                    if key not in seen and key in self.named():
-                        seen.add(key)
-                        lists.append(self.named()[key][1])
-                    continue
-                kind = getattr(t.Data, "typeName", "")
-                if kind not in (SINGLE, COMPLEX):
-                    continue
-                ends = [place(r, index, col, row) for r in
+    def holding_formulas(self):
+        """The formula cells (sheet index, column, row) whose formulas hold it, themselves or
+        through a name they read. Only formulas whose texts may show it are parsed; one whose
+        only sign is a word the program reads as no name (as the text of a reference to a deleted
+        cell may be) is judged by the cell's own tokens."""
+        if self.holding_cells is None:
+            texts = self.formulas()
+            suspect = [cell for cell, formula in texts.items() if self.may_show(formula)]
+            self.holding_cells, parsed = set(), self.parse(suspect)
+            for cell, (tokens, col, row) in ((cell, parsed[cell]) for cell in suspect):
+                holds = self.in_tokens(tokens)
+                if holds == WORD and (col, row) == (0, 0):
+                    holds = self.in_tokens(self.sheet(cell[0]).getCellByPosition(cell[1], cell[2]).getTokens())
+                if holds:
+                    self.holding_cells.add(cell)
+        return self.holding_cells
+
+    def listed_tables(self):
+        """The workbook's tables, by the index their tokens give: (sheet, first column, first
+        row, last column, last row, header rows, totals rows)."""
+        if self.tables is None:
+            self.tables, ranges = {}, self.doc.DatabaseRanges
+            for n in ranges.ElementNames:
+                table = ranges.getByName(n)
+                at = table.DataArea
+                self.tables[table.TokenIndex] = (at.Sheet, at.StartColumn, at.StartRow, at.EndColumn, at.EndRow,
+                                                 int(table.ContainsHeader), int(table.TotalsRow))
+        return self.tables
+
+    def table_area(self, key, group, sheet, col, row, this_row):
+        """The area a structured reference reads: the table of that key, its parts and columns
+        named by the tokens of the brackets after it (its data where they name none); () for
+        none, None for a table the workbook does not list."""
+        table = self.listed_tables().get(key)
+        if table is None:
+            return None
+        s, c1, r1, c2, r2, header, totals = table
+        spans = {"#ALL": (r1, r2), "#HEADERS": (r1, r1 + header - 1), "#DATA": (r1 + header, r2 - totals),
+                 "#TOTALS": (r2 - totals + 1, r2), "#THIS ROW": (this_row, this_row)}
+        rows = [spans[item] for item in ({self.items[t.OpCode] for t in group if t.OpCode in self.items}
+                                         or {"#DATA"})]
+        rows = [(a, b) for a, b in rows if a <= b]
+        cols = [at[1] for at in (place(t.Data, sheet, col, row) for t in group
+                                 if getattr(t.Data, "typeName", "") == SINGLE) if at]
+        if not rows:
+            return ()
+        return (s, min(cols, default=c1), min(a for a, _ in rows), s, max(cols, default=c2), max(b for _, b in rows))
+
+    def read(self, tokens, sheet, col, row, this_row):
+        """The areas the tokens read themselves, (first sheet, first column, first row, last
+        sheet, last column, last row), their relative references taken from the cell (column,
+        row) of the sheet and a table's row from this_row; None where they read a table the
+        workbook does not list. And the keys of the names they read."""
+        tokens = [t for t in tokens if t.OpCode not in self.spaces]
+        areas, names, i = [], [], 0
+        while i < len(tokens):
+            t = tokens[i]
+            i += 1
+            kind = getattr(t.Data, "typeName", "")
+            if t.OpCode == self.name:
+                names.append((t.Data.Sheet, t.Data.Index))
+            elif kind == NAME_DATA:  # a table, with its brackets if it has them
+                group, depth = [], 0
+                while i < len(tokens) and (depth or (not group and tokens[i].OpCode == self.table_open)):
+                    depth += (tokens[i].OpCode == self.table_open) - (tokens[i].OpCode == self.table_close)
+                    group.append(tokens[i])
+                    i += 1
+                area = self.table_area(t.Data.Index, group, sheet, col, row, this_row)
+                if area is None:
+                    return None, names
+                if area:
+                    areas.append(area)
+            elif kind in (SINGLE, COMPLEX):
+                ends = [place(r, sheet, col, row) for r in
                         ((t.Data, t.Data) if kind == SINGLE else (t.Data.Reference1, t.Data.Reference2))]
                 if None not in ends:
                     areas.append(tuple(map(min, *ends)) + tuple(map(max, *ends)))
+        return areas, names
+
+    def name_areas(self, key, sheet, col, row):
+        """The areas a name reads, itself and through the names it reads at any depth (each
+        looked at once), for the formula of the cell (column, row) of the sheet; None where it
+        reads a table the workbook does not list. Those of a name with no relative reference
+        are taken once for every formula."""
+        if key in self.fixed:
+            return self.fixed[key]
+        if key not in self.below:
+            lists, seen, todo = [], {key}, [key]
+            while todo:
+                at = todo.pop()
+                if at in self.named():
+                    lists.append(self.named()[at][1])
+                    for k in ((t.Data.Sheet, t.Data.Index) for t in lists[-1] if t.OpCode == self.name):
+                        if k not in seen:
+                            seen.add(k)
+                            todo.append(k)
+            this_row = {op for op, item in self.items.items() if item == "#THIS ROW"}
+            self.below[key] = (lists, any(relative(tokens) or any(t.OpCode in this_row for t in tokens)
+                                          for tokens in lists))
+        lists, moves = self.below[key]
+        areas = []
+        for tokens in lists:
+            found, _ = self.read(tokens, sheet, col, row, row)
+            if found is None:
+                return None
+            areas += found
+        if not moves:
+            self.fixed[key] = areas
+        return areas
+
+    def plain_areas(self, index, formula):
+        """The areas the formula of a cell of the sheet of that index reads, from its text alone:
+        where that shows only numbers, texts, operators, calls of the program's functions and
+        cells, columns or rows named outright (its sheet's or another's, by a name needing no
+        quotes); else None."""
+        if "'" in formula:
+            return None
+        text = STRING.sub(" ", bare(formula))
+        if not PLAIN_TEXT.fullmatch(text):
+            return None
+        if self.sheet_names is None:
+            self.sheet_names = {n: i for i, n in enumerate(self.doc.Sheets.ElementNames)}
+        areas = []
+        for term, called in TERM.findall(text):
+            if called:
+                if term.upper() not in self.functions:
+                    return None
+                continue
+            if NUMBER.fullmatch(term):
+                continue
+            ends, sheet = [], index
+            for part in term.split(":"):
+                m = PART.fullmatch(part)
+                if len(ends) == 2 or not m or not (m.group(2) or m.group(3)):
+                    return None
+                sheet = sheet if m.group(1) is None else self.sheet_names.get(m.group(1))
+                col = row = None
+                if m.group(2):
+                    col = 0
+                    for ch in m.group(2):
+                        col = col * 26 + ord(ch) - 64
+                    col -= 1
+                if m.group(3):
+                    row = int(m.group(3)) - 1
+                if sheet is None or (col or 0) > LAST_COLUMN or not 0 <= (row or 0) <= LAST_ROW:
+                    return None
+                ends.append((sheet, col, row))
+            if len(ends) == 1 and None in ends[0] or len(ends) == 2 and (
+                    ends[0][0] != ends[1][0] or (ends[0][1] is None) != (ends[1][1] is None)
+                    or (ends[0][2] is None) != (ends[1][2] is None)):
+                return None  # a lone column or row is a name; a 3-D range is left to the parser
+            (s, c1, r1), (_, c2, r2) = ends[0], ends[-1]
+            if c1 is None:
+                c1, c2 = 0, LAST_COLUMN
+            if r1 is None:
+                r1, r2 = 0, LAST_ROW
+            areas.append((s, min(c1, c2), min(r1, r2), s, max(c1, c2), max(r1, r2)))
         return areas
 
     def reaches(self, index, col, row):
         """Whether the formula of the cell (column, row) of the sheet of that index holds it, or
-        reads one that does, at any depth, through cells or names."""
+        reads one that does, at any depth."""
         if self.reaching is None:
-            self.reaching = self.reaching_cells()
-        return (col, row) in self.reaching.get(index, ())
+            try:
+                self.reaching = self.reaching_cells()
+            except Late:  # what the formulas read is not known in time: each is taken to reach it
+                self.reaching = Everything()
+        return (index, col, row) in self.reaching
 
     def reaching_cells(self):
-        """The cells, by sheet index, whose formulas hold it or read one that does, at any depth,
-        among those the asked cells read: where none of these holds it, nothing more is asked of
-        the program. Else the program gives what reads those on their own sheet, at any depth, and
-        what reads them from another sheet is looked for among the formulas that may."""
-        texts, leaving = self.read_by_cells()
-        fresh = {}
-        for index, known in texts.items():
-            for (col, row), formula in known.items():
-                if self.in_cell(self.sheet(index), col, row, formula):
-                    fresh.setdefault(index, set()).add((col, row))
-        reaching, areas = {}, {}
-        while fresh:
-            added = {}
-            for index, cells in fresh.items():
-                found = cells_in(self.ranges(index, blocks(cells)).queryDependents(True).RangeAddresses)
-                added[index] = (found | cells) - reaching.get(index, set())
-                reaching.setdefault(index, set()).update(added[index])
-            fresh = {}
-            for index, cells in leaving.items():
-                others = {i: on for i, on in added.items() if i != index and on}
-                cells = [cell for cell in cells if cell not in reaching.get(index, ())]
-                readers = self.reading(index, cells, others, areas) if others and cells else None
-                if readers:
-                    fresh[index] = readers
-        return reaching
+        """The formula cells (sheet index, column, row) that hold it or read one that does, at
+        any depth, through cells, names and tables on any sheet. Where one holds it, what every
+        formula reads is known, from its text where that names only cells, columns and rows
+        (most do: parsing a formula costs the program's parser and the bridge more than reading
+        its text), else from its tokens, each formula's once; then the cells that hold it are
+        followed up to their readers, at any depth. An area too large to look at cell by cell is
+        looked at each time the cells reached by then have been followed: it is read whole, for
+        one of the cells reached since its last look."""
+        reached = set(self.holding_formulas())
+        if not reached:
+            return reached
+        texts, read, rest = self.formulas(), {}, []
+        for cell, formula in texts.items():
+            if cell not in reached:
+                areas = self.plain_areas(cell[0], formula)
+                if areas is None:
+                    rest.append(cell)
+                else:
+                    read[cell] = areas
+        parsed = self.parse(rest)
+        for cell in rest:
+            tokens, col, row = parsed[cell]
+            areas, names = self.read(tokens, cell[0], col, row, cell[2])
+            for key in names if areas is not None else ():
+                more = self.name_areas(key, *cell)
+                areas = None if more is None else areas + more
+                if areas is None:
+                    break
+            if areas is None:  # what it reads is not known: taken to hold it
+                reached.add(cell)
+            else:
+                read[cell] = areas
+        readers, wide = {}, {}
+        for cell, areas in read.items():
+            for area in areas:
+                s1, c1, r1, s2, c2, r2 = area
+                if (s2 - s1 + 1) * (c2 - c1 + 1) * (r2 - r1 + 1) > FEW_CELLS:
+                    wide.setdefault(area, []).append(cell)
+                    continue
+                for at in ((s, c, r) for s in range(s1, s2 + 1) for c in range(c1, c2 + 1) for r in range(r1, r2 + 1)):
+                    if at in texts:
+                        readers.setdefault(at, []).append(cell)
+        todo, fresh = list(reached), list(reached)
 
-    def reading(self, index, cells, others, areas):
-        """Those of the formulas of the sheet's cells (column, row) that read one of the cells of
-        the other sheets ({sheet: {(column, row)}}). The program gives what a group of formulas
-        reads in one call, another sheet's cells as the same places of their own sheet: a group
-        that reads none of those places is passed over whole, the others halved down to a few
-        formulas, whose tokens tell (each looked at once: its areas are kept in areas)."""
-        found, groups = set(), [sorted(cells)]
-        while groups:
-            group = groups.pop()
-            if len(group) > FEW_FORMULAS:
-                ranges = self.ranges(index, blocks(group)).queryPrecedents(False).RangeAddresses
-                if any(touches((s, at.StartColumn, at.StartRow, s, at.EndColumn, at.EndRow), others)
-                       for at in ranges for s in others):
-                    groups += [group[:len(group) // 2], group[len(group) // 2:]]
-                continue
-            for col, row in group:
-                if (index, col, row) not in areas:
-                    areas[index, col, row] = self.read_areas(index, col, row)
-                if any(touches(area, others) for area in areas[index, col, row]):
-                    found.add((col, row))
-        return found
+        def add(found):
+            for reader in found:
+                if reader not in reached:
+                    reached.add(reader)
+                    todo.append(reader)
+                    fresh.append(reader)
+
+        while todo:
+            while todo:
+                add(readers.get(todo.pop(), ()))
+            if wide:
+                columns = {}
+                for s, c, r in fresh:
+                    columns.setdefault(s, {}).setdefault(c, []).append(r)
+                for on in columns.values():
+                    for rows in on.values():
+                        rows.sort()
+                fresh.clear()
+                for area in [area for area in wide if covers(area, columns)]:
+                    add(wide.pop(area))
+        return reached
 
     def in_workbook(self):
         """Whether a name of the workbook, its own or a sheet's, or a formula that gives an error
-        holds one. Each formula is a call to the program: past LOOKED_AT of them one is taken to be
-        there, which costs only #NAME? results."""
+        holds one."""
         if self.anywhere is None:
-            self.anywhere = bool(self.holding_names())
-            cells = ((sheet, col, row) for sheet in self.doc.Sheets
-                     for at in sheet.queryFormulaCells(ERROR_RESULTS).RangeAddresses
-                     for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
-            for looked, (sheet, col, row) in enumerate(cells if not self.anywhere else ()):
-                if looked == LOOKED_AT or self.in_tokens(sheet.getCellByPosition(col, row).getTokens()):
-                    self.anywhere = True
-                    break
+            try:
+                held = self.holding_formulas()
+            except Late:
+                held = Everything()
+            self.anywhere = bool(self.holding_names()) or isinstance(held, Everything) or any(
+                (index, col, row) in held for index in range(self.doc.Sheets.Count) if held
+                for at in self.sheet(index).queryFormulaCells(ERROR_RESULTS).RangeAddresses
+                for row in range(at.StartRow, at.EndRow + 1) for col in range(at.StartColumn, at.EndColumn + 1))
         return self.anywhere
 
 
@@ -726,45 +965,54 @@ def sheet_results(doc, sheet, index, cells, unknown):
     workbook stores: a formula's by what it computed, a Boolean where the program gave the cell
     its Boolean format; an error the program has no name for in the workbook's format is #VALUE!;
     none where the program does not know what the formula needs, or what a cell it reads needs
-    (unknown), whatever it computed, or gave an error of its own limits. Read a column's run of
-    cells at a time: each call to the program is a round trip, which a loaded machine makes slow."""
-    results, kinds = {}, {}
-    for col, first, last in strips(cells):
-        cells_of = sheet.getCellRangeByPosition(col, first, col, last)
-        data, formulas = cells_of.getDataArray(), cells_of.getFormulaArray()
+    (unknown), whatever it computed, or gave an error of its own limits. The others are read a
+    box of nearby cells at a time: each call to the program is a round trip, which a loaded
+    machine makes slow, and cells scattered over rows would cost a few each."""
+    results, kinds, rest = {}, {}, []
+    for col, row in cells:
+        if unknown.reaches(index, col, row):
+            results[col, row] = ("", "")
+        else:
+            rest.append((col, row))
+    for (b1, s1, b2, s2), held in boxes([(col, first, col, last) for col, first, last in strips(rest)]):
+        if late():
+            results.update(((col, row), ("", "")) for col, first, _, last in held for row in range(first, last + 1))
+            continue
+        box = sheet.getCellRangeByPosition(b1, s1, b2, s2)
+        data, formulas = box.getDataArray(), box.getFormulaArray()
         formats = None
-        for i, row in enumerate(range(first, last + 1)):
-            value, formula = data[i][0], formulas[i][0]
-            if formula == "" or unknown.reaches(index, col, row):
-                results[col, row] = ("", "")
-            elif value is None:
-                cell = sheet.getCellByPosition(col, row)
-                shown = cell.getString()
-                if ((shown not in EXCEL_ERRORS and cell.getError() in OWN_LIMITS)
-                        or (shown == "#NAME?" and unknown.in_workbook())):
+        for col, first, _, last in held:
+            for row in range(first, last + 1):
+                value, formula = data[row - s1][col - b1], formulas[row - s1][col - b1]
+                if formula == "":
                     results[col, row] = ("", "")
+                elif value is None and late():
+                    results[col, row] = ("", "")
+                elif value is None:
+                    cell = sheet.getCellByPosition(col, row)
+                    shown = cell.getString()
+                    if ((shown not in EXCEL_ERRORS and cell.getError() in OWN_LIMITS)
+                            or (shown == "#NAME?" and unknown.in_workbook())):
+                        results[col, row] = ("", "")
+                    else:
+                        results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")
+                elif isinstance(value, str):
+                    results[col, row] = ("str", value)
                 else:
-                    results[col, row] = ("e", shown if shown in EXCEL_ERRORS else "#VALUE!")
-            elif isinstance(value, str):
-                results[col, row] = ("str", value)
-            else:
-                if value in (0, 1):
-                    if formats is None:
-                        formats = {}
-                        ranges = cells_of.getCellFormatRanges()
-                        for k in range(ranges.getCount()):
-                            part = ranges.getByIndex(k)
-                            at = part.getRangeAddress()
-                            for r in range(at.StartRow, at.EndRow + 1):
-                                formats[r] = part.NumberFormat
-                    key = formats.get(row, 0)
-                    if key not in kinds:
-                        kinds[key] = doc.NumberFormats.getByKey(key).Type
-                    if kinds[key] & LOGICAL:
-                        results[col, row] = ("b", "%d" % value)
-                        continue
-                text = repr(value)
-                results[col, row] = ("n", text[:-2] if text.endswith(".0") else text)
+                    if value in (0, 1):
+                        if formats is None:
+                            ranges = box.getCellFormatRanges()
+                            formats = [(at.StartColumn, at.StartRow, at.EndColumn, at.EndRow, part.NumberFormat)
+                                       for part, at in ((part, part.getRangeAddress()) for part in
+                                                        (ranges.getByIndex(k) for k in range(ranges.getCount())))]
+                        key = next((f for c1, r1, c2, r2, f in formats if c1 <= col <= c2 and r1 <= row <= r2), 0)
+                        if key not in kinds:
+                            kinds[key] = doc.NumberFormats.getByKey(key).Type
+                        if kinds[key] & LOGICAL:
+                            results[col, row] = ("b", "%d" % value)
+                            continue
+                    text = repr(value)
+                    results[col, row] = ("n", text[:-2] if text.endswith(".0") else text)
     return results
 
 
@@ -777,7 +1025,7 @@ def compute(desktop, source, output, cells):
         for name in asked:
             if name not in names:
                 fail("the workbook has no sheet " + name)
-        unknown = Unknown(doc, [(names.index(name), col, row) for name, col, row in cells])
+        unknown = Unknown(doc)
         for name in asked:
             results[name] = sheet_results(doc, sheets.getByName(name), names.index(name),
                                           [(col, row) for n, col, row in cells if n == name], unknown)
@@ -825,7 +1073,7 @@ def main():
         fail("the spreadsheet program failed: %s" % (getattr(e, "Message", "") or str(e)))
     finally:
         try:
-            office.wait(timeout=30)
+            office.wait(timeout=max(1, min(30, END_SECONDS - (time.monotonic() - STARTED))))
         except subprocess.TimeoutExpired:
             office.kill()
 

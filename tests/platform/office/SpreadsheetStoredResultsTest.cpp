@@ -5,7 +5,7 @@
 // run the real program on other writers' books.)
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 
 #include "XlsxFixture.h"
@@ -124,11 +124,20 @@ const TFormulaCase kSizedCases[] = {
     {"Other", "<c r=\"A1\"><f>'[0]Run'!F5+[0]!Start</f><v>0</v></c>", true},
 };
 
+// A table of the book: its sheet, its part (xl/tables/tableN.xml, N from 1 in order) and the
+// cells of it that are no formula of the cases.
+struct TTable {
+    std::string sheet, part;
+    std::vector<std::string> cells;
+};
+
 // The book: sheets Run (A1 "old", C1 7), Other and Third, with the formulas of Cases and the
-// defined names below, MoreNames besides; a whole package, which the spreadsheet program opens too.
-void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, const std::string& MoreNames = "")
+// defined names below, MoreNames and Tables besides; a whole package, which the spreadsheet
+// program opens too.
+void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, const std::string& MoreNames = "",
+               const std::vector<TTable>& Tables = {})
 {
-    std::map<std::string, std::string> rows; // by sheet, rows of cells in order
+    const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     std::map<std::string, std::map<int, std::string>> cells;
     cells["Run"][1] = "<c r=\"A1\" t=\"inlineStr\"><is><t>old</t></is></c>";
     cells["Run"][3] = "<c r=\"C1\"><v>7</v></c>";
@@ -136,6 +145,9 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
     int order = 100;
     for (const auto& k : Cases)
         cells[k.sheet][order++] = k.element;
+    for (const auto& t : Tables)
+        for (const auto& c : t.cells)
+            cells[t.sheet][order++] = c;
     auto part = [&](const std::string& Sheet) {
         // Cells grouped into their rows, in row order, as a sheet part holds them.
         std::map<int, std::map<int, std::string>> byRow;
@@ -156,9 +168,13 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
                 data += element;
             data += "</row>";
         }
-        return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData></worksheet>";
+        std::string parts;
+        for (size_t i = 0; i < Tables.size(); ++i)
+            if (Tables[i].sheet == Sheet)
+                parts += "<tablePart r:id=\"rT" + std::to_string(i + 1) + "\"/>";
+        return "<?xml version=\"1.0\"?><worksheet " + kNs + " " + rns + "><sheetData>" + data + "</sheetData>" +
+            (parts.empty() ? "" : "<tableParts>" + parts + "</tableParts>") + "</worksheet>";
     };
-    const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     const std::string relsNs = "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
     const std::string relType = "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string sheetType =
@@ -177,7 +193,11 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
         "<definedName name=\"Deep\">Filtered</definedName>"
         "<definedName name=\"Own\" localSheetId=\"0\">" +
         filtered + "</definedName>";
-    WriteZip(File,
+    std::string tableTypes;
+    for (size_t i = 1; i <= Tables.size(); ++i)
+        tableTypes += "<Override PartName=\"/xl/tables/table" + std::to_string(i) +
+            ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>";
+    std::map<std::string, std::string> members{
              {{"xl/workbook.xml",
                "<?xml version=\"1.0\"?><workbook " + kNs + " " + rns +
                    "><sheets><sheet name=\"Run\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" "
@@ -205,10 +225,22 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
                "<Override PartName=\"/xl/worksheets/sheet1.xml\" " +
                    sheetType + "/><Override PartName=\"/xl/worksheets/sheet2.xml\" " + sheetType +
-                   "/><Override PartName=\"/xl/worksheets/sheet3.xml\" " + sheetType + "/></Types>"},
+                   "/><Override PartName=\"/xl/worksheets/sheet3.xml\" " + sheetType + "/>" + tableTypes + "</Types>"},
               {"xl/worksheets/sheet1.xml", part("Run")},
               {"xl/worksheets/sheet2.xml", part("Other")},
-              {"xl/worksheets/sheet3.xml", part("Third")}});
+              {"xl/worksheets/sheet3.xml", part("Third")}}};
+    const std::string sheets[] = {"Run", "Other", "Third"};
+    for (size_t i = 0; i < Tables.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        members["xl/tables/table" + n + ".xml"] = Tables[i].part;
+        const size_t s = size_t(std::find(std::begin(sheets), std::end(sheets), Tables[i].sheet) - std::begin(sheets));
+        std::string& rels = members["xl/worksheets/_rels/sheet" + std::to_string(s + 1) + ".xml.rels"];
+        if (rels.empty())
+            rels = "<?xml version=\"1.0\"?><Relationships " + relsNs + "></Relationships>";
+        rels.insert(rels.rfind("</Relationships>"),
+                    "<Relationship Id=\"rT" + n + "\" " + relType + "table\" Target=\"../tables/table" + n + ".xml\"/>");
+    }
+    WriteZip(File, members);
 }
 
 } // namespace
@@ -310,8 +342,12 @@ TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWi
 // the formula catches the error of such a function, its own or a name's, and gives what that
 // program falls back to (a program that knows the function gives 3, FALSE and 1); nor where it
 // reads, through cells at any depth, on its sheet or another, a cell holding such a function (one
-// that knows it gives 3, 3, FALSE, 2, 6, 4, 8 and 19). Plain formulas beside them, on either
-// sheet, store their results, one catching an error of the book's own too.
+// that knows it gives 3, 3, FALSE, 2, 6, 4, 8 and 19, then 19, 20 and 40 along a chain going back
+// and forth between the sheets), or a table's column holding one, through a structured reference
+// from the table's sheet or another (33; 6 for its row's cell). Plain formulas beside them, on
+// either sheet, store their results, one catching an error of the book's own too, a chain back
+// and forth between the sheets, and structured references to the table's header and to a row of
+// it that reads no such cell.
 TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotComputeStoresNoResult)
 {
     if (!HasPythonModule("uno") || FindProgram("soffice").empty())
@@ -348,12 +384,37 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
         {"<c r=\"A3\"><f>IFERROR(Run!B2,-1)</f><v>0</v></c>", "<c r=\"A3\"><f>IFERROR(Run!B2,-1)</f><v>-1</v></c>",
          "Other"},
         {"<c r=\"A5\"><f>Run!B18*2</f><v>20</v></c>", "<c r=\"A5\"><f>Run!B18*2</f><v>22</v></c>", "Other"},
+        {"<c r=\"B19\"><f>IFERROR(Other!A4,-1)</f><v>19</v></c>", ""},
+        {"<c r=\"A6\"><f>IFERROR(Run!B19,-1)+1</f><v>20</v></c>", "", "Other"},
+        {"<c r=\"B20\"><f>IFERROR(Other!A6,-1)*2</f><v>40</v></c>", ""},
+        {"<c r=\"B21\"><f>Other!A5+1</f><v>21</v></c>", "<c r=\"B21\"><f>Other!A5+1</f><v>23</v></c>"},
+        {"<c r=\"A7\"><f>IFERROR(Run!B21,-1)*2</f><v>42</v></c>",
+         "<c r=\"A7\"><f>IFERROR(Run!B21,-1)*2</f><v>46</v></c>", "Other"},
+        // The table Tabelle1 (Other!C1:E3): its column Wert reads B12, then a plain formula.
+        {"<c r=\"D2\"><f>Run!B12</f><v>3</v></c>", "", "Other"},
+        {"<c r=\"D3\"><f>LEN(Run!A1)*10</f><v>0</v></c>", "<c r=\"D3\"><f>LEN(Run!A1)*10</f><v>30</v></c>", "Other"},
+        {"<c r=\"E2\"><f>Tabelle1[[#This Row],[Wert]]*2</f><v>6</v></c>", "", "Other"},
+        {"<c r=\"E3\"><f>Tabelle1[[#This Row],[Wert]]*2</f><v>0</v></c>",
+         "<c r=\"E3\"><f>Tabelle1[[#This Row],[Wert]]*2</f><v>60</v></c>", "Other"},
+        {"<c r=\"B22\"><f>IFERROR(SUM(Tabelle1[Wert]),-1)</f><v>33</v></c>", ""},
+        {"<c r=\"A8\"><f>IFERROR(SUM(Tabelle1[Wert]),-1)</f><v>33</v></c>", "", "Other"},
+        {"<c r=\"B23\" t=\"str\"><f>Tabelle1[[#Headers],[Wert]]</f><v>old</v></c>",
+         "<c r=\"B23\" t=\"str\"><f>Tabelle1[[#Headers],[Wert]]</f><v>Wert</v></c>"},
     };
     std::vector<TFormulaCase> book;
     for (const auto& k : cases)
         book.push_back({k.sheet, k.element, true});
+    const TTable table{
+        "Other",
+        "<?xml version=\"1.0\"?><table " + kNs +
+            " id=\"1\" name=\"Tabelle1\" displayName=\"Tabelle1\" ref=\"C1:E3\"><autoFilter ref=\"C1:E3\"/>"
+            "<tableColumns count=\"3\"><tableColumn id=\"1\" name=\"Name\"/><tableColumn id=\"2\" name=\"Wert\"/>"
+            "<tableColumn id=\"3\" name=\"Doppelt\"/></tableColumns></table>",
+        {"<c r=\"C1\" t=\"inlineStr\"><is><t>Name</t></is></c>", "<c r=\"D1\" t=\"inlineStr\"><is><t>Wert</t></is></c>",
+         "<c r=\"E1\" t=\"inlineStr\"><is><t>Doppelt</t></is></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>a</t></is></c>",
+         "<c r=\"C3\" t=\"inlineStr\"><is><t>b</t></is></c>"}};
     const std::string file = Path("computed.xlsx");
-    WriteBook(file, book);
+    WriteBook(file, book, "", {table});
     WriteWorkbookRange(file, "Run", {{"new"}});
     const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
     for (const auto& k : cases) {
@@ -365,10 +426,11 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
 
 // Names that read the name below twice, 30 levels deep down to the written cell, are each
 // followed once, by the save and by the spreadsheet program's bridge. Without that program every
-// formula reading them keeps no result; with it each stores what it computes, a plain formula too,
-// and the save ends well within the bridge's limit. Where that program meets a limit of its own
-// (the last name overflows its formulas, a call nested 100 deep its stack), the formula stores no
-// result, or the right one where it copes; never that program's error.
+// formula reading them keeps no result; with it each stores what it computes, a plain formula too
+// (a walk down each way of reaching the names would run past the bridge's limit, which stores
+// none). Where that program meets a limit of its own (the last name overflows its formulas, a
+// call nested 100 deep its stack), the formula stores no result, or the right one where it
+// copes; never that program's error.
 TEST(SpreadsheetStoredResults, NamesEachReadingTheOneBelowTwiceAreFollowedOnceEach)
 {
     std::string names = "<definedName name=\"Chain0\">LEN(Run!$A$1)</definedName>";
@@ -406,14 +468,12 @@ TEST(SpreadsheetStoredResults, NamesEachReadingTheOneBelowTwiceAreFollowedOnceEa
             GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
         SCOPED_TRACE(program ? "with the spreadsheet program" : "without it");
         WriteBook(file, book, names);
-        const auto start = std::chrono::steady_clock::now();
         if (program)
             WriteWorkbookRange(file, "Run", {{"new"}});
         else {
             const TEnvScope path("PATH", empty);
             WriteWorkbookRange(file, "Run", {{"new"}});
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         const std::string part = Member(file, "xl/worksheets/sheet1.xml");
         for (const auto& k : cases) {
             const bool none = part.find(WithoutResult(k.element)) != std::string::npos;
