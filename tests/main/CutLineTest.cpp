@@ -38,23 +38,6 @@ long Starting(const Lines& L, const AnsiString& Head)
 
 class CutLine : public MainWindowFixture {
 protected:
-    void Click(TControl* Key)
-    {
-        TestInput::Click(Key);
-        TestInput::ProcessEvents();
-    }
-    void SoftKey(int N)
-    {
-        TOwBitmapButton* keys[5] = {Form->View1Btn, Form->View2Btn, Form->View3Btn, Form->View4Btn, Form->View5Btn};
-        Click(keys[N - 1]);
-    }
-    void Digits(const char* Text)
-    {
-        TOwBitmapButton* digits[10] = {Form->ZeroBtn, Form->OneBtn, Form->TwoBtn, Form->ThreeBtn, Form->FourBtn,
-            Form->FiveBtn, Form->SixBtn, Form->SevenBtn, Form->EightBtn, Form->NineBtn};
-        for (const char* c = Text; *c; ++c)
-            Click(digits[*c - '0']);
-    }
     // Runs the window for Ms of program time, looking at it at every wait of the program too.
     void RunProgramMs(std::uint64_t Ms, const std::function<void()>& Look)
     {
@@ -71,7 +54,7 @@ TEST_F(CutLine, SettingsChosenOnTheDisplayGoOutWhenTheCableIsBackBeforeAnyReadin
     StartSim();
     ConnectThroughPanel();
     ASSERT_TRUE(Form->Connected);
-    Click(Form->PowerBtn);
+    ClickKey(Form->PowerBtn);
     ASSERT_TRUE(Form->PowerOn);
     ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); })) << "no reading after POWER";
     ASSERT_EQ(Form->MeasFunction, 2) << "POWER leaves Cs-D";
@@ -89,12 +72,12 @@ TEST_F(CutLine, SettingsChosenOnTheDisplayGoOutWhenTheCableIsBackBeforeAnyReadin
     RecordProgramWaits(look);
     Sim->SetCut(true);
     const size_t before = Sim->LineCount();
-    Click(Form->DownBtn);
+    ClickKey(Form->DownBtn);
     ASSERT_EQ(Form->CursorField, 1);
     SoftKey(1); // Cs-Rs
-    Click(Form->DownBtn);
+    ClickKey(Form->DownBtn);
     ASSERT_EQ(Form->CursorField, 2);
-    Digits("10");
+    KeypadDigits("10");
     SoftKey(2); // kHz
     RunProgramMs(20000, look);
     EXPECT_EQ(Sim->LineCount(), before) << "the cable took something";

@@ -56,38 +56,25 @@ constexpr double kTimerPaceClockSpeed = 10;
 
 class LateFromTheStart : public MainWindowFixture {
 protected:
-    void Click(TControl* Key)
-    {
-        TestInput::Click(Key);
-        TestInput::ProcessEvents();
-    }
-    void SoftKey(int N)
-    {
-        TOwBitmapButton* keys[5] = {Form->View1Btn, Form->View2Btn, Form->View3Btn, Form->View4Btn, Form->View5Btn};
-        Click(keys[N - 1]);
-    }
     // A frequency typed on the keypad with the kHz key, from the display's title field.
     void TypeFrequencyKHz(const char* Digits)
     {
-        Click(Form->DownBtn);
-        Click(Form->DownBtn);
+        ClickKey(Form->DownBtn);
+        ClickKey(Form->DownBtn);
         ASSERT_EQ(Form->CursorField, 2);
-        TOwBitmapButton* digits[10] = {Form->ZeroBtn, Form->OneBtn, Form->TwoBtn, Form->ThreeBtn, Form->FourBtn,
-            Form->FiveBtn, Form->SixBtn, Form->SevenBtn, Form->EightBtn, Form->NineBtn};
-        for (const char* c = Digits; *c; ++c)
-            Click(digits[*c - '0']);
+        KeypadDigits(Digits);
         SoftKey(2);
-        Click(Form->UpBtn);
-        Click(Form->UpBtn);
+        ClickKey(Form->UpBtn);
+        ClickKey(Form->UpBtn);
         ASSERT_EQ(Form->CursorField, 0);
     }
     // START LOG or STOP LOG from the title field, back there after it.
     void LogKey()
     {
-        Click(Form->RightBtn);
+        ClickKey(Form->RightBtn);
         ASSERT_EQ(Form->CursorField, 4);
         SoftKey(1);
-        Click(Form->LeftBtn);
+        ClickKey(Form->LeftBtn);
         ASSERT_EQ(Form->CursorField, 0);
     }
 };
@@ -112,7 +99,7 @@ TEST_F(LateFromTheStart, ReadingsLateFromPowerOnAreShownAndLoggedEachAtItsOwnSet
         MakeReadingsLate(*Sim, c.LateMs);
         // A folder of this case's own: no log of another is there to be overwritten.
         Form->LiveLogFolder += "\\LateFromPower" + std::to_string(c.LateMs);
-        Click(Form->PowerBtn);
+        ClickKey(Form->PowerBtn);
         ASSERT_TRUE(Form->PowerOn);
         const std::uint64_t powered = ClockMilliseconds();
         ASSERT_TRUE(Form->PrimaryEdit->GetText().empty());

@@ -1,5 +1,7 @@
 #include "tests/main/MainTestSupport.h"
 
+#include "components/controls/Owdesign.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -89,6 +91,26 @@ void MainWindowFixture::ConnectOverALateLink(int LateMs)
     StartSim();
     MakeEveryReplyLate(LateMs);
     ConnectThroughPanel();
+}
+
+void MainWindowFixture::ClickKey(TControl* Key)
+{
+    TestInput::Click(Key);
+    TestInput::ProcessEvents();
+}
+
+void MainWindowFixture::SoftKey(int N)
+{
+    TOwBitmapButton* keys[5] = {Form->View1Btn, Form->View2Btn, Form->View3Btn, Form->View4Btn, Form->View5Btn};
+    ClickKey(keys[N - 1]);
+}
+
+void MainWindowFixture::KeypadDigits(const char* Digits)
+{
+    TOwBitmapButton* digits[10] = {Form->ZeroBtn, Form->OneBtn, Form->TwoBtn, Form->ThreeBtn, Form->FourBtn,
+        Form->FiveBtn, Form->SixBtn, Form->SevenBtn, Form->EightBtn, Form->NineBtn};
+    for (const char* c = Digits; *c; ++c)
+        ClickKey(digits[*c - '0']);
 }
 
 void MainWindowFixture::TypeIntoStrip(const AnsiString& Text)

@@ -159,6 +159,13 @@ protected:
     // A new window and instrument, every reply LateMs late, connected through Setting.
     void ConnectOverALateLink(int LateMs);
 
+    // A key of the front panel clicked as the user clicks it, the window's loop run after it.
+    void ClickKey(TControl* Key);
+    // Soft key N (1 to 5) beside the screen.
+    void SoftKey(int N);
+    // Digits typed on the keypad, without a unit key.
+    void KeypadDigits(const char* Digits);
+
     // What the user types into the terminal strip's field, over what it held.
     void TypeIntoStrip(const AnsiString& Text);
 
