@@ -49,6 +49,10 @@ constexpr std::uint64_t OtherReplySlackPercent = 50;
 // The connection waits this long for the instrument's identification (1200 Bd / other rates).
 constexpr std::uint64_t IdentifyPatienceLongMs = 5000;
 constexpr std::uint64_t IdentifyPatienceMs = 3000;
+// The longest delays learned from a reply: a link slower than the connection accepts, or a
+// reading later than the slowest instrument takes, shows a stall, not a pace to wait for.
+constexpr std::uint64_t SlowestLinkMs = IdentifyPatienceLongMs;
+constexpr std::uint64_t SlowestReadingMs = StepSilenceMs;
 // A run ended meanwhile waits at most this long for its last reading before the next run starts.
 constexpr std::uint64_t EndedRunReadingMs = 1500;
 // Polling ticks without a complete reply after which the reply counts towards the notice.

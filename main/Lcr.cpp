@@ -540,7 +540,9 @@ void TLCRForm::LeaveStepUnmeasured()
 void TLCRForm::LCRComRxChar(TObject* Sender, int)
 {
     DiscardReply = false;
-    const AnsiString piece = ReadPort();
+    // The port's own event reads what came as it came; a look of the program's may find what
+    // waited at the port through its fixed waits.
+    const AnsiString piece = ReadPort(Sender == LCRCom);
     SendTypedWaiting();
     if (!Connected && Replies.LateIdentificationMs() > 0)
         NoteTooSlowLink();

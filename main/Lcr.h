@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/forms/Form.h"
+#include "main/LineGate.h"
 #include "main/ReplyLedger.h"
 #include "main/SettingsOwed.h"
 #include "main/ReadingWait.h"
@@ -582,6 +583,11 @@ public:
     // The settings the instrument may not have taken, and the status bar's words for them as
     // last shown; ShowSettingsOwed brings the bar up to date after a change.
     TSettingsOwed OwedSettings;
+    // Whether a line may go out now, for every writer; its markers go out by WriteMarker.
+    TLineGate Gate{Replies, OwedSettings, [this](const AnsiString& Line) { return WriteMarker(Line); }};
+    // A marker's line straight to the port; false when it could not go out (no port open, or
+    // the device gone: the write that follows says so).
+    bool WriteMarker(const AnsiString& Line);
     // Receive: everything read from the port while it takes what came, as it came.
     bool SeeingPortText = false;
     AnsiString PortTextSeen;

@@ -609,6 +609,18 @@ void TLCRForm::WireEvents()
     View8Ima->OnClick = [this](TObject*) { View8BtnClick(View8Btn); };
 }
 
+bool TLCRForm::WriteMarker(const AnsiString& Line)
+{
+    if (!LCRCom->Active())
+        return false;
+    try {
+        return LCRCom->WriteText(Line);
+    } catch (ESerCommError&) {
+        // The device is gone: the write that follows says so.
+        return false;
+    }
+}
+
 void TLCRForm::LoadPowerKeyPicture(const AnsiString& File)
 {
     LoadPanelGlyph(PowerBtn, File);

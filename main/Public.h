@@ -22,7 +22,7 @@ void SendCommand(const AnsiString& Command);
 AnsiString ReadReply(const AnsiString& Query);
 // The whole lines waiting at the port that answer the program's wanted queries (TReplyLedger);
 // the terminal strip's replies go to its reply box. Every read of the port goes through it.
-AnsiString ReadPort();
+AnsiString ReadPort(bool AtPortEvent = false);
 // Whether the reading a list or sweep run asked for is still owed and within its time.
 bool RunRepliesOwed();
 // Waits, while it is on its way and at most AtMostMs, for the reading a list or sweep run asked

@@ -178,23 +178,11 @@ void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
     }
 }
 
-// A query whose reply cannot be mistaken goes out when the order of the replies is lost, when
-// a reply is overdue and nothing behind it would show whether it was lost, or before Next when
-// a reply given up could be taken for Next's.
-void EnsureOrderKnown(const AnsiString& Next = {}, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
+// A query whose reply cannot be mistaken goes out when the order of the replies is lost, or
+// when a reply is overdue and nothing behind it would show whether it was lost.
+void EnsureOrderKnown()
 {
-    TLCRForm* f = LCRForm;
-    const std::uint64_t now = GetTickCount64();
-    if (!f->LCRCom->Active() || !f->Replies.MarkerDue(now, Next, Asker))
-        return;
-    bool written = false;
-    try {
-        written = f->LCRCom->WriteText("*IDN?\n");
-    } catch (ESerCommError&) {
-        // The device is gone: the write that follows says so.
-    }
-    if (written)
-        f->Replies.MarkerAsked(now);
+    LCRForm->Gate.EnsureOrderKnown(GetTickCount64());
 }
 
 // The status bar's text, on the screen before the next wait of the exchange begins.
@@ -246,13 +234,6 @@ AnsiString FirstLineOf(const AnsiString& Text)
     return Text.substr(0, Text.find('\n'));
 }
 
-// Bytes without a line end, more than any reply holds, keep coming: no silence that a run waits
-// out as it waits for a reading, but no reply either.
-bool NoSilence()
-{
-    return LCRForm->Replies.LineUnderWaySize() > LongestReplyChars;
-}
-
 // Text goes out after a marker, when one is due, and waits while a group of markers is owed, so
 // that nothing asked after it can be taken for what was asked before it. Replies that come
 // meanwhile are taken as they would be by the port's own event. False when the instrument
@@ -272,8 +253,7 @@ bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger
         const std::uint64_t now = GetTickCount64();
         if (!f->LCRCom->Active())
             return false;
-        const bool run = f->RunPolled() && f->TestRunning;
-        if (!f->Replies.Answering(now) && !(run && !NoSilence() && now < f->Replies.LastByteAt() + StepSilenceMs))
+        if (f->Gate.Refused(now, f->RunPolled() && f->TestRunning))
             return false;
         notice.Look();
         Sleep(OwedReplyLookMs);
@@ -317,8 +297,8 @@ bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
 
 namespace {
 
-// SendCommand, telling whether the line went out.
-bool SendLine(const AnsiString& Command)
+// SendCommand, telling whether the line went out, and when (WrittenAt, when given).
+bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
 {
     TLCRForm* f = LCRForm;
     if (Command.empty())
@@ -345,6 +325,8 @@ bool SendLine(const AnsiString& Command)
         f->ReplyReady = true;
     }
     const bool written = WritePort(Command + "\n");
+    if (written && WrittenAt)
+        *WrittenAt = GetTickCount64();
     // A line that could not go out is not waited after.
     if (written && !fetch) {
         if (Command.back() == '?')
@@ -405,8 +387,7 @@ AnsiString ReadReply(const AnsiString& Query)
         if (!f->Replies.OnItsWay(id, now)) {
             // A run waits out a silence of the instrument as it does for a step's reading: a
             // marker behind the reply shows whether it was lost once the instrument answers.
-            const bool run = f->RunPolled() && f->TestRunning;
-            if (!run || NoSilence() || now >= f->Replies.LastByteAt() + StepSilenceMs) {
+            if (!f->Gate.RunWaitsOutSilence(now, f->RunPolled() && f->TestRunning)) {
                 f->Replies.GiveUp(id, now);
                 return {};
             }
@@ -417,13 +398,14 @@ AnsiString ReadReply(const AnsiString& Query)
     }
 }
 
-AnsiString ReadPort()
+AnsiString ReadPort(bool AtPortEvent)
 {
     TLCRForm* f = LCRForm;
     const AnsiString came = f->LCRCom->ReadText();
     if (f->SeeingPortText)
         f->PortTextSeen += came;
-    const AnsiString text = f->Replies.Take(came, GetTickCount64());
+    const AnsiString text = f->Replies.Take(came, GetTickCount64(),
+        AtPortEvent ? TReplyLedger::TSeen::AsItCame : TReplyLedger::TSeen::AtALook);
     // The user's own queries are answered in the terminal strip, whatever was sent meanwhile.
     const AnsiString typed = f->Replies.TakeTerminalReplies();
     if (!typed.empty())
@@ -435,16 +417,12 @@ AnsiString ReadPort()
 bool MayGoOut(const AnsiString& Next, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
-    EnsureOrderKnown(Next, Asker);
-    if (Next.empty() || f->Replies.Holds(GetTickCount64(), Next))
-        return false;
-    // A reading, or the trigger of one, is never asked under a setting the instrument may not
-    // have taken: that goes out first.
-    const AnsiString first = Next.substr(0, Next.find('\n'));
-    if (Asker == TReplyLedger::TAsker::Program && (IsFetchQuery(first) || first == "TRIG") &&
-        !f->OwedSettings.Empty())
-        return SendOwedSettings() && !f->Replies.Holds(GetTickCount64(), Next);
-    return true;
+    switch (f->Gate.Way(Next, Asker, GetTickCount64())) {
+    case TLineGate::TWay::Go: return true;
+    case TLineGate::TWay::Hold: return false;
+    case TLineGate::TWay::OwedFirst: break;
+    }
+    return SendOwedSettings() && !f->Gate.Holds(Next, GetTickCount64());
 }
 
 bool RunRepliesOwed()
@@ -614,7 +592,6 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
         SendOwedSettings();
     // Before the polling is looked at: taking a run's reading may end its polling.
     TakeOwedRunReplies();
-    const std::uint64_t began = GetTickCount64();
     TPollingResume resume;
     if (f->LCRTimer->Enabled() && !IsFetchQuery(Command)) {
         f->VerifyBusy = true;
@@ -641,8 +618,11 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
     // owed): a setting is never sent alone, try after try, into a silence.
     bool refused = false;
     bool replied = false;
+    // When the first try went out: what came before it, strays or readings, shows nothing of
+    // whether the instrument took the setting.
+    std::uint64_t firstOut = 0;
     const auto ask = [&] {
-        refused = !WaitToAsk((joined ? line : Query) + "\n") || !SendLine(line);
+        refused = !WaitToAsk((joined ? line : Query) + "\n") || !SendLine(line, firstOut == 0 ? &firstOut : nullptr);
         return !refused;
     };
     const auto readBack = [&] {
@@ -702,19 +682,10 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
         reply = readBack();
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
-    // Nothing answered at all (or it could not go out): whether it reached the instrument is
-    // not known, so it stays owed. An instrument that answered meanwhile but not this setting
-    // did not take it: named as not confirmed.
-    const bool owed = !confirmed && !replied && (refused || f->Replies.LastByteAt() < began);
-    if (owed) {
-        f->OwedSettings.Owe(Setting);
-        // A reading asked before would stand under the setting chosen now.
-        f->Replies.ReadingsNoLongerWanted();
+    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, firstOut))
         notice.Owed(f->OwedSettings.Notice());
-    } else {
-        f->OwedSettings.Taken(Setting.Key());
+    else
         notice.End(confirmed);
-    }
     f->ShowSettingsOwed();
     return confirmed;
 }
@@ -732,17 +703,14 @@ void WriteSettingLine(const AnsiString& Line)
     TLCRForm* f = LCRForm;
     if (WritePort(Line + "\n") || !f->Connected || !f->LCRCom->Active())
         return;
-    f->OwedSettings.Owe({Line, {}, {}, {}});
-    f->Replies.ReadingsNoLongerWanted();
+    f->Gate.Owe({Line, {}, {}, {}});
     f->ShowSettingsOwed();
 }
 
 bool SendOwedSettings()
 {
     TLCRForm* f = LCRForm;
-    // Only while the instrument answers: behind markers owed nothing could follow.
-    while (!f->OwedSettings.Empty() && f->Connected && f->LCRCom->Active() &&
-           !f->Replies.Holds(GetTickCount64(), "\n")) {
+    while (f->Connected && f->LCRCom->Active() && f->Gate.OwedMayGoOut()) {
         const TOwedSetting s = f->OwedSettings.Settings().front();
         if (s.Query.empty()) {
             // A line without read-back: out is all it needs.

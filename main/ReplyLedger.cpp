@@ -55,6 +55,7 @@ TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm&
     o.Wanted = Asker != TAsker::Marker;
     o.Retry = Asker == TAsker::Program && Query == FRetrying;
     o.SentAt = Now;
+    o.LatestAt = Now;
     o.ServiceMs = ServiceMs;
     if (FOwed.empty())
         FChainFrom = Now;
@@ -182,26 +183,41 @@ void TReplyLedger::MarkerAsked(std::uint64_t Now)
     if (!GroupOwed())
         FGroupMarkers = 0;
     ++FGroupMarkers;
+    const int forStray = FStrayTaken ? 1 : 0;
     FStrayTaken = false;
     // A group is one entry however many markers it holds.
     if (!FOwed.empty() && FOwed.back().Asker == TAsker::Marker) {
-        ++FOwed.back().Count;
+        TOwed& group = FOwed.back();
+        ++group.Count;
+        group.ForStrays += forStray;
+        group.LatestAt = Now;
         FLastSentAt = Now;
         return;
     }
     Asked("*IDN?", ReplyFormOf("*IDN?", false), Now, 0, TAsker::Marker);
+    FOwed.back().ForStrays = forStray;
 }
 
 void TReplyLedger::Learn(const TOwed& O, size_t Chars, std::uint64_t Now)
 {
-    const std::uint64_t start = std::max(O.SentAt, FChainFrom);
-    // The reply's own characters at the line's rate are no delay of the link.
-    const std::uint64_t ready = std::max(start, O.SentAt + O.ServiceMs) + (Chars + 1) * FCharUs / 1000;
-    const std::uint64_t measured = Now > ready ? Now - ready : 0;
     const bool reading = O.Form.Kind == TReplyForm::Reading;
+    std::uint64_t& learned = FDelayMs[reading ? 1 : 0];
+    // The reply's own characters at the line's rate are no delay of the link.
+    const std::uint64_t chars = (Chars + 1) * FCharUs / 1000;
+    const auto readyFrom = [&](std::uint64_t SentAt) {
+        return std::max(std::max(SentAt, FChainFrom), SentAt + O.ServiceMs) + chars;
+    };
+    // What the line certainly shows: a delay no longer than from the first of a group's markers
+    // to now, and no shorter than from the latest (any may be the one answered) to the look
+    // before (the reply may have waited at the port while the program slept since). Within
+    // that the pace learned stands.
+    const std::uint64_t early = readyFrom(O.SentAt), late = readyFrom(O.LatestAt);
+    const std::uint64_t most = Now > early ? Now - early : 0;
+    const std::uint64_t least = std::min(FCameAfter > late ? FCameAfter - late : 0, most);
+    const std::uint64_t measured = std::clamp(learned, least, most);
     // A reply that waited at the instrument behind the one before comes right after it however
     // slow the link: it shows a slower link, never a quicker one.
-    if (FChainFrom > O.SentAt && measured < FDelayMs[reading ? 1 : 0])
+    if (FChainFrom > O.SentAt && measured < learned)
         return;
     std::uint64_t delay = measured;
     if (!reading) {
@@ -211,7 +227,9 @@ void TReplyLedger::Learn(const TOwed& O, size_t Chars, std::uint64_t Now)
             delay = std::min(measured, FLastOtherDelayMs);
         FLastOtherDelayMs = measured;
     }
-    FDelayMs[reading ? 1 : 0] = delay;
+    // No longer than the program ever waits for: a later reply shows a stall, not a pace to
+    // wait for each time after.
+    learned = std::min(delay, reading ? SlowestReadingMs : SlowestLinkMs);
 }
 
 void TReplyLedger::Deliver(const TOwed& O, const AnsiString& Line, AnsiString& Out)
@@ -232,8 +250,9 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
         FCutSize = Line.size() - FIdentification.size();
     FLastIdentificationAt = Now;
     const auto first = std::find_if(FOwed.begin(), FOwed.end(), IsMarkerLike);
-    // None owed: a stray, a doubled or an unasked answer: nobody's.
-    // More may follow it at the link's pace: one is still awaited as a stray.
+    // None owed: a stray, a doubled or an unasked answer: nobody's. A group may be answered
+    // more often than its strays are counted: while answers keep coming at the link's pace,
+    // one more is awaited, so that nothing goes out between them.
     if (first == FOwed.end()) {
         FStrays = std::max(1, FStrays - 1);
         return;
@@ -249,9 +268,11 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     if (first == FOwed.begin() && FKnown)
         Learn(*first, Line.size(), Now);
     bool wanted = false;
+    // A marker sent for an answer taken for a stray stands for that answer: its own answer is
+    // no stray of this group, so that strays counted are counted once.
     int markers = 0;
     for (auto it = first; it != FOwed.end(); ++it) {
-        markers += it->Count;
+        markers += it->Count - it->ForStrays;
         if (it->Wanted) {
             Deliver(*it, FIdentification.empty() ? Line : FIdentification, Out);
             wanted = true;
@@ -262,11 +283,10 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
         FLateIdentificationMs = Now - first->SentAt;
     // Those that still come, come one after another at the link's pace, and what asks waits
     // while they come; counted only a few, so that one left over costs a marker at most.
-    FStrays = std::min(FStrays + markers - 1, QuickSilentMarkers);
+    FStrays = std::min(FStrays + std::max(markers - 1, 0), QuickSilentMarkers);
     FOwed.clear();
     FKnown = true;
     FStrayTaken = false;
-    FChainFrom = Now;
 }
 
 void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString& Out)
@@ -292,7 +312,6 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
     FOwed.pop_front();
     if (fits)
         Learn(o, Line.size(), Now);
-    FChainFrom = Now;
     if (!fits) {
         // Spoilt, cut short into the next reply, or a later query's form (the oldest's lost, or
         // a query the instrument ignores): taken as the oldest's, spoilt; what comes after it is
@@ -323,8 +342,12 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         }
 }
 
-AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now)
+AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen)
 {
+    // Found at a look, it came after the look before: the time it waited at the port while the
+    // program slept is no delay of the link.
+    FCameAfter = Seen == TSeen::AsItCame ? Now : FLookedAt;
+    FLookedAt = Now;
     AnsiString out;
     if (Text.empty())
         return out;
@@ -347,6 +370,8 @@ AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now)
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
         OnLine(line, Now, out);
+        // Whatever it was, the replies owed come behind it.
+        FChainFrom = Now;
     }
     return out;
 }

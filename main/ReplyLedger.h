@@ -31,8 +31,11 @@
 // is left. What asks waits while they come at the link's pace, so that a read-back is not sent
 // again for the time they take. Should one come later still, an identification with other
 // queries owed before the group is taken for a stray, and the group gets a marker more (whose
-// answer settles it, were that its own): at most QuickSilentMarkers of them are counted, and
-// one stays counted after a stray came, until a paired reply.
+// answer settles it, were that its own). At most QuickSilentMarkers of them are counted, and
+// none for a marker sent for a stray taken: strays counted once, so that strays that never
+// come (the markers of a silence were lost) cost each query the instrument ignores no more
+// than once. One stays counted after a stray came, until a paired reply: a group answered more
+// often than counted holds what asks while its answers keep coming.
 //
 // A marker goes out (MarkerDue); as nothing else goes out while a group is owed, the group
 // always stands last:
@@ -75,9 +78,14 @@ public:
     // The program's next asks of Query are tries of the one given up before them, so the reply
     // of one answers the next; empty: the tries are over.
     void Retrying(const AnsiString& Query) { FRetrying = Query; }
-    // Takes what came from the port; gives back the whole lines that answer the program's
-    // wanted queries, each with a line feed. Nothing of a line is given before its line end.
-    AnsiString Take(const AnsiString& Text, std::uint64_t Now);
+    // How the program came to read what it takes: at the port's own event, as it came; or at a
+    // look of its own (a wait's end), when it may have waited at the port since the look before
+    // while the program slept its fixed waits.
+    enum class TSeen : unsigned char { AsItCame, AtALook };
+    // Takes what came from the port (Text may be empty: a look that found nothing); gives back
+    // the whole lines that answer the program's wanted queries, each with a line feed. Nothing
+    // of a line is given before its line end.
+    AnsiString Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen = TSeen::AsItCame);
 
     // A marker must go out now, before Next (the text about to be written by Asker; empty:
     // nothing).
@@ -150,7 +158,9 @@ private:
         bool Probed = false;   // waited for beyond its due time
         bool Retry = false;    // a try of the same query given up right before it
         int Count = 1;         // markers: how many went out as this entry
+        int ForStrays = 0;     // markers: of them, sent for answers taken for strays
         std::uint64_t SentAt = 0;
+        std::uint64_t LatestAt = 0; // markers: when the latest went out
         std::uint64_t ServiceMs = 0;
     };
     struct TAnswer {
@@ -184,6 +194,8 @@ private:
     size_t FLineSize = 0;
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
+    std::uint64_t FLookedAt = 0;     // the port was last read
+    std::uint64_t FCameAfter = 0;    // what is being taken came after this
     std::uint64_t FLastSentAt = 0;
     std::uint64_t FLastIdentificationAt = 0;
     std::uint64_t FChainFrom = 0;   // the oldest reply owed is due from here on

@@ -3,6 +3,7 @@
 // both go out again before the display shows a reading under them, and the status bar says the
 // instrument does not answer rather than counting tries that never went out.
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "components/controls/Owdesign.h"
@@ -38,6 +39,17 @@ long Starting(const Lines& L, const AnsiString& Head)
 
 class CutLine : public MainWindowFixture {
 protected:
+    // Connected, POWER pressed, the display showing Cs-D readings.
+    void PowerOnAndMeasure()
+    {
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        ClickKey(Form->PowerBtn);
+        ASSERT_TRUE(Form->PowerOn);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); })) << "no reading after POWER";
+        ASSERT_EQ(Form->MeasFunction, 2) << "POWER leaves Cs-D";
+    }
+
     // Runs the window for Ms of program time, looking at it at every wait of the program too.
     void RunProgramMs(std::uint64_t Ms, const std::function<void()>& Look)
     {
@@ -52,12 +64,7 @@ protected:
 TEST_F(CutLine, SettingsChosenOnTheDisplayGoOutWhenTheCableIsBackBeforeAnyReadingIsShown)
 {
     StartSim();
-    ConnectThroughPanel();
-    ASSERT_TRUE(Form->Connected);
-    ClickKey(Form->PowerBtn);
-    ASSERT_TRUE(Form->PowerOn);
-    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); })) << "no reading after POWER";
-    ASSERT_EQ(Form->MeasFunction, 2) << "POWER leaves Cs-D";
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
     SetClockSpeed(kTimerPaceClockSpeed);
 
     // What the user sees while the cable is out: the bar's texts, and any reading shown.
@@ -123,4 +130,45 @@ TEST_F(CutLine, SettingsChosenOnTheDisplayGoOutWhenTheCableIsBackBeforeAnyReadin
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+}
+
+// The cable pulled out just as a reading comes, a function chosen right then: the reading
+// arrives, and every try of the function goes into the cut. What came before the first try
+// shows nothing of whether the instrument took it: it stays owed, and goes out when the cable
+// is back, before the display shows a reading under it.
+TEST_F(CutLine, AReadingThatCameJustBeforeTheCutConfirmsNothingChosenAfterIt)
+{
+    StartSim();
+    std::atomic<bool> armed{false}, cut{false};
+    // Cut as the instrument sends the next reading: that reading still gets through.
+    Sim->OnSend = [&](const AnsiString& Bytes) {
+        if (armed && !Bytes.empty() && (Bytes[0] == '+' || Bytes[0] == '-')) {
+            armed = false;
+            Sim->SetCut(true);
+            cut = true;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    armed = true;
+    ASSERT_TRUE(RunUntil([&] { return cut.load(); }, 60000)) << "no reading came";
+    SoftKey(1); // Cs-Rs, while the reading is on its way in
+    const size_t back = Sim->LineCount();
+    EXPECT_FALSE(Sim->LinesLostInCut().empty()) << "nothing went into the cut";
+    const AnsiString cutBar = Form->StatusBar->SimpleText();
+    EXPECT_NE(cutBar.find("The instrument does not answer: "), AnsiString::npos) << cutBar;
+    EXPECT_EQ(cutBar.find("did not confirm"), AnsiString::npos) << cutBar;
+
+    Form->SecondEdit->SetText("");
+    Sim->SetCut(false);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+        << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
+    const Lines all = Sim->Lines();
+    const Lines after(all.begin() + static_cast<long>(back), all.end());
+    const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+    EXPECT_LT(std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?"), firstFetch) << "Cs-Rs not sent before the next reading";
+    EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+    // Rs of the part (2 ohm in series), not D under the Rs label.
+    EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
 }

@@ -283,19 +283,24 @@ TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheRead
             }
             TestInput::Click(Form->btnSend);
         }
+        // The fetches that went out by the moment the display shows a reading: looked at as it
+        // is shown, since the loop may send the next fetch before the test looks again.
         long fetchesBeforeShown = -1;
+        Form->PrimaryEdit->OnChange = [&](TObject*) {
+            if (fetchesBeforeShown < 0 && !Form->PrimaryEdit->GetText().empty())
+                fetchesBeforeShown = CountFrom(Sim->Lines(), typedFrom, IsFetch);
+        };
         const auto allSeen = [&] {
             return std::all_of(c.Replies.begin(), c.Replies.end(), [&](const AnsiString& r) { return seen.count(r) > 0; });
         };
         RunUntilWithin(3 * static_cast<std::uint64_t>(c.LateMs) + 20000, [&] {
             look();
-            if (fetchesBeforeShown < 0 && !Form->PrimaryEdit->GetText().empty())
-                fetchesBeforeShown = CountFrom(Sim->Lines(), typedFrom, IsFetch);
             return fetchesBeforeShown >= 0 && allSeen();
         });
+        Form->PrimaryEdit->OnChange = nullptr;
         // The reading shown first is the one owed when the user typed, not one asked after it.
-        // Checked where the reading is owed long after the click; at 3 and 6 s a loaded machine's
-        // loop may serve the next fetch before this test looks.
+        // Checked where the reading is owed long after the click; at 3 and 6 s a loaded machine
+        // may let it come before the marker.
         if (owedWhenTyped && c.LateMs >= 12000) {
             EXPECT_EQ(fetchesBeforeShown, 0) << "the overdue reading was not shown";
         }
@@ -350,28 +355,107 @@ TEST_F(MarkerFaults, AnIgnoredTypedQueryGetsNoReadingForItsReply)
 
 // The instrument silent for a minute on the measurement display: the program asks "*IDN?" a few
 // times quickly, then at most every 2 s; once the instrument answers again the next reading is
-// shown within about 2 s.
+// shown within about 2 s. Twice: the minute one answer seemed to take teaches no pace that
+// holds the display after the next silence.
 TEST_F(MarkerFaults, ASilentMinuteCostsFewMarkersAndTheNextReadingComesSoonAfter)
+{
+    StartSim();
+    PollCpD();
+    for (int silence = 1; silence <= 2; ++silence) {
+        SCOPED_TRACE("silence " + std::to_string(silence));
+        SetClockSpeed(kTimerPaceClockSpeed);
+        Sim->SetFault(TSimFault::Silence);
+        const std::uint64_t from = ClockMilliseconds();
+        ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= from + 60000; }));
+        const std::uint64_t to = ClockMilliseconds();
+        const long markers = IdentificationsBetween(from, to);
+        EXPECT_LE(markers, 3 + static_cast<long>((to - from) / 2000)) << "in " << (to - from) << " ms of silence";
+        RecordProperty("markers_in_a_silent_minute", std::to_string(markers));
+        // The polling's timer at its own pace from here on.
+        SetClockSpeed(1);
+        Form->PrimaryEdit->SetText("");
+        Sim->ClearFaults();
+        const std::uint64_t back = ClockMilliseconds();
+        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }, 20000));
+        // The next marker's pace and a reading.
+        EXPECT_LE(ClockMilliseconds() - back, 3000u);
+    }
+    SetClockSpeed(kTestClockSpeed);
+}
+
+// Two typed queries in a row answered two minutes late (the readings queue behind them): no
+// pace is learned from them that holds the display once the instrument answers at once again.
+TEST_F(MarkerFaults, TwoRepliesMinutesLateHoldTheDisplayNoLongerThanThey)
+{
+    StartSim();
+    PollCpD();
+    constexpr int LateMs = 120000;
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FREQ";
+    slow.SlowMs = LateMs;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+    for (int query = 1; query <= 2; ++query) {
+        SCOPED_TRACE("query " + std::to_string(query));
+        TypeIntoStrip("FREQ?");
+        TestInput::Click(Form->btnSend);
+        ASSERT_TRUE(RunUntilWithin(3 * LateMs, [&] {
+            const Lines box = LinesOf(Form->mReceive->Text());
+            return std::find(box.begin(), box.end(), "+1.00000e+03") != box.end();
+        }));
+        // The answers of the "*IDN?" asked meanwhile come before the next reading: the second
+        // query goes out behind all of them.
+        if (query == 1) {
+            Form->PrimaryEdit->SetText("");
+            ASSERT_TRUE(RunUntilWithin(3 * LateMs, [&] { return !Form->PrimaryEdit->GetText().empty(); }));
+        }
+    }
+    Sim->ClearFaults();
+    Form->PrimaryEdit->SetText("");
+    const std::uint64_t back = ClockMilliseconds();
+    ASSERT_TRUE(RunUntilWithin(3 * LateMs, [&] { return !Form->PrimaryEdit->GetText().empty(); }));
+    EXPECT_LE(ClockMilliseconds() - back, 10000u);
+}
+
+// Queries the instrument ignores, sent while it is silent, go out one after another once it
+// answers again (only the newest "*IDN?" of the silence answered): the answers of the silence
+// still counted to come are counted once, so each query after the first costs the one "*IDN?"
+// that shows its reply will not come.
+TEST_F(MarkerFaults, EachIgnoredTypedQueryAfterASilenceCostsOneMarker)
 {
     StartSim();
     PollCpD();
     SetClockSpeed(kTimerPaceClockSpeed);
     Sim->SetFault(TSimFault::Silence);
     const std::uint64_t from = ClockMilliseconds();
-    ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= from + 60000; }));
-    const std::uint64_t to = ClockMilliseconds();
-    const long markers = IdentificationsBetween(from, to);
-    EXPECT_LE(markers, 3 + static_cast<long>((to - from) / 2000)) << "in " << (to - from) << " ms of silence";
-    RecordProperty("markers_in_a_silent_minute", std::to_string(markers));
-    // The polling's timer at its own pace from here on.
-    SetClockSpeed(1);
-    Form->PrimaryEdit->SetText("");
-    Sim->ClearFaults();
-    const std::uint64_t back = ClockMilliseconds();
-    ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }, 20000));
-    // The next marker's pace and a reading.
-    EXPECT_LE(ClockMilliseconds() - back, 3000u);
+    ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= from + 10000; }));
+    ASSERT_GE(IdentificationsBetween(from, ClockMilliseconds()), 4);
     SetClockSpeed(kTestClockSpeed);
+    const size_t at = Sim->LineCount();
+    for (int query = 0; query < 3; ++query) {
+        TypeIntoStrip("SYST:FOO?");
+        TestInput::Click(Form->btnSend);
+    }
+    Sim->ClearFaults();
+    Form->PrimaryEdit->SetText("");
+    const auto typed = [](const AnsiString& l) { return l == "SYST:FOO?"; };
+    ASSERT_TRUE(RunUntilWithin(60000, [&] {
+        return !Form->PrimaryEdit->GetText().empty() && CountFrom(Sim->Lines(), at, typed) == 3;
+    }));
+    // The "*IDN?" behind each query, up to the next query or the next reading.
+    const Lines sent = Sim->Lines();
+    std::vector<long> costs;
+    for (size_t i = at; i < sent.size(); ++i) {
+        if (typed(sent[i]))
+            costs.push_back(0);
+        else if (IsFetch(sent[i]) && costs.size() == 3)
+            break;
+        else if (!costs.empty() && sent[i] == "*IDN?")
+            ++costs.back();
+    }
+    ASSERT_EQ(costs.size(), 3u);
+    EXPECT_LE(costs[0], 4);
+    EXPECT_EQ(std::vector<long>(costs.begin() + 1, costs.end()), std::vector<long>(2, 1));
 }
 
 // Setting and Ok over a link whose every reply comes late: the identification's settings go out

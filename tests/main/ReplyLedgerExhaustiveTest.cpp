@@ -1,23 +1,34 @@
 // Every short sequence of the program's asks, the instrument's replies and the link's faults,
 // and long random ones, run through the ledger beside a model of the instrument (it answers in
-// order; in the random ones after a link's delay, at a line rate, a reading after its measuring)
-// and of the program, which asks as it does once connected (its identification answered):
-//   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
-//     known and nothing Holds it;
-//   - a setting joined with its read-back ("FREQ 1k;:FREQ?", "VOLT 1;:VOLT?", both answered with a
-//     bare number): readings owed are no longer wanted, the polling pauses, and the read-back is
-//     tried up to five times (the ledger told they are tries): again at once after a reply that
-//     differs, after none can come any more, or after ReadReply gave the try up (no longer
-//     OnItsWay);
+// order; in the random ones after a link's delay, at a line rate, a reading after its measuring;
+// it holds a frequency and a level, set by the lines that reach it) and of the program, which
+// asks as it does once connected (its identification answered). Every decision of what may go
+// out comes from the program's own gate (TLineGate) over the ledger and the settings owed: the
+// markers, what is held, a waiting write refused, settings owed first, and whether a setting
+// whose tries ended unconfirmed stays owed. The model keeps only the structure around it:
+//   - a reading (FETC:IMP?) at a polling tick, once the settings owed went out again
+//     (SendOwedSettings, also when the gate asks for them before the reading), no wanted
+//     reading is owed, the order is known and the gate lets it go;
+//   - a setting joined with its read-back ("FREQ 1k;:FREQ?" or "FREQ 2k;:FREQ?", "VOLT 1;:VOLT?"
+//     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number), after the settings
+//     owed from before: readings owed are no longer wanted, the polling pauses, and the
+//     read-back is tried up to five times (the ledger told they are tries): again at once after
+//     a reply that differs, after none can come any more, or after ReadReply gave the try up
+//     (no longer OnItsWay); a try refused ends the tries; then it is confirmed, owed, or named
+//     not confirmed;
 //   - the user's typed query (FREQ?, answered in the terminal strip), and one the instrument
 //     ignores; behind markers owed typed lines wait without holding the window, and go out one
-//     at a time at a polling tick or a look at the port, also from within another write's wait;
+//     at a time at a polling tick or a look at the port, also from within another write's wait
+//     (a typed *IDN? is not modelled: it is a marker itself and goes out at once, each one an
+//     entry more owed while the instrument is silent);
 //   - a marker wherever the program looks (EnsureOrderKnown: before each write, with its text
 //     and asker, also at each look of its wait, and at every look after an event and every
-//     100 ms); a write that asks waits while the
-//     ledger Holds and is refused once nothing is Answering (WaitToAsk, outside a run).
+//     100 ms); a write waits at the gate and is refused once nothing is Answering (WaitToAsk,
+//     outside a run).
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
-// held back while later events happen, still in the instrument's order.
+// held back while later events happen, still in the instrument's order. The line may be cut for
+// 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
+// its way is lost.
 //
 // Checked:
 //   - a reply is handed to its own ask only; a read-back's try may take the reply of an earlier
@@ -26,18 +37,30 @@
 //     does not fit its asker's form is spoilt for it (the program drops it); the user is shown
 //     nothing of another query's reply, whole or spoilt; nothing is handed twice;
 //   - with only late replies and no silence, every reply whose asker waits reaches it;
-//   - the owed list holds at most MaxOwedEntries entries, however long a silence lasts;
+//   - the owed list holds at most MaxOwedEntries entries, however long a silence lasts (this
+//     test's bound for the program as modelled);
 //   - the cost of a fault: once the instrument answers everything again, a new reading gets its
-//     own reply with at most one reading asked before it and MaxSettleMarkers markers (and one
-//     behind each typed query that goes out meanwhile).
-// Not checked, as no ledger can tell:
+//     own reply with at most one reading asked before it and MaxSettleMarkers markers (this
+//     test's bound; and one behind each typed query that goes out meanwhile; a typed query the
+//     instrument ignores is a fault of its own, and costs the strays still counted as well).
+//     After a misfiling of those below it is not checked: the pace learned from a reply taken
+//     for the wrong query may cost more;
+//   - no reading is handed to the program that the instrument measured under a frequency or a
+//     level other than the latest the program had chosen as it asked, unless that setting's
+//     tries ended not confirmed with a read-back the instrument sent (the program names it).
+// Not checked, as the ledger cannot tell:
 //   - the copy of a doubled reply that comes while the query sent right after it (no marker
-//     between) awaits the very same form; and, until a marker's answer tells the order again,
-//     the replies of that form shifted by it;
-//   - markers are answered alike: a run of markers' answers beyond the strays the ledger counts
-//     (one for each marker more, at most QuickSilentMarkers; a copy among them), coming only
-//     after a query went out behind the run, cannot be told from a later marker's answer; nor,
-//     until the newest marker's answer, what follows it.
+//     between) awaits the very same form: nothing in a line tells which query it answers. Until
+//     a marker's answer tells the order again, the replies of that form are shifted by it;
+//   - the answer of one marker from another's: so a settled group's other answers are counted
+//     as strays, and by this ledger's choice only some of them: one for each of its markers
+//     beyond the first, except those sent for an answer taken for a stray, three at most in
+//     all. Counting more would cost a marker more for each query the instrument ignores, after
+//     every silence whose markers were lost. Answers beyond that count that keep coming at the
+//     link's pace are waited for, one more after each. An answer of a run of markers (sent one
+//     after another) beyond that count, a copy too, that comes only after a query went out
+//     behind the run is taken for a later marker's answer; nor is what follows it told until
+//     the newest marker's answer.
 // The instrument's unasked replies are pairs of limits, a form nothing asked here has.
 // An event that changes nothing is left out of the search: the sequence without it is checked.
 #include <gtest/gtest.h>
@@ -55,7 +78,9 @@
 #include <vector>
 
 #include "main/ExchangeTimes.h"
+#include "main/LineGate.h"
 #include "main/ReplyLedger.h"
+#include "main/SettingsOwed.h"
 
 namespace {
 
@@ -74,6 +99,7 @@ constexpr std::uint64_t EventMs = 10;
 constexpr std::uint64_t WaitMs = 300;
 constexpr std::uint64_t SilenceEventMs = 1500;
 constexpr std::uint64_t LongSilenceMs = 20000;
+constexpr std::uint64_t CutLineMs = 35000;
 // SendAndVerify's shortest fixed wait before ReadReply looks; ReadReply gives a try up once its
 // reply is no longer on its way.
 constexpr std::uint64_t ReadBackLookMs = 150;
@@ -97,8 +123,9 @@ enum TEvent : char {
     Wait = 'T',         // 300 ms pass
     Silence = 'S',      // 1.5 s pass
     LongSilence = 'Z',  // 20 s pass
+    CutLine = 'K',      // for 35 s nothing reaches the instrument and nothing comes back
 };
-const char AllEvents[] = "RFVGYIDLCXWUTSZ";
+const char AllEvents[] = "RFVGYIDLCXWUTSZK";
 
 enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker };
 struct TQueryText {
@@ -106,10 +133,19 @@ struct TQueryText {
     const char* Query; // as the ledger names it
     const char* Label;
 };
+// A read-back's line is its setting's (Settings).
 const TQueryText Queries[] = {
-    {"FETC:IMP?", "FETC:IMP?", "reading"},       {"FREQ 1k;:FREQ?", "FREQ?", "FREQ? read-back"},
-    {"VOLT 1;:VOLT?", "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
+    {"FETC:IMP?", "FETC:IMP?", "reading"},       {nullptr, "FREQ?", "FREQ? read-back"},
+    {nullptr, "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
     {"SYST:FOO?", "SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "*IDN?", "marker"},
+};
+
+// The two settings, each chosen in turn between two values so that one the instrument never
+// took shows: its command, read-back and what confirms it.
+constexpr int SettingKinds = 2;
+const TOwedSetting Settings[SettingKinds][2] = {
+    {{"FREQ 1k", "FREQ?", "1k", "frequency"}, {"FREQ 2k", "FREQ?", "2k", "frequency"}},
+    {{"VOLT 1", "VOLT?", "1", "level"}, {"VOLT 2", "VOLT?", "2", "level"}},
 };
 
 const TReplyForm& FormOf(TKind K)
@@ -128,6 +164,24 @@ bool IsReadBack(TKind K)
 bool IsUsers(TKind K)
 {
     return K == Typed || K == Ignored;
+}
+
+// The setting a read-back reads, 0 (frequency) or 1 (level).
+int SettingOf(TKind K)
+{
+    return K == FreqBack ? 0 : 1;
+}
+
+// The value a setting's command carries.
+int ValueOf(const TOwedSetting& S)
+{
+    const int s = S.Query == "FREQ?" ? 0 : 1;
+    return S.Command == Settings[s][0].Command ? 0 : 1;
+}
+
+AnsiString SettingLine(const TOwedSetting& S)
+{
+    return S.Command + ";:" + S.Query + "\n";
 }
 
 // The link: the delay of each reply, the line's rate (0: characters take no time), and how long
@@ -149,6 +203,8 @@ struct TAsk {
     std::uint64_t SentAt = 0;
     int Handed = 0;       // how often its reply was handed to an asker that takes it
     int Run = -1;         // markers: the run of markers sent one after another it went out in
+    int Value = 0;        // a read-back: the value its setting carries
+    AnsiString Unchosen;  // a reading: a setting the instrument held, as it took it, that the program had not chosen
 };
 
 // A reply on its way, and where a piece of a line came from.
@@ -180,33 +236,58 @@ struct TWorld {
     long Actions = 0;      // what happened; an event that adds none changed nothing
     bool Faults = false;   // a reply was lost, cut, garbled, doubled or unasked, or a query ignored
     bool Silenced = false; // a silence passed
+    bool EverShifted = false; // a misfiling of those the top names happened
     bool Shifted = false;  // a copy was taken for the next query's reply (see the top)
     // Each run of markers sent one after another until one of them is answered: its answers
     // that came, and its last marker.
     struct TRun {
         int Markers = 0;
+        int ForStrays = 0; // sent for an answer the ledger took for a stray
         int Answers = 0;
         int Last = -1;
     };
     std::vector<TRun> Runs;
+    // A setting's tries (VerifySetting), as the program keeps them: whether one could not go
+    // out, whether a read-back came, and when the first went out.
     struct {
         bool Active = false;
         TKind Query = FreqBack;
+        TOwedSetting Setting;
+        bool Resend = false; // owed, sent again (SendOwedSettings)
         int Tries = 0;
         int Current = -1;
         bool RetryDue = false;
+        bool Refused = false;
+        bool Replied = false;
+        std::uint64_t FirstOut = 0;
     } Verify;
+    // What waits for SendOwedSettings to end: a new setting (VerifySetting sends those owed
+    // first), or a reading (the polling tick's, or the gate's before a reading).
+    enum TAfterOwed : unsigned char { NothingAfter, NewSetting, ReadingAfter, ReadingAtGate };
+    TAfterOwed AfterOwed = NothingAfter;
+    TOwedSetting NewSettingWaiting;
+    TSettingsOwed Owed;
+    // The line is cut until then: what is written is lost, and so is every reply on its way.
+    std::uint64_t CutUntil = 0;
+    // The value of each setting the instrument holds, the latest the program chose, and whether
+    // that one ended not confirmed with a read-back the instrument sent.
+    int Instrument[SettingKinds] = {0, 0};
+    int Chosen[SettingKinds] = {0, 0};
+    bool Refuted[SettingKinds] = {false, false};
     // The writes waiting in WaitToAsk, the innermost last: a typed line may go out from within
     // another's wait. Typed lines: what the user sent behind markers owed, one line a write.
     struct TWrite {
         TKind Kind = Reading;
-        int Stage = 0; // 1: SendCommand's wait, 2: WritePort's
+        int Stage = 0; // 1: the ask's own wait and SendCommand's, 2: WritePort's
         AnsiString Text;
+        int Value = 0; // a read-back: its setting's value
     };
     std::vector<TWrite> Writes;
     std::vector<TKind> TypedWaiting;
     AnsiString Failure;
     bool Trace = false;
+    bool GroupOwed = false;           // a marker went out since the order was last settled
+    std::uint64_t StrayTakenAt = 0;
 
     // The connection: the identification asked and answered, over the link as it is.
     explicit TWorld(const TLink& L) : Link(L)
@@ -251,32 +332,49 @@ struct TWorld {
         return kind == Reading ? n + ".00000e-07,+1.00000e+00,+0.00000e+00,+0.00000e+00" : n + ".00000e+03";
     }
 
+    // The line of a query that is no read-back.
     static const AnsiString& LineOf(TKind K)
     {
-        static const AnsiString lines[] = {AnsiString(Queries[0].Line) + "\n", AnsiString(Queries[1].Line) + "\n",
-                                           AnsiString(Queries[2].Line) + "\n", AnsiString(Queries[3].Line) + "\n",
-                                           AnsiString(Queries[4].Line) + "\n", AnsiString(Queries[5].Line) + "\n"};
+        static const AnsiString lines[] = {AnsiString(Queries[0].Line) + "\n", {}, {},
+                                           AnsiString(Queries[3].Line) + "\n", AnsiString(Queries[4].Line) + "\n",
+                                           AnsiString(Queries[5].Line) + "\n"};
         return lines[K];
     }
 
     bool ProgramFree() const { return !Verify.Active && Writes.empty(); }
 
-    // The instrument queues the reply (none for an ignored query).
-    int Send(TKind Kind, TReplyLedger::TId Id)
+    // The instrument takes the line and queues the reply (none for an ignored query), unless the
+    // line is cut.
+    int Send(TKind Kind, TReplyLedger::TId Id, int Value = 0)
     {
         const int k = static_cast<int>(Asks.size());
-        Asks.push_back({Kind, Id});
-        Asks.back().SentAt = Now;
+        TAsk ask{};
+        ask.Kind = Kind;
+        ask.Id = Id;
+        ask.SentAt = Now;
+        ask.Value = Value;
+        Asks.push_back(ask);
         if (Kind == Marker) {
             const bool joins = k > 0 && Asks[static_cast<size_t>(k - 1)].Kind == Marker && Runs.back().Answers == 0;
             if (!joins)
                 Runs.emplace_back();
             Runs.back().Last = k;
+            Runs.back().ForStrays += StrayTakenAt == Now ? 1 : 0;
             ++Runs.back().Markers;
             Asks.back().Run = static_cast<int>(Runs.size()) - 1;
         }
         ++Actions;
         Log([&] { return AnsiString(Kind == Marker ? "marker " : "asked ") + Describe(k); });
+        if (Now < CutUntil) {
+            Log([&] { return "  lost on the cut line"; });
+            return k;
+        }
+        if (IsReadBack(Kind))
+            Instrument[SettingOf(Kind)] = Value;
+        for (int s = 0; s < SettingKinds && Kind == Reading; ++s)
+            if (Instrument[s] != Chosen[s] && !Refuted[s])
+                Asks.back().Unchosen = Settings[s][Instrument[s]].Command + " while the program had chosen " +
+                    Settings[s][Chosen[s]].Command;
         if (Kind == Ignored)
             return k;
         const std::uint64_t start = std::max(Now + (Kind == Reading ? Link.ReadingServiceMs : 0), InstrumentFreeAt);
@@ -286,59 +384,67 @@ struct TWorld {
         return k;
     }
 
+    // The program's gate, over its ledger and settings owed; its markers go to the instrument.
+    TLineGate Gate()
+    {
+        return TLineGate(Ledger, Owed, [this](const AnsiString&) {
+            GroupOwed = true;
+            ++MarkersSent;
+            Send(Marker, 0);
+            return true;
+        });
+    }
+
     // EnsureOrderKnown: a marker when one is due before Next.
     void Look(const AnsiString& Next = {}, TAsker Asker = TAsker::Program)
     {
-        if (!Ledger.MarkerDue(Now, Next, Asker))
-            return;
-        Ledger.MarkerAsked(Now);
-        ++MarkersSent;
-        Send(Marker, 0);
+        Gate().EnsureOrderKnown(Now, Next, Asker);
     }
 
     // SendCommand (readings, settings: it reads the port and waits, then WritePort does again).
-    void StartWrite(TKind K)
+    void StartWrite(TKind K, const AnsiString& Text, int Value = 0)
     {
         ++Actions;
-        Writes.push_back({K, 1, LineOf(K)});
+        Writes.push_back({K, 1, Text, Value});
         Look();
-        Gate();
+        WaitToAsk();
     }
 
     // WritePort of what the user typed.
     void StartTyped(TKind K)
     {
         ++Actions;
-        const AnsiString text = LineOf(K);
-        Writes.push_back({K, 2, text});
-        Gate();
+        Writes.push_back({K, 2, LineOf(K)});
+        WaitToAsk();
     }
 
-    // The typed lines waiting go out one at a time once nothing holds them (SendTypedWaiting).
+    // The typed lines waiting go out one at a time once the gate lets them (SendTypedWaiting).
     void SendTypedWaiting()
     {
         if (TypedWaiting.empty())
             return;
         const TKind k = TypedWaiting.front();
-        Look(LineOf(k), TAsker::Terminal);
-        if (Ledger.Holds(Now, LineOf(k)))
+        if (Gate().Way(LineOf(k), TAsker::Terminal, Now) != TLineGate::TWay::Go)
             return;
         TypedWaiting.erase(TypedWaiting.begin());
         StartTyped(k);
     }
 
-    // The innermost write's EnsureOrderKnown.
-    void LookBefore()
+    // MayGoOut of the innermost write. A write under way never finds settings owed: they
+    // change only as a setting's tries end, and none end within a write.
+    bool MayGoOut()
     {
         const TWrite& w = Writes.back();
-        Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program);
+        const TLineGate::TWay way = Gate().Way(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now);
+        if (way == TLineGate::TWay::OwedFirst)
+            Fail("settings owed found by a write under way: not modelled");
+        return way == TLineGate::TWay::Go;
     }
 
     // WaitToAsk of the innermost write.
-    void Gate()
+    void WaitToAsk()
     {
-        LookBefore();
-        if (!Ledger.Holds(Now, Writes.back().Text)) {
+        if (MayGoOut()) {
             Pass();
             return;
         }
@@ -349,7 +455,7 @@ struct TWorld {
     static AnsiString FirstLine(const AnsiString& Text) { return Text.substr(0, Text.find('\n')); }
 
     // One look of WaitToAsk's loop: the port is read (typed lines waiting may go out), then the
-    // write goes, waits on, or is refused.
+    // write goes, waits on, or is refused (outside a run).
     void WaitLook()
     {
         const size_t depth = Writes.size();
@@ -357,11 +463,9 @@ struct TWorld {
         SendTypedWaiting();
         if (Writes.size() != depth)
             return;
-        // What went out meanwhile may need a marker behind it.
-        LookBefore();
-        if (!Ledger.Holds(Now, Writes.back().Text))
+        if (MayGoOut())
             Pass();
-        else if (!Ledger.Answering(Now))
+        else if (Gate().Refused(Now, false))
             Refuse();
     }
 
@@ -370,32 +474,43 @@ struct TWorld {
         TWrite& w = Writes.back();
         if (w.Stage == 1) {
             w.Stage = 2;
-            Gate();
+            WaitToAsk();
             return;
         }
         const TWrite done = w;
         Writes.pop_back();
-        Written(done.Kind);
+        Written(done);
     }
 
     void Refuse()
     {
-        // SendCommand goes on to WritePort whatever its own wait found.
-        if (Writes.back().Stage == 1) {
+        const TWrite done = Writes.back();
+        // SendCommand goes on to WritePort whatever its own wait found; a setting's try does not.
+        if (done.Stage == 1 && !IsReadBack(done.Kind)) {
             Pass();
             return;
         }
-        const TWrite done = Writes.back();
         Writes.pop_back();
         ++Actions;
         Log([&] { return "refused: " + FirstLine(done.Text); });
-        // ReadReply finds no reply: the next try.
-        if (IsReadBack(done.Kind))
-            Verify.RetryDue = true;
+        // The setting's tries end.
+        if (IsReadBack(done.Kind)) {
+            Verify.Refused = true;
+            EndVerify(false);
+        }
     }
 
-    void Written(TKind K)
+    // A setting went out: the program's readings still owed answer nothing asked from now on.
+    void ReadingsNoLongerWanted()
     {
+        for (TAsk& a : Asks)
+            if (a.Kind == Reading)
+                a.Waiting = false;
+    }
+
+    void Written(const TWrite& W)
+    {
+        const TKind K = W.Kind;
         const AnsiString query = Queries[K].Query;
         if (K == Reading) {
             const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
@@ -403,13 +518,13 @@ struct TWorld {
             Asks.back().Waiting = true;
         } else if (IsReadBack(K)) {
             Ledger.ReadingsNoLongerWanted();
-            for (TAsk& a : Asks)
-                if (a.Kind == Reading)
-                    a.Waiting = false;
+            ReadingsNoLongerWanted();
             const int prev = Verify.Current;
             const bool retry = prev >= 0 && prev + 1 == static_cast<int>(Asks.size());
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
-            Verify.Current = Send(K, id);
+            if (Verify.FirstOut == 0)
+                Verify.FirstOut = Now;
+            Verify.Current = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
         } else {
@@ -433,23 +548,94 @@ struct TWorld {
         NextTry();
     }
 
-    void EndVerify()
+    // VerifySetting of a new setting S: those owed from before go out first (SendOwedSettings).
+    void StartVerify(const TOwedSetting& S)
+    {
+        if (Owed.Empty()) {
+            BeginTries(S, false);
+            return;
+        }
+        NewSettingWaiting = S;
+        SendOwedSettings(NewSetting);
+    }
+
+    void BeginTries(const TOwedSetting& S, bool Resend)
+    {
+        Verify.Active = true;
+        Verify.Query = S.Query == "FREQ?" ? FreqBack : LevelBack;
+        Verify.Setting = S;
+        Verify.Resend = Resend;
+        Verify.Tries = 0;
+        Verify.Current = -1;
+        Verify.RetryDue = false;
+        Verify.Refused = false;
+        Verify.Replied = false;
+        Verify.FirstOut = 0;
+        NextTry();
+    }
+
+    // The tries ended: the gate tells whether the setting stays owed.
+    void EndVerify(bool Confirmed)
     {
         Verify.Active = false;
         Ledger.Retrying({});
+        const TOwedSetting setting = Verify.Setting;
+        const bool owed = Gate().EndsOwed(setting, Confirmed, Verify.Refused, Verify.Replied, Verify.FirstOut);
+        if (owed)
+            ReadingsNoLongerWanted();
+        const int s = SettingOf(Verify.Query);
+        if (ValueOf(setting) == Chosen[s])
+            Refuted[s] = !Confirmed && !owed && Verify.Replied;
+        ++Actions;
+        Log([&] {
+            return setting.Command + (Confirmed ? " confirmed" : owed ? " owed" : " not confirmed") +
+                (Verify.Replied ? "" : ", no read-back came") + (Verify.Refused ? ", refused" : "");
+        });
+        if (!Verify.Resend)
+            return;
+        if (Owed.Owed(setting.Key()))
+            AfterSendingOwed();
+        else
+            SendOwedSettings(AfterOwed);
+    }
+
+    // SendOwedSettings: the first owed goes out again, confirmed, while the gate lets it; then
+    // what waited for it goes on.
+    void SendOwedSettings(TAfterOwed After)
+    {
+        AfterOwed = After;
+        if (Gate().OwedMayGoOut()) {
+            BeginTries(Owed.Settings().front(), true);
+            return;
+        }
+        AfterSendingOwed();
+    }
+
+    void AfterSendingOwed()
+    {
+        const TAfterOwed after = AfterOwed;
+        AfterOwed = NothingAfter;
+        switch (after) {
+        case NewSetting: BeginTries(NewSettingWaiting, false); break;
+        case ReadingAfter: AskReadingNow(); break;
+        case ReadingAtGate:
+            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
+                StartWrite(Reading, LineOf(Reading));
+            break;
+        case NothingAfter: break;
+        }
     }
 
     void NextTry()
     {
         if (Verify.Tries == ConfirmTries) {
-            EndVerify();
-            Log([&] { return "read-back unconfirmed"; });
+            EndVerify(false);
             return;
         }
         // The tries after the first ask what the one before asked.
         Ledger.Retrying(Verify.Tries == 0 ? AnsiString() : AnsiString(Queries[Verify.Query].Query));
         ++Verify.Tries;
-        StartWrite(Verify.Query);
+        StartWrite(Verify.Query, SettingLine(Verify.Setting), ValueOf(Verify.Setting));
     }
 
     bool CurrentTryWaits() const
@@ -555,6 +741,19 @@ struct TWorld {
         Fail("the reply of " + Describe(j) + " was handed to " + Describe(K));
     }
 
+    // A reading handed to the program was measured under the settings it had chosen last as it
+    // asked, or under one whose tries ended not confirmed with a read-back the instrument sent.
+    void JudgeSettings(int K, const std::vector<TPiece>& Pieces)
+    {
+        const bool clean = Pieces.size() == 1 && Pieces[0].Whole && !Pieces[0].Garbled && Pieces[0].Ask >= 0;
+        if (Asks[static_cast<size_t>(K)].Kind != Reading || !clean)
+            return;
+        const TAsk& measured = Asks[static_cast<size_t>(Pieces[0].Ask)];
+        if (measured.Kind == Reading && !measured.Unchosen.empty())
+            Fail("the reading of " + Describe(Pieces[0].Ask) + " was handed to " + Describe(K) + ", measured under " +
+                 measured.Unchosen);
+    }
+
     void React(int K, const std::vector<TPiece>& Pieces)
     {
         TAsk& a = Asks[static_cast<size_t>(K)];
@@ -564,9 +763,9 @@ struct TWorld {
         a.GotOwn = own;
         if (!IsReadBack(a.Kind) || !Verify.Active || Verify.Current != K)
             return;
+        Verify.Replied = true;
         if (own) {
-            EndVerify();
-            Log([&] { return "read-back confirmed"; });
+            EndVerify(true);
         } else {
             Verify.RetryDue = true; // the reply differs: sent again
         }
@@ -588,25 +787,32 @@ struct TWorld {
         const size_t next = static_cast<size_t>(Piece.Ask) + 1;
         if (Piece.Copy && Line.empty() && next < Asks.size() && Asks[next].Kind != Marker &&
             FormOf(Asks[next].Kind).Fits(shown) && !Shifted) {
-            Shifted = true;
+            Shifted = EverShifted = true;
             Log([&] { return "(the copy comes as " + Describe(static_cast<int>(next)) + "'s reply would: no ledger can tell)"; });
         }
         // Markers are answered alike, so the ledger counts a few of a run's answers beyond its
-        // first as strays, one for each marker more; more of them (copies among them), coming
-        // once a query went out behind the run, cannot be told from the answer of a marker sent
-        // after that query.
+        // first as strays, one for each marker more but those sent for a stray; more of them
+        // (copies among them), coming once a query went out behind the run, cannot be told from
+        // the answer of a marker sent after that query.
         if (lineEnd && Piece.Ask >= 0 && Asks[static_cast<size_t>(Piece.Ask)].Kind == Marker &&
             Ledger.IsIdentification(LineText + shown)) {
             TRun& run = Runs[static_cast<size_t>(Asks[static_cast<size_t>(Piece.Ask)].Run)];
             const bool behind = std::any_of(Asks.begin() + run.Last + 1, Asks.end(), [](const TAsk& a) { return a.Kind != Marker; });
-            if (++run.Answers > std::min(run.Markers, QuickSilentMarkers + 1) && behind && !Shifted) {
-                Shifted = true;
-                Log([&] { return "(a run's answer beyond the strays counted, behind a query: no ledger can tell)"; });
+            if (++run.Answers > std::min(run.Markers - run.ForStrays, QuickSilentMarkers + 1) && behind && !Shifted) {
+                Shifted = EverShifted = true;
+                Log([&] { return "(a run's answer beyond the strays the ledger counts, behind a query: it cannot tell)"; });
             }
         }
         Line.push_back(Piece);
         LineText += shown;
+        const bool groupOwed = GroupOwed;
         const AnsiString given = Ledger.Take(Text, Now);
+        // An identification that leaves the group owed was taken for a stray: the marker sent
+        // now stands for it.
+        if (Ledger.OwedEntries() == 0)
+            GroupOwed = false;
+        else if (lineEnd && groupOwed && Ledger.IsIdentification(LineText))
+            StrayTakenAt = Now;
         if (!lineEnd)
             return;
         Log([&] { return "  (" + std::to_string(Ledger.OwedEntries()) + " owed, order " + (Ledger.OrderKnown() ? "known" : "unknown") +
@@ -632,6 +838,7 @@ struct TWorld {
                 (IsUsers(Asks[k].Kind) ? user : program) += got + "\n";
                 expectedGot = expectedGot || ki == expected;
                 Judge(ki, line, pieces);
+                JudgeSettings(ki, pieces);
                 React(ki, pieces);
             }
         }
@@ -672,9 +879,17 @@ struct TWorld {
         }
     }
 
-    bool CanAskReading()
+    // The polling tick once the settings owed went out (SendOwedSettings true): a reading, once
+    // none is owed, the order is known and the gate lets it go.
+    void AskReadingNow()
     {
-        return ProgramFree() && !Ledger.ReadingOwed() && Ledger.OrderKnown() && !Ledger.Holds(Now, LineOf(Reading));
+        if (!Owed.Empty() || !ProgramFree() || Ledger.ReadingOwed() || !Ledger.OrderKnown())
+            return;
+        switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
+        case TLineGate::TWay::Go: StartWrite(Reading, LineOf(Reading)); break;
+        case TLineGate::TWay::Hold: break;
+        case TLineGate::TWay::OwedFirst: SendOwedSettings(ReadingAtGate); break;
+        }
     }
 
     // False when E changed nothing.
@@ -686,22 +901,21 @@ struct TWorld {
             std::printf("%c\n", E);
         switch (E) {
         case AskReading:
-            // LookAtReplies, SendTypedWaiting, then a reading if one may be asked.
+            // MayGoOut, SendTypedWaiting, the settings owed, then a reading if one may be asked.
             Look();
             if (ProgramFree())
                 SendTypedWaiting();
-            if (CanAskReading())
-                StartWrite(Reading);
+            if (ProgramFree())
+                SendOwedSettings(ReadingAfter);
             break;
         case SetFrequency:
         case SetLevel:
             if (ProgramFree()) {
-                Verify.Active = true;
-                Verify.Query = E == SetFrequency ? FreqBack : LevelBack;
-                Verify.Tries = 0;
-                Verify.Current = -1;
-                Verify.RetryDue = false;
-                NextTry();
+                const int s = E == SetFrequency ? 0 : 1;
+                Chosen[s] = 1 - Chosen[s];
+                Refuted[s] = false;
+                ++Actions;
+                StartVerify(Settings[s][Chosen[s]]);
             }
             break;
         case GiveUp: {
@@ -720,8 +934,7 @@ struct TWorld {
             const TKind k = E == Type ? Typed : Ignored;
             // Behind markers owed, or behind lines already waiting, the line waits; the window
             // is not held.
-            Look(LineOf(k), TAsker::Terminal);
-            if (!TypedWaiting.empty() || Ledger.Holds(Now, LineOf(k))) {
+            if (Gate().Way(LineOf(k), TAsker::Terminal, Now) != TLineGate::TWay::Go || !TypedWaiting.empty()) {
                 TypedWaiting.push_back(k);
                 ++Actions;
                 Log([&] { return AnsiString(Queries[k].Line) + " waits to go out"; });
@@ -731,6 +944,8 @@ struct TWorld {
             break;
         }
         case Unasked:
+            if (Now < CutUntil)
+                break;
             Faults = true;
             ++Actions;
             Come("+9" + std::to_string(UnaskedSent++) + ".0000e-07,+1.00000e+00\n", {-1, true, false, false});
@@ -745,6 +960,16 @@ struct TWorld {
             ++Actions;
             Silenced = true;
             Advance(LongSilenceMs);
+            break;
+        case CutLine:
+            if (Now < CutUntil)
+                break;
+            ++Actions;
+            Faults = Silenced = true;
+            CutUntil = Now + CutLineMs;
+            Log([&] { return "the line is cut"; });
+            Pending.erase(std::remove_if(Pending.begin(), Pending.end(), [&](const TOutput& o) { return o.ArrivesAt < CutUntil; }),
+                          Pending.end());
             break;
         default: Reply(E); break;
         }
@@ -764,7 +989,15 @@ struct TWorld {
         // Each typed query held until now is marked off from what follows it.
         const int typed = TypedSent;
         const std::uint64_t until = Now + 600000;
+        CutUntil = std::min(CutUntil, Now);
+        size_t seen = Asks.size();
         while (Failure.empty()) {
+            // A reading may go out at a tick, or once the settings owed went out before it.
+            for (; seen < Asks.size(); ++seen)
+                if (Asks[seen].Kind == Reading) {
+                    asked = static_cast<int>(seen);
+                    ++readings;
+                }
             if (Now > until)
                 return Fail("the order is not known again after ten minutes");
             if (MarkersSent - markers > 10 * MaxSettleMarkers)
@@ -791,12 +1024,8 @@ struct TWorld {
             if (asked < 0 && ProgramFree()) {
                 const size_t before = Asks.size();
                 Apply(AskReading);
-                for (size_t k = before; k < Asks.size(); ++k)
-                    if (Asks[k].Kind == Reading) {
-                        asked = static_cast<int>(k);
-                        ++readings;
-                    }
-                if (asked >= 0 || !Writes.empty())
+                if (!ProgramFree() || std::any_of(Asks.begin() + static_cast<long>(before), Asks.end(),
+                                                  [](const TAsk& a) { return a.Kind == Reading; }))
                     continue;
             }
             Advance(PollingTickMs);
@@ -805,7 +1034,7 @@ struct TWorld {
             return;
         if (readings > MaxSettleReadings)
             Fail("a new reading got its own reply only as the " + std::to_string(readings) + "th asked");
-        if (MarkersSent - markers > MaxSettleMarkers + (TypedSent - typed))
+        if (!EverShifted && MarkersSent - markers > MaxSettleMarkers + (TypedSent - typed))
             Fail(std::to_string(MarkersSent - markers) + " markers went out before a new reading got its own reply");
     }
 };

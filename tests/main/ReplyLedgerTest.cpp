@@ -272,3 +272,189 @@ TEST(ReplyLedger, ALineLongerThanAnyReplyIsNoReplyOnItsWay)
     EXPECT_FALSE(ledger.OnItsWay(id, now));
     EXPECT_FALSE(ledger.Answering(now));
 }
+
+// A reply found at a look of the program's, after its fixed waits, may have waited at the port
+// since the look before: only the delay the line certainly had is learned. Seen as it came, its
+// delay is all the link's.
+TEST(ReplyLedger, OnlyTheDelayALineCertainlyHadIsLearned)
+{
+    using TSeen = TReplyLedger::TSeen;
+    const struct {
+        const char* Name;
+        TSeen Seen;
+        std::uint64_t LookBefore; // a look that found nothing, after the send (0: none)
+        std::uint64_t LearnedAtLeast, LearnedAtMost;
+    } cases[] = {
+        {"seen as it came, 300 ms after its query", TSeen::AsItCame, 0, 300, 300},
+        {"found at the first look after a 300 ms wait", TSeen::AtALook, 0, 0, 0},
+        {"found at a look 10 ms after one that found nothing", TSeen::AtALook, 290, 290, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReplyLedger ledger;
+        ledger.SetIdentification(Ident);
+        // Two replies in a row, as SendCommand asks: a look at the port, then the query.
+        std::uint64_t now = 1000;
+        for (const char* query : {"SYST:SHAK?", "SYST:CODE?"}) {
+            ledger.Take("", now, TSeen::AtALook);
+            ledger.Asked(query, ReplyFormOf(query, false), now, 0);
+            if (c.LookBefore > 0)
+                ledger.Take("", now + c.LookBefore, TSeen::AtALook);
+            ledger.Take("OFF\n", now + 300, c.Seen);
+            now += 1000;
+        }
+        EXPECT_GE(ledger.ReplyDelayMs(false), c.LearnedAtLeast);
+        EXPECT_LE(ledger.ReplyDelayMs(false), c.LearnedAtMost);
+    }
+}
+
+// The connection at 1200 Bd reads its replies only after its fixed waits: what waited at the
+// port meanwhile makes no slow link, and a read-back never answered is given up once those
+// waits are over.
+TEST(ReplyLedger, RepliesReadAfterTheFixedWaitsMakeNoSlowLink)
+{
+    using TSeen = TReplyLedger::TSeen;
+    TReplyLedger ledger;
+    ledger.SetBaud(1200);
+    // *IDN? and its two waits; then each setting alone, its read-back after 300 ms.
+    ledger.Take("", 0, TSeen::AtALook);
+    const auto idn = ledger.Asked("*IDN?", ReplyFormOf("*IDN?", false), 0, 0);
+    ledger.Take(Ident + "\n", 600, TSeen::AtALook);
+    AnsiString line;
+    ASSERT_TRUE(ledger.TakeAnswer(idn, line));
+    ledger.SetIdentification(line);
+    std::uint64_t now = 1000;
+    for (const char* query : {"SYST:SHAK?", "SYST:CODE?", "SYST:RES?"}) {
+        ledger.Take("", now, TSeen::AtALook);
+        ledger.Asked(query, ReplyFormOf(query, false), now, 0);
+        ledger.Take("OFF\n", now + 300, TSeen::AtALook);
+        now += 1500;
+    }
+    EXPECT_EQ(ledger.ReplyDelayMs(false), 0u);
+    // A read-back asked then is no longer on its way once the waits after it (300 + 100 ms) are over.
+    ledger.Take("", now, TSeen::AtALook);
+    const auto id = ledger.Asked("BIAS?", ReplyFormOf("BIAS?", false), now, 0);
+    ledger.Take("", now + 400, TSeen::AtALook);
+    EXPECT_FALSE(ledger.OnItsWay(id, now + 400));
+}
+
+// An instrument switched off twice while the display polls, each time for ten minutes, then
+// answering the newest marker: the markers of a silence are answered alike, so the answer shows
+// no delay of ten minutes, and nothing is held for minutes after it.
+TEST(ReplyLedger, AnAnswerMinutesAfterTheFirstMarkerOfASilenceHoldsNothingForMinutes)
+{
+    TReplyLedger ledger;
+    ledger.SetIdentification(Ident);
+    std::uint64_t now = 1000;
+    for (int outage = 0; outage < 2; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage + 1));
+        // A reading late enough to be probed for comes before the probe's answer, and the
+        // instrument goes off at once.
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), now, 0);
+        for (const std::uint64_t asked = now; !ledger.MarkerDue(now) && now < asked + 60000;)
+            now += 10;
+        ASSERT_TRUE(ledger.MarkerDue(now));
+        ledger.MarkerAsked(now);
+        EXPECT_EQ(ledger.Take(Reading + "\n", now + 50), Reading + "\n");
+        const std::uint64_t off = now + 60;
+        for (now = off; now < off + 10 * 60000; now += 10)
+            if (ledger.MarkerDue(now))
+                ledger.MarkerAsked(now);
+        // Back: the newest marker is answered.
+        ledger.Take(Ident + "\n", now += 20);
+        ASSERT_TRUE(ledger.OrderKnown());
+        // The display asks its next reading within the minute, and probes for it within the
+        // minute should it be lost.
+        std::uint64_t asked = now;
+        while (ledger.Holds(asked, "FETC:IMP?\n") && asked < now + 600000)
+            asked += 100;
+        EXPECT_LT(asked, now + 60000);
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), asked, 0);
+        std::uint64_t probe = asked;
+        while (!ledger.MarkerDue(probe) && probe < asked + 3600000)
+            probe += 100;
+        EXPECT_LT(probe, asked + 60000);
+        // It comes: the display goes on polling.
+        ledger.Take(Reading + "\n", now = asked + 50);
+    }
+}
+
+// Each typed query the instrument ignores costs the one marker that shows its reply will not
+// come: strays counted once (after a silence of which only the newest marker was answered, or
+// after a doubled answer) are not counted again for the markers sent for them.
+TEST(ReplyLedger, EachIgnoredTypedQueryCostsOneMarkerOnceTheStraysCountedAreSpent)
+{
+    using TAsker = TReplyLedger::TAsker;
+    const struct {
+        const char* Name;
+        bool Silence; // else: one marker, answered twice
+    } cases[] = {{"after a silence of which only the newest marker was answered", true},
+                 {"after a marker's answer that came twice", false}};
+    const AnsiString typed = "SYST:FOO?\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReplyLedger ledger;
+        ledger.SetIdentification(Ident);
+        std::uint64_t now = 1000;
+        ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), now, 0);
+        for (const std::uint64_t end = now + (c.Silence ? 5000 : ProbeAfterMs); now <= end; now += 10)
+            if (ledger.MarkerDue(now))
+                ledger.MarkerAsked(now);
+        ledger.Take(Ident + "\n" + (c.Silence ? AnsiString() : Ident + "\n"), now);
+        ASSERT_TRUE(ledger.OrderKnown());
+        // The user sends queries the instrument ignores, one after another; each waits for the
+        // markers behind the one before. The instrument answers every marker 20 ms after it.
+        std::vector<int> costs;
+        for (int query = 0; query < 4; ++query) {
+            now += 1000;
+            ASSERT_FALSE(ledger.Holds(now, typed));
+            ledger.Asked("SYST:FOO?", ReplyFormOf("SYST:FOO?", false), now, 0, TAsker::Terminal);
+            std::vector<std::uint64_t> answers;
+            int markers = 0;
+            for (const std::uint64_t until = now + 60000; now < until; now += 10) {
+                while (!answers.empty() && answers.front() <= now) {
+                    ledger.Take(Ident + "\n", now);
+                    answers.erase(answers.begin());
+                }
+                if (ledger.MarkerDue(now, typed, TAsker::Terminal)) {
+                    ledger.MarkerAsked(now);
+                    answers.push_back(now + 20);
+                    ++markers;
+                }
+                if (answers.empty() && !ledger.Holds(now, typed))
+                    break;
+            }
+            costs.push_back(markers);
+        }
+        EXPECT_LE(costs[0], 1 + QuickSilentMarkers);
+        EXPECT_EQ(std::vector<int>(costs.begin() + 1, costs.end()), std::vector<int>(3, 1));
+    }
+}
+
+// A reading 12 s late at 1200 Bd: the markers sent behind it are all answered after it, one
+// identification every 200 ms, more of them than are counted as strays. A query typed meanwhile
+// waits until the last has come: sent between two of them, it would have the next taken for its
+// own marker's answer, and its reply for nobody's.
+TEST(ReplyLedger, AGroupAnsweredMoreOftenThanCountedHoldsWhileItsAnswersKeepComing)
+{
+    TReplyLedger ledger;
+    ledger.SetBaud(1200);
+    ledger.SetIdentification(Ident);
+    std::uint64_t now = 1000;
+    ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), now, 0);
+    int markers = 0;
+    for (const std::uint64_t late = now + 12000; now < late; now += 10)
+        if (ledger.MarkerDue(now)) {
+            ledger.MarkerAsked(now);
+            ++markers;
+        }
+    ASSERT_GT(markers, QuickSilentMarkers + 2);
+    const AnsiString typed = "FREQ?\n";
+    ledger.Take(Reading + "\n", now);
+    for (int answer = 1; answer <= markers; ++answer) {
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        ledger.Take(Ident + "\n", now += 200);
+        EXPECT_TRUE(ledger.Holds(now + 100, typed));
+    }
+    EXPECT_FALSE(ledger.Holds(now + 1000, typed));
+}

@@ -1,0 +1,74 @@
+#include "main/LineGate.h"
+
+#include <utility>
+
+#include "main/ExchangeTimes.h"
+#include "main/ReplyForm.h"
+
+using namespace ExchangeTimes;
+
+TLineGate::TLineGate(TReplyLedger& Replies, TSettingsOwed& Owed, TWrite WriteMarker)
+    : FReplies(Replies), FOwed(Owed), FWriteMarker(std::move(WriteMarker))
+{
+}
+
+void TLineGate::EnsureOrderKnown(std::uint64_t Now, const AnsiString& Next, TAsker Asker)
+{
+    if (FReplies.MarkerDue(Now, Next, Asker) && FWriteMarker("*IDN?\n"))
+        FReplies.MarkerAsked(Now);
+}
+
+TLineGate::TWay TLineGate::Way(const AnsiString& Next, TAsker Asker, std::uint64_t Now)
+{
+    EnsureOrderKnown(Now, Next, Asker);
+    if (Holds(Next, Now))
+        return TWay::Hold;
+    // A reading, or the trigger of one, is never asked under a setting the instrument may not
+    // have taken.
+    const AnsiString first = Next.substr(0, Next.find('\n'));
+    if (Asker == TAsker::Program && (IsFetchQuery(first) || first == "TRIG") && !FOwed.Empty())
+        return TWay::OwedFirst;
+    return TWay::Go;
+}
+
+bool TLineGate::Holds(const AnsiString& Next, std::uint64_t Now) const
+{
+    return Next.empty() || FReplies.Holds(Now, Next);
+}
+
+bool TLineGate::RunWaitsOutSilence(std::uint64_t Now, bool Run) const
+{
+    const bool endlessLine = FReplies.LineUnderWaySize() > LongestReplyChars;
+    return Run && !endlessLine && Now < FReplies.LastByteAt() + StepSilenceMs;
+}
+
+bool TLineGate::Refused(std::uint64_t Now, bool Run) const
+{
+    return !FReplies.Answering(Now) && !RunWaitsOutSilence(Now, Run);
+}
+
+bool TLineGate::OwedMayGoOut() const
+{
+    // Each waits at the gate as it goes out, like any setting, and stays owed when refused.
+    return !FOwed.Empty();
+}
+
+void TLineGate::Owe(const TOwedSetting& Setting)
+{
+    FOwed.Owe(Setting);
+    FReplies.ReadingsNoLongerWanted();
+}
+
+bool TLineGate::EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied,
+                         std::uint64_t FirstOutAt)
+{
+    // Nothing answered at all since it went out (or it could not go out): whether it reached
+    // the instrument is not known, so it stays owed. An instrument that answered meanwhile but
+    // not this setting did not take it: named as not confirmed.
+    if (!Confirmed && !Replied && (Refused || FReplies.LastByteAt() <= FirstOutAt)) {
+        Owe(Setting);
+        return true;
+    }
+    FOwed.Taken(Setting.Key());
+    return false;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Whether a line may go out now: one decision for every writer of the program. A marker goes
+// out first where the order of the replies must be made known; nothing that asks goes out
+// behind markers owed; a reading or its trigger waits for the settings the instrument may not
+// have taken; a write that waits is given up once the instrument answers nothing. It knows no
+// window and no port: it looks at the ledger and the settings owed, and writes its markers
+// through the hook it is given.
+#include <cstdint>
+#include <functional>
+
+#include "main/ReplyLedger.h"
+#include "main/SettingsOwed.h"
+#include "platform/core/Types.h"
+
+class TLineGate {
+public:
+    using TAsker = TReplyLedger::TAsker;
+    // Writes a line as it is; false when it did not go out.
+    using TWrite = std::function<bool(const AnsiString&)>;
+
+    TLineGate(TReplyLedger& Replies, TSettingsOwed& Owed, TWrite WriteMarker);
+
+    // A marker goes out now when one is due before Next (the text about to be written by
+    // Asker; empty: nothing).
+    void EnsureOrderKnown(std::uint64_t Now, const AnsiString& Next = {}, TAsker Asker = TAsker::Program);
+
+    enum class TWay : unsigned char {
+        Go,
+        Hold,      // nothing to write, or markers owed or their strays coming
+        OwedFirst, // the program's reading or trigger: the settings owed go out first
+    };
+    // Whether Next, written by Asker, may go out now; a marker goes out first where one is due.
+    TWay Way(const AnsiString& Next, TAsker Asker, std::uint64_t Now);
+    // Next waits behind markers owed or their strays (also once the settings owed went out).
+    bool Holds(const AnsiString& Next, std::uint64_t Now) const;
+    // A run (Run) waits out a silence of the instrument as long as it waits for a step's
+    // reading, unless bytes without a line end keep coming: no silence, but no reply either.
+    bool RunWaitsOutSilence(std::uint64_t Now, bool Run) const;
+    // A write held at the gate is given up now: nothing may still come, and no run waits out
+    // the silence.
+    bool Refused(std::uint64_t Now, bool Run) const;
+    // The settings owed go out now, one after another; each waits at the gate as any setting.
+    bool OwedMayGoOut() const;
+    // Setting is owed from now on: a reading asked before would stand under the one chosen now.
+    void Owe(const TOwedSetting& Setting);
+    // The tries of Setting, the first written at FirstOutAt, ended: Confirmed, Refused (a try
+    // could not go out), Replied (a read-back came). True when it stays owed (then owed); else
+    // it is owed no more.
+    bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt);
+
+private:
+    TReplyLedger& FReplies;
+    TSettingsOwed& FOwed;
+    TWrite FWriteMarker;
+};
