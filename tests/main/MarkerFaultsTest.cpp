@@ -510,9 +510,12 @@ TEST_F(MarkerFaults, AWindowHeldBehindALateReadingSaysSoAndKeepsTheClickForAfter
     RecordProgramWaits([&] {
         if (sentAt == 0 && Count(Sim->Lines(), setting) > 0)
             sentAt = ClockMilliseconds();
-        // Held for a second already: long enough for the user to notice; until the program
-        // sends its next line, the read-back having come.
-        if (sentAt == 0 || ClockMilliseconds() < sentAt + 1000 || Sim->Lines().back() != setting)
+        // Held for a second and a half already: long enough for the user to notice, and past
+        // the notice's half second after the fixed waits (on the test's clock a loaded
+        // machine's pause stretches twentyfold); until the instrument sends the read-back
+        // (once sent, the program may take it at any moment and go on).
+        if (sentAt == 0 || ClockMilliseconds() < sentAt + 1500 || Sim->Lines().back() != setting ||
+            Sim->RepliesOnTheirWay() == 0)
             return;
         held.push_back({TestInput::ShownCursor(Form.get()), Form->StatusBar->SimpleText()});
         if (!clicked) {
