@@ -22,7 +22,9 @@ void SendCommand(const AnsiString& Command);
 AnsiString ReadReply(const AnsiString& Query);
 // The whole lines waiting at the port that answer the program's wanted queries (TReplyLedger);
 // the terminal strip's replies go to its reply box. Every read of the port goes through it.
-AnsiString ReadPort(bool AtPortEvent = false);
+// AsItCame: read at the port's own event, or at a look right after another (a loop looking
+// every OwedReplyLookMs); else what is read may have waited through the program's fixed waits.
+AnsiString ReadPort(bool AsItCame = false);
 // Whether the reading a list or sweep run asked for is still owed and within its time.
 bool RunRepliesOwed();
 // Waits, while it is on its way and at most AtMostMs, for the reading a list or sweep run asked

@@ -377,8 +377,9 @@ AnsiString ReadReply(const AnsiString& Query)
     const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
     AnsiString line;
     THeldNotice notice(Query);
-    for (;;) {
-        ReadPort();
+    // The first look follows the caller's fixed waits; the later ones follow each other.
+    for (bool first = true;; first = false) {
+        ReadPort(!first);
         if (id == 0 || f->Replies.TakeAnswer(id, line))
             return line;
         const std::uint64_t now = GetTickCount64();
@@ -398,14 +399,14 @@ AnsiString ReadReply(const AnsiString& Query)
     }
 }
 
-AnsiString ReadPort(bool AtPortEvent)
+AnsiString ReadPort(bool AsItCame)
 {
     TLCRForm* f = LCRForm;
     const AnsiString came = f->LCRCom->ReadText();
     if (f->SeeingPortText)
         f->PortTextSeen += came;
     const AnsiString text = f->Replies.Take(came, GetTickCount64(),
-        AtPortEvent ? TReplyLedger::TSeen::AsItCame : TReplyLedger::TSeen::AtALook);
+        AsItCame ? TReplyLedger::TSeen::AsItCame : TReplyLedger::TSeen::AtALook);
     // The user's own queries are answered in the terminal strip, whatever was sent meanwhile.
     const AnsiString typed = f->Replies.TakeTerminalReplies();
     if (!typed.empty())
@@ -441,7 +442,7 @@ void TakeOwedRunReplies(std::uint64_t AtMostMs)
         if (f->PageId >= 7 && f->PageId <= 9)
             f->LCRComRxChar(f, 0);
         else
-            ReadPort();
+            ReadPort(true);
     }
 }
 
@@ -941,7 +942,7 @@ bool IdentifyInstrument()
     }
     while (reply.empty() && GetTickCount64() < askedAt + patience && f->LCRCom->Active()) {
         Sleep(OwedReplyLookMs);
-        ReadPort();
+        ReadPort(true);
         answered();
     }
     // Answers still to come are nobody's; one that comes is said to have come too late.
