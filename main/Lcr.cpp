@@ -1088,7 +1088,7 @@ void TLCRForm::btnSendClick(TObject*)
         return;
     }
     WritePort(line, TReplyLedger::TAsker::Terminal);
-    Sleep(BaudIndex == 1 ? 300 : 150);
+    Pause(BaudIndex == 1 ? 300 : 150);
 }
 
 void TLCRForm::SendTypedWaiting()

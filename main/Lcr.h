@@ -591,6 +591,8 @@ public:
     // Receive: everything read from the port while it takes what came, as it came.
     bool SeeingPortText = false;
     AnsiString PortTextSeen;
+    // When the fixed waits first saw text waiting at the port since the last read, and how much.
+    TPortWaiting PortWaiting;
     AnsiString OwedNotice;
     void ShowSettingsOwed();
 

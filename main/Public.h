@@ -23,8 +23,13 @@ AnsiString ReadReply(const AnsiString& Query);
 // The whole lines waiting at the port that answer the program's wanted queries (TReplyLedger);
 // the terminal strip's replies go to its reply box. Every read of the port goes through it.
 // AsItCame: read at the port's own event, or at a look right after another (a loop looking
-// every OwedReplyLookMs); else what is read may have waited through the program's fixed waits.
+// every OwedReplyLookMs); else what is read may have waited through the program's fixed waits,
+// and counts as come when the last of them saw it waiting.
 AnsiString ReadPort(bool AsItCame = false);
+// The exchange's fixed waits: Ms on the window's thread, looking at the port at the pace of a
+// wait for a reply, so that what comes meanwhile counts as come then, not at the look that reads
+// it: a slow link shows itself slow even when its reply is there by the wait's end.
+void Pause(DWORD Ms);
 // Whether the reading a list or sweep run asked for is still owed and within its time.
 bool RunRepliesOwed();
 // Waits, while it is on its way and at most AtMostMs, for the reading a list or sweep run asked

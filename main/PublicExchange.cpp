@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "components/comm/Sercomm.h"
 #include "components/controls/Voduriz.h"
@@ -38,7 +39,7 @@ bool LongWaits()
 
 void Wait(DWORD Long, DWORD Short)
 {
-    Sleep(LongWaits() ? Long : Short);
+    Pause(LongWaits() ? Long : Short);
 }
 
 bool IsSeparateQuery(const AnsiString& Query)
@@ -399,14 +400,32 @@ AnsiString ReadReply(const AnsiString& Query)
     }
 }
 
+void Pause(DWORD Ms)
+{
+    TLCRForm* f = LCRForm;
+    const std::uint64_t until = GetTickCount64() + Ms;
+    // Over once the time has passed, or once the looks have slept it all (a clock held still).
+    for (std::uint64_t now = GetTickCount64(), left = Ms; now < until && left > 0; now = GetTickCount64()) {
+        const std::uint64_t look = std::min({until - now, left, std::uint64_t{OwedReplyLookMs}});
+        Sleep(static_cast<DWORD>(look));
+        left -= look;
+        if (f->PortWaiting.At == 0) {
+            const int chars = f->LCRCom->ReadBufUsed();
+            if (chars > 0)
+                f->PortWaiting = {GetTickCount64(), static_cast<size_t>(chars)};
+        }
+    }
+}
+
 AnsiString ReadPort(bool AsItCame)
 {
     TLCRForm* f = LCRForm;
     const AnsiString came = f->LCRCom->ReadText();
+    const TPortWaiting waiting = std::exchange(f->PortWaiting, {});
     if (f->SeeingPortText)
         f->PortTextSeen += came;
     const AnsiString text = f->Replies.Take(came, GetTickCount64(),
-        AsItCame ? TReplyLedger::TSeen::AsItCame : TReplyLedger::TSeen::AtALook);
+        AsItCame ? TReplyLedger::TSeen::AsItCame : TReplyLedger::TSeen::AtALook, waiting);
     // The user's own queries are answered in the terminal strip, whatever was sent meanwhile.
     const AnsiString typed = f->Replies.TakeTerminalReplies();
     if (!typed.empty())
@@ -600,10 +619,10 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
         resume.Armed = true;
         int extraReads = 0;
         for (int pass = 0; pass < 4 && !f->ReplyReady; ++pass) {
-            Sleep(100);
+            Pause(100);
             AnsiString r = ReadReply({});
             while (!r.empty() && extraReads < 4) {
-                Sleep(100);
+                Pause(100);
                 r = ReadReply({});
                 ++extraReads;
             }
@@ -639,11 +658,11 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
     if (ask()) {
         if (joined) {
             if (line == "FUNC Z-thr;:FUNC?")
-                Sleep(200);
+                Pause(200);
             else {
                 if (Query == "FREQ?")
                     WaitMeasureTime();
-                Sleep(100);
+                Pause(100);
             }
         }
         const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
@@ -853,7 +872,7 @@ void WaitMeasureTime()
 {
     const long long ms = MeasureTimeMs();
     if (ms > 0)
-        Sleep(static_cast<DWORD>(ms));
+        Pause(static_cast<DWORD>(ms));
 }
 
 void TriggerStepAfter(long long Ms)

@@ -342,11 +342,20 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         }
 }
 
-AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen)
+AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen, TPortWaiting Waiting)
 {
     // Found at a look, it came after the look before: the time it waited at the port while the
-    // program slept is no delay of the link.
-    FCameAfter = Seen == TSeen::AsItCame ? Now : FLookedAt;
+    // program slept is no delay of the link. Seen waiting by a look of those waits, it counts as
+    // come then, as at a loop's look; its first line end no sooner than the characters still to
+    // come before it took.
+    FCameAfter = Now;
+    if (Seen == TSeen::AtALook) {
+        std::uint64_t seenEnd = Waiting.At;
+        const size_t end = Text.find('\n');
+        if (Waiting.At > 0 && end != AnsiString::npos && end + 1 > Waiting.Chars)
+            seenEnd += (end + 1 - Waiting.Chars) * FCharUs / 1000;
+        FCameAfter = std::min(std::max(FLookedAt, seenEnd), Now);
+    }
     FLookedAt = Now;
     AnsiString out;
     if (Text.empty())

@@ -54,6 +54,13 @@
 #include "main/ReplyForm.h"
 #include "platform/core/Types.h"
 
+// When the program, sleeping its fixed waits, first saw characters waiting at the port (0: it
+// did not), and how many.
+struct TPortWaiting {
+    std::uint64_t At = 0;
+    size_t Chars = 0;
+};
+
 class TReplyLedger {
 public:
     using TId = std::uint64_t;
@@ -84,8 +91,10 @@ public:
     enum class TSeen : unsigned char { AsItCame, AtALook };
     // Takes what came from the port (Text may be empty: a look that found nothing); gives back
     // the whole lines that answer the program's wanted queries, each with a line feed. Nothing
-    // of a line is given before its line end.
-    AnsiString Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen = TSeen::AsItCame);
+    // of a line is given before its line end. Waiting: what the program's fixed waits saw of it
+    // at the port.
+    AnsiString Take(const AnsiString& Text, std::uint64_t Now, TSeen Seen = TSeen::AsItCame,
+                    TPortWaiting Waiting = {});
 
     // A marker must go out now, before Next (the text about to be written by Asker; empty:
     // nothing).

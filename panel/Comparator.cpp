@@ -309,7 +309,7 @@ void SendBinLimits(int Bin)
                                       : "COMP:TOL:BIN " + IntToStr(Bin) + "," + texts[0] + "," + texts[1];
     // Limit lines have no read-back: written straight to the port, paced by a fixed wait.
     WriteSettingLine(line);
-    Sleep(f.BaudIndex == 1 ? 100 : 50);
+    Pause(f.BaudIndex == 1 ? 100 : 50);
 }
 
 void SetCompSwitch(const AnsiString& Selector, int Value)

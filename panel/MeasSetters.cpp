@@ -642,7 +642,7 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
             }
             notice.Retry(repeat + 2);
             SendCommand("LEV:ALC ON");
-            Sleep(f.BaudIndex == 1 ? 400 : 200);
+            Pause(f.BaudIndex == 1 ? 400 : 200);
             SendCommand("LEV:ALC?");
             reply = UpperCase(ReadReply("LEV:ALC?"));
         }

@@ -85,12 +85,12 @@ void MainWindowFixture::MakeEveryReplyLate(int LateMs)
     Sim->SetFault(TSimFault::Slow);
 }
 
-void MainWindowFixture::ConnectOverALateLink(int LateMs)
+void MainWindowFixture::ConnectOverALateLink(int LateMs, int BaudItem)
 {
     NewForm();
     StartSim();
     MakeEveryReplyLate(LateMs);
-    ConnectThroughPanel();
+    ConnectThroughPanel(kTestPort, BaudItem);
 }
 
 void MainWindowFixture::ClickKey(TControl* Key)

@@ -157,7 +157,7 @@ protected:
     // From now on every reply of the instrument comes LateMs late.
     void MakeEveryReplyLate(int LateMs);
     // A new window and instrument, every reply LateMs late, connected through Setting.
-    void ConnectOverALateLink(int LateMs);
+    void ConnectOverALateLink(int LateMs, int BaudItem = 4);
 
     // A key of the front panel clicked as the user clicks it, the window's loop run after it.
     void ClickKey(TControl* Key);

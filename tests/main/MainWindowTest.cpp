@@ -374,33 +374,40 @@ TEST_F(MainWindowFixture, WaitsAreLongerAt1200Baud)
 {
     StartSim();
     ConnectThroughPanel(kTestPort, 0);
-    RecordProgramWaits();
+    // At the real clock: what is measured is the time between the lines the instrument got.
+    SetClockSpeed(1);
     // Without a query: SendCommand alone. With one: SendAndVerify, its query on a line of its
-    // own ("DISP:PAGE?") or joined to the command ("APER?").
+    // own ("DISP:PAGE?") or joined to the command ("APER?"). The program waits after each line,
+    // and before it reads the reply, for its fixed waits in all.
     const struct { int BaudIndex; const char* Command; const char* Query; const char* Reply;
         std::vector<std::uint64_t> Waits; } cases[] = {
         {1, "APER FAST", nullptr, nullptr, {200}}, {1, "APER?", nullptr, nullptr, {300}},
         {2, "APER FAST", nullptr, nullptr, {100}}, {2, "APER?", nullptr, nullptr, {50}},
         {5, "APER?", nullptr, nullptr, {50}},
-        {1, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {200, 800, 300}},
-        {3, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {100, 400, 50}},
-        {1, "APER FAST", "APER?", "FAST", {300, 100}}, {4, "APER FAST", "APER?", "FAST", {50, 100}}};
+        {1, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {200 + 800, 300}},
+        {3, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {100 + 400, 50}},
+        {1, "APER FAST", "APER?", "FAST", {300 + 100}}, {4, "APER FAST", "APER?", "FAST", {50 + 100}}};
+    // Neither shorter (the instrument needs them) nor much longer.
+    constexpr std::uint64_t LongerAtMostMs = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(AnsiString(c.Command) + " at " + std::to_string(c.BaudIndex));
         Form->BaudIndex = c.BaudIndex;
-        ProgramWaits.clear();
-        const std::uint64_t start = ClockMilliseconds();
+        const size_t from = Sim->LineCount();
         if (c.Query)
             SendAndVerify(c.Command, c.Query, c.Reply);
         else
             SendCommand(c.Command);
-        const std::uint64_t elapsed = ClockMilliseconds() - start;
-        // Every wait the program took, each of its own length: neither shorter nor longer.
-        EXPECT_EQ(ProgramWaits, c.Waits);
-        std::uint64_t total = 0;
-        for (std::uint64_t w : c.Waits)
-            total += w;
-        EXPECT_GE(elapsed, total);
+        std::vector<std::uint64_t> at;
+        const std::vector<TSimLineRecord> got = Sim->Transcript();
+        for (size_t i = from; i < got.size(); ++i)
+            at.push_back(static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(got[i].Time.time_since_epoch()).count()));
+        at.push_back(ClockMilliseconds());
+        ASSERT_EQ(at.size(), c.Waits.size() + 1);
+        for (size_t i = 0; i < c.Waits.size(); ++i) {
+            EXPECT_GE(at[i + 1] - at[i], c.Waits[i]) << "after line " << i + 1;
+            EXPECT_LE(at[i + 1] - at[i], c.Waits[i] + LongerAtMostMs) << "after line " << i + 1;
+        }
     }
     EXPECT_TRUE(Sim->WaitForLineCount(IdentificationLines.size() + 11, TestInput::kEventWaitMs));
 }

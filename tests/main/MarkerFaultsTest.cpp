@@ -26,7 +26,6 @@ namespace {
 
 using Lines = std::vector<AnsiString>;
 
-const AnsiString ConnectedStatus = " Serial No: ZV25110042  /  FW Version: V2.03  /  Com Port: 7  /  Baud Rate: 115200";
 const AnsiString Identification = "ZVE,V2.03,ZV25110042,";
 // The polling's timer ticks at real time (every 0.1 s): on the test's usual clock it ticks only
 // every 2 program s, too seldom to show how often the program asks while the line is silent.
@@ -459,14 +458,21 @@ TEST_F(MarkerFaults, EachIgnoredTypedQueryAfterASilenceCostsOneMarker)
 }
 
 // Setting and Ok over a link whose every reply comes late: the identification's settings go out
-// once each, and the connection is made.
+// once each, and the connection is made. At 1200 Bd the identification's reply is there before
+// the first look after its fixed waits, and the read-backs' own waits are shorter than the link.
 TEST_F(MarkerFaults, OverALateLinkTheConnectionSendsEachOfItsSettingsOnce)
 {
-    for (const int lateMs : {300, 1000, 1500}) {
-        SCOPED_TRACE(std::to_string(lateMs) + " ms a reply");
-        ConnectOverALateLink(lateMs);
+    const struct {
+        int LateMs;
+        int BaudItem;
+        const char* Rate;
+    } links[] = {{300, 4, "115200"}, {1000, 4, "115200"}, {1500, 4, "115200"}, {500, 0, "1200"}};
+    for (const auto& [lateMs, baudItem, rate] : links) {
+        SCOPED_TRACE(std::to_string(lateMs) + " ms a reply at " + rate + " Bd");
+        ConnectOverALateLink(lateMs, baudItem);
         EXPECT_TRUE(Form->Connected);
-        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+        EXPECT_EQ(Form->StatusBar->SimpleText(),
+                  " Serial No: ZV25110042  /  FW Version: V2.03  /  Com Port: 7  /  Baud Rate: " + AnsiString(rate));
         const Lines sent = Sim->Lines();
         for (const char* setting : {"SYST:SHAK OFF", "SYST:CODE OFF", "SYST:RES fetch"})
             EXPECT_EQ(CountFrom(sent, 0, [&](const AnsiString& l) { return l.rfind(setting, 0) == 0; }), 1)

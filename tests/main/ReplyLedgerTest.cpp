@@ -274,24 +274,35 @@ TEST(ReplyLedger, ALineLongerThanAnyReplyIsNoReplyOnItsWay)
 }
 
 // A reply found at a look of the program's, after its fixed waits, may have waited at the port
-// since the look before: only the delay the line certainly had is learned. Seen as it came, its
-// delay is all the link's.
+// since the look before: only the delay the line certainly had is learned. Seen as it came, or
+// seen waiting by the waits' own looks, its delay is all the link's; and a reply whose first
+// characters were seen came whole only once the rest of them had come at the line's rate.
 TEST(ReplyLedger, OnlyTheDelayALineCertainlyHadIsLearned)
 {
     using TSeen = TReplyLedger::TSeen;
     const struct {
         const char* Name;
+        int Baud;
         TSeen Seen;
         std::uint64_t LookBefore; // a look that found nothing, after the send (0: none)
+        std::uint64_t SeenAfter;  // the waits saw characters waiting, after the send (0: not)
+        size_t SeenChars;
         std::uint64_t LearnedAtLeast, LearnedAtMost;
     } cases[] = {
-        {"seen as it came, 300 ms after its query", TSeen::AsItCame, 0, 300, 300},
-        {"found at the first look after a 300 ms wait", TSeen::AtALook, 0, 0, 0},
-        {"found at a look 10 ms after one that found nothing", TSeen::AtALook, 290, 290, 300},
+        {"seen as it came, 300 ms after its query", 0, TSeen::AsItCame, 0, 0, 0, 300, 300},
+        {"found at the first look after a 300 ms wait", 0, TSeen::AtALook, 0, 0, 0, 0, 0},
+        {"found at a look 10 ms after one that found nothing", 0, TSeen::AtALook, 290, 0, 0, 290, 300},
+        {"found after a 300 ms wait whose look saw it 250 ms after its query", 0, TSeen::AtALook, 0, 250, 4,
+         250, 250},
+        // "OFF" and its line feed take 33 ms at 1200 Bd: its first character came 250 ms after
+        // the query, its line end 25 ms later; the link's delay is the 250 ms but for that
+        // character's own 8 ms (counted from the 33 ms before the line end: 275 - 33).
+        {"its first character seen 250 ms after its query at 1200 Bd", 1200, TSeen::AtALook, 0, 250, 1, 240, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TReplyLedger ledger;
+        ledger.SetBaud(c.Baud);
         ledger.SetIdentification(Ident);
         // Two replies in a row, as SendCommand asks: a look at the port, then the query.
         std::uint64_t now = 1000;
@@ -300,7 +311,8 @@ TEST(ReplyLedger, OnlyTheDelayALineCertainlyHadIsLearned)
             ledger.Asked(query, ReplyFormOf(query, false), now, 0);
             if (c.LookBefore > 0)
                 ledger.Take("", now + c.LookBefore, TSeen::AtALook);
-            ledger.Take("OFF\n", now + 300, c.Seen);
+            const TPortWaiting seen{c.SeenAfter > 0 ? now + c.SeenAfter : 0, c.SeenChars};
+            ledger.Take("OFF\n", now + 300, c.Seen, seen);
             now += 1000;
         }
         EXPECT_GE(ledger.ReplyDelayMs(false), c.LearnedAtLeast);
