@@ -387,8 +387,9 @@ TEST_F(MainWindowFixture, WaitsAreLongerAt1200Baud)
         {1, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {200 + 800, 300}},
         {3, "DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", {100 + 400, 50}},
         {1, "APER FAST", "APER?", "FAST", {300 + 100}}, {4, "APER FAST", "APER?", "FAST", {50 + 100}}};
-    // Neither shorter (the instrument needs them) nor much longer.
-    constexpr std::uint64_t LongerAtMostMs = 100;
+    // Neither shorter (the instrument needs them; but for the millisecond a line may take to
+    // reach it) nor much longer.
+    constexpr std::uint64_t LineTakesMs = 1, LongerAtMostMs = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(AnsiString(c.Command) + " at " + std::to_string(c.BaudIndex));
         Form->BaudIndex = c.BaudIndex;
@@ -405,7 +406,7 @@ TEST_F(MainWindowFixture, WaitsAreLongerAt1200Baud)
         at.push_back(ClockMilliseconds());
         ASSERT_EQ(at.size(), c.Waits.size() + 1);
         for (size_t i = 0; i < c.Waits.size(); ++i) {
-            EXPECT_GE(at[i + 1] - at[i], c.Waits[i]) << "after line " << i + 1;
+            EXPECT_GE(at[i + 1] - at[i] + LineTakesMs, c.Waits[i]) << "after line " << i + 1;
             EXPECT_LE(at[i + 1] - at[i], c.Waits[i] + LongerAtMostMs) << "after line " << i + 1;
         }
     }
