@@ -422,7 +422,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
     SendTypedWaiting();
     // Nothing is measured under a setting the instrument may not have taken: it goes out
     // again first, once the instrument answers.
-    if (!SendOwedSettings())
+    if (!SendOwedSettings() || !SetupKept())
         return;
     AnsiString query;
     // The bin count page is polled like the bin measurement page while counting is on.
@@ -446,6 +446,12 @@ void TLCRForm::LCRTimerTimer(TObject*)
             if (owed || !Replies.OrderKnown())
                 return;
             RxBuffer.clear();
+            // Nothing answered the fetch of a single measurement: its trigger may have been
+            // lost with it, and the instrument would hand back the reading before.
+            if (SingleShot) {
+                TriggerOnce();
+                return;
+            }
         }
         // Nothing is asked behind markers owed (one may be due before it): their answer tells
         // what was lost before them.
@@ -454,6 +460,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         ReadingWait.TicksWithoutReply = 0;
         ReplyReady = false;
         ReadingWait.BufferAtFetch = RxBuffer.size();
+        ReadingWait.FetchedAt = GetTickCount64();
         SendCommand(query);
         return;
     }
@@ -488,21 +495,67 @@ void TLCRForm::LCRTimerTimer(TObject*)
     const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
     if (held)
         ReadingWait.WaitingForOrder(now, ReadingServiceMs());
+    // A step's reading asked before, neither taken nor due any more, and no reply came: lost,
+    // and maybe its trigger too. Measured again, also when the silence that lost it outlasted
+    // the reading's time: the instrument answers again within the step's minute.
+    if (ReadingWait.Asked() && !ReplyReady) {
+        NoteLostReply();
+        if (TestRunning) {
+            if (!ReadingWait.TriggerAgain(now)) {
+                LeaveStepUnmeasured();
+                return;
+            }
+            ReplyReady = true;
+            LCRTimer->SetEnabled(false);
+            StepTimer->SetEnabled(true);
+            return;
+        }
+    }
     // A step's reading that did not come within its time is given up, never taken from a
     // later reply.
     if (TestRunning && ReadingWait.Overdue(now)) {
         LeaveStepUnmeasured();
         return;
     }
-    // A step's reading asked before, neither taken nor due any more, and no reply came: lost.
-    if (ReadingWait.Asked() && !ReplyReady)
-        NoteLostReply();
     if (held)
         return;
     ReadingWait.BufferAtFetch = RxBuffer.size();
+    ReadingWait.FetchedAt = now;
     // Until a reply to it comes, usable or not.
     ReplyReady = false;
     SendCommand(query);
+}
+
+bool TLCRForm::SetupKept()
+{
+    if (Replies.SilencesEnded() != SilencesSeen) {
+        SilencesSeen = Replies.SilencesEnded();
+        SetupCheckDue = true;
+    }
+    // A run's setup is its own soft key's.
+    if (!SetupCheckDue || !PowerOn || RunPolled()) {
+        SetupCheckDue = false;
+        return true;
+    }
+    // The result mode is the connection's own setting, which nothing else changes: an
+    // instrument switched off and on is back at its own.
+    if (!MayGoOut("SYST:RES?\n"))
+        return false;
+    SendCommand("SYST:RES?");
+    const AnsiString reply = UpperCase(ReadReply("SYST:RES?"));
+    // No answer: asked again at the next tick, never faster.
+    if (reply.empty())
+        return false;
+    SetupCheckDue = false;
+    if (reply == "FETCH")
+        return true;
+    {
+        TBusyScope busy;
+        SendConnectionSettings();
+        SendSettingsAgain();
+    }
+    StatusBar->SetSimpleText(" The instrument came back at its own defaults: it was set up again ");
+    return true;
 }
 
 std::uint64_t TLCRForm::ReadingServiceMs() const
@@ -590,6 +643,10 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         DiscardReply = true;
         unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(replyLength) +
             " received";
+        // A reading of the form the other comparator state gives: the instrument may have been
+        // switched off and on.
+        if (main && (L == full.Length(false) || L == full.Length(true)))
+            SetupCheckDue = true;
     }
 
     if (DiscardReply) {
@@ -639,7 +696,10 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 void TLCRForm::AskAgainIfLost()
 {
     const bool awaited = ReadingWait.Triggered || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
-    if (Connected && awaited && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingOwed())
+    // Never faster than the polling: an instrument whose every reply is of another form is not
+    // flooded with fetches.
+    const bool paced = GetTickCount64() >= ReadingWait.FetchedAt + LCRTimer->Interval();
+    if (Connected && awaited && paced && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingOwed())
         LCRTimerTimer(this);
 }
 

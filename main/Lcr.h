@@ -304,6 +304,8 @@ public:
     void MeasBtnClick(TObject* Sender);
     void SetupbtnClick(TObject* Sender);
     void TrigBtnClick(TObject* Sender);
+    // One measurement triggered as the TRIG key does, and its reading asked for.
+    void TriggerOnce();
     void View8BtnClick(TObject* Sender);
     void View1BtnClick(TObject* Sender);
     void View2BtnClick(TObject* Sender);
@@ -447,6 +449,12 @@ public:
     // Sends them once nothing holds them.
     void SendTypedWaiting();
     bool PowerOn = false;
+    // The instrument answered again after a silence, or sent a reading of another form: whether
+    // it still holds the program's setup is asked before the next reading.
+    bool SetupCheckDue = false;
+    int SilencesSeen = 0;
+    // False while that is not known yet: nothing is measured meanwhile.
+    bool SetupKept();
     bool EnlargeMode = false;
     int PageId = 0;            // 0 none, 1 MEAS, 2 MSET, 3 ENLA, 4 BINM, 5 BSET, 6 BCO, 7 List Meas, 8 List Setup, 9 Sweep Graph
 

@@ -59,13 +59,23 @@ void TLineGate::Owe(const TOwedSetting& Setting)
     FReplies.ReadingsNoLongerWanted();
 }
 
+bool TLineGate::AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt) const
+{
+    return !Confirmed && !Refused && !Replied && FirstOutAt != 0 && !FReplies.AnsweredAfter(FirstOutAt);
+}
+
+bool TLineGate::AnsweredAtOnce(std::uint64_t FirstOutAt) const
+{
+    return FReplies.OrderKnown() && FReplies.AnsweredAfter(FirstOutAt) && FReplies.SettledGroupMarkers() == 1;
+}
+
 bool TLineGate::EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied,
-                         std::uint64_t FirstOutAt)
+                         std::uint64_t FirstOutAt, bool Ignored)
 {
     // Nothing answered at all since it went out (or it could not go out): whether it reached
     // the instrument is not known, so it stays owed. An instrument that answered meanwhile but
     // not this setting did not take it: named as not confirmed.
-    if (!Confirmed && !Replied && (Refused || FReplies.LastByteAt() <= FirstOutAt)) {
+    if (!Confirmed && !Replied && !Ignored && (Refused || !FReplies.AnsweredAfter(FirstOutAt))) {
         Owe(Setting);
         return true;
     }

@@ -44,9 +44,17 @@ public:
     // Setting is owed from now on: a reading asked before would stand under the one chosen now.
     void Owe(const TOwedSetting& Setting);
     // The tries of Setting, the first written at FirstOutAt, ended: Confirmed, Refused (a try
-    // could not go out), Replied (a read-back came). True when it stays owed (then owed); else
+    // could not go out), Replied (a read-back came), Ignored (nothing answered them, but the
+    // marker right behind them was answered at once). True when it stays owed (then owed); else
     // it is owed no more.
-    bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt);
+    bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt,
+                  bool Ignored = false);
+    // Nothing answered the tries of a setting whose first went out at FirstOutAt: whether a
+    // marker behind them tells an instrument that ignores the read-back from a silent one.
+    bool AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt) const;
+    // The marker behind the tries was answered at once, not after a silence: the line carried
+    // the tries, and the instrument left them unanswered.
+    bool AnsweredAtOnce(std::uint64_t FirstOutAt) const;
 
 private:
     TReplyLedger& FReplies;

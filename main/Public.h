@@ -126,6 +126,8 @@ void QueryFunction();
 
 // ---- Connection ----
 bool IdentifyInstrument();
+// The settings the connection makes, sent and confirmed; false when one was not confirmed.
+bool SendConnectionSettings();
 
 // ---- Replies ----
 // True when every character is one of "0123456789+-.e" (the empty text too).

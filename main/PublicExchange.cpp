@@ -403,10 +403,11 @@ AnsiString ReadReply(const AnsiString& Query)
 void Pause(DWORD Ms)
 {
     TLCRForm* f = LCRForm;
-    const std::uint64_t until = GetTickCount64() + Ms;
+    // Counted in microseconds: a wait begun within a millisecond is never a part of one short.
+    const std::uint64_t until = ClockMicroseconds() + std::uint64_t{Ms} * 1000;
     // Over once the time has passed, or once the looks have slept it all (a clock held still).
-    for (std::uint64_t now = GetTickCount64(), left = Ms; now < until && left > 0; now = GetTickCount64()) {
-        const std::uint64_t look = std::min({until - now, left, std::uint64_t{OwedReplyLookMs}});
+    for (std::uint64_t now = ClockMicroseconds(), left = Ms; now < until && left > 0; now = ClockMicroseconds()) {
+        const std::uint64_t look = std::min({(until - now + 999) / 1000, left, std::uint64_t{OwedReplyLookMs}});
         Sleep(static_cast<DWORD>(look));
         left -= look;
         if (f->PortWaiting.At == 0) {
@@ -702,7 +703,15 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
         reply = readBack();
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
-    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, firstOut))
+    // Nothing answered the tries: a marker right behind them, answered at once, shows an
+    // instrument that answers but ignores this read-back; one that answers nothing keeps the
+    // setting owed.
+    bool ignored = false;
+    if (f->Gate.AsksWhetherIgnored(confirmed, refused, replied, firstOut)) {
+        f->Replies.Retrying({});
+        ignored = WaitToAsk(Query + "\n") && f->Gate.AnsweredAtOnce(firstOut);
+    }
+    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, firstOut, ignored))
         notice.Owed(f->OwedSettings.Notice());
     else
         notice.End(confirmed);
@@ -931,6 +940,13 @@ void QueryFunction()
     SetFunction(code);
 }
 
+bool SendConnectionSettings()
+{
+    bool confirmed = SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");
+    confirmed = SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF", "error codes") && confirmed;
+    return SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH", "result mode") && confirmed;
+}
+
 bool IdentifyInstrument()
 {
     TLCRForm* f = LCRForm;
@@ -1004,9 +1020,7 @@ bool IdentifyInstrument()
     f->Replies.SetIdentification(reply);
     f->FirmwareVersion = fields.size() > 1 ? fields[1] : AnsiString();
     f->SerialNumber = fields.size() > 2 ? fields[2] : AnsiString();
-    bool confirmed = SendAndVerify("SYST:SHAK OFF", "SYST:SHAK?", "OFF", "handshake");
-    confirmed = SendAndVerify("SYST:CODE OFF", "SYST:CODE?", "OFF", "error codes") && confirmed;
-    confirmed = SendAndVerify("SYST:RES fetch", "SYST:RES?", "FETCH", "result mode") && confirmed;
+    const bool confirmed = SendConnectionSettings();
     // The connection shows once its last setting is confirmed; a setting the instrument did not
     // confirm is named in its place.
     if (confirmed)

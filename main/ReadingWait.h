@@ -22,6 +22,9 @@ struct TReadingWait {
     int TicksWithoutReply = 0;
     // What the receive buffer held when the polling last asked: the reply starts there.
     std::size_t BufferAtFetch = 0;
+    // When the polling last asked for a reading: a reply dropped as unusable is asked again no
+    // sooner than a polling tick after, whatever keeps coming back.
+    std::uint64_t FetchedAt = 0;
     // Every fetch reply since UnusableSince was dropped as unusable.
     bool Unusable = false;
     std::uint64_t UnusableSince = 0;
@@ -37,7 +40,21 @@ struct TReadingWait {
     {
         TriggerDueAt = Now + Ms;
         TriggerOwed = true;
+        Retriggers = 0;
     }
+    // Nothing answered the step's fetch: its TRIG may have been lost with it, and the instrument
+    // would hand back the reading before. The step is triggered again once its settings are
+    // confirmed; false once it was triggered again as often as a setting is tried.
+    bool TriggerAgain(std::uint64_t Now)
+    {
+        ReadingDone();
+        if (++Retriggers >= ExchangeTimes::ConfirmTries)
+            return false;
+        TriggerDueAt = Now;
+        TriggerOwed = true;
+        return true;
+    }
+    int Retriggers = 0;
     bool TriggerWaiting(std::uint64_t Now) const { return TriggerOwed && Now < TriggerDueAt; }
     // The step's reading is asked for and has a time by which it is given up.
     bool Asked() const { return Triggered && DueBy != 0; }

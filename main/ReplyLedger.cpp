@@ -1,6 +1,7 @@
 #include "main/ReplyLedger.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "main/ExchangeTimes.h"
 
@@ -284,6 +285,9 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     // Those that still come, come one after another at the link's pace, and what asks waits
     // while they come; counted only a few, so that one left over costs a marker at most.
     FStrays = std::min(FStrays + std::max(markers - 1, 0), QuickSilentMarkers);
+    FSettledMarkers = FGroupMarkers;
+    if (FGroupMarkers > QuickSilentMarkers)
+        ++FSilencesEnded;
     FOwed.clear();
     FKnown = true;
     FStrayTaken = false;
@@ -361,10 +365,15 @@ AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen S
     if (Text.empty())
         return out;
     FLastByteAt = Now;
+    // Seen waiting by the fixed waits' look, it came by then.
+    const std::uint64_t cameAt = Seen == TSeen::AtALook && Waiting.At > 0 ? std::min(Waiting.At, Now) : Now;
     size_t from = 0;
     while (from < Text.size()) {
         const size_t lf = Text.find('\n', from);
         const size_t end = lf == AnsiString::npos ? Text.size() : lf;
+        if (FLineFrom == 0 && std::any_of(Text.begin() + static_cast<long>(from), Text.begin() + static_cast<long>(end),
+                                          [](char c) { return static_cast<unsigned char>(c) > ' '; }))
+            FLineFrom = cameAt;
         FLine.append(Text, from, end - from);
         FLineSize += end - from;
         if (FLine.size() > MaxLineLooked)
@@ -376,6 +385,7 @@ AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen S
         AnsiString line;
         line.swap(FLine);
         FLineSize = 0;
+        FAnswerFrom = std::max(FAnswerFrom, std::exchange(FLineFrom, 0));
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
         OnLine(line, Now, out);

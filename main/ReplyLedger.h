@@ -146,6 +146,16 @@ public:
     std::uint64_t ReplyDelayMs(bool Reading) const { return FDelayMs[Reading ? 1 : 0]; }
     // When the last character came from the instrument.
     std::uint64_t LastByteAt() const { return FLastByteAt; }
+    // A whole line that holds more than line ends came, its first character after At: the
+    // instrument answered something. A stray byte, a lone CR or LF, or the rest of a line whose
+    // start came before is no answer.
+    bool AnsweredAfter(std::uint64_t At) const { return FAnswerFrom > At; }
+    // How many markers the group settled last had: one when its first marker was answered
+    // without a silence before it.
+    int SettledGroupMarkers() const { return FSettledMarkers; }
+    // How often the instrument answered again after a silence of more than the first few
+    // markers: it may have been switched off and on meanwhile.
+    int SilencesEnded() const { return FSilencesEnded; }
     // Nothing came since a reply was last given up.
     bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt <= FLastGiveUpAt; }
     // Nothing is owed any more (a line opened anew, or gone). The line's rate stays.
@@ -201,6 +211,10 @@ private:
     int FGroupMarkers = 0;          // markers the group owed has had
     AnsiString FLine;               // the line under way: its last characters
     size_t FLineSize = 0;
+    std::uint64_t FLineFrom = 0;     // the line under way's first character other than a line end came
+    std::uint64_t FAnswerFrom = 0;   // so did the latest whole line's
+    int FSettledMarkers = 0;
+    int FSilencesEnded = 0;
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
     std::uint64_t FLookedAt = 0;     // the port was last read

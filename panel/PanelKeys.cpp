@@ -30,6 +30,9 @@ void ShowOnly(TPanel* shown)
         Show(p, p == shown);
 }
 
+// The settings go out as they stand, not as the power-on defaults set them.
+bool ResendingCurrent = false;
+
 // The power-on defaults in the order they go out, each a step of the set-up.
 const struct {
     const char* Setting;
@@ -53,12 +56,14 @@ const struct {
     {"comparator",
         [] {
             auto& f = Form();
-            f.CompOn = 1;
-            f.CompMode = 1;
-            f.BinNumber = 1;
-            f.AuxOn = 1;
-            f.BeepMode = 0;
-            f.OpenLimit = 0;
+            if (!ResendingCurrent) {
+                f.CompOn = 1;
+                f.CompMode = 1;
+                f.BinNumber = 1;
+                f.AuxOn = 1;
+                f.BeepMode = 0;
+                f.OpenLimit = 0;
+            }
             SetCompSwitch("COMP", f.CompOn);
         }},
     {"comparator mode", [] { SetCompMode(Form().CompMode, "Send"); }},
@@ -214,6 +219,11 @@ void TLCRForm::TrigBtnClick(TObject*)
 {
     if (!PowerOn || Typing())
         return;
+    TriggerOnce();
+}
+
+void TLCRForm::TriggerOnce()
+{
     switch (TrigSource) {
     case 2:
     case 3:
@@ -268,6 +278,24 @@ void PresetDefaults(TSequenceNotice& Notice)
     for (TControl* c : std::initializer_list<TControl*>{f.BinMeasMessage1, f.BinMeasMessage2, f.BinMeasMessage3})
         SetText(c, "");
     ShowBinCounts(2);
+}
+
+void SendSettingsAgain()
+{
+    auto& f = Form();
+    TSequenceNotice notice("Setting up the instrument again", static_cast<int>(std::size(DefaultSettings)) + 1);
+    notice.Step("page");
+    SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
+    const int trigger = f.TrigSource;
+    struct TResending {
+        TResending() { ResendingCurrent = true; }
+        ~TResending() { ResendingCurrent = false; }
+    } resending;
+    for (const auto& d : DefaultSettings) {
+        notice.Step(d.Setting);
+        d.Send();
+    }
+    SetTriggerSource(trigger);
 }
 
 void StoreOrRestoreMeasSetup()

@@ -22,6 +22,9 @@ bool CommitEntry();
 // ---- Power-on defaults and the measurement setup of the list and sweep pages ----
 // The power-on defaults, set and sent, each setting a step of Notice.
 void PresetDefaults(TSequenceNotice& Notice);
+// The measurement's settings as they stand sent again, confirmed, as POWER sends its defaults:
+// for an instrument that came back at its own defaults.
+void SendSettingsAgain();
 void StoreOrRestoreMeasSetup();
 
 // ---- Soft keys ----

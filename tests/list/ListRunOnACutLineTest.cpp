@@ -113,3 +113,62 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         Sim->ClearFaults();
     }
 }
+
+// The cable pulled out as a step's TRIG is due, so that the TRIG and its fetch go into the cut:
+// nothing tells the program whether the TRIG arrived, and a fetch asked again without it would
+// get the step before's reading. Each record holds its own step's reading; none is left
+// unmeasured when the cable is back within the step's minute.
+TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
+{
+    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
+    std::vector<std::vector<AnsiString>> rows;
+    for (size_t k = 0; k < kHz.size(); ++k)
+        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
+    // CutMs: how long the cable is out from step 4's TRIG on; Flapping: from then on it is in and
+    // out by turns, CutMs each, to the end of the run.
+    const struct { std::uint64_t CutMs; bool Flapping; } cases[] = {{3000, false}, {10000, false}, {2000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
+        FillSteps(rows);
+        Form->MeasListSetupLoopEdit->SetText("1");
+        // As the list page's soft key leaves it: a fetch hands back the last triggered reading.
+        SendTyped("TRIG:SOUR BUS");
+        ASSERT_EQ(Sim->State().TrigSource, "BUS");
+        SetClockSpeed(4);
+        std::uint64_t turnedAt = 0;
+        const auto cable = [&] {
+            const std::uint64_t now = ClockMilliseconds();
+            if (turnedAt == 0) {
+                if (Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
+                    Sim->SetCut(true);
+                    turnedAt = now;
+                }
+            } else if (now >= turnedAt + c.CutMs && (c.Flapping || Sim->Cut())) {
+                Sim->SetCut(!Sim->Cut());
+                turnedAt = now;
+            }
+        };
+        RecordProgramWaits(cable);
+        ClickButton(Form->ListMeasStartBtn);
+        ASSERT_TRUE(RunUntil([&] {
+            cable();
+            return Form->TestIdle && !Form->LCRTimer->Enabled();
+        }, 240000)) << "the run did not end; status:" << Form->StatusBar->SimpleText();
+        RecordProgramWaits();
+        Sim->SetCut(false);
+        SetClockSpeed(kTestClockSpeed);
+        EXPECT_NE(turnedAt, 0u) << "step 4's TRIG never waited";
+        EXPECT_FALSE(Sim->LinesLostInCut().empty());
+
+        const AnsiString file = ListTestFolder("trigger-cut") + "result" + std::to_string(c.CutMs) + ".txt";
+        WriteListMeasResultFile(file);
+        const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), kHz);
+        EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+        if (c.Flapping)
+            continue;
+        EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << bar;
+        EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
+    }
+}

@@ -258,10 +258,14 @@ TEST_F(Confirmation, AReadBackNeverAnsweredAt1200BdIsTriedFiveTimesAtTheExchange
     const std::uint64_t from = ClockMilliseconds();
     EXPECT_FALSE(SendAndVerify("BIAS ON", "BIAS?", "ON", "bias"));
     const std::uint64_t held = ClockMilliseconds() - from;
-    EXPECT_EQ(Sim->Lines(), std::vector<AnsiString>(5, "BIAS ON;:BIAS?"));
-    // The waits and the reads after them; a loaded machine's delays count twentyfold on the
+    // Nothing between the tries; behind them one marker asks whether the instrument answers at all.
+    std::vector<AnsiString> expected(5, "BIAS ON;:BIAS?");
+    expected.push_back("*IDN?");
+    EXPECT_EQ(Sim->Lines(), expected);
+    // The waits and the reads after them, and the identification's answer behind them (its
+    // 50 characters take 0.4 s at 1200 Bd); a loaded machine's delays count twentyfold on the
     // test's clock.
-    EXPECT_LE(held, 4500u);
+    EXPECT_LE(held, 5500u);
     RecordProperty("held_ms", std::to_string(held));
 }
 

@@ -172,3 +172,60 @@ TEST_F(CutLine, AReadingThatCameJustBeforeTheCutConfirmsNothingChosenAfterIt)
     // Rs of the part (2 ohm in series), not D under the Rs label.
     EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
 }
+
+// A byte that answers nothing after a setting's first try went into the cut (the CR of a reply
+// that ends LF CR, a byte as the cable goes, the rest of a line whose start came before): the
+// instrument answered nothing, so the setting stays owed and goes out when the cable is back,
+// never named not confirmed while the display shows D under the Rs label.
+TEST_F(CutLine, AStrayByteAfterASettingsFirstTryIsNoAnswer)
+{
+    const struct { const char* Name; const char* Bytes; } strays[] = {
+        {"a lone CR", "\r"}, {"a lone LF", "\n"}, {"a CR LF", "\r\n"}, {"a byte without a line end", "+1.2"}};
+    for (const auto& s : strays) {
+        SCOPED_TRACE(s.Name);
+        StartSim();
+        ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+        SetClockSpeed(kTimerPaceClockSpeed);
+        bool sent = false;
+        // The stray comes once the first try of Cs-Rs went into the cut.
+        RecordProgramWaits([&] {
+            if (sent)
+                return;
+            const Lines lost = Sim->LinesLostInCut();
+            if (std::find(lost.begin(), lost.end(), "FUNC Cs-Rs;:FUNC?") == lost.end())
+                return;
+            // The program stands in its wait: nothing of its own crosses meanwhile.
+            Sim->SetCut(false);
+            Sim->SendRaw(s.Bytes);
+            EXPECT_TRUE(Sim->Settle(0, 10000));
+            Sim->SetCut(true);
+            sent = true;
+        });
+        Sim->SetCut(true);
+        ClickKey(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, 1);
+        SoftKey(1); // Cs-Rs
+        RunProgramMs(5000, [] {});
+        EXPECT_TRUE(sent);
+        const AnsiString cutBar = Form->StatusBar->SimpleText();
+        EXPECT_NE(cutBar.find("The instrument does not answer: FUNC Cs-Rs"), AnsiString::npos) << cutBar;
+        RecordProgramWaits();
+
+        const size_t back = Sim->LineCount();
+        Form->SecondEdit->SetText("");
+        Sim->SetCut(false);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+            << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
+        const Lines all = Sim->Lines();
+        const Lines after(all.begin() + static_cast<long>(back), all.end());
+        const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+        EXPECT_LT(std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?"), firstFetch) << "Cs-Rs not sent before the next reading";
+        EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+        EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}

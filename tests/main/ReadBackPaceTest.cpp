@@ -72,3 +72,25 @@ TEST_F(ReadBackPace, AReadBackNeverAnsweredIsAskedAgainAfterTheFixedWaitsAtEvery
         Sim->Stop();
     }
 }
+
+// A fixed wait begun anywhere within a millisecond lasts its whole time, never a part of a
+// millisecond less: the instrument gets at least that long to answer.
+TEST_F(ReadBackPace, AFixedWaitIsNeverShorterThanItsTime)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    SetClockSpeed(1);
+    for (const DWORD ms : {1u, 7u, 50u, 150u, 225u}) {
+        for (int i = 0; i < 5; ++i) {
+            // Begun at another point within a millisecond each time.
+            const std::uint64_t offset = static_cast<std::uint64_t>(i) * 200;
+            for (std::uint64_t r = ClockMicroseconds() % 1000; r < offset || r >= offset + 100;
+                 r = ClockMicroseconds() % 1000) {
+            }
+            const std::uint64_t from = ClockMicroseconds();
+            Pause(ms);
+            EXPECT_GE(ClockMicroseconds() - from, std::uint64_t{ms} * 1000) << ms << " ms begun at " << offset << " us";
+        }
+    }
+}

@@ -1,0 +1,97 @@
+// An instrument that answers everything but one read-back: the setting's tries get no reply,
+// while the marker behind them is answered at once. It is named not confirmed after its tries,
+// as a setting the instrument answered otherwise, and the display goes on measuring: it is not
+// taken for a silent instrument, owed and sent again before every reading.
+#include <algorithm>
+
+#include "components/controls/Owdesign.h"
+#include "components/controls/Voduriz.h"
+#include "platform/forms/StatusBar.h"
+#include "tests/main/MainTestSupport.h"
+
+namespace {
+
+long Count(const std::vector<AnsiString>& Lines, const AnsiString& Line)
+{
+    return static_cast<long>(std::count(Lines.begin(), Lines.end(), Line));
+}
+
+long Fetches(const std::vector<AnsiString>& Lines)
+{
+    return static_cast<long>(
+        std::count_if(Lines.begin(), Lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }));
+}
+
+} // namespace
+
+class IgnoredReadBack : public MainWindowFixture {
+protected:
+    // The instrument leaves every query starting with Query unanswered, and nothing else.
+    void Ignore(const AnsiString& Query)
+    {
+        TSimFaultSettings only;
+        only.OnlyFor = Query;
+        Sim->SetFaultSettings(only);
+        Sim->SetFault(TSimFault::Silence);
+    }
+    // The display shows a new reading within Ms of program time.
+    bool NewReadingWithin(std::uint64_t Ms)
+    {
+        Form->SecondEdit->SetText("");
+        const std::uint64_t until = ClockMilliseconds() + Ms;
+        RunUntil([&] { return !Form->SecondEdit->GetText().empty() || ClockMilliseconds() >= until; }, 60000);
+        return !Form->SecondEdit->GetText().empty();
+    }
+};
+
+TEST_F(IgnoredReadBack, PowerNamesTheBiasNotConfirmedAndTheDisplayMeasures)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ASSERT_TRUE(Form->Connected);
+    Ignore("BIAS");
+    Sim->ClearTranscript();
+    const std::uint64_t pressed = ClockMilliseconds();
+    ClickKey(Form->PowerBtn);
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+        << "no reading after POWER; status:" << Form->StatusBar->SimpleText();
+    const std::uint64_t took = ClockMilliseconds() - pressed;
+    EXPECT_LT(took, 15000u) << "POWER to the first reading";
+    EXPECT_EQ(Count(Sim->Lines(), "BIAS OFF;:BIAS?"), 5);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_NE(bar.find("did not confirm the bias (BIAS OFF)"), AnsiString::npos) << bar;
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+
+    // Readings keep coming, and the bias is not sent again.
+    const size_t from = Sim->LineCount();
+    SetClockSpeed(4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(NewReadingWithin(3000)) << "reading " << i << "; status:" << Form->StatusBar->SimpleText();
+    const std::vector<AnsiString> all = Sim->Lines();
+    const std::vector<AnsiString> after(all.begin() + static_cast<long>(from), all.end());
+    EXPECT_EQ(Count(after, "BIAS OFF;:BIAS?"), 0);
+    EXPECT_GE(Fetches(after), 3);
+}
+
+TEST_F(IgnoredReadBack, AFunctionChosenWhileTheDisplayPollsIsNamedAndThePollingGoesOn)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ClickKey(Form->PowerBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    Ignore("FUNC");
+    Sim->ClearTranscript();
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    SoftKey(1); // Cs-Rs
+    SetClockSpeed(4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(NewReadingWithin(5000)) << "reading " << i << "; status:" << Form->StatusBar->SimpleText();
+    const std::vector<AnsiString> lines = Sim->Lines();
+    EXPECT_EQ(Count(lines, "FUNC Cs-Rs;:FUNC?"), 5);
+    EXPECT_GE(Fetches(lines), 3);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_NE(bar.find("did not confirm the function (FUNC Cs-Rs)"), AnsiString::npos) << bar;
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+}
