@@ -399,12 +399,16 @@ BENCHMARK(BM_XlsxSaveBesideDoublingNameChain)->Iterations(2)->Unit(benchmark::kS
 // spreadsheet program lacks, beside plain formulas reading A1 on both sheets: argument 0, a
 // chain of formulas alternating between the two sheets from B1, each catching the error of the
 // one before (IFERROR(...,-1)+1), of the second argument's hops; argument 1, that many formulas
-// on the other sheet each catching B1's error. The whole save with the spreadsheet program's
-// start. kept is 1 where the plain formulas store their new results, none 1 where no formula of
-// the chain or readers stores one (each would store what the program falls back to).
+// on the other sheet each catching B1's error. BM_XlsxSaveBesideFilterThroughWideRows: rows of
+// sheet Run whose 65 cells E:BQ each catch the error of the sum of the row above over E:BQ (the
+// first row's, B1's), so that each hop goes through a range too large to follow cell by cell.
+// The whole save with the spreadsheet program's start. kept is 1 where the plain formulas store
+// their new results, none 1 where no formula of the chain or readers stores one (each would
+// store what the program falls back to).
 namespace {
 
-constexpr int kLongChain = 0, kFilterReaders = 1;
+constexpr int kLongChain = 0, kFilterReaders = 1, kWideRows = 2;
+constexpr int kFirstWideColumn = 5, kLastWideColumn = 69; // E to BQ: 65 cells, too many to follow one by one
 
 // The formula element of cell Ref, with a stored result of 0 that the save must replace.
 std::string FormulaCell(const std::string& Ref, const std::string& Formula)
@@ -422,6 +426,49 @@ std::string SheetPart(const std::map<int, std::string>& Rows)
         "</sheetData></worksheet>";
 }
 
+// Writes the book of sheets Run and Other, each given as its rows' cells; false where it cannot.
+bool PackageBook(const std::string& File, const std::map<int, std::string>& Run,
+                 const std::map<int, std::string>& Other)
+{
+    const std::string type = "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const std::string rel = "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string members[][2] = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+         "PartName=\"/xl/workbook.xml\" " +
+             type + "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" " + type +
+             "worksheet+xml\"/><Override PartName=\"/xl/worksheets/sheet2.xml\" " + type + "worksheet+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
+             "officeDocument\" Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"Run\" "
+         "sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
+             "worksheet\" Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>" + rel +
+             "worksheet\" Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", SheetPart(Run)},
+        {"xl/worksheets/sheet2.xml", SheetPart(Other)}};
+    int err = 0;
+    zip_t* z = zip_open(File.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const auto& m : members)
+        zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
+    return z && zip_close(z) == 0;
+}
+
+// The letters of column Col, from 1.
+std::string ColumnName(int Col)
+{
+    std::string name;
+    for (; Col > 0; Col = (Col - 1) / 26)
+        name.insert(name.begin(), char('A' + (Col - 1) % 26));
+    return name;
+}
+
 // The book for the kind and count, made once; "" where it cannot be made. Also the cells of
 // the chain or the readers, as (sheet index, row, column) from 1.
 std::string FilterBook(int Kind, int Count, std::vector<std::array<int, 3>>& Cells)
@@ -435,7 +482,16 @@ std::string FilterBook(int Kind, int Count, std::vector<std::array<int, 3>>& Cel
     std::string previous = "Run!B1";
     for (int i = 1; i <= Count; ++i) {
         const std::string n = std::to_string(i + 1);
-        if (Kind == kFilterReaders) {
+        if (Kind == kWideRows) {
+            const std::string above = std::to_string(i - 1);
+            const std::string formula = i == 1 ? "IFERROR(B1,-1)+1"
+                                               : "IFERROR(SUM(" + ColumnName(kFirstWideColumn) + above + ":" +
+                    ColumnName(kLastWideColumn) + above + "),-1)+1";
+            for (int col = kFirstWideColumn; col <= kLastWideColumn; ++col) {
+                run[i] += FormulaCell(ColumnName(col) + std::to_string(i), formula);
+                Cells.push_back({0, i, col});
+            }
+        } else if (Kind == kFilterReaders) {
             other[i + 1] += FormulaCell("A" + n, "IFERROR(Run!$B$1,-1)+" + n);
             Cells.push_back({1, i + 1, 1});
         } else if (i % 2) {
@@ -450,45 +506,17 @@ std::string FilterBook(int Kind, int Count, std::vector<std::array<int, 3>>& Cel
     }
     const std::string file =
         BenchFolder() + "/filter-" + std::to_string(Kind) + "-" + std::to_string(Count) + ".xlsx";
-    if (std::filesystem::exists(file))
-        return file;
-    const std::string type = "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const std::string rel = "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const std::string members[][2] = {
-        {"[Content_Types].xml",
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
-         "ContentType=\"application/xml\"/><Default Extension=\"rels\" "
-         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
-         "PartName=\"/xl/workbook.xml\" " +
-             type + "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" " + type +
-             "worksheet+xml\"/><Override PartName=\"/xl/worksheets/sheet2.xml\" " + type + "worksheet+xml\"/></Types>"},
-        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
-                            "officeDocument\" Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"Run\" "
-         "sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rel +
-             "worksheet\" Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>" + rel +
-             "worksheet\" Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", SheetPart(run)},
-        {"xl/worksheets/sheet2.xml", SheetPart(other)}};
-    int err = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    for (const auto& m : members)
-        zip_file_add(z, m[0].c_str(), zip_source_buffer(z, m[1].data(), m[1].size(), 0), 0);
-    return z && zip_close(z) == 0 ? file : "";
+    return std::filesystem::exists(file) || PackageBook(file, run, other) ? file : "";
 }
 
-void BM_XlsxSaveBesideFilterAcrossSheets(benchmark::State& state)
+void SaveBesideFilter(benchmark::State& state, int Kind, int Count)
 {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
         state.SkipWithError("LibreOffice is not installed (scripts/setup.sh installs it)");
         return;
     }
     std::vector<std::array<int, 3>> cells;
-    const std::string book = FilterBook(int(state.range(0)), int(state.range(1)), cells);
+    const std::string book = FilterBook(Kind, Count, cells);
     if (book.empty()) {
         state.SkipWithError("the book cannot be made");
         return;
@@ -522,6 +550,11 @@ void BM_XlsxSaveBesideFilterAcrossSheets(benchmark::State& state)
     state.counters["kept"] = kept ? 1 : 0;
     state.counters["none"] = none ? 1 : 0;
 }
+
+void BM_XlsxSaveBesideFilterAcrossSheets(benchmark::State& state)
+{
+    SaveBesideFilter(state, int(state.range(0)), int(state.range(1)));
+}
 BENCHMARK(BM_XlsxSaveBesideFilterAcrossSheets)
     ->ArgNames({"kind", "count"})
     ->Args({kLongChain, 100})
@@ -530,6 +563,18 @@ BENCHMARK(BM_XlsxSaveBesideFilterAcrossSheets)
     ->Args({kFilterReaders, 1000})
     ->Args({kFilterReaders, 3000})
     ->Args({kFilterReaders, 10000})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
+
+void BM_XlsxSaveBesideFilterThroughWideRows(benchmark::State& state)
+{
+    SaveBesideFilter(state, kWideRows, int(state.range(0)));
+}
+BENCHMARK(BM_XlsxSaveBesideFilterThroughWideRows)
+    ->ArgName("rows")
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(20000)
     ->Iterations(2)
     ->Unit(benchmark::kSecond);
 

@@ -21,7 +21,6 @@
 # Exit codes: 0 done, 2 failed (the last line says why), 3 the bridge is not installed, 4 the
 # workbook cannot take the texts (the last line says why), 5 the range holds a locked cell of a
 # protected sheet (the last line is its row and column, from 1; the program says it in its words).
-import bisect
 import os
 import re
 import subprocess
@@ -468,21 +467,40 @@ def relative(tokens):
     return False
 
 
-def covers(area, columns):
-    """Whether the area (first sheet, first column, first row, last sheet, last column, last row)
-    holds one of the cells given as {sheet: {column: [rows, sorted]}}."""
-    s1, c1, r1, s2, c2, r2 = area
-    for on in (columns.get(s) for s in range(s1, s2 + 1)):
-        if not on:
-            continue
-        cols = (on.get(c) for c in range(c1, c2 + 1)) if c2 - c1 < len(on) else \
-            (rows for c, rows in on.items() if c1 <= c <= c2)
-        for rows in cols:
-            if rows:
-                at = bisect.bisect_left(rows, r1)
-                if at < len(rows) and rows[at] <= r2:
-                    return True
-    return False
+class WideAreas:
+    """Areas too large to look at cell by cell, found by a cell they hold. Each sheet's areas are
+    kept in blocks of rows and of columns as large as the area's own span rounded up to a power
+    of two, so that an area lies in at most two blocks each way and a cell looks in one block
+    for each size of area the sheet has: finding the areas that hold a cell costs about their
+    number, not that of all the areas."""
+
+    def __init__(self):
+        self.sizes = {}  # sheet: {(row size, column size) as powers of two: {(row block, column block): {area}}}
+
+    def blocks(self, area):
+        s1, c1, r1, s2, c2, r2 = area
+        rows, cols = (r2 - r1).bit_length(), (c2 - c1).bit_length()
+        for s in range(s1, s2 + 1):
+            on = self.sizes.setdefault(s, {}).setdefault((rows, cols), {})
+            for at in {(r >> rows, c >> cols) for r in (r1, r2) for c in (c1, c2)}:
+                yield on, at
+
+    def add(self, area):
+        for on, at in self.blocks(area):
+            on.setdefault(at, set()).add(area)
+
+    def remove(self, area):
+        for on, at in self.blocks(area):
+            on[at].discard(area)
+
+    def holding(self, sheet, col, row):
+        """The areas that hold the cell."""
+        found = []
+        for (rows, cols), on in self.sizes.get(sheet, {}).items():
+            for area in on.get((row >> rows, col >> cols), ()):
+                if area[1] <= col <= area[4] and area[2] <= row <= area[5]:
+                    found.append(area)
+        return found
 
 
 class Everything:
@@ -874,15 +892,19 @@ class Unknown:
         (most do: parsing a formula costs the program's parser and the bridge more than reading
         its text), else from its tokens, each formula's once; then the cells that hold it are
         followed up to their readers, at any depth. An area too large to look at cell by cell is
-        looked at each time the cells reached by then have been followed: it is read whole, for
-        one of the cells reached since its last look."""
+        found by the cells it holds (WideAreas) and followed once, when the first of them is
+        reached: a chain through such areas costs what one through single cells does. Raises
+        Late where the time for results runs out first."""
         reached = set(self.holding_formulas())
         if not reached:
             return reached
-        texts, read, rest = self.formulas(), {}, []
+        texts, read, rest, last, areas = self.formulas(), {}, [], None, None
         for cell, formula in texts.items():
             if cell not in reached:
-                areas = self.plain_areas(cell[0], formula)
+                if late():
+                    raise Late()
+                if (cell[0], formula) != last:  # a row filled with one formula gives one text
+                    last, areas = (cell[0], formula), self.plain_areas(cell[0], formula)
                 if areas is None:
                     rest.append(cell)
                 else:
@@ -900,38 +922,34 @@ class Unknown:
                 reached.add(cell)
             else:
                 read[cell] = areas
-        readers, wide = {}, {}
+        readers, wide, index = {}, {}, WideAreas()
         for cell, areas in read.items():
+            if late():
+                raise Late()
             for area in areas:
                 s1, c1, r1, s2, c2, r2 = area
                 if (s2 - s1 + 1) * (c2 - c1 + 1) * (r2 - r1 + 1) > FEW_CELLS:
-                    wide.setdefault(area, []).append(cell)
+                    if area not in wide:
+                        wide[area] = []
+                        index.add(area)
+                    wide[area].append(cell)
                     continue
                 for at in ((s, c, r) for s in range(s1, s2 + 1) for c in range(c1, c2 + 1) for r in range(r1, r2 + 1)):
                     if at in texts:
                         readers.setdefault(at, []).append(cell)
-        todo, fresh = list(reached), list(reached)
-
-        def add(found):
+        todo = list(reached)
+        while todo:
+            if late():
+                raise Late()
+            cell = todo.pop()
+            found = readers.get(cell, [])
+            for area in index.holding(*cell) if wide else ():
+                index.remove(area)
+                found = found + wide.pop(area)
             for reader in found:
                 if reader not in reached:
                     reached.add(reader)
                     todo.append(reader)
-                    fresh.append(reader)
-
-        while todo:
-            while todo:
-                add(readers.get(todo.pop(), ()))
-            if wide:
-                columns = {}
-                for s, c, r in fresh:
-                    columns.setdefault(s, {}).setdefault(c, []).append(r)
-                for on in columns.values():
-                    for rows in on.values():
-                        rows.sort()
-                fresh.clear()
-                for area in [area for area in wide if covers(area, columns)]:
-                    add(wide.pop(area))
         return reached
 
     def in_workbook(self):

@@ -484,3 +484,60 @@ TEST(SpreadsheetStoredResults, NamesEachReadingTheOneBelowTwiceAreFollowedOnceEa
         }
     }
 }
+
+// A chain from a cell holding FILTER down the rows of sheet Run and over to sheet Other, each
+// hop through a range too large to follow cell by cell: one row's range holding the cell at its
+// first column, then one at its last, one over columns 101-171 holding its 150th, a column's
+// range, a whole column, a column of the first sheet read from the other, a block over both
+// sheets holding the chain's cell on the second near its foot, then one cell.
+// No formula of the chain stores a result (one that knows FILTER gives 3 to 10, then 20). Ranges
+// just beside each hop, which hold no cell of the chain, store what they compute with the
+// written cell (3), as does a plain formula.
+TEST(SpreadsheetStoredResults, AChainThroughRangesTooLargeToFollowCellByCellStoresNoResultAndRangesBesideItKeepTheirs)
+{
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    const struct {
+        const char* element;
+        const char* stored; // "" for none
+        const char* sheet = "Run";
+    } cases[] = {
+        {"<c r=\"E30\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", ""},
+        {"<c r=\"BQ31\"><f>IFERROR(SUM(E30:BQ30),-1)+1</f><v>4</v></c>", ""},
+        {"<c r=\"ET32\"><f>IFERROR(SUM(E31:BQ31),-1)+1</f><v>5</v></c>", ""},
+        {"<c r=\"E33\"><f>IFERROR(SUM(CW32:FO32),-1)+1</f><v>6</v></c>", ""},
+        {"<c r=\"G34\"><f>IFERROR(SUM(E31:E100),-1)+1</f><v>7</v></c>", ""},
+        {"<c r=\"H35\"><f>IFERROR(SUM(G:G),-1)+1</f><v>8</v></c>", ""},
+        {"<c r=\"A18\"><f>IFERROR(SUM(Run!H1:H100),-1)+1</f><v>9</v></c>", "", "Other"},
+        {"<c r=\"J36\"><f>IFERROR(SUM(Run:Other!A10:Z20),-1)+1</f><v>10</v></c>", ""},
+        {"<c r=\"K37\"><f>J36*2</f><v>20</v></c>", ""},
+        {"<c r=\"B30\"><f>SUM(E29:BQ29)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B30\"><f>SUM(E29:BQ29)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B31\"><f>SUM(F30:BQ30)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B31\"><f>SUM(F30:BQ30)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B32\"><f>SUM(E31:BP31)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B32\"><f>SUM(E31:BP31)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B33\"><f>SUM(EU32:JZ32)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B33\"><f>SUM(EU32:JZ32)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B34\"><f>SUM(E34:E100)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B34\"><f>SUM(E34:E100)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B35\"><f>SUM(F:F)+LEN(A1)</f><v>0</v></c>", "<c r=\"B35\"><f>SUM(F:F)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B36\"><f>SUM(Other!H1:H100)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B36\"><f>SUM(Other!H1:H100)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B37\"><f>SUM(Run:Other!A19:Z28)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B37\"><f>SUM(Run:Other!A19:Z28)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B38\"><f>LEN(A1)*2</f><v>0</v></c>", "<c r=\"B38\"><f>LEN(A1)*2</f><v>6</v></c>"},
+    };
+    std::vector<TFormulaCase> book;
+    for (const auto& k : cases)
+        book.push_back({k.sheet, k.element, true});
+    const std::string file = Path("wide-chain.xlsx");
+    WriteBook(file, book);
+    WriteWorkbookRange(file, "Run", {{"new"}});
+    const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
+    for (const auto& k : cases) {
+        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
+        const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
+        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
+    }
+}
