@@ -50,6 +50,23 @@ protected:
         ASSERT_EQ(Form->MeasFunction, 2) << "POWER leaves Cs-D";
     }
 
+    // The cable plugged back: Cs-Rs, chosen during the cut, goes out before the next reading,
+    // and the display shows Rs of the part (2 ohm in series), not D under the Rs label. Back:
+    // the instrument's line count when the cable went back.
+    void PlugBackAndExpectCsRsBeforeTheNextReading(size_t Back)
+    {
+        Form->SecondEdit->SetText("");
+        Sim->SetCut(false);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+            << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
+        const Lines all = Sim->Lines();
+        const Lines after(all.begin() + static_cast<long>(Back), all.end());
+        const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+        EXPECT_LT(std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?"), firstFetch) << "Cs-Rs not sent before the next reading";
+        EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+        EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+    }
+
     // Runs the window for Ms of program time, looking at it at every wait of the program too.
     void RunProgramMs(std::uint64_t Ms, const std::function<void()>& Look)
     {
@@ -160,17 +177,7 @@ TEST_F(CutLine, AReadingThatCameJustBeforeTheCutConfirmsNothingChosenAfterIt)
     EXPECT_NE(cutBar.find("The instrument does not answer: "), AnsiString::npos) << cutBar;
     EXPECT_EQ(cutBar.find("did not confirm"), AnsiString::npos) << cutBar;
 
-    Form->SecondEdit->SetText("");
-    Sim->SetCut(false);
-    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
-        << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
-    const Lines all = Sim->Lines();
-    const Lines after(all.begin() + static_cast<long>(back), all.end());
-    const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
-    EXPECT_LT(std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?"), firstFetch) << "Cs-Rs not sent before the next reading";
-    EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
-    // Rs of the part (2 ohm in series), not D under the Rs label.
-    EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+    ASSERT_NO_FATAL_FAILURE(PlugBackAndExpectCsRsBeforeTheNextReading(back));
 }
 
 // A byte that answers nothing after a setting's first try went into the cut (the CR of a reply
@@ -212,16 +219,7 @@ TEST_F(CutLine, AStrayByteAfterASettingsFirstTryIsNoAnswer)
         RecordProgramWaits();
 
         const size_t back = Sim->LineCount();
-        Form->SecondEdit->SetText("");
-        Sim->SetCut(false);
-        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
-            << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
-        const Lines all = Sim->Lines();
-        const Lines after(all.begin() + static_cast<long>(back), all.end());
-        const auto firstFetch = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
-        EXPECT_LT(std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?"), firstFetch) << "Cs-Rs not sent before the next reading";
-        EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
-        EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+        ASSERT_NO_FATAL_FAILURE(PlugBackAndExpectCsRsBeforeTheNextReading(back));
         const AnsiString bar = Form->StatusBar->SimpleText();
         EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
         Form->LCRTimer->SetEnabled(false);
