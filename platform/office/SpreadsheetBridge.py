@@ -722,8 +722,14 @@ class Unknown:
         only sign is a word the program reads as no name (as the text of a reference to a deleted
         cell may be) is judged by the cell's own tokens."""
         if self.holding_cells is None:
-            texts = self.formulas()
-            suspect = [cell for cell, formula in texts.items() if self.may_show(formula)]
+            suspect, last, shows = [], None, False
+            for cell, formula in self.formulas().items():
+                if late():
+                    raise Late()
+                if formula != last:  # a row filled with one formula gives one text
+                    last, shows = formula, self.may_show(formula)
+                if shows:
+                    suspect.append(cell)
             self.holding_cells, parsed = set(), self.parse(suspect)
             for cell, (tokens, col, row) in ((cell, parsed[cell]) for cell in suspect):
                 holds = self.in_tokens(tokens)
