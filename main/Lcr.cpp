@@ -768,6 +768,7 @@ void TLCRForm::ShowStandingStatus()
 
 void TLCRForm::ShowSettingsOwed()
 {
+    OwedTimer->SetEnabled(Connected && !OwedSettings.Empty());
     const AnsiString standing = StandingNotice();
     const AnsiString old = OwedNotice;
     OwedNotice = OwedSettings.Notice();
@@ -1017,6 +1018,30 @@ void TLCRForm::StepTimerTimer(TObject*)
     } else if (TestRunning) {
         RunSweepGraphPoint(SweepPoint);
     }
+}
+
+void TLCRForm::OwedTimerTimer(TObject*)
+{
+    if (!Connected || OwedSettings.Empty()) {
+        OwedTimer->SetEnabled(false);
+        return;
+    }
+    // The polling and a run's steps send what is owed before their own lines; an exchange
+    // under way sends it itself.
+    if (LCRTimer->Enabled() || StepTimer->Enabled() || VerifyBusy || OwedTimerBusy || !LCRCom->Active())
+        return;
+    struct TBusy {
+        bool& Flag;
+        explicit TBusy(bool& F) : Flag(F) { Flag = true; }
+        ~TBusy() { Flag = false; }
+    } busy(OwedTimerBusy);
+    // A marker goes out at the silent line's pace; the window is not held while the group is
+    // owed. Once it is answered, the settings go out, each tried as any setting: into a silence
+    // the tries end owed behind a marker again.
+    MayGoOut();
+    if (!Replies.OrderKnown() || Replies.Holds(GetTickCount64(), "FUNC?\n"))
+        return;
+    SendOwedSettings();
 }
 
 void TLCRForm::ALCTimerTimer(TObject*)

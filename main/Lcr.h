@@ -57,6 +57,9 @@ public:
     TMenuItem *Setting1 = nullptr, *About1 = nullptr;
     TStatusBar *StatusBar = nullptr;
     TTimer *LCRTimer = nullptr, *StepTimer = nullptr, *ALCTimer = nullptr;
+    // While settings are owed and neither the polling nor a run's steps ask anything (a manual
+    // trigger, a page that does not poll): asks whether the instrument is back, and sends them.
+    TTimer* OwedTimer = nullptr;
     TSerComm *LCRCom = nullptr;
     TColorDialog *ColorDialog = nullptr;
     TOpenDialog *ListSetupOpenDialog = nullptr;
@@ -275,6 +278,8 @@ public:
     void LCRComDsr(TObject* Sender);
     void StepTimerTimer(TObject* Sender);
     void ALCTimerTimer(TObject* Sender);
+    void OwedTimerTimer(TObject* Sender);
+    bool OwedTimerBusy = false;
     void btnSendClick(TObject* Sender);
     void btnReceiveClick(TObject* Sender);
     void SendClearBtnClick(TObject* Sender);

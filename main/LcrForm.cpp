@@ -116,6 +116,9 @@ void TLCRForm::CreateControls()
     MakeComponent(ALCTimer, this, "ALCTimer");
     ALCTimer->SetEnabled(false);
     ALCTimer->SetInterval(1000);
+    MakeComponent(OwedTimer, this, "OwedTimer");
+    OwedTimer->SetEnabled(false);
+    OwedTimer->SetInterval(ExchangeTimes::PollingTickMs);
 
     MakeComponent(LCRCom, this, "LCRCom");
     LCRCom->SetBaudrate(br9600);
@@ -575,6 +578,7 @@ void TLCRForm::WireEvents()
     LCRTimer->OnTimer = [this](TObject* s) { LCRTimerTimer(s); };
     StepTimer->OnTimer = [this](TObject* s) { StepTimerTimer(s); };
     ALCTimer->OnTimer = [this](TObject* s) { ALCTimerTimer(s); };
+    OwedTimer->OnTimer = [this](TObject* s) { OwedTimerTimer(s); };
     LCRCom->OnRxChar = [this](TObject* s, int n) { LCRComRxChar(s, n); };
     LCRCom->OnDsr = [this](TObject* s) { LCRComDsr(s); };
     btnSend->OnClick = [this](TObject* s) { btnSendClick(s); };

@@ -47,6 +47,11 @@ bool TLineGate::Refused(std::uint64_t Now, bool Run) const
     return !FReplies.Answering(Now) && !RunWaitsOutSilence(Now, Run);
 }
 
+bool TLineGate::OwesPlainSetting(std::uint64_t Now, bool Run) const
+{
+    return !FOwed.Empty() || (FReplies.Holds(Now, "?") && Refused(Now, Run));
+}
+
 bool TLineGate::OwedMayGoOut() const
 {
     // Each waits at the gate as it goes out, like any setting, and stays owed when refused.

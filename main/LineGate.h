@@ -39,6 +39,10 @@ public:
     // A write held at the gate is given up now: nothing may still come, and no run waits out
     // the silence.
     bool Refused(std::uint64_t Now, bool Run) const;
+    // A setting line without a read-back, which nothing holds, waits behind those owed, and is
+    // owed rather than written while the instrument is known to answer nothing: it would be
+    // lost on the line unseen.
+    bool OwesPlainSetting(std::uint64_t Now, bool Run) const;
     // The settings owed go out now, one after another; each waits at the gate as any setting.
     bool OwedMayGoOut() const;
     // Setting is owed from now on: a reading asked before would stand under the one chosen now.

@@ -346,7 +346,26 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
 
 void SendCommand(const AnsiString& Command)
 {
-    SendLine(Command);
+    // A setting the instrument may not get (it answers nothing, or settings are owed before
+    // it) is owed like any other; a query or a trigger is not: nothing would be left to ask it
+    // for when it goes out later.
+    TLCRForm* f = LCRForm;
+    const bool setting = !Command.empty() && Command.find('?') == AnsiString::npos && Command != "TRIG" &&
+        Command[0] != '*';
+    const auto owe = [&] {
+        f->Gate.Owe({Command, {}, {}, {}});
+        f->ShowSettingsOwed();
+        // Said as a setting's tries say it; a sequence under way names it itself.
+        if (!TSequenceNotice::Running())
+            f->ShowStandingStatus();
+    };
+    const bool line = f->Connected && f->LCRCom->Active();
+    if (setting && line && f->Gate.OwesPlainSetting(GetTickCount64(), f->RunPolled() && f->TestRunning)) {
+        owe();
+        return;
+    }
+    if (!SendLine(Command) && setting && line)
+        owe();
 }
 
 AnsiString LineEndsAsLf(const AnsiString& Text)

@@ -8,8 +8,10 @@ AnsiString TOwedSetting::Key() const
 {
     if (!Query.empty())
         return Query;
-    // A line without read-back: by its head ("COMP:TOL:BIN 3" for a bin's limits).
-    return Command.substr(0, Command.find(','));
+    // A line without read-back: by its header ("TRIG:SOUR", "COMP:SLIM"), a bin's limits by
+    // their bin as well ("COMP:TOL:BIN 3").
+    const AnsiString header = Command.substr(0, Command.find(' '));
+    return header == "COMP:TOL:BIN" ? Command.substr(0, Command.find(',')) : header;
 }
 
 void TSettingsOwed::Owe(const TOwedSetting& Setting)

@@ -172,3 +172,40 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
         EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
     }
 }
+
+// The list page's soft key pressed while the cable is out and the instrument answers nothing:
+// the lines it sends without a read-back (the bus trigger, the monitors off, the automatic
+// range) are owed like any setting, named on the bar, and go out once the cable is back.
+class ListKeyOnACutLine : public ListFixture {};
+
+TEST_F(ListKeyOnACutLine, ThePlainSettingsOfTheListPageGoOutWhenTheCableIsBack)
+{
+    ConnectAndPowerOn();
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    SetClockSpeed(4);
+    Sim->SetCut(true);
+    // The polling's fetch goes unanswered: the program learns the instrument is silent.
+    const std::uint64_t pulled = ClockMilliseconds();
+    RunUntil([&] { return ClockMilliseconds() >= pulled + 5000; }, 60000);
+    ShowListSetupByItsKey();
+    const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+    EXPECT_EQ(std::count(lost.begin(), lost.end(), "TRIG:SOUR BUS"), 0) << "written into the silence";
+    const AnsiString cutBar = Form->StatusBar->SimpleText();
+    EXPECT_NE(cutBar.find("The instrument does not answer: TRIG:SOUR BUS"), AnsiString::npos) << cutBar;
+
+    Sim->SetCut(false);
+    const std::uint64_t back = ClockMilliseconds();
+    ASSERT_TRUE(RunUntil([&] {
+        const TInstrumentState s = Sim->State();
+        return (s.TrigSource == "BUS" && SimFunctionWord(s.Function) == "Cs-Rs") || ClockMilliseconds() >= back + 10000;
+    }, 60000));
+    const TInstrumentState state = Sim->State();
+    EXPECT_EQ(state.TrigSource, "BUS");
+    EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
+    EXPECT_EQ(state.RangeMode, "AUTO");
+    EXPECT_LT(ClockMilliseconds() - back, 5000u);
+    RunUntil([&] { return Form->OwedSettings.Empty(); }, 10000);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+    SetClockSpeed(kTestClockSpeed);
+}

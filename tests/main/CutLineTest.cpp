@@ -227,3 +227,34 @@ TEST_F(CutLine, AStrayByteAfterASettingsFirstTryIsNoAnswer)
         NewForm();
     }
 }
+
+// The trigger set to MAN while the cable is out: the polling stops, so no fetch or TRIG of the
+// program's sends what is owed. Once the cable is back the settings owed go out all the same,
+// within seconds, without the TRIG key, and the bar no longer says the instrument does not answer.
+TEST_F(CutLine, SettingsOwedGoOutWhenTheCableIsBackUnderAManualTrigger)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    ClickKey(Form->RightBtn); // the live log's row
+    ClickKey(Form->DownBtn);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 6) << "the trigger source";
+    Sim->SetCut(true);
+    SoftKey(2); // MAN
+    RunProgramMs(10000, [] {});
+    const AnsiString cutBar = Form->StatusBar->SimpleText();
+    EXPECT_NE(cutBar.find("The instrument does not answer: TRIG:SOUR MAN"), AnsiString::npos) << cutBar;
+    EXPECT_EQ(Sim->State().TrigSource, "INT");
+
+    Sim->SetCut(false);
+    const std::uint64_t back = ClockMilliseconds();
+    ASSERT_TRUE(RunUntil([&] { return Sim->State().TrigSource == "MAN" || ClockMilliseconds() >= back + 10000; }, 60000));
+    EXPECT_EQ(Sim->State().TrigSource, "MAN") << Form->StatusBar->SimpleText();
+    EXPECT_LT(ClockMilliseconds() - back, 5000u);
+    RunProgramMs(1000, [] {});
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+    const Lines all = Sim->Lines();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "TRIG"), 0) << "the TRIG key was not pressed";
+}
