@@ -630,23 +630,37 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
     if (Value == 0) {
         VerifySetting("ALC", "LEV:ALC 0", "LEV:ALC?", "OFF");
     } else {
-        // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees.
-        SendCommand("LEV:ALC " + IntToStr(Value));
-        SendCommand("LEV:ALC?");
-        AnsiString reply = UpperCase(ReadReply("LEV:ALC?"));
+        // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees,
+        // or it answers nothing at all: then the switch is owed, as any setting, and goes out
+        // once it answers; only tries that went out are counted.
         TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
-        for (int repeat = 0; reply != "ON"; ++repeat) {
+        const auto owed = [&] {
+            if (!f.OwedSettings.Owed("LEV:ALC"))
+                return false;
+            notice.Owed(f.OwedSettings.Notice());
+            return true;
+        };
+        SendCommand("LEV:ALC " + IntToStr(Value));
+        AnsiString reply;
+        if (!owed()) {
+            SendCommand("LEV:ALC?");
+            reply = UpperCase(ReadReply("LEV:ALC?"));
+        }
+        for (int repeat = 0; reply != "ON" && !f.OwedSettings.Owed("LEV:ALC"); ++repeat) {
             if (repeat == 4) {
                 notice.End(false);
                 return;
             }
-            notice.Retry(repeat + 2);
             SendCommand("LEV:ALC ON");
+            if (owed())
+                break;
+            notice.Retry(repeat + 2);
             Pause(f.BaudIndex == 1 ? 400 : 200);
             SendCommand("LEV:ALC?");
             reply = UpperCase(ReadReply("LEV:ALC?"));
         }
-        notice.End(true);
+        if (reply == "ON")
+            notice.End(true);
     }
     SetText(f.MeasSetupAlcLab, " " + word);
     f.AlcOn = Value;

@@ -1,4 +1,5 @@
 // The setters through the keys that reach them: keypad with units, soft keys, arrow keys.
+#include <algorithm>
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
 #include "platform/forms/Dialogs.h"
@@ -390,6 +391,33 @@ TEST_F(RefusedAlcSession, AlcThatDoesNotComeOnIsNotStored)
                                  "LEV:ALC ON", "LEV:ALC?", "LEV:ALC ON", "LEV:ALC?"}));
     EXPECT_EQ(Form->AlcOn, 0);
     EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument did not confirm the ALC (LEV:ALC ON) ");
+}
+
+// ALC switched on while the cable is out and the display knows the instrument answers nothing:
+// the switch is owed, not tried into the silence ("try N of 5" only for tries that went out),
+// and goes out once the cable is back.
+TEST_F(PanelSession, AlcSwitchedOnOnACutLineIsOwedAndGoesOutWhenTheCableIsBack)
+{
+    Connect();
+    PowerOn();
+    Arrow(kDown, 3); // level
+    ASSERT_TRUE(WaitForFetch());
+    Sim->SetCut(true);
+    // The display's fetch goes unanswered: the program learns the instrument is silent.
+    for (int i = 0; i < 300 && Form->StatusBar->SimpleText().find("Replies to") == AnsiString::npos; ++i)
+        TestInput::RunFor(10);
+    const size_t lost = Sim->LinesLostInCut().size();
+    SoftKey(3); // ALC on
+    const std::vector<AnsiString> cut = Sim->LinesLostInCut();
+    EXPECT_EQ(std::count(cut.begin() + static_cast<long>(lost), cut.end(), AnsiString("LEV:ALC ON")), 0);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_NE(bar.find("The instrument does not answer: LEV:ALC 1"), AnsiString::npos) << bar;
+    EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+    Sim->SetCut(false);
+    for (int i = 0; i < 500 && !Sim->State().Alc; ++i)
+        TestInput::RunFor(10);
+    EXPECT_TRUE(Sim->State().Alc);
+    EXPECT_EQ(Form->AlcOn, 1);
 }
 
 TEST_F(PanelSession, MenusMarkTheCurrentChoiceOnItsPage)
