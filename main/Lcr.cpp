@@ -744,6 +744,9 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
     if (!ReadingWait.UnusableLongEnough(GetTickCount64()))
         return;
     UnusableRepliesNotice = " Replies to " + LastCommand + " " + What + " ";
+    // The steps left unmeasured stay named beside it until the next Start.
+    if (!UnmeasuredNotice.empty())
+        UnusableRepliesNotice += " /  " + Trim(UnmeasuredNotice) + " ";
     if (StatusBar->SimpleText() != UnusableRepliesNotice)
         StatusBar->SetSimpleText(UnusableRepliesNotice);
 }

@@ -605,10 +605,13 @@ void TConfirmationNotice::Owed(const AnsiString& Notice)
     if (!bar)
         return;
     TSequenceNotice* sequence = TSequenceNotice::Running();
-    if (FSetting && sequence && (FShown.empty() ? sequence->Stands() : FSequenceStood))
+    if (FSetting && sequence && (FShown.empty() ? sequence->Stands() : FSequenceStood)) {
         sequence->NotConfirmed(Notice);
-    else
-        bar->SetSimpleText(Notice);
+        return;
+    }
+    // Beside what else stands (a step left unmeasured, a setting not confirmed).
+    LCRForm->OwedNotice = Notice;
+    LCRForm->ShowStandingStatus();
 }
 
 namespace {

@@ -58,9 +58,15 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         RunUntil([&] { return ClockMilliseconds() >= pulled + c.BeforeMs; }, 60000);
         const std::uint64_t from = ClockMilliseconds();
         std::uint64_t back = 0;
+        // Once a step is named left unmeasured, the bar keeps naming it while the cable is out.
+        bool named = false;
+        int unnamed = 0;
         // The cable goes back in when due, whether the program waits for it in the Start
         // click or later.
         const auto plugBackWhenDue = [&] {
+            const bool says = Form->StatusBar->SimpleText().find("left unmeasured") != AnsiString::npos;
+            named = named || says;
+            unnamed += back == 0 && named && !says ? 1 : 0;
             if (back == 0 && ClockMilliseconds() >= from + c.CutMs) {
                 Sim->SetCut(false);
                 back = ClockMilliseconds();
@@ -109,6 +115,8 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
         if (c.Unmeasured) {
             EXPECT_NE(bar.find("left unmeasured"), AnsiString::npos) << bar;
+            EXPECT_TRUE(named);
+            EXPECT_EQ(unnamed, 0) << "looks at the bar during the cut without the step named";
         }
         Sim->ClearFaults();
     }

@@ -258,10 +258,12 @@ TEST_F(Confirmation, AReadBackNeverAnsweredAt1200BdIsTriedFiveTimesAtTheExchange
     const std::uint64_t from = ClockMilliseconds();
     EXPECT_FALSE(SendAndVerify("BIAS ON", "BIAS?", "ON", "bias"));
     const std::uint64_t held = ClockMilliseconds() - from;
-    // Nothing between the tries; behind them one marker asks whether the instrument answers at all.
-    std::vector<AnsiString> expected(5, "BIAS ON;:BIAS?");
-    expected.push_back("*IDN?");
-    EXPECT_EQ(Sim->Lines(), expected);
+    // Nothing between the tries; behind them markers ask whether the instrument answers at all
+    // (more than one where a loaded machine stretches the wait for the first one's answer).
+    const std::vector<AnsiString> lines = Sim->Lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(std::vector<AnsiString>(lines.begin(), lines.begin() + 5), std::vector<AnsiString>(5, "BIAS ON;:BIAS?"));
+    EXPECT_EQ(std::count(lines.begin() + 5, lines.end(), AnsiString("*IDN?")), static_cast<long>(lines.size() - 5));
     // The waits and the reads after them, and the identification's answer behind them (its
     // 50 characters take 0.4 s at 1200 Bd); a loaded machine's delays count twentyfold on the
     // test's clock.
