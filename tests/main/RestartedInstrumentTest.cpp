@@ -7,8 +7,10 @@
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
+#include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/main/MainTestSupport.h"
+#include "tests/support/TestOutput.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
 class RestartedInstrument : public MainWindowFixture {};
@@ -48,6 +50,8 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         EXPECT_EQ(state.SystResult, "FETCH");
         const AnsiString bar = Form->StatusBar->SimpleText();
         EXPECT_NE(bar.find("set up again"), AnsiString::npos) << bar;
+        TestInput::ProcessEvents();
+        EXPECT_TRUE(SaveControlToPng(Form.get(), TestOutputPath("set-up-again-" + std::to_string(offMs) + ".png")));
         // No flood of fetches before the setup went out again.
         const std::vector<AnsiString> lines = Sim->Lines();
         const auto setup = std::find(lines.begin(), lines.end(), "DISP:PAGE MEAS");
