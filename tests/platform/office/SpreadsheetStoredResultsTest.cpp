@@ -243,6 +243,19 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
     WriteZip(File, members);
 }
 
+// Each case's element as the save of File left it on its sheet (Run or the other): with the
+// result it names (stored), or none where that is empty.
+template <class TCases>
+void ExpectStored(const std::string& File, const TCases& Cases)
+{
+    const std::string parts[] = {Member(File, "xl/worksheets/sheet1.xml"), Member(File, "xl/worksheets/sheet2.xml")};
+    for (const auto& k : Cases) {
+        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
+        const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
+        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
+    }
+}
+
 } // namespace
 
 // Where the spreadsheet program cannot be found, the formulas that may read the written cell (A1,
@@ -416,12 +429,7 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
     const std::string file = Path("computed.xlsx");
     WriteBook(file, book, "", {table});
     WriteWorkbookRange(file, "Run", {{"new"}});
-    const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
-    for (const auto& k : cases) {
-        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
-        const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
-        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
-    }
+    ExpectStored(file, cases);
 }
 
 // Names that read the name below twice, 30 levels deep down to the written cell, are each
@@ -534,10 +542,5 @@ TEST(SpreadsheetStoredResults, AChainThroughRangesTooLargeToFollowCellByCellStor
     const std::string file = Path("wide-chain.xlsx");
     WriteBook(file, book);
     WriteWorkbookRange(file, "Run", {{"new"}});
-    const std::string parts[] = {Member(file, "xl/worksheets/sheet1.xml"), Member(file, "xl/worksheets/sheet2.xml")};
-    for (const auto& k : cases) {
-        const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
-        const std::string expected = *k.stored ? k.stored : WithoutResult(k.element);
-        EXPECT_NE(part.find(expected), std::string::npos) << k.sheet << " " << expected << "\n" << part;
-    }
+    ExpectStored(file, cases);
 }
