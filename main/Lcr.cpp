@@ -1203,9 +1203,14 @@ void TLCRForm::btnReceiveClick(TObject*)
     // What waits at the port replaces the box, nothing empties it; a reading owed to the
     // polling or a run is still taken as theirs first, as the port's own event takes it.
     PortTextSeen.clear();
+    // Lines the instrument sent unasked before, which the port's event took off.
+    const AnsiString kept = Replies.TakeUnasked();
     SeeingPortText = true;
     LCRComRxChar(this, 0);
     SeeingPortText = false;
+    // Those read now stand in what came.
+    Replies.TakeUnasked();
+    PortTextSeen = kept + PortTextSeen;
     // A reading taken from what came stays the one the next reading replaces.
     if (LineEndsAsLf(PortTextSeen).compare(0, ReplyShown.size(), ReplyShown) != 0)
         ReplyShown.clear();

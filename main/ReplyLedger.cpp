@@ -14,6 +14,8 @@ using namespace ExchangeTimes;
 constexpr size_t MaxLineLooked = 1024;
 // Answers kept for their askers to take.
 constexpr size_t AnswersKept = 32;
+// Unasked lines kept for Receive: an instrument that keeps talking fills no memory.
+constexpr size_t UnaskedKeptChars = 4096;
 
 // Whether every query in Text (lines of commands parted by ';') is Query.
 bool AsksOnly(const AnsiString& Text, const AnsiString& Query)
@@ -300,6 +302,13 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         return;
     }
     FCutSize = 0;
+    if (FKnown && FOwed.empty() && !Line.empty()) {
+        // Nothing asked: the instrument's own line, for the user's Receive.
+        FUnasked += Line + "\n";
+        if (FUnasked.size() > UnaskedKeptChars)
+            FUnasked.erase(0, FUnasked.size() - UnaskedKeptChars);
+        return;
+    }
     if (!FKnown || FOwed.empty() || IsMarkerLike(FOwed.front()))
         return; // nobody can tell whose it is, or it is nobody's
     const TOwed o = FOwed.front();
@@ -475,6 +484,13 @@ std::uint64_t TReplyLedger::DueAt(TId Id) const
         if (FOwed[i].Id == Id)
             return DueOf(i);
     return 0;
+}
+
+AnsiString TReplyLedger::TakeUnasked()
+{
+    AnsiString t;
+    t.swap(FUnasked);
+    return t;
 }
 
 AnsiString TReplyLedger::TakeTerminalReplies()

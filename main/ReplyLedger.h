@@ -132,6 +132,9 @@ public:
     size_t CutShortSize() const { return FLineSize > 0 ? FLineSize : FCutSize; }
     // The replies the terminal strip's queries got since the last call, each with a line feed.
     AnsiString TakeTerminalReplies();
+    // The lines the instrument sent while nothing was owed (unasked), since the last call, each
+    // with a line feed: kept for the user's Receive, the latest UnaskedKeptChars of them.
+    AnsiString TakeUnasked();
     // How late the last identification answered, when it came after its asker gave it up; 0 else.
     std::uint64_t LateIdentificationMs() const { return FLateIdentificationMs; }
     // Entries owed (a group of markers is one), for those who watch that it stays small.
@@ -230,5 +233,6 @@ private:
     std::uint64_t FLateIdentificationMs = 0;
     AnsiString FIdentification;
     AnsiString FTerminal;
+    AnsiString FUnasked;
     AnsiString FRetrying;
 };

@@ -604,6 +604,16 @@ TEST_F(MainWindowFixture, TerminalStripSendsTypedLinesAndShowsReplies)
     EXPECT_EQ(MemoLines(Form->mReceive->Text()), std::vector<AnsiString>{"+1.23450e+03"});
     TestInput::Click(Form->btnReceive);
     EXPECT_EQ(Form->mReceive->Text(), "");
+
+    // A line the instrument sends unasked, taken off the port by the window's loop before the
+    // click: kept for Receive, shown once.
+    Sim->SendRaw("+6.54321e+02\n");
+    ASSERT_TRUE(RunUntil([&] { return Sim->RepliesOnTheirWay() == 0 && Form->LCRCom->ReadBufUsed() == 0; }));
+    RunFor(100);
+    TestInput::Click(Form->btnReceive);
+    EXPECT_EQ(MemoLines(Form->mReceive->Text()), std::vector<AnsiString>{"+6.54321e+02"});
+    TestInput::Click(Form->btnReceive);
+    EXPECT_EQ(Form->mReceive->Text(), "");
 }
 
 TEST_F(MainWindowFixture, ClosingAsksRefusesDuringATestAndLeavesTheInstrumentClean)
