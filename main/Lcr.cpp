@@ -420,10 +420,6 @@ void TLCRForm::LCRTimerTimer(TObject*)
     }
     MayGoOut();
     SendTypedWaiting();
-    // Nothing is measured under a setting the instrument may not have taken: it goes out
-    // again first, once the instrument answers.
-    if (!SendOwedSettings() || !SetupKept())
-        return;
     AnsiString query;
     // The bin count page is polled like the bin measurement page while counting is on.
     const bool counting = PageId == 6 && BinCounts[0] == 1;
@@ -454,8 +450,9 @@ void TLCRForm::LCRTimerTimer(TObject*)
             }
         }
         // Nothing is asked behind markers owed (one may be due before it): their answer tells
-        // what was lost before them.
-        if (!MayGoOut(query + "\n"))
+        // what was lost before them. The settings owed go out first at the gate, and an
+        // instrument that came back at its defaults is set up again, before it is read.
+        if (!MayGoOut(query + "\n") || !SetupKept())
             return;
         ReadingWait.TicksWithoutReply = 0;
         ReplyReady = false;
@@ -981,9 +978,10 @@ void TLCRForm::StepTimerTimer(TObject*)
         ReadingWait.TriggerOwed = false;
         return;
     }
-    if (trigger && !SendOwedSettings()) {
-        // The step's settings wait for the instrument to answer, as long as a reading would;
-        // never measured under others.
+    // The gate sends the settings owed before a trigger.
+    if (trigger && !MayGoOut("TRIG\n")) {
+        // The step's settings, or the markers owed, wait for the instrument to answer, as
+        // long as a reading would, the window free meanwhile; never measured under others.
         if (GetTickCount64() >= ReadingWait.TriggerDueAt + StepSilenceMs) {
             ReadingWait.TriggerOwed = false;
             LeaveStepUnmeasured();
@@ -1029,9 +1027,9 @@ void TLCRForm::OwedTimerTimer(TObject*)
         OwedTimer->SetEnabled(false);
         return;
     }
-    // The polling and a run's steps send what is owed before their own lines; an exchange
-    // under way sends it itself.
-    if (LCRTimer->Enabled() || StepTimer->Enabled() || VerifyBusy || OwedTimerBusy || !LCRCom->Active())
+    // Whatever polls or measures (or nothing, under a manual trigger), what is owed goes out
+    // as soon as the instrument answers; an exchange under way sends it itself.
+    if (VerifyBusy || OwedTimerBusy || !LCRCom->Active())
         return;
     struct TBusy {
         bool& Flag;
