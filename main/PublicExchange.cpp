@@ -344,28 +344,47 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
 
 } // namespace
 
+namespace {
+
+// A setting line without a read-back that the instrument may not get is owed like any other,
+// named as a setting's tries name it.
+void OwePlainSetting(const AnsiString& Command)
+{
+    TLCRForm* f = LCRForm;
+    f->Gate.Owe({Command, {}, {}, {}});
+    f->ShowSettingsOwed();
+    // A sequence under way names it itself.
+    if (!TSequenceNotice::Running())
+        f->ShowStandingStatus();
+}
+
+bool LineUp()
+{
+    return LCRForm->Connected && LCRForm->LCRCom->Active();
+}
+
+// Owed rather than written: the instrument answers nothing, or settings are owed before it.
+bool PlainSettingOwedInstead(const AnsiString& Command)
+{
+    TLCRForm* f = LCRForm;
+    if (!LineUp() || !f->Gate.OwesPlainSetting(GetTickCount64(), f->RunPolled() && f->TestRunning))
+        return false;
+    OwePlainSetting(Command);
+    return true;
+}
+
+} // namespace
+
 void SendCommand(const AnsiString& Command)
 {
-    // A setting the instrument may not get (it answers nothing, or settings are owed before
-    // it) is owed like any other; a query or a trigger is not: nothing would be left to ask it
-    // for when it goes out later.
-    TLCRForm* f = LCRForm;
+    // A query or a trigger is never owed: nothing would be left to ask it for when it goes
+    // out later.
     const bool setting = !Command.empty() && Command.find('?') == AnsiString::npos && Command != "TRIG" &&
         Command[0] != '*';
-    const auto owe = [&] {
-        f->Gate.Owe({Command, {}, {}, {}});
-        f->ShowSettingsOwed();
-        // Said as a setting's tries say it; a sequence under way names it itself.
-        if (!TSequenceNotice::Running())
-            f->ShowStandingStatus();
-    };
-    const bool line = f->Connected && f->LCRCom->Active();
-    if (setting && line && f->Gate.OwesPlainSetting(GetTickCount64(), f->RunPolled() && f->TestRunning)) {
-        owe();
+    if (setting && PlainSettingOwedInstead(Command))
         return;
-    }
-    if (!SendLine(Command) && setting && line)
-        owe();
+    if (!SendLine(Command) && setting && LineUp())
+        OwePlainSetting(Command);
 }
 
 AnsiString LineEndsAsLf(const AnsiString& Text)
@@ -751,11 +770,10 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
 
 void WriteSettingLine(const AnsiString& Line)
 {
-    TLCRForm* f = LCRForm;
-    if (WritePort(Line + "\n") || !f->Connected || !f->LCRCom->Active())
+    if (PlainSettingOwedInstead(Line))
         return;
-    f->Gate.Owe({Line, {}, {}, {}});
-    f->ShowSettingsOwed();
+    if (!WritePort(Line + "\n") && LineUp())
+        OwePlainSetting(Line);
 }
 
 bool SendOwedSettings()

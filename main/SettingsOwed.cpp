@@ -8,10 +8,9 @@ AnsiString TOwedSetting::Key() const
 {
     if (!Query.empty())
         return Query;
-    // A line without read-back: by its header ("TRIG:SOUR", "COMP:SLIM"), a bin's limits by
-    // their bin as well ("COMP:TOL:BIN 3").
-    const AnsiString header = Command.substr(0, Command.find(' '));
-    return header == "COMP:TOL:BIN" ? Command.substr(0, Command.find(',')) : header;
+    // A line without read-back: by its header ("TRIG:SOUR", "COMP:SLIM"; the program sets the
+    // limits of one bin only).
+    return Command.substr(0, Command.find(' '));
 }
 
 void TSettingsOwed::Owe(const TOwedSetting& Setting)

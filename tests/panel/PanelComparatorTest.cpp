@@ -328,3 +328,35 @@ TEST_F(ComparatorSession, UnitlessKeysDoNothingWhileALimitIsTyped)
         ASSERT_EQ(Form->CursorField, 0);
     }
 }
+
+// Limits typed while the cable is out, after the mode's tries showed the instrument silent: the
+// limit lines are owed behind the mode, not written into the cut, and all reach the instrument
+// once the cable is back, though nothing polls this page.
+TEST_F(ComparatorSession, LimitsTypedOnACutLineReachTheInstrumentWhenTheCableIsBack)
+{
+    OpenBinSetup();
+    Sim->SetCut(true);
+    Arrow(kDown, 2);
+    SoftKey(2); // PER: its tries go into the cut
+    EXPECT_NE(Form->StatusBar->SimpleText().find("The instrument does not answer"), AnsiString::npos)
+        << Form->StatusBar->SimpleText();
+    Arrow(kDown, 2); // low limit of bin 1
+    ASSERT_EQ(Form->CursorField, 4);
+    Type("-5");
+    Click(Form->EnterBtn);
+    Arrow(kDown); // the secondary's low limit
+    Type("3");
+    Click(Form->EnterBtn);
+    for (const AnsiString& l : Sim->LinesLostInCut()) {
+        EXPECT_NE(l.rfind("COMP:TOL:BIN", 0), 0u) << l << " written into the cut";
+        EXPECT_NE(l.rfind("COMP:SLIM", 0), 0u) << l << " written into the cut";
+    }
+
+    Sim->SetCut(false);
+    for (int i = 0; i < 1000 && (Sim->State().BinLow[1] != -5 || Sim->State().SecondaryLow != 3); ++i)
+        TestInput::RunFor(10);
+    EXPECT_EQ(Sim->State().CompMode, "PER");
+    EXPECT_DOUBLE_EQ(Sim->State().BinLow[1], -5);
+    EXPECT_DOUBLE_EQ(Sim->State().SecondaryLow, 3);
+    EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos) << Form->StatusBar->SimpleText();
+}
