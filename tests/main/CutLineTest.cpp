@@ -258,3 +258,38 @@ TEST_F(CutLine, SettingsOwedGoOutWhenTheCableIsBackUnderAManualTrigger)
     const Lines all = Sim->Lines();
     EXPECT_EQ(std::count(all.begin(), all.end(), "TRIG"), 0) << "the TRIG key was not pressed";
 }
+
+// The instrument stops answering while a reading is on its way (it holds it back 20 s, and all
+// behind it), and Cs-Rs is chosen meanwhile: the setting is owed, and the reading measured
+// under Cs-D that comes at last is dropped, never shown under the Rs label.
+TEST_F(CutLine, AReadingHeldUpPastASettingOwedMeanwhileIsNotShownUnderIt)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 20000;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow, 1);
+    RunProgramMs(4000, [] {});
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    SoftKey(1); // Cs-Rs
+    ASSERT_NE(Form->StatusBar->SimpleText().find("does not answer: FUNC Cs-Rs"), AnsiString::npos)
+        << Form->StatusBar->SimpleText();
+    std::vector<AnsiString> shown;
+    const auto look = [&] {
+        const AnsiString rs = Form->SecondEdit->GetText();
+        if (!rs.empty() && (shown.empty() || shown.back() != rs))
+            shown.push_back(rs);
+    };
+    Form->SecondEdit->SetText("");
+    RecordProgramWaits(look);
+    RunProgramMs(30000, look);
+    RecordProgramWaits();
+    ASSERT_FALSE(shown.empty()) << "no reading after the instrument answered again";
+    for (const AnsiString& rs : shown)
+        EXPECT_NEAR(ShownNumber(rs), 2.0, 0.1) << "shown under Rs: " << rs;
+    EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+}
