@@ -1,6 +1,7 @@
 // The sweep graph: the point table, the run and its page states, plotting and scaling.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Owleds.h"
@@ -403,9 +404,11 @@ void RunSweepGraphPoint(int Point)
     g->SelectRows(row, 1);
     const AnsiString function = f->SweepGraphFunBox->Text();
     const AnsiString freq = g->GetCellEx(2, Point), level = g->GetCellEx(3, Point);
-    const AnsiString prevFreq = Point > 1 ? g->GetCellEx(2, Point - 1) : AnsiString();
-    const AnsiString prevLevel = Point > 1 ? g->GetCellEx(3, Point - 1) : AnsiString();
-    if (Point == 1) {
+    // The first point, or one measured anew, sends every setting.
+    const bool first = std::exchange(f->StepSendsAll, false) || Point == 1;
+    const AnsiString prevFreq = !first ? g->GetCellEx(2, Point - 1) : AnsiString();
+    const AnsiString prevLevel = !first ? g->GetCellEx(3, Point - 1) : AnsiString();
+    if (first) {
         const AnsiString word = function == "Z_theta_r" ? "Z-thr" : function == "Z_theta_d" ? "Z-thd" : function;
         SendAndVerify("FUNC " + word, "FUNC?", word);
         const AnsiString m1 = MonitorWord(f->SweepGraphMon1Box->Text(), function);

@@ -1,6 +1,7 @@
 // The list run: Start and Terminate, one step's commands, the page states, the judgement
 // of a reading and the result table's own events.
 #include <algorithm>
+#include <utility>
 
 #include "list/ListButtons.h"
 #include "components/controls/Voduriz.h"
@@ -123,6 +124,8 @@ void RunListStep(int Step)
     g->SetRowCountEx(rec + 1);
     g->SelectRange(0, 10, rec, rec);
 
+    // Measured anew after the instrument was set up again: every setting goes out.
+    const bool anew = std::exchange(f->StepSendsAll, false);
     const TStepSettings s = StepSettings(Step);
     const bool dcr = s.Function == "DCR";
     g->SetCellEx(0, rec, IntToStr(f->ListLoop));
@@ -155,7 +158,7 @@ void RunListStep(int Step)
         SendAndVerify("FUNC DCR", "FUNC?", "DCR");
         owed(0);
     } else {
-        const TStepSends w = WhatStepSends(Step);
+        const TStepSends w = WhatStepSends(Step, anew);
         if (w.Function) {
             AnsiString word = s.Function;
             if (word == "Z_theta_r")

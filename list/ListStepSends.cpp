@@ -28,17 +28,17 @@ TStepSettings StepSettings(int Step)
     return s;
 }
 
-TStepSends WhatStepSends(int Step)
+TStepSends WhatStepSends(int Step, bool Anew)
 {
     const TStepSettings s = StepSettings(Step);
-    const TStepSettings p = StepSettings(Step - 1);
+    const TStepSettings p = StepSettings(Anew ? 0 : Step - 1);
     TStepSends w;
     w.Function = s.Function != p.Function;
     w.Mon1 = s.Mon1 != p.Mon1;
     w.Mon2 = s.Mon2 != p.Mon2;
     // The first step of a loop cannot rely on what the instrument kept from the last one.
     const bool nominalUsed = s.Mon1 == "ABS" || s.Mon1 == "REL" || s.Mon2 == "ABS" || s.Mon2 == "REL";
-    w.Nominal = nominalUsed && (Step == 1 || s.Nominal != p.Nominal || s.NominalUnit != p.NominalUnit);
+    w.Nominal = nominalUsed && (Step == 1 || Anew || s.Nominal != p.Nominal || s.NominalUnit != p.NominalUnit);
     w.Freq = s.FreqType != p.FreqType || s.FreqValue != p.FreqValue;
     w.Level = s.LevelType != p.LevelType || s.LevelValue != p.LevelValue;
     return w;

@@ -17,5 +17,5 @@ struct TStepSends {
 };
 
 // What a step other than "DCR" sends after the step before it (a "DCR" step sends its
-// function alone, every time).
-TStepSends WhatStepSends(int Step);
+// function alone, every time); Anew: every setting, as the first step of a loop does.
+TStepSends WhatStepSends(int Step, bool Anew = false);

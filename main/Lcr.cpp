@@ -317,6 +317,16 @@ void TLCRForm::ComtOkBtnClick(TObject*)
     // the instrument off.
     if (Connected) {
         ComPortPanel->SetVisible(false);
+        // The instrument is looked for: one switched off and on behind the open port is set up
+        // again now, and the bar says so, or that it does not answer and what to do.
+        if (!TestRunning) {
+            TBusyScope busy;
+            const TSetupCheck check = CheckSetup();
+            if (check == TSetupCheck::NoAnswer)
+                StatusBar->SetSimpleText(" The instrument does not answer: switch it on and check the cable ");
+            else
+                SetupCheckDue = false;
+        }
         Application->MessageBox("Com port have been opened!", Application->Title(), MB_OK);
         SetPagesEnabled(true);
         return;
@@ -514,7 +524,7 @@ void TLCRForm::LCRTimerTimer(TObject*)
         LeaveStepUnmeasured();
         return;
     }
-    if (held)
+    if (held || (TestRunning && !SetupKept()))
         return;
     ReadingWait.BufferAtFetch = RxBuffer.size();
     ReadingWait.FetchedAt = now;
@@ -529,30 +539,53 @@ bool TLCRForm::SetupKept()
         SilencesSeen = Replies.SilencesEnded();
         SetupCheckDue = true;
     }
-    // A run's setup is its own soft key's.
-    if (!SetupCheckDue || !PowerOn || RunPolled()) {
+    if (!SetupCheckDue)
+        return true;
+    // The instrument under its own keys holds what its user set, unless a run measures; a
+    // run's page without a run measures nothing.
+    if (RunPolled() ? !TestRunning : !PowerOn) {
         SetupCheckDue = false;
         return true;
     }
+    const TSetupCheck check = CheckSetup();
+    // No answer: asked again at the next tick, never faster.
+    if (check == TSetupCheck::NoAnswer)
+        return false;
+    SetupCheckDue = false;
+    if (check == TSetupCheck::Kept || !RunPolled())
+        return true;
+    // The step under way was triggered under the instrument's defaults: set up and measured anew.
+    ReadingWait.ReadingDone();
+    StepSendsAll = true;
+    if (SweepIsActiveTest)
+        RunSweepGraphPoint(SweepPoint);
+    else
+        RunListStep(ListStep);
+    return false;
+}
+
+TLCRForm::TSetupCheck TLCRForm::CheckSetup()
+{
     // The result mode is the connection's own setting, which nothing else changes: an
     // instrument switched off and on is back at its own.
     if (!MayGoOut("SYST:RES?\n"))
-        return false;
+        return TSetupCheck::NoAnswer;
     SendCommand("SYST:RES?");
     const AnsiString reply = UpperCase(ReadReply("SYST:RES?"));
-    // No answer: asked again at the next tick, never faster.
     if (reply.empty())
-        return false;
-    SetupCheckDue = false;
+        return TSetupCheck::NoAnswer;
     if (reply == "FETCH")
-        return true;
+        return TSetupCheck::Kept;
     {
         TBusyScope busy;
         SendConnectionSettings();
-        SendSettingsAgain();
+        if (PowerOn)
+            SendSettingsAgain();
+        if (RunPolled())
+            SendRunPageSetup();
     }
     StatusBar->SetSimpleText(" The instrument came back at its own defaults: it was set up again ");
-    return true;
+    return TSetupCheck::SetUpAgain;
 }
 
 std::uint64_t TLCRForm::ReadingServiceMs() const

@@ -458,8 +458,15 @@ public:
     // it still holds the program's setup is asked before the next reading.
     bool SetupCheckDue = false;
     int SilencesSeen = 0;
-    // False while that is not known yet: nothing is measured meanwhile.
+    // False while that is not known yet: nothing is measured meanwhile. In a run, false too
+    // once it was set up again: the step under way is measured anew.
     bool SetupKept();
+    enum class TSetupCheck : unsigned char { NoAnswer, Kept, SetUpAgain };
+    // Asks whether the instrument still holds the connection's setup; when not, sends it and
+    // the setup of the page (and run) again, and says so.
+    TSetupCheck CheckSetup();
+    // The next list step or sweep point sends every one of its settings, as the first does.
+    bool StepSendsAll = false;
     bool EnlargeMode = false;
     int PageId = 0;            // 0 none, 1 MEAS, 2 MSET, 3 ENLA, 4 BINM, 5 BSET, 6 BCO, 7 List Meas, 8 List Setup, 9 Sweep Graph
 

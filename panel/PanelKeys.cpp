@@ -280,6 +280,17 @@ void PresetDefaults(TSequenceNotice& Notice)
     ShowBinCounts(2);
 }
 
+namespace {
+
+// What the list and sweep pages hold the instrument at besides the bus trigger.
+void SendRunPageLines()
+{
+    for (const char* line : {"FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF", "FUNC:IMP:RANG:AUTO AUTO"})
+        SendCommand(line);
+}
+
+} // namespace
+
 void SendSettingsAgain()
 {
     auto& f = Form();
@@ -298,6 +309,12 @@ void SendSettingsAgain()
     SetTriggerSource(trigger);
 }
 
+void SendRunPageSetup()
+{
+    SendCommand("TRIG:SOUR BUS");
+    SendRunPageLines();
+}
+
 void StoreOrRestoreMeasSetup()
 {
     auto& f = Form();
@@ -309,8 +326,7 @@ void StoreOrRestoreMeasSetup()
         for (int i = 0; i < TLCRForm::MeasSetupFieldCount; ++i)
             f.SavedMeasSetup[i] = f.MeasSetupField(i);
         if (link)
-            for (const char* line : {"FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF", "FUNC:IMP:RANG:AUTO AUTO"})
-                SendCommand(line);
+            SendRunPageLines();
         f.ListMeasRunning = false;
         f.SweepRunning = false;
         return;

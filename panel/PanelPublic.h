@@ -26,6 +26,8 @@ void PresetDefaults(TSequenceNotice& Notice);
 // for an instrument that came back at its own defaults.
 void SendSettingsAgain();
 void StoreOrRestoreMeasSetup();
+// The setup the list and sweep pages send as they are opened.
+void SendRunPageSetup();
 
 // ---- Soft keys ----
 // Key 1-5 a press, 0 a redraw of the keys for the selected field.

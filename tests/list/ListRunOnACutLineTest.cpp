@@ -181,6 +181,63 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
     }
 }
 
+// The instrument switched off as step 4's TRIG is due and on again 3 s later, behind a port that
+// stays open: it is back at its own defaults (internal trigger, Cs-D at 1 kHz, results sent on
+// its own). The program finds that out once it answers, sets it up again, measures step 4 anew
+// at its own settings and the steps after it at theirs, says so, and fetches no faster than it
+// polls meanwhile.
+TEST_F(ListRunOnACutLine, AnInstrumentSwitchedOffAndOnIsSetUpAgainAndEveryStepMeasuredAtItsOwn)
+{
+    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
+    std::vector<std::vector<AnsiString>> rows;
+    for (size_t k = 0; k < kHz.size(); ++k)
+        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
+    FillSteps(rows);
+    Form->MeasListSetupLoopEdit->SetText("1");
+    SendTyped("TRIG:SOUR BUS");
+    SetClockSpeed(4);
+    std::uint64_t offAt = 0;
+    size_t onAt = 0;
+    const auto power = [&] {
+        const std::uint64_t now = ClockMilliseconds();
+        if (offAt == 0 && Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
+            Sim->SetCut(true);
+            offAt = now;
+        } else if (offAt != 0 && onAt == 0 && now >= offAt + 3000) {
+            Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+            onAt = Sim->LineCount();
+            Sim->SetCut(false);
+        }
+    };
+    RecordProgramWaits(power);
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] {
+        power();
+        return Form->TestIdle && !Form->LCRTimer->Enabled();
+    }, 240000)) << "the run did not end; status:" << Form->StatusBar->SimpleText();
+    RecordProgramWaits();
+    SetClockSpeed(kTestClockSpeed);
+    ASSERT_NE(onAt, 0u) << "the instrument was never switched off and on";
+
+    const AnsiString file = ListTestFolder("switched-off-and-on") + "result.txt";
+    WriteListMeasResultFile(file);
+    const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), kHz);
+    EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
+    EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << Form->StatusBar->SimpleText();
+    const TInstrumentState state = Sim->State();
+    EXPECT_EQ(state.TrigSource, "BUS");
+    EXPECT_EQ(state.SystResult, "FETCH");
+    EXPECT_FALSE(state.SystShake);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_NE(bar.find("set up again"), AnsiString::npos) << bar;
+    // No flood of fetches before the setup went out again.
+    const std::vector<AnsiString> lines = Sim->Lines();
+    const auto from = lines.begin() + static_cast<long>(onAt);
+    const auto setup = std::find_if(from, lines.end(), [](const AnsiString& l) { return l.rfind("SYST:SHAK OFF", 0) == 0; });
+    ASSERT_NE(setup, lines.end()) << "the connection's settings never went out again";
+    EXPECT_LE(std::count_if(from, setup, [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }), 3);
+}
+
 // The list page's soft key pressed while the cable is out and the instrument answers nothing:
 // the lines it sends without a read-back (the bus trigger, the monitors off, the automatic
 // range) are owed like any setting, named on the bar, and go out once the cable is back.

@@ -24,6 +24,7 @@
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
 #include "tests/main/MainTestSupport.h"
+#include "tools/instrument-sim/InstrumentState.h"
 
 namespace {
 
@@ -277,7 +278,34 @@ TEST_F(MainWindowFixture, OkWhileConnectedKeepsTheLinkAsItIs)
     EXPECT_EQ(Form->LCRCom->Baudrate(), br38400);
     EXPECT_TRUE(Form->Connected);
     EXPECT_TRUE(Form->MainPanel->Enabled());
-    EXPECT_TRUE(Sim->Lines().empty());
+    // Only whether the instrument still holds the connection's setup is asked.
+    EXPECT_EQ(Sim->Lines(), std::vector<AnsiString>{"SYST:RES?"});
+}
+
+// Ok while connected, the instrument switched off and on behind the open port (back at its
+// defaults), or switched off: it is set up again and the bar says so, or the bar says it does
+// not answer and what to do; the box is the same.
+TEST_F(MainWindowFixture, OkWhileConnectedSetsUpAnInstrumentSwitchedOffAndOnOrSaysWhatToDo)
+{
+    StartSim();
+    ConnectThroughPanel(kTestPort, 2);
+    ASSERT_TRUE(Form->Connected);
+    Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+    ModalScript::AnswerButton(IDOK);
+    ConnectThroughPanel(kTestPort, 0);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "Com port have been opened!");
+    const TInstrumentState state = Sim->State();
+    EXPECT_EQ(state.SystResult, "FETCH");
+    EXPECT_FALSE(state.SystShake);
+    EXPECT_FALSE(state.SystCode);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument came back at its own defaults: it was set up again ");
+
+    Sim->SetCut(true);
+    ModalScript::AnswerButton(IDOK);
+    ConnectThroughPanel(kTestPort, 0);
+    EXPECT_EQ(ModalScript::LastRequest().Text, "Com port have been opened!");
+    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument does not answer: switch it on and check the cable ");
+    EXPECT_TRUE(Form->Connected);
 }
 
 TEST_F(MainWindowFixture, SettingIsJoinedWithItsQueryAndRepeatedWhileTheReadBackDiffers)
