@@ -119,3 +119,61 @@ TEST_F(SweepOnACutLine, NoPointIsMeasuredUnderASettingTheInstrumentNeverTook)
         }
     }
 }
+
+// The cable pulled out as point 4's TRIG is due, under the bus trigger the sweep page sets (a
+// fetch hands back the last triggered reading): the TRIG and its fetch go into the cut. Once the
+// cable is back the point is triggered again and measured at its own frequency, never saved with
+// the point before's reading; a flapping cable the same for every point it hits.
+TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
+{
+    const int points = 10;
+    ASSERT_NO_FATAL_FAILURE(SetUpSweep(0, "1", "300", std::to_string(points), 13, 0, 0));
+    ASSERT_EQ(Sim->State().TrigSource, "BUS");
+    // CutMs: how long the cable is out from point 4's TRIG on; Flapping: from then on it is in
+    // and out by turns, CutMs each, to the end of the sweep.
+    const struct { std::uint64_t CutMs; bool Flapping; } cases[] = {{3000, false}, {10000, false}, {2000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
+        Sim->ClearTranscript();
+        SetClockSpeed(4);
+        std::uint64_t turnedAt = 0;
+        const auto cable = [&] {
+            const std::uint64_t now = ClockMilliseconds();
+            if (turnedAt == 0) {
+                if (Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed) {
+                    Sim->SetCut(true);
+                    turnedAt = now;
+                }
+            } else if (now >= turnedAt + c.CutMs && (c.Flapping || Sim->Cut())) {
+                Sim->SetCut(!Sim->Cut());
+                turnedAt = now;
+            }
+        };
+        SetClockSettleHook([&](std::uint64_t Ms) {
+            HoldClock(true);
+            Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
+            cable();
+            HoldClock(false);
+        });
+        Click(Form->SweepGraphStartBtn);
+        const bool ended = RunUntil([&] {
+            cable();
+            return Form->TestIdle && !Form->LCRTimer->Enabled();
+        }, 240000);
+        Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+        Sim->SetCut(false);
+        SetClockSpeed(20);
+        ASSERT_TRUE(ended) << Form->StatusBar->SimpleText();
+        EXPECT_NE(turnedAt, 0u) << "point 4's TRIG never waited";
+        TestInput::ProcessEvents();
+
+        const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));
+        EXPECT_EQ(records, points);
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+        if (c.Flapping)
+            continue;
+        EXPECT_EQ(measured, points) << bar;
+        EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
+    }
+}
