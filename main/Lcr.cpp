@@ -318,16 +318,19 @@ void TLCRForm::ComtOkBtnClick(TObject*)
     if (Connected) {
         ComPortPanel->SetVisible(false);
         // The instrument is looked for: one switched off and on behind the open port is set up
-        // again now, and the bar says so, or that it does not answer and what to do.
+        // again now (the bar says so); one that does not answer is named off line, as when
+        // connecting.
+        TSetupCheck check = TSetupCheck::Kept;
         if (!TestRunning) {
             TBusyScope busy;
-            const TSetupCheck check = CheckSetup();
-            if (check == TSetupCheck::NoAnswer)
-                StatusBar->SetSimpleText(" The instrument does not answer: switch it on and check the cable ");
-            else
-                SetupCheckDue = false;
+            check = CheckSetup();
         }
-        Application->MessageBox("Com port have been opened!", Application->Title(), MB_OK);
+        if (check == TSetupCheck::NoAnswer) {
+            ShowMessageBox("''" + ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
+        } else {
+            SetupCheckDue = SetupCheckDue && TestRunning;
+            Application->MessageBox("Com port have been opened!", Application->Title(), MB_OK);
+        }
         SetPagesEnabled(true);
         return;
     }

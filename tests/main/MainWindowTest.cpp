@@ -283,8 +283,8 @@ TEST_F(MainWindowFixture, OkWhileConnectedKeepsTheLinkAsItIs)
 }
 
 // Ok while connected, the instrument switched off and on behind the open port (back at its
-// defaults), or switched off: it is set up again and the bar says so, or the bar says it does
-// not answer and what to do; the box is the same.
+// defaults), or switched off: it is set up again and the bar says so, or it is named off line
+// as when connecting.
 TEST_F(MainWindowFixture, OkWhileConnectedSetsUpAnInstrumentSwitchedOffAndOnOrSaysWhatToDo)
 {
     StartSim();
@@ -303,8 +303,7 @@ TEST_F(MainWindowFixture, OkWhileConnectedSetsUpAnInstrumentSwitchedOffAndOnOrSa
     Sim->SetCut(true);
     ModalScript::AnswerButton(IDOK);
     ConnectThroughPanel(kTestPort, 0);
-    EXPECT_EQ(ModalScript::LastRequest().Text, "Com port have been opened!");
-    EXPECT_EQ(Form->StatusBar->SimpleText(), " The instrument does not answer: switch it on and check the cable ");
+    EXPECT_EQ(ModalScript::LastRequest().Text, "''ZV-E'' ComPort Off_Line !");
     EXPECT_TRUE(Form->Connected);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "tools/instrument-sim/InstrumentSim.h"
+#include "tools/instrument-sim/InstrumentState.h"
 #include "tools/instrument-sim/SimCommandLine.h"
 
 int main(int argc, char** argv)
@@ -35,9 +36,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
-    // SIGUSR1 pulls the cable out and plugs it back in, turn about.
+    // SIGUSR1 pulls the cable out and plugs it back in, turn about; SIGUSR2 switches the
+    // instrument off and on again, back at its own defaults, the port staying open.
     sigset_t waited = stopSignals;
     sigaddset(&waited, SIGUSR1);
+    sigaddset(&waited, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     TInstrumentSim sim(options);
@@ -58,9 +61,11 @@ int main(int argc, char** argv)
     }
     std::printf("zorvane-sim: %s listening on %s as COM%d (%s)\n", options.Model.c_str(), sim.SlavePath().c_str(),
                 port, sim.PortLink().c_str());
-    std::printf("zorvane-sim: Ctrl+C ends it; kill -USR1 %d pulls the cable out and plugs it back\n",
-                static_cast<int>(getpid()));
+    std::printf("zorvane-sim: Ctrl+C ends it; kill -USR1 %d pulls the cable out and plugs it back; kill -USR2 %d "
+                "switches the instrument off and on\n",
+                static_cast<int>(getpid()), static_cast<int>(getpid()));
     std::fflush(stdout);
+    bool poweredOff = false;
     // Waits for a signal that ends the wait; the cable's signal is taken on the way. -1: time out.
     const auto waitSignal = [&](const timespec* wait) {
         for (;;) {
@@ -68,10 +73,19 @@ int main(int argc, char** argv)
                 int s = 0;
                 return sigwait(&waited, &s) == 0 ? s : -1;
             }();
-            if (sig != SIGUSR1)
+            if (sig == SIGUSR1) {
+                sim.SetCut(!sim.Cut());
+                std::printf("zorvane-sim: cable %s\n", sim.Cut() ? "pulled out" : "plugged back in");
+            } else if (sig == SIGUSR2) {
+                // Off: nothing either way; on: every setting at its default.
+                poweredOff = !poweredOff;
+                if (!poweredOff)
+                    sim.Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+                sim.SetCut(poweredOff);
+                std::printf("zorvane-sim: instrument switched %s\n", poweredOff ? "off" : "on, at its defaults");
+            } else {
                 return sig;
-            sim.SetCut(!sim.Cut());
-            std::printf("zorvane-sim: cable %s\n", sim.Cut() ? "pulled out" : "plugged back in");
+            }
             std::fflush(stdout);
         }
     };
