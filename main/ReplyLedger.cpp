@@ -288,7 +288,9 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     // while they come; counted only a few, so that one left over costs a marker at most.
     FStrays = std::min(FStrays + std::max(markers - 1, 0), QuickSilentMarkers);
     FSettledMarkers = FGroupMarkers;
-    if (FGroupMarkers > QuickSilentMarkers)
+    // A marker went unanswered: the line was silent for a marker's wait at least, as long as
+    // no instrument takes to answer (switched off and on, say).
+    if (FGroupMarkers > 1)
         ++FSilencesEnded;
     FOwed.clear();
     FKnown = true;

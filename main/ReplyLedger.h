@@ -156,8 +156,8 @@ public:
     // How many markers the group settled last had: one when its first marker was answered
     // without a silence before it.
     int SettledGroupMarkers() const { return FSettledMarkers; }
-    // How often the instrument answered again after a silence of more than the first few
-    // markers: it may have been switched off and on meanwhile.
+    // How often the instrument answered again after a silence (a marker went unanswered): it
+    // may have been switched off and on meanwhile.
     int SilencesEnded() const { return FSilencesEnded; }
     // Nothing came since a reply was last given up.
     bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt <= FLastGiveUpAt; }
