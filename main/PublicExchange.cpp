@@ -635,9 +635,9 @@ void TConfirmationNotice::Owed(const AnsiString& Notice)
 
 namespace {
 
-// SendAndVerify of Setting; Resend: it was owed and goes out again now that the instrument
-// answers, behind no other owed setting.
-bool VerifySetting(const TOwedSetting& Setting, bool Resend)
+// SendAndVerify of Setting. What is owed from before goes out at the owed settings' next tick,
+// or before the next reading; a later value of the same setting, confirmed, is owed no more.
+bool VerifySetting(const TOwedSetting& Setting)
 {
     TLCRForm* f = LCRForm;
     const AnsiString& Command = Setting.Command;
@@ -648,10 +648,6 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
         SendCommand(Command);
         return false;
     }
-    // What is owed from before goes out first: the instrument takes the settings in the
-    // order the program chose them.
-    if (!Resend)
-        SendOwedSettings();
     // Before the polling is looked at: taking a run's reading may end its polling.
     TakeOwedRunReplies();
     TPollingResume resume;
@@ -765,7 +761,7 @@ bool VerifySetting(const TOwedSetting& Setting, bool Resend)
 bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
                    const AnsiString& Setting)
 {
-    return VerifySetting({Command, Query, Expected, Setting}, false);
+    return VerifySetting({Command, Query, Expected, Setting});
 }
 
 void WriteSettingLine(const AnsiString& Line)
@@ -790,7 +786,7 @@ bool SendOwedSettings()
             Wait(100, 50);
             continue;
         }
-        VerifySetting(s, true);
+        VerifySetting(s);
         if (f->OwedSettings.Owed(s.Key()))
             break;
     }

@@ -293,3 +293,43 @@ TEST_F(CutLine, AReadingHeldUpPastASettingOwedMeanwhileIsNotShownUnderIt)
         EXPECT_NEAR(ShownNumber(rs), 2.0, 0.1) << "shown under Rs: " << rs;
     EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
 }
+
+// A setting chosen on a cut line, the cable plugged back, and at once another setting chosen,
+// before anything owed went out by itself: the instrument gets both, each confirmed, and the
+// display shows readings under both.
+TEST_F(CutLine, ASettingChosenAsTheCableIsBackAndThoseOwedFromTheCutAllReachTheInstrument)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    Sim->SetCut(true);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    SoftKey(1); // Cs-Rs
+    RunProgramMs(5000, [] {});
+    ASSERT_NE(Form->StatusBar->SimpleText().find("does not answer: FUNC Cs-Rs"), AnsiString::npos)
+        << Form->StatusBar->SimpleText();
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 2);
+    KeypadDigits("10");
+
+    const size_t back = Sim->LineCount();
+    Sim->SetCut(false);
+    // The instrument answers again; what is owed has not gone out yet.
+    ASSERT_TRUE(RunUntil([&] { return Form->Replies.OrderKnown() || Form->OwedSettings.Empty(); }, 60000));
+    ASSERT_FALSE(Form->OwedSettings.Empty());
+    SoftKey(2); // kHz
+    Form->SecondEdit->SetText("");
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+        << "no reading after the cable came back; status:" << Form->StatusBar->SimpleText();
+    const Lines all = Sim->Lines();
+    const Lines after(all.begin() + static_cast<long>(back), all.end());
+    const auto function = std::find(after.begin(), after.end(), "FUNC Cs-Rs;:FUNC?");
+    const auto frequency = std::find_if(after.begin(), after.end(), [](const AnsiString& l) { return l.rfind("FREQ 10", 0) == 0; });
+    EXPECT_NE(function, after.end());
+    EXPECT_NE(frequency, after.end());
+    const TInstrumentState state = Sim->State();
+    EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
+    EXPECT_DOUBLE_EQ(state.Frequency, 10000.0);
+    EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+}

@@ -10,8 +10,8 @@
 //     (SendOwedSettings, also when the gate asks for them before the reading), no wanted
 //     reading is owed, the order is known and the gate lets it go;
 //   - a setting joined with its read-back ("FREQ 1k;:FREQ?" or "FREQ 2k;:FREQ?", "VOLT 1;:VOLT?"
-//     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number), after the settings
-//     owed from before: readings owed are no longer wanted, the polling pauses, and the
+//     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number): readings owed are
+//     no longer wanted, the polling pauses, and the
 //     read-back is tried up to five times (the ledger told they are tries): again at once after
 //     a reply that differs, after none can come any more, or after ReadReply gave the try up
 //     (no longer OnItsWay); a try refused ends the tries; then it is confirmed, owed, or named
@@ -261,11 +261,10 @@ struct TWorld {
         bool Replied = false;
         std::uint64_t FirstOut = 0;
     } Verify;
-    // What waits for SendOwedSettings to end: a new setting (VerifySetting sends those owed
-    // first), or a reading (the polling tick's, or the gate's before a reading).
-    enum TAfterOwed : unsigned char { NothingAfter, NewSetting, ReadingAfter, ReadingAtGate };
+    // What waits for SendOwedSettings to end: a reading (the polling tick's, or the gate's
+    // before a reading).
+    enum TAfterOwed : unsigned char { NothingAfter, ReadingAfter, ReadingAtGate };
     TAfterOwed AfterOwed = NothingAfter;
-    TOwedSetting NewSettingWaiting;
     TSettingsOwed Owed;
     // The line is cut until then: what is written is lost, and so is every reply on its way.
     std::uint64_t CutUntil = 0;
@@ -548,17 +547,6 @@ struct TWorld {
         NextTry();
     }
 
-    // VerifySetting of a new setting S: those owed from before go out first (SendOwedSettings).
-    void StartVerify(const TOwedSetting& S)
-    {
-        if (Owed.Empty()) {
-            BeginTries(S, false);
-            return;
-        }
-        NewSettingWaiting = S;
-        SendOwedSettings(NewSetting);
-    }
-
     void BeginTries(const TOwedSetting& S, bool Resend)
     {
         Verify.Active = true;
@@ -616,7 +604,6 @@ struct TWorld {
         const TAfterOwed after = AfterOwed;
         AfterOwed = NothingAfter;
         switch (after) {
-        case NewSetting: BeginTries(NewSettingWaiting, false); break;
         case ReadingAfter: AskReadingNow(); break;
         case ReadingAtGate:
             if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
@@ -915,7 +902,7 @@ struct TWorld {
                 Chosen[s] = 1 - Chosen[s];
                 Refuted[s] = false;
                 ++Actions;
-                StartVerify(Settings[s][Chosen[s]]);
+                BeginTries(Settings[s][Chosen[s]], false);
             }
             break;
         case GiveUp: {

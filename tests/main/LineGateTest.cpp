@@ -1,0 +1,52 @@
+// What ends a setting's being owed: only a whole line the instrument began to send after the
+// setting's first try went out. Anything else shows nothing of whether the setting reached it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/LineGate.h"
+#include "main/ReplyLedger.h"
+#include "main/SettingsOwed.h"
+
+namespace {
+
+const TOwedSetting Function{"FUNC CSRS", "FUNC?", "CSRS", "function"};
+
+struct TPiece {
+    std::uint64_t At;
+    AnsiString Text;
+};
+
+struct TCase {
+    const char* Name;
+    std::vector<TPiece> Came; // what came from the port, the first try having gone out at 1000
+    bool StaysOwed;
+};
+
+} // namespace
+
+TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
+{
+    constexpr std::uint64_t firstOut = 1000;
+    const TCase cases[] = {
+        {"nothing came", {}, true},
+        {"a line begun in the very millisecond the try went out", {{firstOut, "+1.00000e+03\n"}}, true},
+        {"a line begun before, ended after", {{firstOut - 5, "+1.000"}, {firstOut + 40, "00e+03\n"}}, true},
+        {"a lone CR", {{firstOut + 40, "\r"}}, true},
+        {"a lone LF", {{firstOut + 40, "\n"}}, true},
+        {"CR LF alone", {{firstOut + 40, "\r\n"}}, true},
+        {"a stray byte without its line end", {{firstOut + 40, "+"}}, true},
+        {"a whole line a millisecond after", {{firstOut + 1, "ZVE,V2.03,ZV25110042,\n"}}, false},
+        {"a line cut by the cable, then a whole one", {{firstOut + 40, "+1.0"}, {firstOut + 900, "\n+2.0\n"}}, false},
+    };
+    for (const TCase& c : cases) {
+        TReplyLedger replies;
+        TSettingsOwed owed;
+        TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+        for (const TPiece& p : c.Came)
+            replies.Take(p.Text, p.At);
+        const bool stays = gate.EndsOwed(Function, false, false, false, firstOut);
+        EXPECT_EQ(stays, c.StaysOwed) << c.Name;
+        EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
+    }
+}
