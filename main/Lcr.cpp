@@ -13,6 +13,7 @@
 #include "main/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
+#include "main/RunTick.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -476,58 +477,28 @@ void TLCRForm::LCRTimerTimer(TObject*)
     }
     if (!RunPolled())
         return;
-    // A terminated run whose reading never came waits no longer.
-    if (!TestRunning && ReadingWait.Triggered && PageId >= 7 && PageId <= 9 &&
-        ++ReadingWait.TicksWithoutReply >= LostReplyTicks) {
-        StopAwaitingReadings();
-        return;
-    }
-    // One reading asked at a time, also by a run that ended: a query more would only queue
-    // behind the one the instrument is answering, and its reply would come during the next step.
     const std::uint64_t now = GetTickCount64();
-    if (Replies.ReadingOwed()) {
-        // A late reading is waited for as long as it takes; only an instrument that answers
-        // nothing at all leaves the step unmeasured.
-        if (TestRunning && ReadingWait.Triggered && Replies.ReadingSilentFor(now, StepSilenceMs)) {
-            LeaveStepUnmeasured();
-            return;
-        }
-        // Beyond its due time the wait counts towards the notice of unusable replies.
-        if (ReadingWait.Triggered && Replies.ReadingOverdue(now))
-            NoteLostReply();
-        return;
+    const bool onRunPage = PageId >= 7 && PageId <= 9;
+    TRunDecision run = RunTickBeforeGate(ReadingWait, Replies, TestRunning, onRunPage, now);
+    if (run.Action == TRunAction::AskGate) {
+        const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
+        run = RunTickAfterGate(ReadingWait, TestRunning, held, ReplyReady, now, ReadingServiceMs());
     }
-    // A run terminated meanwhile asks nothing more: a reading asked and lost is given up.
-    if (!TestRunning && ReadingWait.Asked()) {
-        StopAwaitingReadings();
-        return;
-    }
-    const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
-    if (held)
-        ReadingWait.WaitingForOrder(now, ReadingServiceMs());
-    // A step's reading asked before, neither taken nor due any more, and no reply came: lost,
-    // and maybe its trigger too. Measured again, also when the silence that lost it outlasted
-    // the reading's time: the instrument answers again within the step's minute.
-    if (ReadingWait.Asked() && !ReplyReady) {
+    if (run.NoteLost)
         NoteLostReply();
-        if (TestRunning) {
-            if (!ReadingWait.TriggerAgain(now)) {
-                LeaveStepUnmeasured();
-                return;
-            }
-            ReplyReady = true;
-            LCRTimer->SetEnabled(false);
-            StepTimer->SetEnabled(true);
-            return;
-        }
-    }
-    // A step's reading that did not come within its time is given up, never taken from a
-    // later reply.
-    if (TestRunning && ReadingWait.Overdue(now)) {
-        LeaveStepUnmeasured();
+    switch (run.Action) {
+    case TRunAction::StopAwaiting: StopAwaitingReadings(); return;
+    case TRunAction::LeaveUnmeasured: LeaveStepUnmeasured(); return;
+    case TRunAction::TriggerAgain:
+        ReplyReady = true;
+        LCRTimer->SetEnabled(false);
+        StepTimer->SetEnabled(true);
         return;
+    case TRunAction::Fetch: break;
+    default: return;
     }
-    if (held || (TestRunning && !SetupKept()))
+    // An instrument that came back at its defaults is set up again first.
+    if (TestRunning && !SetupKept())
         return;
     ReadingWait.BufferAtFetch = RxBuffer.size();
     ReadingWait.FetchedAt = now;
