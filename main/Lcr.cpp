@@ -482,7 +482,8 @@ void TLCRForm::LCRTimerTimer(TObject*)
     TRunDecision run = RunTickBeforeGate(ReadingWait, Replies, TestRunning, onRunPage, now);
     if (run.Action == TRunAction::AskGate) {
         const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
-        run = RunTickAfterGate(ReadingWait, TestRunning, held, ReplyReady, now, ReadingServiceMs());
+        run = RunTickAfterGate(ReadingWait, TestRunning, held, ReplyReady, Replies.SilencesEnded(), now,
+                               ReadingServiceMs());
     }
     if (run.NoteLost)
         NoteLostReply();

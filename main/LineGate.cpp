@@ -74,13 +74,19 @@ bool TLineGate::AnsweredAtOnce(std::uint64_t FirstOutAt) const
     return FReplies.OrderKnown() && FReplies.AnsweredAfter(FirstOutAt) && FReplies.SettledGroupMarkers() == 1;
 }
 
-bool TLineGate::EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied,
-                         std::uint64_t FirstOutAt, bool Ignored)
+bool TLineGate::AnsweredSince(std::uint64_t FirstOutAt) const
 {
-    // Nothing answered at all since it went out (or it could not go out): whether it reached
-    // the instrument is not known, so it stays owed. An instrument that answered meanwhile but
-    // not this setting did not take it: named as not confirmed.
-    if (!Confirmed && !Replied && !Ignored && (Refused || !FReplies.AnsweredAfter(FirstOutAt))) {
+    return FReplies.AnsweredAfter(FirstOutAt);
+}
+
+bool TLineGate::EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, bool Answered,
+                         bool Ignored)
+{
+    // Nothing answered at all while it was tried (or it could not go out): whether it reached
+    // the instrument is not known, so it stays owed; an answer after a silence behind the
+    // tries shows nothing of them. An instrument that answered meanwhile but not this setting
+    // did not take it: named as not confirmed.
+    if (!Confirmed && !Replied && !Ignored && (Refused || !Answered)) {
         Owe(Setting);
         return true;
     }

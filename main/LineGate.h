@@ -47,12 +47,15 @@ public:
     bool OwedMayGoOut() const;
     // Setting is owed from now on: a reading asked before would stand under the one chosen now.
     void Owe(const TOwedSetting& Setting);
-    // The tries of Setting, the first written at FirstOutAt, ended: Confirmed, Refused (a try
-    // could not go out), Replied (a read-back came), Ignored (nothing answered them, but the
-    // marker right behind them was answered at once). True when it stays owed (then owed); else
-    // it is owed no more.
-    bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt,
+    // The tries of Setting ended: Confirmed, Refused (a try could not go out), Replied (a
+    // read-back came), Answered (as the last try ended, the instrument had answered something
+    // since the first went out: AnsweredSince), Ignored (nothing answered them, but the marker
+    // right behind them was answered at once). True when it stays owed (then owed); else it is
+    // owed no more.
+    bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, bool Answered,
                   bool Ignored = false);
+    // A whole line came whose first character came after FirstOutAt.
+    bool AnsweredSince(std::uint64_t FirstOutAt) const;
     // Nothing answered the tries of a setting whose first went out at FirstOutAt: whether a
     // marker behind them tells an instrument that ignores the read-back from a silent one.
     bool AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt) const;

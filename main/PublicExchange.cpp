@@ -322,7 +322,7 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
     f->LastCommand = Command;
     if (Command == "TRIG") {
         // A new reading is on its way: the next fetch may go at once.
-        f->ReadingWait.TriggeredNow(GetTickCount64());
+        f->ReadingWait.TriggeredNow(GetTickCount64(), f->Replies.SilencesEnded());
         f->ReplyReady = true;
     }
     const bool written = WritePort(Command + "\n");
@@ -740,6 +740,8 @@ bool VerifySetting(const TOwedSetting& Setting)
         reply = readBack();
     }
     const bool confirmed = ReadBackMatches(reply, Query, Expected);
+    // Before the marker below: its answer, after a silence, shows nothing of the tries.
+    const bool answered = f->Gate.AnsweredSince(firstOut);
     // Nothing answered the tries: a marker right behind them, answered at once, shows an
     // instrument that answers but ignores this read-back; one that answers nothing keeps the
     // setting owed.
@@ -748,7 +750,7 @@ bool VerifySetting(const TOwedSetting& Setting)
         f->Replies.Retrying({});
         ignored = WaitToAsk(Query + "\n") && f->Gate.AnsweredAtOnce(firstOut);
     }
-    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, firstOut, ignored))
+    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, answered, ignored))
         notice.Owed(f->OwedSettings.Notice());
     else
         notice.End(confirmed);

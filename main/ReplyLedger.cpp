@@ -385,8 +385,14 @@ AnsiString TReplyLedger::Take(const AnsiString& Text, std::uint64_t Now, TSeen S
         if (FLineFrom == 0 && std::any_of(Text.begin() + static_cast<long>(from), Text.begin() + static_cast<long>(end),
                                           [](char c) { return static_cast<unsigned char>(c) > ' '; }))
             FLineFrom = cameAt;
-        FLine.append(Text, from, end - from);
-        FLineSize += end - from;
+        // CRs before a line (the end of a reply that ends LF CR, a byte as a cable goes) are no
+        // part of it: they would spoil the reply that follows.
+        size_t begin = from;
+        if (FLineSize == 0)
+            while (begin < end && Text[begin] == '\r')
+                ++begin;
+        FLine.append(Text, begin, end - begin);
+        FLineSize += end - begin;
         if (FLine.size() > MaxLineLooked)
             FLine.erase(0, FLine.size() - MaxLineLooked);
         from = end;

@@ -26,6 +26,7 @@ struct TRunDecision {
 TRunDecision RunTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool Running, bool OnRunPage,
                                std::uint64_t Now);
 // After the gate: Held when the order of the replies is not known or the gate holds the fetch;
-// ReplyReady: a reply to the last fetch came (usable or not), or none was asked since the trigger.
-TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, std::uint64_t Now,
-                              std::uint64_t ServiceMs);
+// ReplyReady: a reply to the last fetch came (usable or not), or none was asked since the trigger;
+// Silences: as TReplyLedger::SilencesEnded counts them now.
+TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, int Silences,
+                              std::uint64_t Now, std::uint64_t ServiceMs);

@@ -45,7 +45,7 @@ TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
         TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
         for (const TPiece& p : c.Came)
             replies.Take(p.Text, p.At);
-        const bool stays = gate.EndsOwed(Function, false, false, false, firstOut);
+        const bool stays = gate.EndsOwed(Function, false, false, false, gate.AnsweredSince(firstOut));
         EXPECT_EQ(stays, c.StaysOwed) << c.Name;
         EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }

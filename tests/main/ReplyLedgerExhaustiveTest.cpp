@@ -2,10 +2,13 @@
 // and long random ones, run through the ledger beside a model of the instrument (it answers in
 // order; in the random ones after a link's delay, at a line rate, a reading after its measuring;
 // it holds a frequency and a level, set by the lines that reach it) and of the program, which
-// asks as it does once connected (its identification answered). Every decision of what may go
-// out comes from the program's own gate (TLineGate) over the ledger and the settings owed: the
-// markers, what is held, a waiting write refused, settings owed first, and whether a setting
-// whose tries ended unconfirmed stays owed. The model keeps only the structure around it:
+// asks as it does once connected (its identification answered), on the display or in a list run
+// under the bus trigger. Every decision of what may go out comes from the program's own gate
+// (TLineGate) over the ledger and the settings owed: the markers, what is held, a waiting write
+// refused, settings owed first, whether the instrument ignores a read-back, and whether a
+// setting whose tries ended unconfirmed stays owed; a run's tick decides about the step's
+// reading as the program does (RunTickBeforeGate, RunTickAfterGate: asked again, triggered
+// again, left unmeasured). The model keeps only the structure around it:
 //   - a reading (FETC:IMP?) at a polling tick, once the settings owed went out again
 //     (SendOwedSettings, also when the gate asks for them before the reading), no wanted
 //     reading is owed, the order is known and the gate lets it go;
@@ -14,8 +17,13 @@
 //     no longer wanted, the polling pauses, and the
 //     read-back is tried up to five times (the ledger told they are tries): again at once after
 //     a reply that differs, after none can come any more, or after ReadReply gave the try up
-//     (no longer OnItsWay); a try refused ends the tries; then it is confirmed, owed, or named
-//     not confirmed;
+//     (no longer OnItsWay; a run probes for it while it waits out a silence); a try refused
+//     ends the tries; where nothing answered them, the read-back's query waits at the gate for
+//     the marker behind them (nothing is written); then it is confirmed, owed, or named not
+//     confirmed;
+//   - in a run, at a tick: the step's TRIG (once the settings owed went out), then its fetch;
+//     the instrument measures at the TRIG, under what it holds, and a fetch answers the reading
+//     last triggered; the reading taken, the next step is triggered;
 //   - the user's typed query (FREQ?, answered in the terminal strip), and one the instrument
 //     ignores; behind markers owed typed lines wait without holding the window, and go out one
 //     at a time at a polling tick or a look at the port, also from within another write's wait
@@ -28,7 +36,8 @@
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
-// its way is lost.
+// its way is lost. A lone CR may come (before a line, or within one), and the instrument may
+// take to ignoring the level's read-back for good (it takes the level all the same).
 //
 // Checked:
 //   - a reply is handed to its own ask only; a read-back's try may take the reply of an earlier
@@ -46,8 +55,12 @@
 //     After a misfiling of those below it is not checked: the pace learned from a reply taken
 //     for the wrong query may cost more;
 //   - no reading is handed to the program that the instrument measured under a frequency or a
-//     level other than the latest the program had chosen as it asked, unless that setting's
-//     tries ended not confirmed with a read-back the instrument sent (the program names it).
+//     level other than the latest the program had chosen as it asked (in a run: as it
+//     triggered), unless that setting's tries ended named not confirmed (a read-back came, or
+//     the instrument ignores it);
+//   - no run step is handed a reading measured for another step's TRIG, or before any, unless
+//     the step's TRIG went into a cut that ended before its fetch went out (see the README);
+//   - a setting whose read-back the instrument ignores costs a marker, never the readings.
 // Not checked, as the ledger cannot tell:
 //   - the copy of a doubled reply that comes while the query sent right after it (no marker
 //     between) awaits the very same form: nothing in a line tells which query it answers. Until
@@ -80,6 +93,7 @@
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
 #include "main/ReplyLedger.h"
+#include "main/RunTick.h"
 #include "main/SettingsOwed.h"
 
 namespace {
@@ -124,10 +138,14 @@ enum TEvent : char {
     Silence = 'S',      // 1.5 s pass
     LongSilence = 'Z',  // 20 s pass
     CutLine = 'K',      // for 35 s nothing reaches the instrument and nothing comes back
+    Stray = 'B',        // a lone CR comes (the end of a reply that ends LF CR, a byte as a cable goes)
+    IgnoreLevel = 'N',  // from now on the instrument takes the level but ignores its read-back
 };
-const char AllEvents[] = "RFVGYIDLCXWUTSZK";
+const char AllEvents[] = "RFVGYIDLCXWUTSZKBN";
 
-enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker };
+// IgnoredCheck: the marker behind a setting's tries that nothing answered, which tells an instrument
+// that ignores the read-back from a silent one. Trigger: a run step's TRIG.
+enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker, IgnoredCheck, Trigger };
 struct TQueryText {
     const char* Line;  // as written
     const char* Query; // as the ledger names it
@@ -138,6 +156,7 @@ const TQueryText Queries[] = {
     {"FETC:IMP?", "FETC:IMP?", "reading"},       {nullptr, "FREQ?", "FREQ? read-back"},
     {nullptr, "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
     {"SYST:FOO?", "SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "*IDN?", "marker"},
+    {nullptr, "", "check whether the read-back is ignored"}, {"TRIG", "TRIG", "trigger"},
 };
 
 // The two settings, each chosen in turn between two values so that one the instrument never
@@ -152,7 +171,8 @@ const TReplyForm& FormOf(TKind K)
 {
     static const TReplyForm forms[] = {ReplyFormOf("FETC:IMP?", false), ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("VOLT?", false),     ReplyFormOf("FREQ?", false),
-                                       ReplyFormOf("SYST:FOO?", false), ReplyFormOf("*IDN?", false)};
+                                       ReplyFormOf("SYST:FOO?", false), ReplyFormOf("*IDN?", false),
+                                       ReplyFormOf("FREQ?", false),     ReplyFormOf("*IDN?", false)};
     return forms[K];
 }
 
@@ -190,6 +210,9 @@ struct TLink {
     std::uint64_t DelayMs = 0;
     int Baud = 0;
     std::uint64_t ReadingServiceMs = 0;
+    // A list run under the bus trigger: each step's reading is triggered by its TRIG, and a
+    // fetch answers the reading last triggered. Else the display polls, each fetch measured.
+    bool Run = false;
 };
 
 // One query the program wrote (or a marker), in the order the instrument answers them.
@@ -205,6 +228,7 @@ struct TAsk {
     int Run = -1;         // markers: the run of markers sent one after another it went out in
     int Value = 0;        // a read-back: the value its setting carries
     AnsiString Unchosen;  // a reading: a setting the instrument held, as it took it, that the program had not chosen
+    int Step = -1;        // a run's reading: the step whose TRIG the instrument measured it for (-1: none)
 };
 
 // A reply on its way, and where a piece of a line came from.
@@ -260,10 +284,12 @@ struct TWorld {
         bool Refused = false;
         bool Replied = false;
         std::uint64_t FirstOut = 0;
+        bool Ended = false;    // the last try ended; the marker behind them is awaited
+        bool Answered = false; // something answered since the first try, as the last ended
     } Verify;
     // What waits for SendOwedSettings to end: a reading (the polling tick's, or the gate's
     // before a reading).
-    enum TAfterOwed : unsigned char { NothingAfter, ReadingAfter, ReadingAtGate };
+    enum TAfterOwed : unsigned char { NothingAfter, ReadingAfter, ReadingAtGate, RunFetchAtGate, TriggerAtGate };
     TAfterOwed AfterOwed = NothingAfter;
     TSettingsOwed Owed;
     // The line is cut until then: what is written is lost, and so is every reply on its way.
@@ -287,6 +313,21 @@ struct TWorld {
     bool Trace = false;
     bool GroupOwed = false;           // a marker went out since the order was last settled
     std::uint64_t StrayTakenAt = 0;
+    // The instrument ignores the level's read-back (it takes the level all the same).
+    bool IgnoresLevel = false;
+    // A run (Link.Run): the step under way, its reading's wait as the program keeps it, whether
+    // a reply came to the last fetch, and the steps left unmeasured. The instrument: the step
+    // and the settings of the reading it last triggered.
+    int Step = 0;
+    TReadingWait RunWait;
+    bool ReplyReady = true;
+    int Unmeasured = 0;
+    int TriggeredStep = -1;
+    AnsiString TriggeredUnchosen;
+    std::uint64_t MeasuredAt = 0;
+    // The step's last TRIG went into a cut, and so did a fetch after it.
+    bool TriggerLost = false;
+    bool FetchLostAfterTrigger = false;
 
     // The connection: the identification asked and answered, over the link as it is.
     explicit TWorld(const TLink& L) : Link(L)
@@ -300,6 +341,8 @@ struct TWorld {
         Ledger.SetIdentification(line);
         Now += EventMs;
         InstrumentFreeAt = Now;
+        if (L.Run)
+            RunWait.TriggerAfter(Now, 0);
     }
 
     // Text: what to show, made only when the sequence is traced.
@@ -336,7 +379,7 @@ struct TWorld {
     {
         static const AnsiString lines[] = {AnsiString(Queries[0].Line) + "\n", {}, {},
                                            AnsiString(Queries[3].Line) + "\n", AnsiString(Queries[4].Line) + "\n",
-                                           AnsiString(Queries[5].Line) + "\n"};
+                                           AnsiString(Queries[5].Line) + "\n", {}, AnsiString(Queries[7].Line) + "\n"};
         return lines[K];
     }
 
@@ -366,21 +409,47 @@ struct TWorld {
         Log([&] { return AnsiString(Kind == Marker ? "marker " : "asked ") + Describe(k); });
         if (Now < CutUntil) {
             Log([&] { return "  lost on the cut line"; });
+            TriggerLost = TriggerLost || Kind == Trigger;
+            FetchLostAfterTrigger = FetchLostAfterTrigger || (Kind == Reading && TriggerLost);
             return k;
         }
         if (IsReadBack(Kind))
             Instrument[SettingOf(Kind)] = Value;
-        for (int s = 0; s < SettingKinds && Kind == Reading; ++s)
-            if (Instrument[s] != Chosen[s] && !Refuted[s])
-                Asks.back().Unchosen = Settings[s][Instrument[s]].Command + " while the program had chosen " +
-                    Settings[s][Chosen[s]].Command;
+        if (Kind == Trigger) {
+            // Measured now, under what the instrument holds; fetched later.
+            TriggerLost = FetchLostAfterTrigger = false;
+            TriggeredStep = Value;
+            MeasuredAt = Now + Link.ReadingServiceMs;
+            TriggeredUnchosen = UnchosenNow();
+            return k;
+        }
+        if (Kind == Reading) {
+            Asks.back().Unchosen = Link.Run ? TriggeredUnchosen : UnchosenNow();
+            Asks.back().Step = TriggeredStep;
+        }
+        if (Kind == LevelBack && IgnoresLevel) {
+            ++IgnoredSent;
+            return k;
+        }
         if (Kind == Ignored)
             return k;
-        const std::uint64_t start = std::max(Now + (Kind == Reading ? Link.ReadingServiceMs : 0), InstrumentFreeAt);
+        // Under the bus trigger the reading is measured from its TRIG on.
+        const std::uint64_t measured = Kind != Reading ? Now : Link.Run ? std::max(Now, MeasuredAt) : Now + Link.ReadingServiceMs;
+        const std::uint64_t start = std::max(measured, InstrumentFreeAt);
         const std::uint64_t chars = Link.Baud > 0 ? (ReplyOf(k).size() + 1) * 10000 / static_cast<unsigned>(Link.Baud) : 0;
         InstrumentFreeAt = start + chars;
         Pending.push_back({k, start + chars + Link.DelayMs});
         return k;
+    }
+
+    // A setting the instrument holds, as it took it, that the program had not chosen; empty
+    // when none (one the program named not confirmed is no such setting).
+    AnsiString UnchosenNow() const
+    {
+        for (int s = 0; s < SettingKinds; ++s)
+            if (Instrument[s] != Chosen[s] && !Refuted[s])
+                return Settings[s][Instrument[s]].Command + " while the program had chosen " + Settings[s][Chosen[s]].Command;
+        return {};
     }
 
     // The program's gate, over its ledger and settings owed; its markers go to the instrument.
@@ -464,7 +533,7 @@ struct TWorld {
             return;
         if (MayGoOut())
             Pass();
-        else if (Gate().Refused(Now, false))
+        else if (Gate().Refused(Now, Link.Run))
             Refuse();
     }
 
@@ -496,6 +565,8 @@ struct TWorld {
         if (IsReadBack(done.Kind)) {
             Verify.Refused = true;
             EndVerify(false);
+        } else if (done.Kind == IgnoredCheck) {
+            EndVerify(false);
         }
     }
 
@@ -512,9 +583,21 @@ struct TWorld {
         const TKind K = W.Kind;
         const AnsiString query = Queries[K].Query;
         if (K == Reading) {
-            const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
+            // A run's reading is measured from its trigger on.
+            const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
+            const std::uint64_t service = !Link.Run ? Link.ReadingServiceMs : ready > Now ? ready - Now : 0;
+            const auto id = Ledger.Asked(query, FormOf(K), Now, service);
+            if (Link.Run)
+                RunWait.AskedBy(Ledger.DueAt(id), Link.ReadingServiceMs);
             LastReading = Send(K, id);
             Asks.back().Waiting = true;
+        } else if (K == Trigger) {
+            Ledger.ReadingsNoLongerWanted();
+            ReadingsNoLongerWanted();
+            Send(K, 0, W.Value);
+        } else if (K == IgnoredCheck) {
+            // The read-back's query may go: the marker before it was answered. Nothing is written.
+            EndVerify(false, Gate().AnsweredAtOnce(Verify.FirstOut));
         } else if (IsReadBack(K)) {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
@@ -559,25 +642,50 @@ struct TWorld {
         Verify.Refused = false;
         Verify.Replied = false;
         Verify.FirstOut = 0;
+        Verify.Ended = false;
+        Verify.Answered = false;
         NextTry();
     }
 
-    // The tries ended: the gate tells whether the setting stays owed.
-    void EndVerify(bool Confirmed)
+    // Every try went out and none was confirmed: where nothing answered them, a marker behind
+    // them (the read-back's query waits for it at the gate) tells whether the instrument
+    // ignores the read-back.
+    void EndTries()
+    {
+        Ledger.Retrying({});
+        Verify.Answered = Gate().AnsweredSince(Verify.FirstOut);
+        Verify.Ended = true;
+        if (!Gate().AsksWhetherIgnored(false, Verify.Refused, Verify.Replied, Verify.FirstOut)) {
+            EndVerify(false);
+            return;
+        }
+        ++Actions;
+        Writes.push_back({IgnoredCheck, 2, AnsiString(Queries[Verify.Query].Query) + "\n"});
+        WaitToAsk();
+    }
+
+    // The tries ended: the gate tells whether the setting stays owed. Ignored: the instrument
+    // answered the marker behind them at once.
+    void EndVerify(bool Confirmed, bool Ignored = false)
     {
         Verify.Active = false;
         Ledger.Retrying({});
         const TOwedSetting setting = Verify.Setting;
-        const bool owed = Gate().EndsOwed(setting, Confirmed, Verify.Refused, Verify.Replied, Verify.FirstOut);
+        // Tries that ended otherwise ended now.
+        if (!Verify.Ended)
+            Verify.Answered = Gate().AnsweredSince(Verify.FirstOut);
+        const bool owed = Gate().EndsOwed(setting, Confirmed, Verify.Refused, Verify.Replied, Verify.Answered, Ignored);
         if (owed)
             ReadingsNoLongerWanted();
         const int s = SettingOf(Verify.Query);
+        // Named not confirmed: the user is told the instrument may hold another value.
         if (ValueOf(setting) == Chosen[s])
-            Refuted[s] = !Confirmed && !owed && Verify.Replied;
+            Refuted[s] = !Confirmed && !owed && (Verify.Replied || Ignored);
         ++Actions;
         Log([&] {
             return setting.Command + (Confirmed ? " confirmed" : owed ? " owed" : " not confirmed") +
-                (Verify.Replied ? "" : ", no read-back came") + (Verify.Refused ? ", refused" : "");
+                (Verify.Replied ? "" : Ignored ? ", its read-back ignored" : ", no read-back came") +
+                (Verify.Refused ? ", refused" : "");
         });
         if (!Verify.Resend)
             return;
@@ -609,6 +717,13 @@ struct TWorld {
             if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
                 StartWrite(Reading, LineOf(Reading));
             break;
+        case RunFetchAtGate: RunAfterGate(!Owed.Empty() || Gate().Holds(LineOf(Reading), Now)); break;
+        case TriggerAtGate:
+            if (Owed.Empty() && !Gate().Holds(LineOf(Trigger), Now))
+                StartTrigger();
+            else
+                TriggerHeld();
+            break;
         case NothingAfter: break;
         }
     }
@@ -616,7 +731,7 @@ struct TWorld {
     void NextTry()
     {
         if (Verify.Tries == ConfirmTries) {
-            EndVerify(false);
+            EndTries();
             return;
         }
         // The tries after the first ask what the one before asked.
@@ -683,8 +798,13 @@ struct TWorld {
         }
         if (CurrentTryWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            if (Now >= c.SentAt + ReadBackLookMs && !Ledger.OnItsWay(c.Id, Now))
-                GiveUpTry();
+            // A run waits out a silence as it does for a step's reading.
+            if (Now >= c.SentAt + ReadBackLookMs && !Ledger.OnItsWay(c.Id, Now)) {
+                if (Gate().RunWaitsOutSilence(Now, Link.Run))
+                    Ledger.Probe(c.Id);
+                else
+                    GiveUpTry();
+            }
         }
         if (Ledger.OwedEntries() > MaxOwedEntries)
             Fail(std::to_string(Ledger.OwedEntries()) + " entries owed");
@@ -748,6 +868,13 @@ struct TWorld {
         const bool own = clean && (Pieces[0].Ask == K || InChain(K, Pieces[0].Ask));
         a.Waiting = false;
         a.GotOwn = own;
+        if (a.Kind == Reading && Link.Run) {
+            // Any reply shows that the fetch, and the trigger before it, reached the instrument.
+            ReplyReady = true;
+            if (own)
+                TakeStepReading(Pieces[0].Ask);
+            return;
+        }
         if (!IsReadBack(a.Kind) || !Verify.Active || Verify.Current != K)
             return;
         Verify.Replied = true;
@@ -866,10 +993,111 @@ struct TWorld {
         }
     }
 
+    // The step's reading J came: it must be the one the instrument measured for this step's
+    // TRIG. The next step is triggered.
+    void TakeStepReading(int J)
+    {
+        const int measured = Asks[static_cast<size_t>(J)].Step;
+        // A TRIG lost in a cut that ended before the fetch after it went out: nothing on the
+        // line tells the instrument's last reading from a new one.
+        if (measured != Step && TriggerLost && !FetchLostAfterTrigger)
+            Log([&] { return "(a TRIG lost in a cut that ended before its fetch: the line cannot tell)"; });
+        else if (measured != Step)
+            Fail("step " + std::to_string(Step) + " was handed the reading of " + Describe(J) + ", measured " +
+                 (measured < 0 ? AnsiString("before any TRIG") : "for step " + std::to_string(measured)));
+        NextStep();
+    }
+
+    void NextStep()
+    {
+        ++Step;
+        RunWait.ReadingDone();
+        RunWait.TriggerAfter(Now, 0);
+        ++Actions;
+        Log([&] { return "step " + std::to_string(Step) + " begins"; });
+    }
+
+    // The step timer sends the step's TRIG (SendLine notes it triggered before it writes).
+    void StartTrigger()
+    {
+        RunWait.TriggeredNow(Now, Ledger.SilencesEnded());
+        RunWait.TriggerOwed = false;
+        ReplyReady = true;
+        StartWrite(Trigger, LineOf(Trigger), Step);
+    }
+
+    // The TRIG waits at the gate as long as a reading would, then the step goes unmeasured.
+    void TriggerHeld()
+    {
+        if (Now < RunWait.TriggerDueAt + StepSilenceMs)
+            return;
+        RunWait.TriggerOwed = false;
+        LeaveStepUnmeasured();
+    }
+
+    void LeaveStepUnmeasured()
+    {
+        Ledger.ReadingsNoLongerWanted();
+        ReadingsNoLongerWanted();
+        ++Unmeasured;
+        Log([&] { return "step " + std::to_string(Step) + " left unmeasured"; });
+        NextStep();
+    }
+
+    // A run's polling tick (and its step timer), as the program decides it.
+    void RunTick()
+    {
+        if (!ProgramFree())
+            return;
+        if (RunWait.TriggerOwed) {
+            switch (Gate().Way(LineOf(Trigger), TAsker::Program, Now)) {
+            case TLineGate::TWay::Go: StartTrigger(); break;
+            case TLineGate::TWay::Hold: TriggerHeld(); break;
+            case TLineGate::TWay::OwedFirst: SendOwedSettings(TriggerAtGate); break;
+            }
+            return;
+        }
+        const TRunDecision d = RunTickBeforeGate(RunWait, Ledger, true, true, Now);
+        if (d.Action != TRunAction::AskGate)
+            return RunAct(d);
+        if (!Ledger.OrderKnown())
+            return RunAfterGate(true);
+        switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
+        case TLineGate::TWay::Go: RunAfterGate(false); break;
+        case TLineGate::TWay::Hold: RunAfterGate(true); break;
+        case TLineGate::TWay::OwedFirst: SendOwedSettings(RunFetchAtGate); break;
+        }
+    }
+
+    void RunAfterGate(bool Held)
+    {
+        const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
+        RunAct(RunTickAfterGate(RunWait, true, Held, ReplyReady, Ledger.SilencesEnded(), Now, ready > Now ? ready - Now : 0));
+    }
+
+    void RunAct(const TRunDecision& D)
+    {
+        switch (D.Action) {
+        case TRunAction::LeaveUnmeasured: LeaveStepUnmeasured(); break;
+        case TRunAction::TriggerAgain:
+            ReplyReady = true;
+            ++Actions;
+            Log([&] { return "step " + std::to_string(Step) + " triggered again"; });
+            break;
+        case TRunAction::Fetch:
+            ReplyReady = false;
+            StartWrite(Reading, LineOf(Reading));
+            break;
+        default: break;
+        }
+    }
+
     // The polling tick once the settings owed went out (SendOwedSettings true): a reading, once
     // none is owed, the order is known and the gate lets it go.
     void AskReadingNow()
     {
+        if (Link.Run)
+            return RunTick();
         if (!Owed.Empty() || !ProgramFree() || Ledger.ReadingOwed() || !Ledger.OrderKnown())
             return;
         switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
@@ -908,7 +1136,9 @@ struct TWorld {
         case GiveUp: {
             const int c = Verify.Current;
             const std::uint64_t until = Now + 600000;
-            while (CurrentTryWaits() && Verify.Current == c && Failure.empty() && Now < until) {
+            // A run waits out a silence for the read-back: until a reply comes, if one is on its way.
+            while (CurrentTryWaits() && Verify.Current == c && Failure.empty() && Now < until &&
+                   !(Link.Run && !Pending.empty() && Pending.front().ArrivesAt <= Now)) {
                 Now += PollingTickMs;
                 Program();
             }
@@ -947,6 +1177,27 @@ struct TWorld {
             ++Actions;
             Silenced = true;
             Advance(LongSilenceMs);
+            break;
+        case Stray:
+            if (Now < CutUntil)
+                break;
+            Faults = true;
+            ++Actions;
+            // Before a line it is no part of the line; within one it spoils it.
+            if (!Line.empty()) {
+                Come("\r", {-1, false, false, false});
+            } else {
+                Log([&] { return "came a lone CR"; });
+                if (!Ledger.Take("\r", Now).empty())
+                    Fail("a lone CR was handed as a reply");
+            }
+            break;
+        case IgnoreLevel:
+            if (IgnoresLevel)
+                break;
+            IgnoresLevel = Faults = true;
+            ++Actions;
+            Log([&] { return "the instrument ignores the level's read-back from now on"; });
             break;
         case CutLine:
             if (Now < CutUntil)
@@ -1028,7 +1279,8 @@ struct TWorld {
 
 AnsiString LinkName(const TLink& L)
 {
-    return std::to_string(L.DelayMs) + "/" + std::to_string(L.Baud) + "/" + std::to_string(L.ReadingServiceMs) + ":";
+    return std::to_string(L.DelayMs) + "/" + std::to_string(L.Baud) + "/" + std::to_string(L.ReadingServiceMs) +
+        (L.Run ? "/run" : "") + ":";
 }
 
 // Checks one sequence; empty when it holds.
@@ -1064,6 +1316,7 @@ bool TraceAsked()
             link.Baud = baud;
             link.ReadingServiceMs = service;
         }
+        link.Run = events.substr(0, colon).find("/run") != std::string::npos;
         events = events.substr(colon + 1);
     }
     const AnsiString failure = Check(events, link, true);
@@ -1082,6 +1335,7 @@ std::string KindOf(const AnsiString& Failure)
 }
 
 struct TSearch {
+    TLink Link;
     int Depth = DefaultDepth;
     std::atomic<long> Checked{0};
     std::mutex Lock;
@@ -1142,7 +1396,7 @@ struct TSearch {
     // Spread over Threads by the first event.
     void Run(int Threads)
     {
-        const TWorld start{TLink{}};
+        const TWorld start{Link};
         std::atomic<size_t> next{0};
         const auto work = [&] {
             for (size_t i = next++; i + 1 < sizeof AllEvents; i = next++) {
@@ -1176,6 +1430,12 @@ std::string Shortened(std::string Events, const TLink& Link, const std::string& 
     return Events;
 }
 
+// The search is spread over the machine's cores, four at most.
+int DefaultThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 int EnvInt(const char* Name, int Default)
 {
     const char* v = std::getenv(Name);
@@ -1190,19 +1450,25 @@ TEST(ReplyLedgerExhaustive, EveryShortSequenceKeepsEachReplyWithItsQuery)
     // ZV_LEDGER_SHOW=N lists the N shortest failing ones.
     if (TraceAsked())
         return;
-    TSearch search;
-    search.Depth = EnvInt("ZV_LEDGER_DEPTH", DefaultDepth);
-    search.Kept = static_cast<size_t>(std::max(0, EnvInt("ZV_LEDGER_SHOW", 0)));
-    search.Run(std::max(1, EnvInt("ZV_LEDGER_THREADS", 1)));
-    for (const auto& k : search.Kinds)
-        ADD_FAILURE() << k.second.Count << " sequences fail so; the shortest: " << k.second.Shortest;
-    if (search.Failures >= TSearch::EnoughFailures)
-        ADD_FAILURE() << "the search ended after " << search.Failures << " failing sequences";
-    for (const auto& f : search.Failed)
-        std::printf("%s\n", f.second.c_str());
-    std::printf("%ld sequences checked\n", search.Checked.load());
-    if (search.Depth == DefaultDepth) {
-        EXPECT_GE(search.Checked.load(), 100000);
+    // The display polling, then a list run under the bus trigger.
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "a list run" : "the display polling");
+        TSearch search;
+        search.Link.Run = run;
+        search.Depth = EnvInt("ZV_LEDGER_DEPTH", DefaultDepth);
+        search.Kept = static_cast<size_t>(std::max(0, EnvInt("ZV_LEDGER_SHOW", 0)));
+        search.Run(std::max(1, EnvInt("ZV_LEDGER_THREADS", DefaultThreads())));
+        for (const auto& k : search.Kinds)
+            ADD_FAILURE() << k.second.Count << " sequences fail so; the shortest: " << LinkName(search.Link)
+                          << k.second.Shortest;
+        if (search.Failures >= TSearch::EnoughFailures)
+            ADD_FAILURE() << "the search ended after " << search.Failures << " failing sequences";
+        for (const auto& f : search.Failed)
+            std::printf("%s\n", f.second.c_str());
+        std::printf("%ld sequences checked\n", search.Checked.load());
+        if (search.Depth == DefaultDepth) {
+            EXPECT_GE(search.Checked.load(), 100000);
+        }
     }
 }
 
@@ -1225,6 +1491,7 @@ TEST(ReplyLedgerExhaustive, LongRandomSequencesKeepEachReplyWithItsQuery)
         link.DelayMs = delays[run % 3];
         link.Baud = bauds[(run / 3) % 3];
         link.ReadingServiceMs = services[(run / 9) % 2];
+        link.Run = (run / 18) % 2 == 1;
         std::string events;
         for (int i = 0; i < 40; ++i)
             events.push_back(AllEvents[pick(random)]);
