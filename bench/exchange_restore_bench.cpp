@@ -15,7 +15,8 @@
 //   Cs-Rs at 10 kHz), and whether the function and frequency went out again;
 // - a read-back the instrument ignores: "BIAS?" never answered, everything else at once;
 //   POWER pressed; program ms the click holds the window, the "BIAS" lines the instrument
-//   got, and the readings shown in the 60 s after POWER.
+//   got, and the readings shown in the 60 s after POWER; beside it the same with every
+//   read-back answered.
 // The last two run on the real-time clock: the polling's timer ticks at real time, so a
 // faster clock would thin out the fetches a program second.
 #include "bench/BenchSupport.h"
@@ -286,6 +287,7 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
 }
 BENCHMARK(BM_RestoreInstrumentBackAtDefaults)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Argument: 1 "BIAS?" ignored, 0 every read-back answered (what POWER costs anyway).
 void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
 {
     constexpr std::uint64_t kReadingsMs = 60000;
@@ -293,10 +295,12 @@ void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
         TBenchWindow w;
         if (!w.Connect(state))
             return;
-        TSimFaultSettings ignored;
-        ignored.OnlyFor = "BIAS?";
-        w.Sim->SetFaultSettings(ignored);
-        w.Sim->SetFault(TSimFault::Silence);
+        if (state.range(0) != 0) {
+            TSimFaultSettings ignored;
+            ignored.OnlyFor = "BIAS?";
+            w.Sim->SetFaultSettings(ignored);
+            w.Sim->SetFault(TSimFault::Silence);
+        }
         w.Sim->ClearTranscript();
         SetClockSpeed(1);
         TLCRForm* f = w.Form.get();
@@ -319,6 +323,6 @@ void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
-BENCHMARK(BM_RestoreReadBackIgnoredAtPower)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RestoreReadBackIgnoredAtPower)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
