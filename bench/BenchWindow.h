@@ -131,10 +131,12 @@ inline TSavedSteps SavedListSteps()
 // box answered from the queue or else recorded and cancelled.
 class TBenchWindow {
 public:
-    // OnSend sees each piece the instrument sends, just before it goes onto the line (on the
-    // simulator's thread).
+    // OnSend sees each piece the instrument sends, just before it goes onto the line, and
+    // OnReceived each line the instrument takes, all of them however many (the transcript
+    // keeps only the latest): both on the simulator's thread.
     explicit TBenchWindow(std::function<void(TSimOptions&)> Tune = {},
-        std::function<void(TInstrumentSim&, const AnsiString&)> OnSend = {})
+        std::function<void(TInstrumentSim&, const AnsiString&)> OnSend = {},
+        std::function<void(const AnsiString&)> OnReceived = {})
     {
         EnsureBenchProgram();
         ModalScript::ClearAnswers();
@@ -152,6 +154,12 @@ public:
         Sim = std::make_unique<TInstrumentSim>(options);
         if (OnSend)
             Sim->OnSend = [sim = Sim.get(), OnSend](const AnsiString& Bytes) { OnSend(*sim, Bytes); };
+        if (OnReceived)
+            Sim->OnLog = [OnReceived](const AnsiString& Line) {
+                // "<< " leads a line taken, "<< (" one lost in a cut or dropped.
+                if (Line.rfind("<< ", 0) == 0 && Line.rfind("<< (", 0) != 0)
+                    OnReceived(Line.substr(3));
+            };
         Sim->StartOnMemoryLine(kBenchSimPort);
         Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
     }

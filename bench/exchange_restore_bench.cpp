@@ -22,10 +22,13 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #include "platform/forms/Label.h"
 #include "platform/forms/StaticText.h"
@@ -113,6 +116,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         // answer still crosses, the TRIG and fetch after it do not.
         std::atomic<bool> armed{false};
         std::atomic<std::uint64_t> cutAt{0};
+        std::atomic<int> triggers{0};
         const double cutHz = kTenSteps[kCutStep - 1] * 1000;
         TBenchWindow w({}, [&](TInstrumentSim& Sim, const AnsiString& Bytes) {
             if (!armed || Bytes.find(',') != AnsiString::npos)
@@ -124,7 +128,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
             armed = false;
             Sim.SetCut(true);
             cutAt = ClockMilliseconds();
-        });
+        }, [&](const AnsiString& Line) { triggers += Line == "TRIG" ? 1 : 0; });
         if (!w.OnListMeasTab(state))
             return;
         TLCRForm* f = w.Form.get();
@@ -142,6 +146,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         // the usual speed.
         SetClockSpeed(2);
         w.Sim->ClearTranscript();
+        triggers = 0;
         const std::uint64_t started = ClockMilliseconds();
         // lastBack: when the cable last went back in; backBeforeShown: the last time before
         // step 4 was measured.
@@ -176,6 +181,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         w.Sim->SetCut(false);
         const TSavedSteps saved = SavedListSteps();
         int atOwnReading = 0;
+        bool cutStepAtOwn = false;
         TInstrumentState setting = w.Sim->State();
         setting.Function = sfZD;
         for (const TSavedRecord& r : saved.Steps) {
@@ -184,10 +190,13 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
             const double kHz = kTenSteps[static_cast<size_t>(r.Step - 1)];
             setting.Frequency = kHz * 1000;
             const double z = Measured(*w.Sim, setting).Primary;
-            atOwnReading += r.KHz == kHz && Near(r.Ohms, z, (kScatterBound + kDigitBound) * z) ? 1 : 0;
+            const bool own = r.KHz == kHz && Near(r.Ohms, z, (kScatterBound + kDigitBound) * z);
+            atOwnReading += own ? 1 : 0;
+            cutStepAtOwn = cutStepAtOwn || (own && r.Step == static_cast<int>(kCutStep));
         }
         state.SetLabel(AnsiString(ended ? "" : "not ended; ") + (cuts > 0 ? "" : "never cut; ") + w.BoxesAndStatus());
         state.counters["records_at_own_reading"] = atOwnReading;
+        state.counters["step4_at_own_reading"] = cutStepAtOwn;
         state.counters["steps_measured"] = saved.Measured;
         state.counters["steps_unmeasured"] = saved.Records - saved.Measured;
         state.counters["ms_back_to_step4_measured"] =
@@ -196,7 +205,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
             stepShownAt != 0 ? static_cast<double>(stepShownAt - started) / 1000.0 : -1;
         state.counters["cuts"] = cuts;
         state.counters["lines_lost_in_cut"] = static_cast<double>(w.Sim->LinesLostInCut().size());
-        state.counters["trig_received"] = w.Count("TRIG");
+        state.counters["trig_received"] = triggers.load();
         state.counters["run_program_s"] = static_cast<double>(took) / 1000.0;
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
@@ -207,7 +216,23 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
 {
     constexpr std::uint64_t kOffMs = 2000, kRateMs = 20000, kBoundMs = 60000;
     for (auto _ : state) {
-        TBenchWindow w;
+        // The lines the instrument takes from its coming back on, each with its time: a
+        // program that floods it outruns the transcript.
+        std::atomic<std::uint64_t> onAt{0};
+        std::atomic<int> fetches{0};
+        std::mutex lock;
+        std::vector<std::pair<std::uint64_t, AnsiString>> received;
+        TBenchWindow w({}, {}, [&](const AnsiString& Line) {
+            const std::uint64_t from = onAt, now = ClockMilliseconds();
+            if (from == 0)
+                return;
+            if (Line.rfind("FETC", 0) == 0) {
+                fetches += now < from + kRateMs ? 1 : 0;
+                return;
+            }
+            std::lock_guard<std::mutex> g(lock);
+            received.push_back({now, Line});
+        });
         // A leaky part: its Cs and Rs at 10 kHz are far from those at the default 1 kHz.
         w.Sim->Modify([](TInstrumentModel& M) { M.Dut().Leakage = 1000; });
         if (!w.Connect(state))
@@ -252,6 +277,7 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
         RunProgramMs(kOffMs);
         w.Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
         const std::uint64_t on = ClockMilliseconds();
+        onAt = on;
         w.Sim->SetCut(false);
         // What the display shows from now on is of the instrument back.
         for (TVodUriz* e : {f->PrimaryEdit, f->SecondEdit})
@@ -269,18 +295,17 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
             return now >= on + kBoundMs || (now >= on + kRateMs && rightAt != 0);
         });
         f->LCRTimer->SetEnabled(false);
-        const auto after = [&](const AnsiString& Prefix, std::uint64_t Within) {
-            int n = 0;
-            for (std::uint64_t at : w.TimesOf(Prefix))
-                n += at >= on && at < on + Within ? 1 : 0;
-            return n;
+        onAt = 0;
+        const auto after = [&](const AnsiString& Prefix) {
+            std::lock_guard<std::mutex> g(lock);
+            return std::count_if(received.begin(), received.end(), [&](const auto& r) { return r.second.rfind(Prefix, 0) == 0; });
         };
         state.SetLabel(AnsiString(shownBefore ? "" : "Cs-Rs at 10 kHz not shown before; ") + w.BoxesAndStatus());
-        state.counters["fetch_per_s"] = after("FETC", kRateMs) / (kRateMs / 1000.0);
+        state.counters["fetch_per_s"] = fetches / (kRateMs / 1000.0);
         state.counters["ms_on_to_shown_at_setting"] = rightAt != 0 ? static_cast<double>(rightAt - on) : -1;
-        state.counters["func_sent_again"] = after("FUNC Cs-Rs", kBoundMs);
-        state.counters["freq_sent_again"] = after("FREQ 10", kBoundMs);
-        state.counters["shak_sent_again"] = after("SYST:SHAK OFF", kBoundMs);
+        state.counters["func_sent_again"] = static_cast<double>(after("FUNC Cs-Rs"));
+        state.counters["freq_sent_again"] = static_cast<double>(after("FREQ 10"));
+        state.counters["shak_sent_again"] = static_cast<double>(after("SYST:SHAK OFF"));
         state.counters["set_up_again_named"] = f->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
@@ -292,7 +317,14 @@ void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
 {
     constexpr std::uint64_t kReadingsMs = 60000;
     for (auto _ : state) {
-        TBenchWindow w;
+        std::atomic<bool> counting{false};
+        std::atomic<int> bias{0}, fetches{0};
+        TBenchWindow w({}, {}, [&](const AnsiString& Line) {
+            if (!counting)
+                return;
+            bias += Line.rfind("BIAS", 0) == 0 ? 1 : 0;
+            fetches += Line.rfind("FETC", 0) == 0 ? 1 : 0;
+        });
         if (!w.Connect(state))
             return;
         if (state.range(0) != 0) {
@@ -301,7 +333,7 @@ void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
             w.Sim->SetFaultSettings(ignored);
             w.Sim->SetFault(TSimFault::Silence);
         }
-        w.Sim->ClearTranscript();
+        counting = true;
         SetClockSpeed(1);
         TLCRForm* f = w.Form.get();
         const std::uint64_t power = ClockMilliseconds();
@@ -315,11 +347,12 @@ void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)
         RunUntil([&] { return ClockMilliseconds() >= power + kReadingsMs; });
         const int shown = f->LiveLogRecordCount;
         w.EndLog();
+        counting = false;
         state.SetLabel(w.BoxesAndStatus());
         state.counters["held_ms"] = static_cast<double>(held);
-        state.counters["bias_lines"] = w.Count("BIAS");
+        state.counters["bias_lines"] = bias.load();
         state.counters["readings_shown_60s"] = shown;
-        state.counters["fetch_asked"] = w.Count("FETC");
+        state.counters["fetch_asked"] = fetches.load();
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
