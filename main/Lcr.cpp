@@ -329,7 +329,8 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         if (check == TSetupCheck::NoAnswer) {
             ShowMessageBox("''" + ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
         } else {
-            SetupCheckDue = SetupCheckDue && TestRunning;
+            if (!TestRunning)
+                SetupWatch.Checked();
             Application->MessageBox("Com port have been opened!", Application->Title(), MB_OK);
         }
         SetPagesEnabled(true);
@@ -510,23 +511,19 @@ void TLCRForm::LCRTimerTimer(TObject*)
 
 bool TLCRForm::SetupKept()
 {
-    if (Replies.SilencesEnded() != SilencesSeen) {
-        SilencesSeen = Replies.SilencesEnded();
-        SetupCheckDue = true;
-    }
-    if (!SetupCheckDue)
+    if (!SetupWatch.CheckDue(Replies.SilencesEnded()))
         return true;
     // The instrument under its own keys holds what its user set, unless a run measures; a
     // run's page without a run measures nothing.
     if (RunPolled() ? !TestRunning : !PowerOn) {
-        SetupCheckDue = false;
+        SetupWatch.Checked();
         return true;
     }
     const TSetupCheck check = CheckSetup();
     // No answer: asked again at the next tick, never faster.
     if (check == TSetupCheck::NoAnswer)
         return false;
-    SetupCheckDue = false;
+    SetupWatch.Checked();
     if (check == TSetupCheck::Kept || !RunPolled())
         return true;
     // The step under way was triggered under the instrument's defaults: set up and measured anew.
@@ -651,7 +648,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         // A reading of the form the other comparator state gives: the instrument may have been
         // switched off and on.
         if (main && (L == full.Length(false) || L == full.Length(true)))
-            SetupCheckDue = true;
+            SetupWatch.FormChanged();
     }
 
     if (DiscardReply) {

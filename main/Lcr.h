@@ -9,6 +9,7 @@
 #include "main/LineGate.h"
 #include "main/ReplyLedger.h"
 #include "main/SettingsOwed.h"
+#include "main/SetupWatch.h"
 #include "main/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
@@ -454,10 +455,7 @@ public:
     // Sends them once nothing holds them.
     void SendTypedWaiting();
     bool PowerOn = false;
-    // The instrument answered again after a silence, or sent a reading of another form: whether
-    // it still holds the program's setup is asked before the next reading.
-    bool SetupCheckDue = false;
-    int SilencesSeen = 0;
+    TSetupWatch SetupWatch;
     // False while that is not known yet: nothing is measured meanwhile. In a run, false too
     // once it was set up again: the step under way is measured anew.
     bool SetupKept();

@@ -325,7 +325,8 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         return;
     }
     FOwed.pop_front();
-    if (fits)
+    // A try's reply may be an earlier try's, come late: it shows no delay of the link.
+    if (fits && !o.Retry)
         Learn(o, Line.size(), Now);
     if (!fits) {
         // Spoilt, cut short into the next reply, or a later query's form (the oldest's lost, or

@@ -160,7 +160,7 @@ public:
     // may have been switched off and on meanwhile.
     int SilencesEnded() const { return FSilencesEnded; }
     // Nothing came since a reply was last given up.
-    bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt <= FLastGiveUpAt; }
+    bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt < FLastGiveUpAt; }
     // Nothing is owed any more (a line opened anew, or gone). The line's rate stays.
     void Clear();
 

@@ -21,6 +21,10 @@
 //     ends the tries; where nothing answered them, the read-back's query waits at the gate for
 //     the marker behind them (nothing is written); then it is confirmed, owed, or named not
 //     confirmed;
+//   - before a reading, once a silence ended (TSetupWatch, as the program keeps it): the result
+//     mode is asked ("SYST:RES?"); an instrument back at its defaults gets that mode and every
+//     setting as chosen again (a run's step under way is triggered anew); no answer asks again
+//     before the next reading;
 //   - in a run, at a tick: the step's TRIG (once the settings owed went out), then its fetch;
 //     the instrument measures at the TRIG, under what it holds, and a fetch answers the reading
 //     last triggered; the reading taken, the next step is triggered;
@@ -36,8 +40,10 @@
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
-// its way is lost. A lone CR may come (before a line, or within one), and the instrument may
-// take to ignoring the level's read-back for good (it takes the level all the same).
+// its way is lost. A lone CR may come (before a line, or within one), the instrument may take to
+// ignoring the level's read-back for good (it takes the level all the same), and it may be
+// switched off for 2 s (nothing crosses) and come back at its defaults (the first value of each
+// setting, another result mode, no reading triggered).
 //
 // Checked:
 //   - a reply is handed to its own ask only; a read-back's try may take the reply of an earlier
@@ -60,6 +66,8 @@
 //     the instrument ignores it);
 //   - no run step is handed a reading measured for another step's TRIG, or before any, unless
 //     the step's TRIG went into a cut that ended before its fetch went out (see the README);
+//   - neither check holds against the program a reading of an instrument switched off and on
+//     before anything it was asked went unanswered: nothing on the line shows it;
 //   - a setting whose read-back the instrument ignores costs a marker, never the readings.
 // Not checked, as the ledger cannot tell:
 //   - the copy of a doubled reply that comes while the query sent right after it (no marker
@@ -95,6 +103,7 @@
 #include "main/ReplyLedger.h"
 #include "main/RunTick.h"
 #include "main/SettingsOwed.h"
+#include "main/SetupWatch.h"
 
 namespace {
 
@@ -140,12 +149,16 @@ enum TEvent : char {
     CutLine = 'K',      // for 35 s nothing reaches the instrument and nothing comes back
     Stray = 'B',        // a lone CR comes (the end of a reply that ends LF CR, a byte as a cable goes)
     IgnoreLevel = 'N',  // from now on the instrument takes the level but ignores its read-back
+    SwitchOffOn = 'O',  // the instrument is off for 2 s (nothing crosses) and back at its defaults
 };
-const char AllEvents[] = "RFVGYIDLCXWUTSZKBN";
+const char AllEvents[] = "RFVGYIDLCXWUTSZKBNO";
 
 // IgnoredCheck: the marker behind a setting's tries that nothing answered, which tells an instrument
 // that ignores the read-back from a silent one. Trigger: a run step's TRIG.
-enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker, IgnoredCheck, Trigger };
+// ResultQuery: whether the instrument still holds the connection's result mode (it does not
+// once switched off and on); ResultSetting: that mode set again.
+enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker, IgnoredCheck, Trigger, ResultQuery,
+                             ResultSetting };
 struct TQueryText {
     const char* Line;  // as written
     const char* Query; // as the ledger names it
@@ -157,6 +170,7 @@ const TQueryText Queries[] = {
     {nullptr, "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
     {"SYST:FOO?", "SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "*IDN?", "marker"},
     {nullptr, "", "check whether the read-back is ignored"}, {"TRIG", "TRIG", "trigger"},
+    {"SYST:RES?", "SYST:RES?", "result mode query"}, {"SYST:RES fetch", "", "result mode"},
 };
 
 // The two settings, each chosen in turn between two values so that one the instrument never
@@ -172,7 +186,8 @@ const TReplyForm& FormOf(TKind K)
     static const TReplyForm forms[] = {ReplyFormOf("FETC:IMP?", false), ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("VOLT?", false),     ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("SYST:FOO?", false), ReplyFormOf("*IDN?", false),
-                                       ReplyFormOf("FREQ?", false),     ReplyFormOf("*IDN?", false)};
+                                       ReplyFormOf("FREQ?", false),     ReplyFormOf("*IDN?", false),
+                                       ReplyFormOf("SYST:RES?", false), ReplyFormOf("*IDN?", false)};
     return forms[K];
 }
 
@@ -229,6 +244,7 @@ struct TAsk {
     int Value = 0;        // a read-back: the value its setting carries
     AnsiString Unchosen;  // a reading: a setting the instrument held, as it took it, that the program had not chosen
     int Step = -1;        // a run's reading: the step whose TRIG the instrument measured it for (-1: none)
+    bool Fetch = false;   // a result mode query: the instrument held the connection's mode
 };
 
 // A reply on its way, and where a piece of a line came from.
@@ -328,6 +344,17 @@ struct TWorld {
     // The step's last TRIG went into a cut, and so did a fetch after it.
     bool TriggerLost = false;
     bool FetchLostAfterTrigger = false;
+    // The instrument holds the connection's result mode; it was switched off and on, and the
+    // silences that had ended then (an instrument back before anything went unanswered cannot
+    // be told from one never gone: its readings are not held against the program).
+    bool ResultFetch = true;
+    bool SwitchedOffOn = false;
+    int SilencesAtOffOn = 0;
+    // The program: whether the setup is asked before the next reading, the result mode query
+    // under way (-2: waiting to go out), and the settings it sends again after it.
+    TSetupWatch Watch;
+    int CheckAsk = -1;
+    std::vector<TOwedSetting> SetupQueue;
 
     // The connection: the identification asked and answered, over the link as it is.
     explicit TWorld(const TLink& L) : Link(L)
@@ -370,6 +397,8 @@ struct TWorld {
         const TKind kind = Asks[static_cast<size_t>(K)].Kind;
         if (kind == Marker)
             return Ident;
+        if (kind == ResultQuery)
+            return Asks[static_cast<size_t>(K)].Fetch ? "FETCH" : "REAL";
         const AnsiString n = "+" + std::to_string(K + 1);
         return kind == Reading ? n + ".00000e-07,+1.00000e+00,+0.00000e+00,+0.00000e+00" : n + ".00000e+03";
     }
@@ -379,11 +408,12 @@ struct TWorld {
     {
         static const AnsiString lines[] = {AnsiString(Queries[0].Line) + "\n", {}, {},
                                            AnsiString(Queries[3].Line) + "\n", AnsiString(Queries[4].Line) + "\n",
-                                           AnsiString(Queries[5].Line) + "\n", {}, AnsiString(Queries[7].Line) + "\n"};
+                                           AnsiString(Queries[5].Line) + "\n", {}, AnsiString(Queries[7].Line) + "\n",
+                                           AnsiString(Queries[8].Line) + "\n", AnsiString(Queries[9].Line) + "\n"};
         return lines[K];
     }
 
-    bool ProgramFree() const { return !Verify.Active && Writes.empty(); }
+    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1; }
 
     // The instrument takes the line and queues the reply (none for an ignored query), unless the
     // line is cut.
@@ -415,6 +445,11 @@ struct TWorld {
         }
         if (IsReadBack(Kind))
             Instrument[SettingOf(Kind)] = Value;
+        if (Kind == ResultSetting) {
+            ResultFetch = true;
+            return k;
+        }
+        Asks.back().Fetch = ResultFetch;
         if (Kind == Trigger) {
             // Measured now, under what the instrument holds; fetched later.
             TriggerLost = FetchLostAfterTrigger = false;
@@ -567,6 +602,8 @@ struct TWorld {
             EndVerify(false);
         } else if (done.Kind == IgnoredCheck) {
             EndVerify(false);
+        } else if (done.Kind == ResultQuery) {
+            CheckAsk = -1; // no answer: asked again before the next reading
         }
     }
 
@@ -595,6 +632,13 @@ struct TWorld {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
             Send(K, 0, W.Value);
+        } else if (K == ResultQuery) {
+            const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
+            CheckAsk = Send(K, id);
+            Asks.back().Waiting = true;
+        } else if (K == ResultSetting) {
+            Send(K, 0);
+            NextSetup();
         } else if (K == IgnoredCheck) {
             // The read-back's query may go: the marker before it was answered. Nothing is written.
             EndVerify(false, Gate().AnsweredAtOnce(Verify.FirstOut));
@@ -687,8 +731,11 @@ struct TWorld {
                 (Verify.Replied ? "" : Ignored ? ", its read-back ignored" : ", no read-back came") +
                 (Verify.Refused ? ", refused" : "");
         });
-        if (!Verify.Resend)
+        if (!Verify.Resend) {
+            if (!SetupQueue.empty())
+                NextSetup();
             return;
+        }
         if (Owed.Owed(setting.Key()))
             AfterSendingOwed();
         else
@@ -714,7 +761,7 @@ struct TWorld {
         switch (after) {
         case ReadingAfter: AskReadingNow(); break;
         case ReadingAtGate:
-            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
+            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now) && SetupKept())
                 StartWrite(Reading, LineOf(Reading));
             break;
         case RunFetchAtGate: RunAfterGate(!Owed.Empty() || Gate().Holds(LineOf(Reading), Now)); break;
@@ -806,9 +853,75 @@ struct TWorld {
                     GiveUpTry();
             }
         }
+        // The result mode query, as ReadReply waits for it: no answer leaves the check due.
+        if (CheckWaits()) {
+            const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
+            if (!Ledger.Owed(c.Id)) {
+                NoSetupAnswer();
+            } else if (Now >= c.SentAt + ReadBackLookMs && !Ledger.OnItsWay(c.Id, Now)) {
+                if (Gate().RunWaitsOutSilence(Now, Link.Run)) {
+                    Ledger.Probe(c.Id);
+                } else {
+                    Ledger.GiveUp(c.Id, Now);
+                    NoSetupAnswer();
+                }
+            }
+        }
         if (Ledger.OwedEntries() > MaxOwedEntries)
             Fail(std::to_string(Ledger.OwedEntries()) + " entries owed");
     }
+
+    bool CheckWaits() const { return CheckAsk >= 0 && Writes.empty() && Asks[static_cast<size_t>(CheckAsk)].Waiting; }
+
+    void NoSetupAnswer()
+    {
+        Asks[static_cast<size_t>(CheckAsk)].Waiting = false;
+        CheckAsk = -1;
+        ++Actions;
+        Log([&] { return AnsiString("the result mode query got no answer"); });
+    }
+
+    // Before a reading: whether the instrument still holds the setup is asked first, when due.
+    bool SetupKept()
+    {
+        if (!Watch.CheckDue(Ledger.SilencesEnded()))
+            return true;
+        CheckAsk = -2;
+        StartWrite(ResultQuery, LineOf(ResultQuery));
+        return false;
+    }
+
+    // The instrument answered the result mode query.
+    void SetupAnswered(bool Fetch)
+    {
+        CheckAsk = -1;
+        Watch.Checked();
+        ++Actions;
+        Log([&] { return Fetch ? AnsiString("the setup stands") : AnsiString("back at its defaults: set up again"); });
+        if (Fetch)
+            return;
+        SwitchedOffOn = false;
+        for (int s = 0; s < SettingKinds; ++s)
+            SetupQueue.push_back(Settings[s][Chosen[s]]);
+        // A run measures the step under way anew.
+        if (Link.Run) {
+            RunWait.ReadingDone();
+            RunWait.TriggerAfter(Now, 0);
+        }
+        StartWrite(ResultSetting, LineOf(ResultSetting));
+    }
+
+    void NextSetup()
+    {
+        if (SetupQueue.empty())
+            return;
+        const TOwedSetting s = SetupQueue.front();
+        SetupQueue.erase(SetupQueue.begin());
+        BeginTries(s, false);
+    }
+
+    // A reading measured under the instrument's defaults that nothing could have told.
+    bool DefaultsUnseen() const { return SwitchedOffOn && Ledger.SilencesEnded() == SilencesAtOffOn; }
 
     void Advance(std::uint64_t Ms)
     {
@@ -817,7 +930,7 @@ struct TWorld {
             // While the program only looks, nothing but a marker can happen, and once due one
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
-            const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits();
+            const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits() && !CheckWaits();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
         }
@@ -856,7 +969,9 @@ struct TWorld {
         if (Asks[static_cast<size_t>(K)].Kind != Reading || !clean)
             return;
         const TAsk& measured = Asks[static_cast<size_t>(Pieces[0].Ask)];
-        if (measured.Kind == Reading && !measured.Unchosen.empty())
+        if (measured.Kind == Reading && !measured.Unchosen.empty() && DefaultsUnseen())
+            Log([&] { return "(measured under the defaults of an instrument switched off and on unseen)"; });
+        else if (measured.Kind == Reading && !measured.Unchosen.empty())
             Fail("the reading of " + Describe(Pieces[0].Ask) + " was handed to " + Describe(K) + ", measured under " +
                  measured.Unchosen);
     }
@@ -868,6 +983,13 @@ struct TWorld {
         const bool own = clean && (Pieces[0].Ask == K || InChain(K, Pieces[0].Ask));
         a.Waiting = false;
         a.GotOwn = own;
+        if (a.Kind == ResultQuery && K == CheckAsk) {
+            if (own)
+                SetupAnswered(Asks[static_cast<size_t>(Pieces[0].Ask)].Fetch);
+            else
+                NoSetupAnswer();
+            return;
+        }
         if (a.Kind == Reading && Link.Run) {
             // Any reply shows that the fetch, and the trigger before it, reached the instrument.
             ReplyReady = true;
@@ -1002,6 +1124,8 @@ struct TWorld {
         // line tells the instrument's last reading from a new one.
         if (measured != Step && TriggerLost && !FetchLostAfterTrigger)
             Log([&] { return "(a TRIG lost in a cut that ended before its fetch: the line cannot tell)"; });
+        else if (measured != Step && DefaultsUnseen())
+            Log([&] { return "(the instrument was switched off and on unseen)"; });
         else if (measured != Step)
             Fail("step " + std::to_string(Step) + " was handed the reading of " + Describe(J) + ", measured " +
                  (measured < 0 ? AnsiString("before any TRIG") : "for step " + std::to_string(measured)));
@@ -1085,6 +1209,8 @@ struct TWorld {
             Log([&] { return "step " + std::to_string(Step) + " triggered again"; });
             break;
         case TRunAction::Fetch:
+            if (!SetupKept())
+                break;
             ReplyReady = false;
             StartWrite(Reading, LineOf(Reading));
             break;
@@ -1101,7 +1227,10 @@ struct TWorld {
         if (!Owed.Empty() || !ProgramFree() || Ledger.ReadingOwed() || !Ledger.OrderKnown())
             return;
         switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
-        case TLineGate::TWay::Go: StartWrite(Reading, LineOf(Reading)); break;
+        case TLineGate::TWay::Go:
+            if (SetupKept())
+                StartWrite(Reading, LineOf(Reading));
+            break;
         case TLineGate::TWay::Hold: break;
         case TLineGate::TWay::OwedFirst: SendOwedSettings(ReadingAtGate); break;
         }
@@ -1135,9 +1264,11 @@ struct TWorld {
             break;
         case GiveUp: {
             const int c = Verify.Current;
+            const int check = CheckAsk;
             const std::uint64_t until = Now + 600000;
             // A run waits out a silence for the read-back: until a reply comes, if one is on its way.
-            while (CurrentTryWaits() && Verify.Current == c && Failure.empty() && Now < until &&
+            while (((CurrentTryWaits() && Verify.Current == c) || (CheckWaits() && CheckAsk == check)) &&
+                   Failure.empty() && Now < until &&
                    !(Link.Run && !Pending.empty() && Pending.front().ArrivesAt <= Now)) {
                 Now += PollingTickMs;
                 Program();
@@ -1191,6 +1322,24 @@ struct TWorld {
                 if (!Ledger.Take("\r", Now).empty())
                     Fail("a lone CR was handed as a reply");
             }
+            break;
+        case SwitchOffOn:
+            if (Now < CutUntil)
+                break;
+            ++Actions;
+            Faults = Silenced = true;
+            Log([&] { return "the instrument is switched off, and on at its defaults 2 s later"; });
+            CutUntil = Now + 2000;
+            Pending.erase(std::remove_if(Pending.begin(), Pending.end(), [&](const TOutput& o) { return o.ArrivesAt < CutUntil; }),
+                          Pending.end());
+            for (int& v : Instrument)
+                v = 0;
+            ResultFetch = false;
+            TriggeredStep = -1;
+            TriggeredUnchosen.clear();
+            MeasuredAt = 0;
+            SwitchedOffOn = true;
+            SilencesAtOffOn = Ledger.SilencesEnded();
             break;
         case IgnoreLevel:
             if (IgnoresLevel)
@@ -1255,7 +1404,7 @@ struct TWorld {
                 Apply(Deliver);
                 continue;
             }
-            if (CurrentTryWaits()) {
+            if (CurrentTryWaits() || CheckWaits()) {
                 Apply(GiveUp);
                 continue;
             }
