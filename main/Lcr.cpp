@@ -13,7 +13,7 @@
 #include "main/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
-#include "main/RunTick.h"
+#include "main/PollingTick.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -446,23 +446,18 @@ void TLCRForm::LCRTimerTimer(TObject*)
         query = PageId == 4 || counting ? "FETC?" : "FETC:IMP?";
     const bool instrumentPage = PageId == 1 || PageId == 3 || PageId == 4 || counting;
     if (instrumentPage) {
-        // One reading at a time, and none while the order of the replies is made known again:
-        // the instrument is never asked faster than it answers.
-        if (!ReplyReady) {
-            // A reading shown lost or spoilt counts towards the notice at once; one still owed
-            // only after a few ticks past its due time at the pace the instrument has shown.
-            const bool owed = Replies.ReadingOwed();
-            if (!owed || (Replies.ReadingOverdue(GetTickCount64()) && ++ReadingWait.TicksWithoutReply >= LostReplyTicks))
-                NoteLostReply();
-            if (owed || !Replies.OrderKnown())
-                return;
+        const bool lost = !ReplyReady;
+        const TRunDecision tick = DisplayTickBeforeGate(ReadingWait, Replies, ReplyReady, SingleShot, GetTickCount64());
+        if (tick.NoteLost)
+            NoteLostReply();
+        if (tick.Action == TRunAction::Nothing)
+            return;
+        // What came of a reading lost is no part of the next.
+        if (lost)
             RxBuffer.clear();
-            // Nothing answered the fetch of a single measurement: its trigger may have been
-            // lost with it, and the instrument would hand back the reading before.
-            if (SingleShot) {
-                TriggerOnce();
-                return;
-            }
+        if (tick.Action == TRunAction::TriggerAgain) {
+            TriggerOnce();
+            return;
         }
         // Nothing is asked behind markers owed (one may be due before it): their answer tells
         // what was lost before them. The settings owed go out first at the gate, and an

@@ -31,6 +31,18 @@ TLineGate::TWay TLineGate::Way(const AnsiString& Next, TAsker Asker, std::uint64
     return TWay::Go;
 }
 
+TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run, bool FirstLook)
+{
+    const TWay way = Way(Next, Asker, Now);
+    if (way == TWay::Go)
+        return TLook::Go;
+    // Before it is given up the port is read once more: a reply there shows an instrument that
+    // answers. The settings owed before it would be refused as well.
+    if (!FirstLook && Refused(Now, Run))
+        return TLook::Refuse;
+    return way == TWay::OwedFirst ? TLook::OwedFirst : TLook::Wait;
+}
+
 bool TLineGate::Holds(const AnsiString& Next, std::uint64_t Now) const
 {
     return Next.empty() || FReplies.Holds(Now, Next);
@@ -52,10 +64,11 @@ bool TLineGate::OwesPlainSetting(std::uint64_t Now, bool Run) const
     return !FOwed.Empty() || (FReplies.Holds(Now, "?") && Refused(Now, Run));
 }
 
-bool TLineGate::OwedMayGoOut() const
+const TOwedSetting* TLineGate::NextOwed(const AnsiString& TriedKey) const
 {
-    // Each waits at the gate as it goes out, like any setting, and stays owed when refused.
-    return !FOwed.Empty();
+    if (FOwed.Empty() || (!TriedKey.empty() && FOwed.Owed(TriedKey)))
+        return nullptr;
+    return &FOwed.Settings().front();
 }
 
 void TLineGate::Owe(const TOwedSetting& Setting)

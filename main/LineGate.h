@@ -31,6 +31,15 @@ public:
     };
     // Whether Next, written by Asker, may go out now; a marker goes out first where one is due.
     TWay Way(const AnsiString& Next, TAsker Asker, std::uint64_t Now);
+    // One look of a write waiting to go out (Next, by Asker): a later look (not FirstLook)
+    // reads the port first.
+    enum class TLook : unsigned char {
+        Go,
+        OwedFirst, // the settings owed go out first; then it goes, unless held
+        Wait,      // until the next look
+        Refuse,    // given up: the instrument answers nothing (Refused); never at the first look
+    };
+    TLook Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run, bool FirstLook);
     // Next waits behind markers owed or their strays (also once the settings owed went out).
     bool Holds(const AnsiString& Next, std::uint64_t Now) const;
     // A run (Run) waits out a silence of the instrument as long as it waits for a step's
@@ -43,8 +52,10 @@ public:
     // owed rather than written while the instrument is known to answer nothing: it would be
     // lost on the line unseen.
     bool OwesPlainSetting(std::uint64_t Now, bool Run) const;
-    // The settings owed go out now, one after another; each waits at the gate as any setting.
-    bool OwedMayGoOut() const;
+    // The setting owed that goes out next, one after another in the order owed, each waiting
+    // at the gate as any setting: the first owed, unless the one just tried (TriedKey, its
+    // key) stays owed, which those behind it wait for; null when none goes now.
+    const TOwedSetting* NextOwed(const AnsiString& TriedKey = {}) const;
     // Setting is owed from now on: a reading asked before would stand under the one chosen now.
     void Owe(const TOwedSetting& Setting);
     // The tries of Setting ended: Confirmed, Refused (a try could not go out), Replied (a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "components/comm/Sercomm.h"
@@ -11,6 +12,7 @@
 #include "main/Lcr.h"
 #include "main/ExchangeTimes.h"
 #include "main/Public.h"
+#include "main/SettingTries.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
@@ -243,21 +245,27 @@ AnsiString FirstLineOf(const AnsiString& Text)
 bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
 {
     TLCRForm* f = LCRForm;
-    if (MayGoOut(Text, Asker))
-        return true;
-    THeldNotice notice("before " + FirstLineOf(Text) + " goes out");
-    for (;;) {
-        f->LCRComRxChar(f, 0);
-        // A typed line may have gone out meanwhile.
-        if (MayGoOut(Text, Asker))
-            return true;
-        const std::uint64_t now = GetTickCount64();
+    std::optional<THeldNotice> notice;
+    for (bool first = true;; first = false) {
+        switch (f->Gate.Look(Text, Asker, GetTickCount64(), f->RunPolled() && f->TestRunning, first)) {
+        case TLineGate::TLook::Go: return true;
+        case TLineGate::TLook::Refuse: return false;
+        case TLineGate::TLook::OwedFirst:
+            if (SendOwedSettings() && !f->Gate.Holds(Text, GetTickCount64()))
+                return true;
+            break;
+        case TLineGate::TLook::Wait: break;
+        }
         if (!f->LCRCom->Active())
             return false;
-        if (f->Gate.Refused(now, f->RunPolled() && f->TestRunning))
-            return false;
-        notice.Look();
-        Sleep(OwedReplyLookMs);
+        if (first) {
+            notice.emplace("before " + FirstLineOf(Text) + " goes out");
+        } else {
+            notice->Look();
+            Sleep(OwedReplyLookMs);
+        }
+        // A typed line may go out meanwhile.
+        f->LCRComRxChar(f, 0);
     }
 }
 
@@ -672,85 +680,76 @@ bool VerifySetting(const TOwedSetting& Setting)
 
     const bool joined = !IsSeparateQuery(Query);
     const AnsiString line = joined ? Command + ";:" + Query : Command;
+    const AnsiString asks = (joined ? line : Query) + "\n";
     // A try goes out only when its read-back can follow it (the instrument answers, no markers
     // owed): a setting is never sent alone, try after try, into a silence.
-    bool refused = false;
-    bool replied = false;
-    // When the first try went out: what came before it, strays or readings, shows nothing of
-    // whether the instrument took the setting.
-    std::uint64_t firstOut = 0;
-    const auto ask = [&] {
-        refused = !WaitToAsk((joined ? line : Query) + "\n") || !SendLine(line, firstOut == 0 ? &firstOut : nullptr);
-        return !refused;
-    };
-    const auto readBack = [&] {
-        if (!joined && !SendLine(Query)) {
-            refused = true;
-            return AnsiString();
-        }
-        const AnsiString reply = ReadReply(Query);
-        replied = replied || !reply.empty();
-        return NormalizedReply(reply, Query);
-    };
-    AnsiString reply;
-    if (ask()) {
-        if (joined) {
-            if (line == "FUNC Z-thr;:FUNC?")
-                Pause(200);
-            else {
-                if (Query == "FREQ?")
-                    WaitMeasureTime();
-                Pause(100);
-            }
-        }
-        const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
-            Query == "DISP:PAGE?";
-        if (systemQuery)
-            Wait(800, 400);
-        else if (f->DcrSettlePending && line != "FUNC DCR") {
-            f->DcrSettlePending = false;
-            Wait(800, 400);
-        }
-        reply = readBack();
-    }
-    if (!f->LCRCom->Active())
-        return false;
-
+    TSettingTries tries(Setting);
     TConfirmationNotice notice(Setting.Setting, Command, Query);
-    // The tries after the first ask what the one before asked: its reply, should it still come,
-    // answers them. A new setting's first try is no such try.
-    struct TTries {
-        ~TTries() { LCRForm->Replies.Retrying({}); }
-    } tries;
-    f->Replies.Retrying(QueryName(Query));
-    for (int tried = 1; tried < ConfirmTries && !refused && !ReadBackMatches(reply, Query, Expected); ++tried) {
-        // Only a try that goes out is counted.
-        if (!WaitToAsk((joined ? line : Query) + "\n")) {
-            refused = true;
+    // Whatever ends them, the ledger is told the tries are over.
+    struct TTriesOver {
+        ~TTriesOver() { LCRForm->Replies.Retrying({}); }
+    } over;
+    for (;;) {
+        const TSettingTries::TNext next = tries.Next(f->Gate, f->Replies);
+        if (next == TSettingTries::TNext::End)
             break;
+        if (next == TSettingTries::TNext::AskWhetherIgnored) {
+            tries.MarkerBehind(WaitToAsk(Query + "\n"), f->Gate);
+            continue;
         }
-        notice.Retry(tried + 1);
-        if (!ask())
-            break;
+        const int tried = tries.Begin(f->Replies);
+        // Only a try that goes out is counted.
+        if (tried > 1) {
+            if (!WaitToAsk(asks)) {
+                tries.Refused();
+                continue;
+            }
+            notice.Retry(tried);
+        }
+        std::uint64_t out = 0;
+        const bool wentOut = WaitToAsk(asks) && SendLine(line, &out);
+        // The port gone: nothing more to try, and the off-line notice says so.
         if (!f->LCRCom->Active())
             return false;
-        if (Query == "FREQ?")
-            WaitMeasureTime();
-        Wait(400, 200);
-        reply = readBack();
+        if (!wentOut) {
+            tries.Refused();
+            continue;
+        }
+        tries.WentOut(out);
+        if (tried == 1) {
+            if (joined) {
+                if (line == "FUNC Z-thr;:FUNC?")
+                    Pause(200);
+                else {
+                    if (Query == "FREQ?")
+                        WaitMeasureTime();
+                    Pause(100);
+                }
+            }
+            const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
+                Query == "DISP:PAGE?";
+            if (systemQuery)
+                Wait(800, 400);
+            else if (f->DcrSettlePending && line != "FUNC DCR") {
+                f->DcrSettlePending = false;
+                Wait(800, 400);
+            }
+        } else {
+            if (Query == "FREQ?")
+                WaitMeasureTime();
+            Wait(400, 200);
+        }
+        if (!joined && !SendLine(Query)) {
+            tries.Refused();
+            continue;
+        }
+        const AnsiString reply = ReadReply(Query);
+        if (!f->LCRCom->Active())
+            return false;
+        tries.ReadBack(!reply.empty(), ReadBackMatches(NormalizedReply(reply, Query), Query, Expected));
     }
-    const bool confirmed = ReadBackMatches(reply, Query, Expected);
-    // Before the marker below: its answer, after a silence, shows nothing of the tries.
-    const bool answered = f->Gate.AnsweredSince(firstOut);
-    // Nothing answered the tries: a marker right behind them, answered at once, shows an
-    // instrument that answers but ignores this read-back; one that answers nothing keeps the
-    // setting owed.
-    bool ignored = false;
-    if (f->Gate.AsksWhetherIgnored(confirmed, refused, replied, firstOut)) {
-        f->Replies.Retrying({});
-        ignored = WaitToAsk(Query + "\n") && f->Gate.AnsweredAtOnce(firstOut);
-    }
-    if (f->Gate.EndsOwed(Setting, confirmed, refused, replied, answered, ignored))
+    const bool confirmed = tries.Confirmed();
+    if (tries.End(f->Gate, f->Replies))
         notice.Owed(f->OwedSettings.Notice());
     else
         notice.End(confirmed);
@@ -777,20 +776,23 @@ void WriteSettingLine(const AnsiString& Line)
 bool SendOwedSettings()
 {
     TLCRForm* f = LCRForm;
-    while (f->Connected && f->LCRCom->Active() && f->Gate.OwedMayGoOut()) {
-        const TOwedSetting s = f->OwedSettings.Settings().front();
-        if (s.Query.empty()) {
-            // A line without read-back: out is all it needs.
-            if (!WaitToAsk(s.Command + "\n") || !WritePort(s.Command + "\n"))
-                break;
-            f->OwedSettings.Taken(s.Key());
-            f->ShowSettingsOwed();
-            Wait(100, 50);
+    AnsiString tried;
+    while (f->Connected && f->LCRCom->Active()) {
+        const TOwedSetting* next = f->Gate.NextOwed(tried);
+        if (!next)
+            break;
+        const TOwedSetting s = *next;
+        tried = s.Key();
+        if (!s.Query.empty()) {
+            VerifySetting(s);
             continue;
         }
-        VerifySetting(s);
-        if (f->OwedSettings.Owed(s.Key()))
-            break;
+        // A line without read-back: out is all it needs.
+        if (!WaitToAsk(s.Command + "\n") || !WritePort(s.Command + "\n"))
+            continue;
+        f->OwedSettings.Taken(s.Key());
+        f->ShowSettingsOwed();
+        Wait(100, 50);
     }
     return f->OwedSettings.Empty();
 }

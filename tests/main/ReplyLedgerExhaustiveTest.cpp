@@ -5,10 +5,13 @@
 // asks as it does once connected (its identification answered), on the display or in a list run
 // under the bus trigger. Every decision of what may go out comes from the program's own gate
 // (TLineGate) over the ledger and the settings owed: the markers, what is held, a waiting write
-// refused, settings owed first, whether the instrument ignores a read-back, and whether a
-// setting whose tries ended unconfirmed stays owed; a run's tick decides about the step's
-// reading as the program does (RunTickBeforeGate, RunTickAfterGate: asked again, triggered
-// again, left unmeasured). The model keeps only the structure around it:
+// refused, settings owed first and which of them goes next, whether the instrument ignores a
+// read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's tries
+// are the program's own (TSettingTries: another try, the marker behind them, their end), and
+// so are the polling tick's decisions about the reading (DisplayTickBeforeGate on the display;
+// RunTickBeforeGate, RunTickAfterGate in a run: asked again, triggered again, left
+// unmeasured). The model keeps only the structure around them, the order in which the program
+// writes, waits and reads:
 //   - a reading (FETC:IMP?) at a polling tick, once the settings owed went out again
 //     (SendOwedSettings, also when the gate asks for them before the reading), no wanted
 //     reading is owed, the order is known and the gate lets it go;
@@ -36,7 +39,7 @@
 //   - a marker wherever the program looks (EnsureOrderKnown: before each write, with its text
 //     and asker, also at each look of its wait, and at every look after an event and every
 //     100 ms); a write waits at the gate and is refused once nothing is Answering (WaitToAsk,
-//     outside a run).
+//     outside a run; each of its looks decided by the gate's Look).
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
@@ -101,7 +104,8 @@
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
 #include "main/ReplyLedger.h"
-#include "main/RunTick.h"
+#include "main/PollingTick.h"
+#include "main/SettingTries.h"
 #include "main/SettingsOwed.h"
 #include "main/SetupWatch.h"
 
@@ -287,22 +291,17 @@ struct TWorld {
         int Last = -1;
     };
     std::vector<TRun> Runs;
-    // A setting's tries (VerifySetting), as the program keeps them: whether one could not go
-    // out, whether a read-back came, and when the first went out.
+    // A setting's tries, decided by the program's own TSettingTries; around them, whether they
+    // are under way, what they read back, whether they are owed ones sent again, the current
+    // try's ask, and whether the next try is due.
     struct {
         bool Active = false;
         TKind Query = FreqBack;
-        TOwedSetting Setting;
         bool Resend = false; // owed, sent again (SendOwedSettings)
-        int Tries = 0;
         int Current = -1;
         bool RetryDue = false;
-        bool Refused = false;
-        bool Replied = false;
-        std::uint64_t FirstOut = 0;
-        bool Ended = false;    // the last try ended; the marker behind them is awaited
-        bool Answered = false; // something answered since the first try, as the last ended
     } Verify;
+    TSettingTries Tries{TOwedSetting{}};
     // What waits for SendOwedSettings to end: a reading (the polling tick's, or the gate's
     // before a reading).
     enum TAfterOwed : unsigned char { NothingAfter, ReadingAfter, ReadingAtGate, RunFetchAtGate, TriggerAtGate };
@@ -533,26 +532,32 @@ struct TWorld {
         StartTyped(k);
     }
 
-    // MayGoOut of the innermost write. A write under way never finds settings owed: they
-    // change only as a setting's tries end, and none end within a write.
-    bool MayGoOut()
+    // A look of the innermost write's wait, as the program's gate decides it. A write under
+    // way never finds settings owed: they change only as a setting's tries end, and none end
+    // within a write.
+    TLineGate::TLook WriteLook(bool First)
     {
         const TWrite& w = Writes.back();
-        const TLineGate::TWay way = Gate().Way(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now);
-        if (way == TLineGate::TWay::OwedFirst)
+        const TLineGate::TLook look =
+            Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now, Link.Run, First);
+        if (look == TLineGate::TLook::OwedFirst)
             Fail("settings owed found by a write under way: not modelled");
-        return way == TLineGate::TWay::Go;
+        return look;
     }
 
-    // WaitToAsk of the innermost write.
+    // WaitToAsk of the innermost write: its first look; the later ones come at the program's
+    // looks at the port.
     void WaitToAsk()
     {
-        if (MayGoOut()) {
-            Pass();
-            return;
+        switch (WriteLook(true)) {
+        case TLineGate::TLook::Go: Pass(); break;
+        case TLineGate::TLook::Refuse: Refuse(); break;
+        case TLineGate::TLook::OwedFirst:
+        case TLineGate::TLook::Wait:
+            Log([&] { return "held: " + FirstLine(Writes.back().Text) + " waits"; });
+            WaitLook();
+            break;
         }
-        Log([&] { return "held: " + FirstLine(Writes.back().Text) + " waits"; });
-        WaitLook();
     }
 
     static AnsiString FirstLine(const AnsiString& Text) { return Text.substr(0, Text.find('\n')); }
@@ -566,10 +571,12 @@ struct TWorld {
         SendTypedWaiting();
         if (Writes.size() != depth)
             return;
-        if (MayGoOut())
-            Pass();
-        else if (Gate().Refused(Now, Link.Run))
-            Refuse();
+        switch (WriteLook(false)) {
+        case TLineGate::TLook::Go: Pass(); break;
+        case TLineGate::TLook::Refuse: Refuse(); break;
+        case TLineGate::TLook::OwedFirst:
+        case TLineGate::TLook::Wait: break;
+        }
     }
 
     void Pass()
@@ -598,10 +605,11 @@ struct TWorld {
         Log([&] { return "refused: " + FirstLine(done.Text); });
         // The setting's tries end.
         if (IsReadBack(done.Kind)) {
-            Verify.Refused = true;
-            EndVerify(false);
+            Tries.Refused();
+            NextTry();
         } else if (done.Kind == IgnoredCheck) {
-            EndVerify(false);
+            Tries.MarkerBehind(false, Gate());
+            NextTry();
         } else if (done.Kind == ResultQuery) {
             CheckAsk = -1; // no answer: asked again before the next reading
         }
@@ -641,15 +649,15 @@ struct TWorld {
             NextSetup();
         } else if (K == IgnoredCheck) {
             // The read-back's query may go: the marker before it was answered. Nothing is written.
-            EndVerify(false, Gate().AnsweredAtOnce(Verify.FirstOut));
+            Tries.MarkerBehind(true, Gate());
+            NextTry();
         } else if (IsReadBack(K)) {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
             const int prev = Verify.Current;
             const bool retry = prev >= 0 && prev + 1 == static_cast<int>(Asks.size());
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
-            if (Verify.FirstOut == 0)
-                Verify.FirstOut = Now;
+            Tries.WentOut(Now);
             Verify.Current = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
@@ -671,6 +679,7 @@ struct TWorld {
         c.GivenUp = true;
         ++Actions;
         Log([&] { return "gave up " + Describe(Verify.Current); });
+        Tries.ReadBack(false, false);
         NextTry();
     }
 
@@ -678,77 +687,71 @@ struct TWorld {
     {
         Verify.Active = true;
         Verify.Query = S.Query == "FREQ?" ? FreqBack : LevelBack;
-        Verify.Setting = S;
         Verify.Resend = Resend;
-        Verify.Tries = 0;
         Verify.Current = -1;
         Verify.RetryDue = false;
-        Verify.Refused = false;
-        Verify.Replied = false;
-        Verify.FirstOut = 0;
-        Verify.Ended = false;
-        Verify.Answered = false;
+        Tries = TSettingTries(S);
         NextTry();
     }
 
-    // Every try went out and none was confirmed: where nothing answered them, a marker behind
-    // them (the read-back's query waits for it at the gate) tells whether the instrument
-    // ignores the read-back.
-    void EndTries()
+    // What the tries do next, as the program's own decide: a try, or, where nothing answered
+    // them, a marker behind them (the read-back's query waits for it at the gate; nothing is
+    // written), or their end.
+    void NextTry()
     {
-        Ledger.Retrying({});
-        Verify.Answered = Gate().AnsweredSince(Verify.FirstOut);
-        Verify.Ended = true;
-        if (!Gate().AsksWhetherIgnored(false, Verify.Refused, Verify.Replied, Verify.FirstOut)) {
-            EndVerify(false);
-            return;
+        switch (Tries.Next(Gate(), Ledger)) {
+        case TSettingTries::TNext::Try:
+            Tries.Begin(Ledger);
+            StartWrite(Verify.Query, SettingLine(Tries.Setting()), ValueOf(Tries.Setting()));
+            break;
+        case TSettingTries::TNext::AskWhetherIgnored:
+            ++Actions;
+            Writes.push_back({IgnoredCheck, 2, AnsiString(Queries[Verify.Query].Query) + "\n"});
+            WaitToAsk();
+            break;
+        case TSettingTries::TNext::End: EndVerify(); break;
         }
-        ++Actions;
-        Writes.push_back({IgnoredCheck, 2, AnsiString(Queries[Verify.Query].Query) + "\n"});
-        WaitToAsk();
     }
 
-    // The tries ended: the gate tells whether the setting stays owed. Ignored: the instrument
-    // answered the marker behind them at once.
-    void EndVerify(bool Confirmed, bool Ignored = false)
+    // The tries ended: the gate tells whether the setting stays owed.
+    void EndVerify()
     {
         Verify.Active = false;
-        Ledger.Retrying({});
-        const TOwedSetting setting = Verify.Setting;
-        // Tries that ended otherwise ended now.
-        if (!Verify.Ended)
-            Verify.Answered = Gate().AnsweredSince(Verify.FirstOut);
-        const bool owed = Gate().EndsOwed(setting, Confirmed, Verify.Refused, Verify.Replied, Verify.Answered, Ignored);
+        const TOwedSetting setting = Tries.Setting();
+        TLineGate gate = Gate();
+        const bool owed = Tries.End(gate, Ledger);
+        const bool confirmed = Tries.Confirmed();
+        const bool ignored = Tries.Ignored();
         if (owed)
             ReadingsNoLongerWanted();
+        // The polling paused for them goes on as if a reply had come.
+        if (!Link.Run)
+            ReplyReady = true;
         const int s = SettingOf(Verify.Query);
         // Named not confirmed: the user is told the instrument may hold another value.
         if (ValueOf(setting) == Chosen[s])
-            Refuted[s] = !Confirmed && !owed && (Verify.Replied || Ignored);
+            Refuted[s] = !confirmed && !owed && (Tries.Replied() || ignored);
         ++Actions;
         Log([&] {
-            return setting.Command + (Confirmed ? " confirmed" : owed ? " owed" : " not confirmed") +
-                (Verify.Replied ? "" : Ignored ? ", its read-back ignored" : ", no read-back came") +
-                (Verify.Refused ? ", refused" : "");
+            return setting.Command + (confirmed ? " confirmed" : owed ? " owed" : " not confirmed") +
+                (Tries.Replied() ? "" : ignored ? ", its read-back ignored" : ", no read-back came") +
+                (Tries.WasRefused() ? ", refused" : "");
         });
         if (!Verify.Resend) {
             if (!SetupQueue.empty())
                 NextSetup();
             return;
         }
-        if (Owed.Owed(setting.Key()))
-            AfterSendingOwed();
-        else
-            SendOwedSettings(AfterOwed);
+        SendOwedSettings(AfterOwed, setting.Key());
     }
 
-    // SendOwedSettings: the first owed goes out again, confirmed, while the gate lets it; then
-    // what waited for it goes on.
-    void SendOwedSettings(TAfterOwed After)
+    // SendOwedSettings: the settings owed go out again, confirmed, as the gate names them
+    // (Tried: the one that just went); then what waited for them goes on.
+    void SendOwedSettings(TAfterOwed After, const AnsiString& Tried = {})
     {
         AfterOwed = After;
-        if (Gate().OwedMayGoOut()) {
-            BeginTries(Owed.Settings().front(), true);
+        if (const TOwedSetting* next = Gate().NextOwed(Tried)) {
+            BeginTries(*next, true);
             return;
         }
         AfterSendingOwed();
@@ -761,8 +764,8 @@ struct TWorld {
         switch (after) {
         case ReadingAfter: AskReadingNow(); break;
         case ReadingAtGate:
-            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now) && SetupKept())
-                StartWrite(Reading, LineOf(Reading));
+            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
+                AskDisplayReading();
             break;
         case RunFetchAtGate: RunAfterGate(!Owed.Empty() || Gate().Holds(LineOf(Reading), Now)); break;
         case TriggerAtGate:
@@ -773,18 +776,6 @@ struct TWorld {
             break;
         case NothingAfter: break;
         }
-    }
-
-    void NextTry()
-    {
-        if (Verify.Tries == ConfirmTries) {
-            EndTries();
-            return;
-        }
-        // The tries after the first ask what the one before asked.
-        Ledger.Retrying(Verify.Tries == 0 ? AnsiString() : AnsiString(Queries[Verify.Query].Query));
-        ++Verify.Tries;
-        StartWrite(Verify.Query, SettingLine(Verify.Setting), ValueOf(Verify.Setting));
     }
 
     bool CurrentTryWaits() const
@@ -990,21 +981,21 @@ struct TWorld {
                 NoSetupAnswer();
             return;
         }
-        if (a.Kind == Reading && Link.Run) {
-            // Any reply shows that the fetch, and the trigger before it, reached the instrument.
+        if (a.Kind == Reading) {
+            // Any reply shows that the fetch (in a run, and the trigger before it) reached the
+            // instrument.
             ReplyReady = true;
-            if (own)
+            if (own && Link.Run)
                 TakeStepReading(Pieces[0].Ask);
             return;
         }
         if (!IsReadBack(a.Kind) || !Verify.Active || Verify.Current != K)
             return;
-        Verify.Replied = true;
-        if (own) {
-            EndVerify(true);
-        } else {
+        Tries.ReadBack(true, own);
+        if (own)
+            NextTry();
+        else
             Verify.RetryDue = true; // the reply differs: sent again
-        }
     }
 
     // A piece of text comes off the line.
@@ -1218,19 +1209,27 @@ struct TWorld {
         }
     }
 
+    // The display's fetch, once the instrument is known to hold what the program set.
+    void AskDisplayReading()
+    {
+        if (!SetupKept())
+            return;
+        ReplyReady = false;
+        StartWrite(Reading, LineOf(Reading));
+    }
+
     // The polling tick once the settings owed went out (SendOwedSettings true): a reading, once
     // none is owed, the order is known and the gate lets it go.
     void AskReadingNow()
     {
         if (Link.Run)
             return RunTick();
-        if (!Owed.Empty() || !ProgramFree() || Ledger.ReadingOwed() || !Ledger.OrderKnown())
+        if (!Owed.Empty() || !ProgramFree())
+            return;
+        if (DisplayTickBeforeGate(RunWait, Ledger, ReplyReady, false, Now).Action != TRunAction::AskGate)
             return;
         switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
-        case TLineGate::TWay::Go:
-            if (SetupKept())
-                StartWrite(Reading, LineOf(Reading));
-            break;
+        case TLineGate::TWay::Go: AskDisplayReading(); break;
         case TLineGate::TWay::Hold: break;
         case TLineGate::TWay::OwedFirst: SendOwedSettings(ReadingAtGate); break;
         }

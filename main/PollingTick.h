@@ -1,7 +1,8 @@
 #pragma once
-// What a run's polling tick does about the step's reading, decided without the window: the
-// program and the exchange's exhaustive check take the same decision. The tick asks the gate
-// in between (it may send what is owed), so the decision comes in two halves.
+// What the polling tick does about the reading, on a measurement page and for a run's step,
+// decided without the window: the program and the exchange's exhaustive check take the same
+// decision. The tick asks the gate in between (it may send what is owed), so a decision comes
+// before the gate and, for a run, after it.
 #include <cstdint>
 
 #include "main/ReadingWait.h"
@@ -11,9 +12,10 @@ enum class TRunAction : unsigned char {
     Nothing,         // the tick ends
     StopAwaiting,    // the run ended: its reading is awaited no more
     LeaveUnmeasured, // the step gets no reading
-    TriggerAgain,    // the step is triggered again (its settings confirmed first at the gate)
-    AskGate,         // first half: the gate is asked whether the fetch may go
-    Fetch,           // second half: the step's reading is asked
+    TriggerAgain,    // the step, or the single measurement, is triggered again (its settings
+                     // confirmed first at the gate)
+    AskGate,         // before the gate: the gate is asked whether the fetch may go
+    Fetch,           // a run's step after the gate: its reading is asked
 };
 
 struct TRunDecision {
@@ -30,3 +32,9 @@ TRunDecision RunTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, 
 // Silences: as TReplyLedger::SilencesEnded counts them now.
 TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, int Silences,
                               std::uint64_t Now, std::uint64_t ServiceMs);
+
+// A measurement page's tick, before the gate (the reading is asked once the gate lets it).
+// ReplyReady: a reply to the last fetch came, usable or not, or none was asked; SingleShot: the
+// instrument measures once a trigger, so a reading lost may have lost its trigger too.
+TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool ReplyReady,
+                                   bool SingleShot, std::uint64_t Now);

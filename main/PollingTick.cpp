@@ -1,4 +1,4 @@
-#include "main/RunTick.h"
+#include "main/PollingTick.h"
 
 #include "main/ExchangeTimes.h"
 
@@ -48,4 +48,22 @@ TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool 
     if (Running && Wait.Overdue(Now))
         return {TRunAction::LeaveUnmeasured};
     return {Held ? TRunAction::Nothing : TRunAction::Fetch, lost};
+}
+
+TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool ReplyReady,
+                                   bool SingleShot, std::uint64_t Now)
+{
+    if (ReplyReady)
+        return {TRunAction::AskGate};
+    // A reading shown lost or spoilt counts towards the notice at once; one still owed only
+    // after a few ticks past its due time at the pace the instrument has shown.
+    const bool owed = Replies.ReadingOwed();
+    const bool noteLost = !owed || (Replies.ReadingOverdue(Now) && ++Wait.TicksWithoutReply >= LostReplyTicks);
+    // One reading at a time, and none while the order of the replies is made known again: the
+    // instrument is never asked faster than it answers.
+    if (owed || !Replies.OrderKnown())
+        return {TRunAction::Nothing, noteLost};
+    // Nothing answered the fetch of a single measurement: its trigger may have been lost with
+    // it, and the instrument would hand back the reading before.
+    return {SingleShot ? TRunAction::TriggerAgain : TRunAction::AskGate, noteLost};
 }

@@ -1,0 +1,49 @@
+#include "main/SettingTries.h"
+
+#include "main/ExchangeTimes.h"
+#include "main/ReplyForm.h"
+
+TSettingTries::TNext TSettingTries::Next(const TLineGate& Gate, TReplyLedger& Replies)
+{
+    if (FOver)
+        return TNext::End;
+    if (!FConfirmed && !FRefused && FBegun < ExchangeTimes::ConfirmTries)
+        return TNext::Try;
+    FOver = true;
+    Replies.Retrying({});
+    // Before the marker below: its answer, after a silence, shows nothing of the tries.
+    FAnswered = Gate.AnsweredSince(FFirstOut);
+    return Gate.AsksWhetherIgnored(FConfirmed, FRefused, FReplied, FFirstOut) ? TNext::AskWhetherIgnored
+                                                                              : TNext::End;
+}
+
+int TSettingTries::Begin(TReplyLedger& Replies)
+{
+    Replies.Retrying(FBegun == 0 ? AnsiString() : QueryName(FSetting.Query));
+    return ++FBegun;
+}
+
+void TSettingTries::WentOut(std::uint64_t At)
+{
+    if (FFirstOut == 0)
+        FFirstOut = At;
+}
+
+void TSettingTries::ReadBack(bool Came, bool Matches)
+{
+    FReplied = FReplied || Came;
+    FConfirmed = Matches;
+}
+
+void TSettingTries::MarkerBehind(bool WentThrough, const TLineGate& Gate)
+{
+    // Answered at once, not after a silence: the line carried the tries, and the instrument
+    // left them unanswered.
+    FIgnored = WentThrough && Gate.AnsweredAtOnce(FFirstOut);
+}
+
+bool TSettingTries::End(TLineGate& Gate, TReplyLedger& Replies)
+{
+    Replies.Retrying({});
+    return Gate.EndsOwed(FSetting, FConfirmed, FRefused, FReplied, FAnswered, FIgnored);
+}
