@@ -315,22 +315,29 @@ TEST_F(Confirmation, ANotConfirmedSettingIsNamedUntilThatSettingIsConfirmed)
 
 TEST_F(Confirmation, OverASlowLinkTheProgramConnectsAndPowerSetsEachSettingOnce)
 {
-    // Every reply comes this late; the program connects, sends each of POWER's settings once
-    // and reports nothing unconfirmed the instrument confirmed.
-    std::vector<AnsiString> quick;
+    // Every reply comes this late; the program connects and sends each of the connection's and
+    // POWER's settings once, and reports nothing unconfirmed the instrument confirmed.
+    // The same lines as over a quick link, but for the identification asked now and then to know
+    // whose a reply is.
+    const auto withoutMarkers = [](std::vector<AnsiString> Lines) {
+        Lines.erase(std::remove(Lines.begin(), Lines.end(), "*IDN?"), Lines.end());
+        return Lines;
+    };
+    std::vector<AnsiString> quickConnection, quick;
     for (const int lateMs : {0, 300, 600, 1500}) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms a reply");
         ConnectOverALateLink(lateMs);
         ASSERT_TRUE(Form->Connected) << Form->StatusBar->SimpleText();
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
-        std::vector<AnsiString> lines = PowerOnLines();
+        const std::vector<AnsiString> connection = withoutMarkers(Sim->Lines());
+        const std::vector<AnsiString> lines = withoutMarkers(PowerOnLines());
         ASSERT_TRUE(Form->PowerOn);
         EXPECT_EQ(Form->UnconfirmedNotice, "");
-        // The same lines as over a quick link, but for the identification asked now and then to
-        // know whose a reply is.
-        lines.erase(std::remove(lines.begin(), lines.end(), "*IDN?"), lines.end());
-        if (lateMs == 0)
+        if (lateMs == 0) {
+            quickConnection = connection;
             quick = lines;
+        }
+        EXPECT_EQ(connection, quickConnection);
         EXPECT_EQ(lines, quick);
         Form->LCRTimer->SetEnabled(false);
         Form.reset();
