@@ -12,9 +12,10 @@
 // RunTickBeforeGate, RunTickAfterGate in a run: asked again, triggered again, left
 // unmeasured). The model keeps only the structure around them, the order in which the program
 // writes, waits and reads:
-//   - a reading (FETC:IMP?) at a polling tick, once the settings owed went out again
-//     (SendOwedSettings, also when the gate asks for them before the reading), no wanted
-//     reading is owed, the order is known and the gate lets it go;
+//   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
+//     known and the gate lets it go: the settings owed go out again first where the gate asks
+//     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
+//     each polling interval as time passes, once the order is known and nothing holds them;
 //   - a setting joined with its read-back ("FREQ 1k;:FREQ?" or "FREQ 2k;:FREQ?", "VOLT 1;:VOLT?"
 //     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number): readings owed are
 //     no longer wanted, the polling pauses, and the
@@ -304,7 +305,7 @@ struct TWorld {
     TSettingTries Tries{TOwedSetting{}};
     // What waits for SendOwedSettings to end: a reading (the polling tick's, or the gate's
     // before a reading).
-    enum TAfterOwed : unsigned char { NothingAfter, ReadingAfter, ReadingAtGate, RunFetchAtGate, TriggerAtGate };
+    enum TAfterOwed : unsigned char { NothingAfter, ReadingAtGate, RunFetchAtGate, TriggerAtGate };
     TAfterOwed AfterOwed = NothingAfter;
     TSettingsOwed Owed;
     // The line is cut until then: what is written is lost, and so is every reply on its way.
@@ -762,7 +763,6 @@ struct TWorld {
         const TAfterOwed after = AfterOwed;
         AfterOwed = NothingAfter;
         switch (after) {
-        case ReadingAfter: AskReadingNow(); break;
         case ReadingAtGate:
             if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
                 AskDisplayReading();
@@ -921,9 +921,13 @@ struct TWorld {
             // While the program only looks, nothing but a marker can happen, and once due one
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
-            const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits() && !CheckWaits();
+            const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits() &&
+                !CheckWaits() && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
+            // The owed settings' timer ticks as time passes, whatever polls.
+            if (Failure.empty() && ProgramFree())
+                OwedTimerTick();
         }
     }
 
@@ -1218,13 +1222,23 @@ struct TWorld {
         StartWrite(Reading, LineOf(Reading));
     }
 
-    // The polling tick once the settings owed went out (SendOwedSettings true): a reading, once
+    // The owed settings' timer: once the order is known and nothing holds a setting, they go
+    // out whatever polls.
+    void OwedTimerTick()
+    {
+        Look();
+        if (Owed.Empty() || !Ledger.OrderKnown() || Ledger.Holds(Now, "FUNC?\n"))
+            return;
+        SendOwedSettings(NothingAfter);
+    }
+
+    // The polling tick (SendOwedSettings true): a reading, once
     // none is owed, the order is known and the gate lets it go.
     void AskReadingNow()
     {
         if (Link.Run)
             return RunTick();
-        if (!Owed.Empty() || !ProgramFree())
+        if (!ProgramFree())
             return;
         if (DisplayTickBeforeGate(RunWait, Ledger, ReplyReady, false, Now).Action != TRunAction::AskGate)
             return;
@@ -1244,12 +1258,13 @@ struct TWorld {
             std::printf("%c\n", E);
         switch (E) {
         case AskReading:
-            // MayGoOut, SendTypedWaiting, the settings owed, then a reading if one may be asked.
+            // The polling tick: MayGoOut, SendTypedWaiting, then a reading if one may be asked,
+            // the settings owed sent first at the gate.
             Look();
             if (ProgramFree())
                 SendTypedWaiting();
             if (ProgramFree())
-                SendOwedSettings(ReadingAfter);
+                AskReadingNow();
             break;
         case SetFrequency:
         case SetLevel:
