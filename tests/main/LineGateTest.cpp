@@ -1,11 +1,13 @@
 // What ends a setting's being owed: only a whole line the instrument began to send after the
 // setting's first try went out. Anything else shows nothing of whether the setting reached it.
+// Nor does an answer after a silence behind tries nothing answered.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "main/LineGate.h"
 #include "main/ReplyLedger.h"
+#include "main/SettingTries.h"
 #include "main/SettingsOwed.h"
 
 namespace {
@@ -47,6 +49,43 @@ TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
             replies.Take(p.Text, p.At);
         const bool stays = gate.EndsOwed(Function, false, false, false, gate.AnsweredSince(firstOut));
         EXPECT_EQ(stays, c.StaysOwed) << c.Name;
+        EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
+    }
+}
+
+// Tries nothing answered: the instrument ignores the read-back only when the marker right behind
+// them is answered at once. A marker answered after others were lost shows a silence the tries
+// may have gone into: the setting stays owed and goes out again.
+TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarkerBehindThemIsAnsweredAtOnce)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::uint64_t> MarkersAt; // the markers behind the tries; the last one is answered
+        bool StaysOwed;
+    } cases[] = {
+        {"the marker answered at once", {3000}, false},
+        {"a marker lost in a silence, the next one answered", {3000, 5000}, true},
+    };
+    for (const auto& c : cases) {
+        TReplyLedger replies;
+        TSettingsOwed owed;
+        TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+        TSettingTries tries(Function);
+        std::uint64_t at = 1000;
+        TSettingTries::TNext next;
+        while ((next = tries.Next(gate, replies)) == TSettingTries::TNext::Try) {
+            tries.Begin(replies);
+            tries.WentOut(at);
+            tries.ReadBack(false, false);
+            at += 300;
+        }
+        ASSERT_EQ(next, TSettingTries::TNext::AskWhetherIgnored) << c.Name;
+        for (const std::uint64_t markerAt : c.MarkersAt)
+            replies.MarkerAsked(markerAt);
+        replies.Take("ZVE,V2.03,ZV25110042,\n", c.MarkersAt.back() + 20);
+        tries.MarkerBehind(true, gate);
+        EXPECT_EQ(tries.Next(gate, replies), TSettingTries::TNext::End) << c.Name;
+        EXPECT_EQ(tries.End(gate, replies), c.StaysOwed) << c.Name;
         EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }
 }
