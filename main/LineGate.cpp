@@ -31,14 +31,13 @@ TLineGate::TWay TLineGate::Way(const AnsiString& Next, TAsker Asker, std::uint64
     return TWay::Go;
 }
 
-TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run, bool FirstLook)
+TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run)
 {
     const TWay way = Way(Next, Asker, Now);
     if (way == TWay::Go)
         return TLook::Go;
-    // Before it is given up the port is read once more: a reply there shows an instrument that
-    // answers. The settings owed before it would be refused as well.
-    if (!FirstLook && Refused(Now, Run))
+    // The settings owed before it would be refused as well.
+    if (Refused(Now, Run))
         return TLook::Refuse;
     return way == TWay::OwedFirst ? TLook::OwedFirst : TLook::Wait;
 }

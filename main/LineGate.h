@@ -31,15 +31,14 @@ public:
     };
     // Whether Next, written by Asker, may go out now; a marker goes out first where one is due.
     TWay Way(const AnsiString& Next, TAsker Asker, std::uint64_t Now);
-    // One look of a write waiting to go out (Next, by Asker): a later look (not FirstLook)
-    // reads the port first.
+    // One look of a write waiting to go out (Next, by Asker; Run: a run measures).
     enum class TLook : unsigned char {
         Go,
         OwedFirst, // the settings owed go out first; then it goes, unless held
         Wait,      // until the next look
-        Refuse,    // given up: the instrument answers nothing (Refused); never at the first look
+        Refuse,    // given up: the instrument answers nothing (Refused)
     };
-    TLook Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run, bool FirstLook);
+    TLook Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run);
     // Next waits behind markers owed or their strays (also once the settings owed went out).
     bool Holds(const AnsiString& Next, std::uint64_t Now) const;
     // A run (Run) waits out a silence of the instrument as long as it waits for a step's

@@ -246,8 +246,8 @@ bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger
 {
     TLCRForm* f = LCRForm;
     std::optional<THeldNotice> notice;
-    for (bool first = true;; first = false) {
-        switch (f->Gate.Look(Text, Asker, GetTickCount64(), f->RunPolled() && f->TestRunning, first)) {
+    for (;;) {
+        switch (f->Gate.Look(Text, Asker, GetTickCount64(), f->RunPolled() && f->TestRunning)) {
         case TLineGate::TLook::Go: return true;
         case TLineGate::TLook::Refuse: return false;
         case TLineGate::TLook::OwedFirst:
@@ -258,7 +258,8 @@ bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger
         }
         if (!f->LCRCom->Active())
             return false;
-        if (first) {
+        // Held: the port is read at once, then at the look pace.
+        if (!notice) {
             notice.emplace("before " + FirstLineOf(Text) + " goes out");
         } else {
             notice->Look();

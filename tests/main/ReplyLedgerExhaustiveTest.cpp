@@ -536,11 +536,10 @@ struct TWorld {
     // A look of the innermost write's wait, as the program's gate decides it. A write under
     // way never finds settings owed: they change only as a setting's tries end, and none end
     // within a write.
-    TLineGate::TLook WriteLook(bool First)
+    TLineGate::TLook WriteLook()
     {
         const TWrite& w = Writes.back();
-        const TLineGate::TLook look =
-            Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now, Link.Run, First);
+        const TLineGate::TLook look = Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now, Link.Run);
         if (look == TLineGate::TLook::OwedFirst)
             Fail("settings owed found by a write under way: not modelled");
         return look;
@@ -550,7 +549,7 @@ struct TWorld {
     // looks at the port.
     void WaitToAsk()
     {
-        switch (WriteLook(true)) {
+        switch (WriteLook()) {
         case TLineGate::TLook::Go: Pass(); break;
         case TLineGate::TLook::Refuse: Refuse(); break;
         case TLineGate::TLook::OwedFirst:
@@ -572,7 +571,7 @@ struct TWorld {
         SendTypedWaiting();
         if (Writes.size() != depth)
             return;
-        switch (WriteLook(false)) {
+        switch (WriteLook()) {
         case TLineGate::TLook::Go: Pass(); break;
         case TLineGate::TLook::Refuse: Refuse(); break;
         case TLineGate::TLook::OwedFirst:
