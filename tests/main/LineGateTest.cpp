@@ -89,3 +89,26 @@ TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarker
         EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }
 }
+
+// A line that came between the first try and the last shows an instrument that answers: tries
+// left unanswered after it are named not confirmed at once, with no marker asked behind them.
+TEST(LineGate, ALineBetweenTheFirstTryAndTheLastNamesTheSettingNotConfirmedWithNoMarkerBehind)
+{
+    TReplyLedger replies;
+    TSettingsOwed owed;
+    TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+    TSettingTries tries(Function);
+    std::uint64_t at = 1000;
+    TSettingTries::TNext next;
+    while ((next = tries.Next(gate, replies)) == TSettingTries::TNext::Try) {
+        tries.Begin(replies);
+        tries.WentOut(at);
+        tries.ReadBack(false, false);
+        if (at == 1000)
+            replies.Take("ZVE,V2.03,ZV25110042,\n", at + 100);
+        at += 300;
+    }
+    EXPECT_EQ(next, TSettingTries::TNext::End);
+    EXPECT_FALSE(tries.End(gate, replies));
+    EXPECT_FALSE(owed.Owed(Function.Key()));
+}
