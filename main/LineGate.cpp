@@ -31,13 +31,13 @@ TLineGate::TWay TLineGate::Way(const AnsiString& Next, TAsker Asker, std::uint64
     return TWay::Go;
 }
 
-TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run)
+TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now)
 {
     const TWay way = Way(Next, Asker, Now);
     if (way == TWay::Go)
         return TLook::Go;
     // The settings owed before it would be refused as well.
-    if (Refused(Now, Run))
+    if (Refused(Now))
         return TLook::Refuse;
     return way == TWay::OwedFirst ? TLook::OwedFirst : TLook::Wait;
 }
@@ -53,14 +53,14 @@ bool TLineGate::RunWaitsOutSilence(std::uint64_t Now, bool Run) const
     return Run && !endlessLine && Now < FReplies.LastByteAt() + StepSilenceMs;
 }
 
-bool TLineGate::Refused(std::uint64_t Now, bool Run) const
+bool TLineGate::Refused(std::uint64_t Now) const
 {
-    return !FReplies.Answering(Now) && !RunWaitsOutSilence(Now, Run);
+    return !FReplies.Answering(Now);
 }
 
-bool TLineGate::OwesPlainSetting(std::uint64_t Now, bool Run) const
+bool TLineGate::OwesPlainSetting(std::uint64_t Now) const
 {
-    return !FOwed.Empty() || (FReplies.Holds(Now, "?") && Refused(Now, Run));
+    return !FOwed.Empty() || (FReplies.Holds(Now, "?") && Refused(Now));
 }
 
 const TOwedSetting* TLineGate::NextOwed(const AnsiString& TriedKey) const

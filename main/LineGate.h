@@ -31,26 +31,27 @@ public:
     };
     // Whether Next, written by Asker, may go out now; a marker goes out first where one is due.
     TWay Way(const AnsiString& Next, TAsker Asker, std::uint64_t Now);
-    // One look of a write waiting to go out (Next, by Asker; Run: a run measures).
+    // One look of a write waiting to go out (Next, by Asker).
     enum class TLook : unsigned char {
         Go,
         OwedFirst, // the settings owed go out first; then it goes, unless held
         Wait,      // until the next look
         Refuse,    // given up: the instrument answers nothing (Refused)
     };
-    TLook Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now, bool Run);
+    TLook Look(const AnsiString& Next, TAsker Asker, std::uint64_t Now);
     // Next waits behind markers owed or their strays (also once the settings owed went out).
     bool Holds(const AnsiString& Next, std::uint64_t Now) const;
     // A run (Run) waits out a silence of the instrument as long as it waits for a step's
     // reading, unless bytes without a line end keep coming: no silence, but no reply either.
     bool RunWaitsOutSilence(std::uint64_t Now, bool Run) const;
-    // A write held at the gate is given up now: nothing may still come, and no run waits out
-    // the silence.
-    bool Refused(std::uint64_t Now, bool Run) const;
+    // A write held at the gate is given up now: nothing may still come. A run too gives it up
+    // rather than hold the window through a silence: a setting is owed, and goes out once the
+    // instrument answers, before the step's trigger.
+    bool Refused(std::uint64_t Now) const;
     // A setting line without a read-back, which nothing holds, waits behind those owed, and is
     // owed rather than written while the instrument is known to answer nothing: it would be
     // lost on the line unseen.
-    bool OwesPlainSetting(std::uint64_t Now, bool Run) const;
+    bool OwesPlainSetting(std::uint64_t Now) const;
     // The setting owed that goes out next, one after another in the order owed, each waiting
     // at the gate as any setting: the first owed, unless the one just tried (TriedKey, its
     // key) stays owed, which those behind it wait for; null when none goes now.

@@ -247,7 +247,7 @@ bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger
     TLCRForm* f = LCRForm;
     std::optional<THeldNotice> notice;
     for (;;) {
-        switch (f->Gate.Look(Text, Asker, GetTickCount64(), f->RunPolled() && f->TestRunning)) {
+        switch (f->Gate.Look(Text, Asker, GetTickCount64())) {
         case TLineGate::TLook::Go: return true;
         case TLineGate::TLook::Refuse: return false;
         case TLineGate::TLook::OwedFirst:
@@ -376,7 +376,7 @@ bool LineUp()
 bool PlainSettingOwedInstead(const AnsiString& Command)
 {
     TLCRForm* f = LCRForm;
-    if (!LineUp() || !f->Gate.OwesPlainSetting(GetTickCount64(), f->RunPolled() && f->TestRunning))
+    if (!LineUp() || !f->Gate.OwesPlainSetting(GetTickCount64()))
         return false;
     OwePlainSetting(Command);
     return true;

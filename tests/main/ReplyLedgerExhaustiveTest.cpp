@@ -40,7 +40,7 @@
 //   - a marker wherever the program looks (EnsureOrderKnown: before each write, with its text
 //     and asker, also at each look of its wait, and at every look after an event and every
 //     100 ms); a write waits at the gate and is refused once nothing is Answering (WaitToAsk,
-//     outside a run; each of its looks decided by the gate's Look).
+//     each of its looks decided by the gate's Look, in a run too).
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
@@ -109,6 +109,7 @@
 #include "main/SettingTries.h"
 #include "main/SettingsOwed.h"
 #include "main/SetupWatch.h"
+#include "tests/support/CheckedBuild.h"
 
 namespace {
 
@@ -131,8 +132,9 @@ constexpr std::uint64_t CutLineMs = 35000;
 // SendAndVerify's shortest fixed wait before ReadReply looks; ReadReply gives a try up once its
 // reply is no longer on its way.
 constexpr std::uint64_t ReadBackLookMs = 150;
-// The default depth of the search: a few seconds on a quiet machine.
-constexpr int DefaultDepth = 6;
+// The default depth of the search: a few seconds on a quiet machine; one less in a checked
+// build, which runs it several times slower (a tenth of the sequences).
+constexpr int DefaultDepth = kCheckedBuild ? 5 : 6;
 
 // One event of a sequence.
 enum TEvent : char {
@@ -539,7 +541,7 @@ struct TWorld {
     TLineGate::TLook WriteLook()
     {
         const TWrite& w = Writes.back();
-        const TLineGate::TLook look = Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now, Link.Run);
+        const TLineGate::TLook look = Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now);
         if (look == TLineGate::TLook::OwedFirst)
             Fail("settings owed found by a write under way: not modelled");
         return look;
@@ -563,7 +565,7 @@ struct TWorld {
     static AnsiString FirstLine(const AnsiString& Text) { return Text.substr(0, Text.find('\n')); }
 
     // One look of WaitToAsk's loop: the port is read (typed lines waiting may go out), then the
-    // write goes, waits on, or is refused (outside a run).
+    // write goes, waits on, or is refused.
     void WaitLook()
     {
         const size_t depth = Writes.size();
