@@ -69,7 +69,8 @@
 //     triggered), unless that setting's tries ended named not confirmed (a read-back came, or
 //     the instrument ignores it);
 //   - no run step is handed a reading measured for another step's TRIG, or before any, unless
-//     the step's TRIG went into a cut that ended before its fetch went out (see the README);
+//     the step's TRIG went into a cut that ended before its fetch went out with no
+//     identification left unanswered between (see the README);
 //   - neither check holds against the program a reading of an instrument switched off and on
 //     before anything it was asked went unanswered: nothing on the line shows it;
 //   - a setting whose read-back the instrument ignores costs a marker, never the readings.
@@ -252,6 +253,7 @@ struct TAsk {
     AnsiString Unchosen;  // a reading: a setting the instrument held, as it took it, that the program had not chosen
     int Step = -1;        // a run's reading: the step whose TRIG the instrument measured it for (-1: none)
     bool Fetch = false;   // a result mode query: the instrument held the connection's mode
+    int Silences = 0;     // a reading: the silences that had ended as it was asked
 };
 
 // A reply on its way, and where a piece of a line came from.
@@ -637,6 +639,7 @@ struct TWorld {
             if (Link.Run)
                 RunWait.AskedBy(Ledger.DueAt(id), Link.ReadingServiceMs);
             LastReading = Send(K, id);
+            Asks.back().Silences = Ledger.SilencesEnded();
             Asks.back().Waiting = true;
         } else if (K == Trigger) {
             Ledger.ReadingsNoLongerWanted();
@@ -1116,9 +1119,11 @@ struct TWorld {
     void TakeStepReading(int J)
     {
         const int measured = Asks[static_cast<size_t>(J)].Step;
-        // A TRIG lost in a cut that ended before the fetch after it went out: nothing on the
-        // line tells the instrument's last reading from a new one.
-        if (measured != Step && TriggerLost && !FetchLostAfterTrigger)
+        // A TRIG lost in a cut that ended before the fetch after it went out, with no silence
+        // seen between (an identification unanswered): nothing on the line tells the
+        // instrument's last reading from a new one.
+        if (measured != Step && TriggerLost && !FetchLostAfterTrigger &&
+            Asks[static_cast<size_t>(J)].Silences == RunWait.SilencesAtTrigger)
             Log([&] { return "(a TRIG lost in a cut that ended before its fetch: the line cannot tell)"; });
         else if (measured != Step && DefaultsUnseen())
             Log([&] { return "(the instrument was switched off and on unseen)"; });
