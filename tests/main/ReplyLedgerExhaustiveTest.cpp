@@ -1611,34 +1611,42 @@ int EnvInt(const char* Name, int Default)
     return v ? std::atoi(v) : Default;
 }
 
-} // namespace
-
-TEST(ReplyLedgerExhaustive, EveryShortSequenceKeepsEachReplyWithItsQuery)
+// Every short sequence on the display (Run false) or in a list run under the bus trigger.
+// ZV_LEDGER_DEPTH=7 checks longer sequences (minutes; ZV_LEDGER_THREADS=N spreads them);
+// ZV_LEDGER_SHOW=N lists the N shortest failing ones; ZV_LEDGER_TRACE shows one sequence.
+void SearchEveryShortSequence(bool Run)
 {
-    // ZV_LEDGER_DEPTH=7 checks longer sequences (minutes; ZV_LEDGER_THREADS=N spreads them);
-    // ZV_LEDGER_SHOW=N lists the N shortest failing ones.
     if (TraceAsked())
         return;
-    // The display polling, then a list run under the bus trigger.
-    for (const bool run : {false, true}) {
-        SCOPED_TRACE(run ? "a list run" : "the display polling");
-        TSearch search;
-        search.Link.Run = run;
-        search.Depth = EnvInt("ZV_LEDGER_DEPTH", DefaultDepth);
-        search.Kept = static_cast<size_t>(std::max(0, EnvInt("ZV_LEDGER_SHOW", 0)));
-        search.Run(std::max(1, EnvInt("ZV_LEDGER_THREADS", DefaultThreads())));
-        for (const auto& k : search.Kinds)
-            ADD_FAILURE() << k.second.Count << " sequences fail so; the shortest: " << LinkName(search.Link)
-                          << k.second.Shortest;
-        if (search.Failures >= TSearch::EnoughFailures)
-            ADD_FAILURE() << "the search ended after " << search.Failures << " failing sequences";
-        for (const auto& f : search.Failed)
-            std::printf("%s\n", f.second.c_str());
-        std::printf("%ld sequences checked\n", search.Checked.load());
-        if (search.Depth == DefaultDepth) {
-            EXPECT_GE(search.Checked.load(), 100000);
-        }
+    TSearch search;
+    search.Link.Run = Run;
+    search.Depth = EnvInt("ZV_LEDGER_DEPTH", DefaultDepth);
+    search.Kept = static_cast<size_t>(std::max(0, EnvInt("ZV_LEDGER_SHOW", 0)));
+    search.Run(std::max(1, EnvInt("ZV_LEDGER_THREADS", DefaultThreads())));
+    for (const auto& k : search.Kinds)
+        ADD_FAILURE() << k.second.Count << " sequences fail so; the shortest: " << LinkName(search.Link)
+                      << k.second.Shortest;
+    if (search.Failures >= TSearch::EnoughFailures)
+        ADD_FAILURE() << "the search ended after " << search.Failures << " failing sequences";
+    for (const auto& f : search.Failed)
+        std::printf("%s\n", f.second.c_str());
+    std::printf("%ld sequences checked\n", search.Checked.load());
+    if (search.Depth == DefaultDepth) {
+        EXPECT_GE(search.Checked.load(), 100000);
     }
+}
+
+} // namespace
+
+// Two cases, each well within a test's time on a loaded machine.
+TEST(ReplyLedgerExhaustive, EveryShortSequenceOnTheDisplayKeepsEachReplyWithItsQuery)
+{
+    SearchEveryShortSequence(false);
+}
+
+TEST(ReplyLedgerExhaustive, EveryShortSequenceInAListRunKeepsEachReplyWithItsQuery)
+{
+    SearchEveryShortSequence(true);
 }
 
 TEST(ReplyLedgerExhaustive, LongRandomSequencesKeepEachReplyWithItsQuery)
