@@ -56,14 +56,7 @@ inline constexpr int kRealBoundMs = 170000;
 // real ms.
 inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = kRealBoundMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        CheckSynchronize(1);
-        TestInput::ProcessEvents();
-    }
-    return true;
+    return TestInput::RunUntil(Done, TimeoutMs);
 }
 
 inline void RunFor(int RealMs) { RunUntil([] { return false; }, RealMs); }

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/core/Synchronize.h"
 #include "platform/forms/Busy.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsImpl_p.h"
@@ -527,6 +528,20 @@ void RunFor(int Ms)
     t.start();
     while (t.elapsed() < Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+bool RunUntil(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        // A worker's call queued meanwhile wakes the wait at once.
+        CheckSynchronize(1);
+        ProcessEvents();
+    }
+    return true;
 }
 
 } // namespace TestInput

@@ -4,6 +4,8 @@
 // Coordinates are the control's client coordinates. As with a user's mouse and keys, a
 // press moves the focus (OnExit/OnEnter) to the control that takes it by click, and keys
 // reach only the focused control of a shown form (else EInvalidOperation).
+#include <functional>
+
 #include "platform/forms/Controls.h"
 #include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
@@ -89,5 +91,9 @@ void RunFor(int Ms);
 // How long a test waits for something that must come (a window on the screen, a repaint, a
 // reply): long, so that only what never comes runs out of it, however loaded the machine.
 constexpr int kEventWaitMs = 60000;
+
+// Runs the loop (timers, serial deliveries, posted calls, calls queued by other threads) until
+// Done() or TimeoutMs real ms; whether Done() came.
+bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = kEventWaitMs);
 
 } // namespace TestInput

@@ -1,6 +1,5 @@
 #pragma once
 // The Sweep Graph tab driven as a user drives it, on the panel tests' session.
-#include <chrono>
 #include <functional>
 
 #include "../panel/PanelTestSupport.h"
@@ -10,17 +9,7 @@ class TComboBox;
 class TRadioGroup;
 class TVodUriz;
 
-// Runs the window until Done() or TimeoutMs real ms.
-inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = TestInput::kEventWaitMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        TestInput::RunFor(5);
-    }
-    return true;
-}
+using TestInput::RunUntil;
 
 // A saved sweep result's records (Text): each measured one holds |Z| of the simulated part at its
 // point's frequency. Gives the records and how many were measured.

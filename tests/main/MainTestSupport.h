@@ -25,18 +25,7 @@
 #include "platform/win/Paths.h"
 #include "tools/instrument-sim/InstrumentSim.h"
 
-// Runs the loop (timers, serial deliveries, posted calls) until Done() or TimeoutMs real ms.
-inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = TestInput::kEventWaitMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        CheckSynchronize(1);
-        TestInput::ProcessEvents();
-    }
-    return true;
-}
+using TestInput::RunUntil;
 
 inline void RunFor(int Ms)
 {

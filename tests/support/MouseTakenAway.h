@@ -21,12 +21,7 @@
 #include "tests/support/VirtualX.h"
 
 // Runs the loop until Done, at most 5 s.
-inline bool RunUntil(const std::function<bool()>& Done)
-{
-    for (int i = 0; i < 100 && !Done(); ++i)
-        TestInput::RunFor(50);
-    return Done();
-}
+inline bool RunUntil(const std::function<bool()>& Done) { return TestInput::RunUntil(Done, 5000); }
 
 // The display server's mouse at screen point At, then Action ("mousedown", "mouseup", "click";
 // nullptr: only the move); xdotool's exit code.
