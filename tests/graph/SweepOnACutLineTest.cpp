@@ -17,6 +17,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
 #include "tests/graph/GraphTestSupport.h"
+#include "tests/support/CableTurns.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
 namespace {
@@ -136,19 +137,8 @@ TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
         SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
         Sim->ClearTranscript();
         SetClockSpeed(4);
-        std::uint64_t turnedAt = 0;
-        const auto cable = [&] {
-            const std::uint64_t now = ClockMilliseconds();
-            if (turnedAt == 0) {
-                if (Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed) {
-                    Sim->SetCut(true);
-                    turnedAt = now;
-                }
-            } else if (now >= turnedAt + c.CutMs && (c.Flapping || Sim->Cut())) {
-                Sim->SetCut(!Sim->Cut());
-                turnedAt = now;
-            }
-        };
+        TCableTurns cable(*Sim, c.CutMs, c.Flapping,
+                          [this] { return Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed; });
         SetClockSettleHook([&](std::uint64_t Ms) {
             HoldClock(true);
             Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
@@ -164,7 +154,7 @@ TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
         Sim->SetCut(false);
         SetClockSpeed(20);
         ASSERT_TRUE(ended) << Form->StatusBar->SimpleText();
-        EXPECT_NE(turnedAt, 0u) << "point 4's TRIG never waited";
+        EXPECT_NE(cable.PulledAt(), 0u) << "point 4's TRIG never waited";
         TestInput::ProcessEvents();
 
         const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));

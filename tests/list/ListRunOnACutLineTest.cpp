@@ -10,6 +10,7 @@
 #include "platform/forms/Button.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
+#include "tests/support/CableTurns.h"
 #include "tests/support/SlowReadings.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
@@ -143,20 +144,9 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
         SendTyped("TRIG:SOUR BUS");
         ASSERT_EQ(Sim->State().TrigSource, "BUS");
         SetClockSpeed(4);
-        std::uint64_t turnedAt = 0;
-        const auto cable = [&] {
-            const std::uint64_t now = ClockMilliseconds();
-            if (turnedAt == 0) {
-                if (Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
-                    Sim->SetCut(true);
-                    turnedAt = now;
-                }
-            } else if (now >= turnedAt + c.CutMs && (c.Flapping || Sim->Cut())) {
-                Sim->SetCut(!Sim->Cut());
-                turnedAt = now;
-            }
-        };
-        RecordProgramWaits(cable);
+        TCableTurns cable(*Sim, c.CutMs, c.Flapping,
+                          [this] { return Form->ListStep == 4 && Form->ReadingWait.TriggerOwed; });
+        RecordProgramWaits([&] { cable(); });
         ClickButton(Form->ListMeasStartBtn);
         ASSERT_TRUE(RunUntil([&] {
             cable();
@@ -165,7 +155,7 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
         RecordProgramWaits();
         Sim->SetCut(false);
         SetClockSpeed(kTestClockSpeed);
-        EXPECT_NE(turnedAt, 0u) << "step 4's TRIG never waited";
+        EXPECT_NE(cable.PulledAt(), 0u) << "step 4's TRIG never waited";
         EXPECT_FALSE(Sim->LinesLostInCut().empty());
 
         const AnsiString file = ListTestFolder("trigger-cut") + "result" + std::to_string(c.CutMs) + ".txt";

@@ -3,6 +3,7 @@
 // Nor does an answer after a silence behind tries nothing answered.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "main/LineGate.h"
@@ -25,6 +26,31 @@ struct TCase {
     bool StaysOwed;
 };
 
+// The program's side of a line that takes every write.
+struct TLine {
+    TReplyLedger Replies;
+    TSettingsOwed Owed;
+    TLineGate Gate{Replies, Owed, [](const AnsiString&) { return true; }};
+};
+
+// Tries goes out, one try every 300 ms from 1000, none read back, until it asks no more tries;
+// AfterTry(At) runs after each. Gives what it asks then.
+TSettingTries::TNext TryAll(TSettingTries& Tries, TLine& Line,
+                            const std::function<void(std::uint64_t)>& AfterTry = {})
+{
+    std::uint64_t at = 1000;
+    TSettingTries::TNext next;
+    while ((next = Tries.Next(Line.Gate, Line.Replies)) == TSettingTries::TNext::Try) {
+        Tries.Begin(Line.Replies);
+        Tries.WentOut(at);
+        Tries.ReadBack(false, false);
+        if (AfterTry)
+            AfterTry(at);
+        at += 300;
+    }
+    return next;
+}
+
 } // namespace
 
 TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
@@ -42,14 +68,12 @@ TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
         {"a line cut by the cable, then a whole one", {{firstOut + 40, "+1.0"}, {firstOut + 900, "\n+2.0\n"}}, false},
     };
     for (const TCase& c : cases) {
-        TReplyLedger replies;
-        TSettingsOwed owed;
-        TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+        TLine line;
         for (const TPiece& p : c.Came)
-            replies.Take(p.Text, p.At);
-        const bool stays = gate.EndsOwed(Function, false, false, false, gate.AnsweredSince(firstOut));
+            line.Replies.Take(p.Text, p.At);
+        const bool stays = line.Gate.EndsOwed(Function, false, false, false, line.Gate.AnsweredSince(firstOut));
         EXPECT_EQ(stays, c.StaysOwed) << c.Name;
-        EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
+        EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }
 }
 
@@ -67,26 +91,16 @@ TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarker
         {"a marker lost in a silence, the next one answered", {3000, 5000}, true},
     };
     for (const auto& c : cases) {
-        TReplyLedger replies;
-        TSettingsOwed owed;
-        TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+        TLine line;
         TSettingTries tries(Function);
-        std::uint64_t at = 1000;
-        TSettingTries::TNext next;
-        while ((next = tries.Next(gate, replies)) == TSettingTries::TNext::Try) {
-            tries.Begin(replies);
-            tries.WentOut(at);
-            tries.ReadBack(false, false);
-            at += 300;
-        }
-        ASSERT_EQ(next, TSettingTries::TNext::AskWhetherIgnored) << c.Name;
+        ASSERT_EQ(TryAll(tries, line), TSettingTries::TNext::AskWhetherIgnored) << c.Name;
         for (const std::uint64_t markerAt : c.MarkersAt)
-            replies.MarkerAsked(markerAt);
-        replies.Take("ZVE,V2.03,ZV25110042,\n", c.MarkersAt.back() + 20);
-        tries.MarkerBehind(true, gate);
-        EXPECT_EQ(tries.Next(gate, replies), TSettingTries::TNext::End) << c.Name;
-        EXPECT_EQ(tries.End(gate, replies), c.StaysOwed) << c.Name;
-        EXPECT_EQ(owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
+            line.Replies.MarkerAsked(markerAt);
+        line.Replies.Take("ZVE,V2.03,ZV25110042,\n", c.MarkersAt.back() + 20);
+        tries.MarkerBehind(true, line.Gate);
+        EXPECT_EQ(tries.Next(line.Gate, line.Replies), TSettingTries::TNext::End) << c.Name;
+        EXPECT_EQ(tries.End(line.Gate, line.Replies), c.StaysOwed) << c.Name;
+        EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }
 }
 
@@ -94,21 +108,13 @@ TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarker
 // left unanswered after it are named not confirmed at once, with no marker asked behind them.
 TEST(LineGate, ALineBetweenTheFirstTryAndTheLastNamesTheSettingNotConfirmedWithNoMarkerBehind)
 {
-    TReplyLedger replies;
-    TSettingsOwed owed;
-    TLineGate gate(replies, owed, [](const AnsiString&) { return true; });
+    TLine line;
     TSettingTries tries(Function);
-    std::uint64_t at = 1000;
-    TSettingTries::TNext next;
-    while ((next = tries.Next(gate, replies)) == TSettingTries::TNext::Try) {
-        tries.Begin(replies);
-        tries.WentOut(at);
-        tries.ReadBack(false, false);
-        if (at == 1000)
-            replies.Take("ZVE,V2.03,ZV25110042,\n", at + 100);
-        at += 300;
-    }
+    const auto next = TryAll(tries, line, [&](std::uint64_t At) {
+        if (At == 1000)
+            line.Replies.Take("ZVE,V2.03,ZV25110042,\n", At + 100);
+    });
     EXPECT_EQ(next, TSettingTries::TNext::End);
-    EXPECT_FALSE(tries.End(gate, replies));
-    EXPECT_FALSE(owed.Owed(Function.Key()));
+    EXPECT_FALSE(tries.End(line.Gate, line.Replies));
+    EXPECT_FALSE(line.Owed.Owed(Function.Key()));
 }
