@@ -2,8 +2,8 @@
 // program's own window with the simulated instrument on an in-memory line, as in
 // exchange_faults_bench.cpp. Every time is program time, in ms unless named s.
 // - a trigger lost in a cut: 10 steps Z-D at 1..100 kHz with the bus trigger; the cable cut
-//   (nothing crosses either way) for 3 s from the moment step 4's frequency read-back is
-//   answered, so step 4's TRIG and fetch go into the cut; or (argument 1) cut and back by
+//   (nothing crosses either way) for 3 s or 10 s from the moment step 4's frequency read-back
+//   is answered, so step 4's TRIG and fetch go into the cut; or (argument 1) cut and back by
 //   turns, 2 s each, from Start to the run's end. The saved records that hold the part's
 //   reading at their own step's frequency (within the instrument's scatter), the steps
 //   measured and those left "(null)", and program ms from the cable back (the last time
@@ -210,7 +210,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
-BENCHMARK(BM_RestoreTriggerLostInCut)->Args({3000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RestoreTriggerLostInCut)->Args({3000, 0})->Args({10000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
 {
