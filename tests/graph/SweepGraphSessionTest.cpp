@@ -922,14 +922,15 @@ TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAP
 {
     const int points = 6;
     SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
-    const std::uint64_t started = ClockMilliseconds();
-    RunSweep();
-    const std::uint64_t quick = ClockMilliseconds() - started;
     const struct { const char* Case; TSimFault Fault; } cases[] = {{"lost", TSimFault::Silence},
         {"cut short", TSimFault::Truncate}, {"garbled", TSimFault::Garbage}, {"doubled", TSimFault::Doubled},
         {"unasked in front", TSimFault::UnaskedReply}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
+        // A sweep without a fault right before, timed under the same load as the faulty one.
+        const std::uint64_t started = ClockMilliseconds();
+        RunSweep();
+        const std::uint64_t quick = ClockMilliseconds() - started;
         // The first reading's reply of the sweep.
         TSimFaultSettings s;
         s.OnlyFor = "FETC";
@@ -939,10 +940,11 @@ TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAP
         RunSweep();
         const std::uint64_t took = ClockMilliseconds() - from;
         Sim->ClearFaults();
-        // Less than a step given up costs: the probe's wait and a polling tick or two, which on
-        // the test's clock run at real time, several program seconds each (and more on a loaded
-        // machine).
-        EXPECT_LT(took, quick + ExchangeTimes::RunReadingPatienceMs) << "quick sweep " << quick;
+        // Less than a point given up costs: that waits the patience from the reply's time, then
+        // triggers and measures the point again. A spoilt or lost reply costs the probe's wait
+        // and at most the point measured again, whose polling ticks run at real time on the
+        // test's clock, several program seconds each (and more on a loaded machine).
+        EXPECT_LT(took, quick + quick / points + ExchangeTimes::RunReadingPatienceMs) << "quick sweep " << quick;
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         EXPECT_EQ(ExpectSweepRecordsOfThePart(SweepGraphResultText("x")).Measured, points);
         EXPECT_EQ(Screen(0)->Count(), points);
