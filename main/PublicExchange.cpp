@@ -785,7 +785,9 @@ bool SendOwedSettings()
         const TOwedSetting s = *next;
         tried = s.Key();
         if (!s.Query.empty()) {
-            VerifySetting(s);
+            // ALC switched on is stored only as the instrument confirms it.
+            if (VerifySetting(s) && s.Command == AlcOnSetting().Command)
+                AlcOnConfirmed();
             continue;
         }
         // A line without read-back: out is all it needs.

@@ -19,7 +19,8 @@ TSettingTries::TNext TSettingTries::Next(const TLineGate& Gate, TReplyLedger& Re
 
 int TSettingTries::Begin(TReplyLedger& Replies)
 {
-    Replies.Retrying(FBegun == 0 ? AnsiString() : QueryName(FSetting.Query));
+    // A round after the first asks again what the one before asked.
+    Replies.Retrying(FBegun == 0 && FUnansweredRounds == 0 ? AnsiString() : QueryName(FSetting.Query));
     return ++FBegun;
 }
 
@@ -39,7 +40,16 @@ void TSettingTries::MarkerBehind(bool WentThrough, const TLineGate& Gate)
 {
     // Answered at once, not after a silence: the line carried the tries, and the instrument
     // left them unanswered.
-    FIgnored = WentThrough && Gate.AnsweredAtOnce(FFirstOut);
+    const bool ignored = WentThrough && Gate.AnsweredAtOnce(FFirstOut);
+    // A cut that took every try and ended before the marker looks the same once: the setting
+    // gets one more round before it is named.
+    if (ignored && ++FUnansweredRounds < 2) {
+        FBegun = 0;
+        FFirstOut = 0;
+        FOver = false;
+        return;
+    }
+    FIgnored = ignored;
 }
 
 bool TSettingTries::End(TLineGate& Gate, TReplyLedger& Replies)

@@ -56,6 +56,9 @@ private:
     bool FAnswered = false;
     bool FIgnored = false;
     bool FOver = false;
+    // Rounds of tries that nothing answered though the marker behind them was: a short cut may
+    // have taken a whole round, so only a second one names the read-back ignored.
+    int FUnansweredRounds = 0;
     // What came before the first try, strays or readings, shows nothing of whether the
     // instrument took the setting.
     std::uint64_t FFirstOut = 0;

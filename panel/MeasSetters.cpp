@@ -611,6 +611,18 @@ void SetBiasValue(int Value)
     VerifySetting("bias", "BIAS" + label, "BIAS?", expected);
 }
 
+namespace {
+
+void StoreAlc(int Value)
+{
+    auto& f = Form();
+    SetText(f.MeasSetupAlcLab, Value == 1 ? " ON" : " OFF");
+    f.AlcOn = Value;
+    SetLevel(f.Level, "");
+}
+
+} // namespace
+
 void SetLczOrAlc(const AnsiString& Selector, int Value)
 {
     auto& f = Form();
@@ -629,42 +641,53 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
         return;
     if (Value == 0) {
         VerifySetting("ALC", "LEV:ALC 0", "LEV:ALC?", "OFF");
-    } else {
-        // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees,
-        // or it answers nothing at all: then the switch is owed, as any setting, and goes out
-        // once it answers; only tries that went out are counted.
-        TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
-        const auto owed = [&] {
-            if (!f.OwedSettings.Owed("LEV:ALC"))
-                return false;
-            notice.Owed(f.OwedSettings.Notice());
-            return true;
-        };
-        SendCommand("LEV:ALC " + IntToStr(Value));
-        AnsiString reply;
-        if (!owed()) {
-            SendCommand("LEV:ALC?");
-            reply = UpperCase(ReadReply("LEV:ALC?"));
-        }
-        for (int repeat = 0; reply != "ON" && !f.OwedSettings.Owed("LEV:ALC"); ++repeat) {
-            if (repeat == 4) {
-                notice.End(false);
-                return;
-            }
-            SendCommand("LEV:ALC ON");
-            if (owed())
-                break;
-            notice.Retry(repeat + 2);
-            Pause(f.BaudIndex == 1 ? 400 : 200);
-            SendCommand("LEV:ALC?");
-            reply = UpperCase(ReadReply("LEV:ALC?"));
-        }
-        if (reply == "ON")
-            notice.End(true);
+        StoreAlc(0);
+        return;
     }
-    SetText(f.MeasSetupAlcLab, " " + word);
-    f.AlcOn = Value;
-    SetLevel(f.Level, "");
+    // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees.
+    // Where it answers nothing at all the switch is owed with its read-back, as any setting,
+    // and stored once the instrument confirms it (AlcOnConfirmed); only tries that went out
+    // are counted.
+    TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
+    const auto owed = [&] {
+        if (!f.OwedSettings.Owed("LEV:ALC"))
+            return false;
+        f.OwedSettings.Taken("LEV:ALC");
+        f.Gate.Owe(AlcOnSetting());
+        f.ShowSettingsOwed();
+        notice.Owed(f.OwedSettings.Notice());
+        return true;
+    };
+    SendCommand("LEV:ALC " + IntToStr(Value));
+    if (owed())
+        return;
+    SendCommand("LEV:ALC?");
+    AnsiString reply = UpperCase(ReadReply("LEV:ALC?"));
+    for (int repeat = 0; reply != "ON"; ++repeat) {
+        if (repeat == 4) {
+            notice.End(false);
+            return;
+        }
+        SendCommand("LEV:ALC ON");
+        if (owed())
+            return;
+        notice.Retry(repeat + 2);
+        Pause(f.BaudIndex == 1 ? 400 : 200);
+        SendCommand("LEV:ALC?");
+        reply = UpperCase(ReadReply("LEV:ALC?"));
+    }
+    notice.End(true);
+    StoreAlc(1);
+}
+
+TOwedSetting AlcOnSetting()
+{
+    return {"LEV:ALC ON", "LEV:ALC?", "ON", "ALC"};
+}
+
+void AlcOnConfirmed()
+{
+    StoreAlc(1);
 }
 
 void SetTriggerDelay(int Ms)

@@ -4,6 +4,8 @@
 // main window (LCRForm), run on the window's thread only.
 #include "platform/core/Types.h"
 
+struct TOwedSetting;
+
 class TSequenceNotice;
 
 // ---- Field cursor ----
@@ -87,6 +89,10 @@ void EditBinTable(const AnsiString& Action);
 // 1 counting on, 2 counting off, 5 reset (asks first).
 void ShowBinCounts(int Action);
 
+// ALC switched on, as it is owed while the instrument answers nothing; stored (AlcOnConfirmed)
+// only once the instrument confirms it.
+TOwedSetting AlcOnSetting();
+void AlcOnConfirmed();
 // Sends a setting with its read-back; when the instrument never confirms it, the status bar
 // names the setting.
 void VerifySetting(const AnsiString& Setting, const AnsiString& Command, const AnsiString& Query,

@@ -1,6 +1,7 @@
 // An instrument that answers everything but one read-back: the setting's tries get no reply,
-// while the marker behind them is answered at once. It is named not confirmed after its tries,
-// as a setting the instrument answered otherwise, and the display goes on measuring: it is not
+// while the marker behind them is answered at once. A short cut can look so once, so the
+// setting gets a second round of tries; after it the setting is named not confirmed, as a
+// setting the instrument answered otherwise, and the display goes on measuring: it is not
 // taken for a silent instrument, owed and sent again before every reading.
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "components/controls/Voduriz.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/main/MainTestSupport.h"
+#include "tools/instrument-sim/InstrumentState.h"
 
 namespace {
 
@@ -57,8 +59,9 @@ TEST_F(IgnoredReadBack, PowerNamesTheBiasNotConfirmedAndTheDisplayMeasures)
     ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
         << "no reading after POWER; status:" << Form->StatusBar->SimpleText();
     const std::uint64_t took = ClockMilliseconds() - pressed;
-    EXPECT_LT(took, 15000u) << "POWER to the first reading";
-    EXPECT_EQ(Count(Sim->Lines(), "BIAS OFF;:BIAS?"), 5);
+    // Two rounds of five tries, each waiting its read-back out, and the rest of POWER.
+    EXPECT_LT(took, 20000u) << "POWER to the first reading";
+    EXPECT_EQ(Count(Sim->Lines(), "BIAS OFF;:BIAS?"), 10);
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_NE(bar.find("did not confirm the bias (BIAS OFF)"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
@@ -89,9 +92,45 @@ TEST_F(IgnoredReadBack, AFunctionChosenWhileTheDisplayPollsIsNamedAndThePollingG
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(NewReadingWithin(5000)) << "reading " << i << "; status:" << Form->StatusBar->SimpleText();
     const std::vector<AnsiString> lines = Sim->Lines();
-    EXPECT_EQ(Count(lines, "FUNC Cs-Rs;:FUNC?"), 5);
+    EXPECT_EQ(Count(lines, "FUNC Cs-Rs;:FUNC?"), 10);
     EXPECT_GE(Fetches(lines), 3);
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_NE(bar.find("did not confirm the function (FUNC Cs-Rs)"), AnsiString::npos) << bar;
+    EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+}
+
+// A cut that begins as a setting's tries begin and ends before the marker behind them: every
+// try went into it, and the marker is answered at once, as by an instrument that ignores the
+// read-back. The second round of tries reaches the instrument: the function is confirmed, not
+// named, and the readings after it stand under it.
+TEST_F(IgnoredReadBack, TriesLostInAShortCutAreNoIgnoredReadBack)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ClickKey(Form->PowerBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    const AnsiString tried = "FUNC Cs-Rs;:FUNC?";
+    const auto lostTries = [&] {
+        const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+        return std::count(lost.begin(), lost.end(), tried);
+    };
+    // The cable goes back in as the fifth try has gone into the cut.
+    RecordProgramWaits([&] {
+        if (Sim->Cut() && lostTries() >= 5)
+            Sim->SetCut(false);
+    });
+    Sim->SetCut(true);
+    SoftKey(1); // Cs-Rs
+    RecordProgramWaits();
+    EXPECT_EQ(lostTries(), 5);
+    EXPECT_FALSE(Sim->Cut());
+    EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+    ASSERT_TRUE(NewReadingWithin(5000)) << Form->StatusBar->SimpleText();
+    // Rs of the part under the Rs label.
+    EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
 }

@@ -33,12 +33,12 @@ struct TLine {
     TLineGate Gate{Replies, Owed, [](const AnsiString&) { return true; }};
 };
 
-// Tries goes out, one try every 300 ms from 1000, none read back, until it asks no more tries;
+// Tries goes out, one try every 300 ms from From, none read back, until it asks no more tries;
 // AfterTry(At) runs after each. Gives what it asks then.
 TSettingTries::TNext TryAll(TSettingTries& Tries, TLine& Line,
-                            const std::function<void(std::uint64_t)>& AfterTry = {})
+                            const std::function<void(std::uint64_t)>& AfterTry = {}, std::uint64_t From = 1000)
 {
-    std::uint64_t at = 1000;
+    std::uint64_t at = From;
     TSettingTries::TNext next;
     while ((next = Tries.Next(Line.Gate, Line.Replies)) == TSettingTries::TNext::Try) {
         Tries.Begin(Line.Replies);
@@ -78,27 +78,35 @@ TEST(LineGate, OnlyALineBegunAfterTheFirstTryEndsASettingsBeingOwed)
 }
 
 // Tries nothing answered: the instrument ignores the read-back only when the marker right behind
-// them is answered at once. A marker answered after others were lost shows a silence the tries
-// may have gone into: the setting stays owed and goes out again.
+// them is answered at once, for two rounds of tries: a short cut may take a whole round and end
+// before its marker. A marker answered after others were lost shows a silence the tries may
+// have gone into: the setting stays owed and goes out again.
 TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarkerBehindThemIsAnsweredAtOnce)
 {
     const struct {
         const char* Name;
-        std::vector<std::uint64_t> MarkersAt; // the markers behind the tries; the last one is answered
+        // Each round's markers behind its tries; the last of a round is answered.
+        std::vector<std::vector<std::uint64_t>> Rounds;
         bool StaysOwed;
     } cases[] = {
-        {"the marker answered at once", {3000}, false},
-        {"a marker lost in a silence, the next one answered", {3000, 5000}, true},
+        {"both rounds' markers answered at once", {{3000}, {6000}}, false},
+        {"a marker lost in a silence, the next one answered", {{3000, 5000}}, true},
+        {"the first round's marker answered at once, the second's after a silence", {{3000}, {6000, 8000}}, true},
     };
     for (const auto& c : cases) {
         TLine line;
         TSettingTries tries(Function);
-        ASSERT_EQ(TryAll(tries, line), TSettingTries::TNext::AskWhetherIgnored) << c.Name;
-        for (const std::uint64_t markerAt : c.MarkersAt)
-            line.Replies.MarkerAsked(markerAt);
-        line.Replies.Take("ZVE,V2.03,ZV25110042,\n", c.MarkersAt.back() + 20);
-        tries.MarkerBehind(true, line.Gate);
-        EXPECT_EQ(tries.Next(line.Gate, line.Replies), TSettingTries::TNext::End) << c.Name;
+        std::uint64_t from = 1000;
+        for (size_t round = 0; round < c.Rounds.size(); ++round) {
+            ASSERT_EQ(TryAll(tries, line, {}, from), TSettingTries::TNext::AskWhetherIgnored) << c.Name;
+            for (const std::uint64_t markerAt : c.Rounds[round])
+                line.Replies.MarkerAsked(markerAt);
+            line.Replies.Take("ZVE,V2.03,ZV25110042,\n", c.Rounds[round].back() + 20);
+            tries.MarkerBehind(true, line.Gate);
+            from = c.Rounds[round].back() + 100;
+            const bool last = round + 1 == c.Rounds.size();
+            EXPECT_EQ(tries.Next(line.Gate, line.Replies) == TSettingTries::TNext::End, last) << c.Name;
+        }
         EXPECT_EQ(tries.End(line.Gate, line.Replies), c.StaysOwed) << c.Name;
         EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }

@@ -395,8 +395,20 @@ TEST_F(RefusedAlcSession, AlcThatDoesNotComeOnIsNotStored)
 
 // ALC switched on while the cable is out and the display knows the instrument answers nothing:
 // the switch is owed, not tried into the silence ("try N of 5" only for tries that went out),
-// and goes out once the cable is back.
-TEST_F(PanelSession, AlcSwitchedOnOnACutLineIsOwedAndGoesOutWhenTheCableIsBack)
+// and goes out with its read-back once the cable is back. It shows on only once the instrument
+// answers "ON": one that refuses ALC leaves it off on the screen, and the bar names it.
+class AlcOnACutLine : public PanelSession, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Refused() const { return GetParam(); }
+    TSimOptions SimOptions() const override
+    {
+        TSimOptions o = PanelSession::SimOptions();
+        o.RefuseAlc = Refused();
+        return o;
+    }
+};
+
+TEST_P(AlcOnACutLine, IsOwedAndShownOnlyOnceTheInstrumentConfirmsIt)
 {
     Connect();
     PowerOn();
@@ -411,14 +423,39 @@ TEST_F(PanelSession, AlcSwitchedOnOnACutLineIsOwedAndGoesOutWhenTheCableIsBack)
     const std::vector<AnsiString> cut = Sim->LinesLostInCut();
     EXPECT_EQ(std::count(cut.begin() + static_cast<long>(lost), cut.end(), AnsiString("LEV:ALC ON")), 0);
     const AnsiString bar = Form->StatusBar->SimpleText();
-    EXPECT_NE(bar.find("The instrument does not answer: LEV:ALC 1"), AnsiString::npos) << bar;
+    EXPECT_NE(bar.find("The instrument does not answer: LEV:ALC ON"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
+    EXPECT_EQ(Form->MeasDispLevelLab->Caption(), " 1.00 V") << "shown on before the instrument took it";
+    const size_t from = Sim->LineCount();
     Sim->SetCut(false);
-    for (int i = 0; i < 500 && !Sim->State().Alc; ++i)
-        TestInput::RunFor(10);
-    EXPECT_TRUE(Sim->State().Alc);
-    EXPECT_EQ(Form->AlcOn, 1);
+    // Over once the instrument was asked for its ALC state as often as a setting is tried, or
+    // said it is on.
+    const auto tries = [&] {
+        const std::vector<AnsiString> lines = Sim->Lines();
+        return std::count(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(),
+                          AnsiString("LEV:ALC ON;:LEV:ALC?"));
+    };
+    ASSERT_TRUE(TestInput::RunUntil([&] {
+        return Form->OwedSettings.Empty() && tries() > 0 &&
+            Form->StatusBar->SimpleText().find("try") == AnsiString::npos;
+    }, 60000)) << Form->StatusBar->SimpleText();
+    if (Refused()) {
+        EXPECT_EQ(tries(), 5);
+        EXPECT_FALSE(Sim->State().Alc);
+        EXPECT_EQ(Form->MeasDispLevelLab->Caption(), " 1.00 V");
+        EXPECT_EQ(Form->MeasSetupAlcLab->Caption(), " OFF");
+        const AnsiString after = Form->StatusBar->SimpleText();
+        EXPECT_NE(after.find("did not confirm the ALC (LEV:ALC ON)"), AnsiString::npos) << after;
+    } else {
+        EXPECT_EQ(tries(), 1);
+        EXPECT_TRUE(Sim->State().Alc);
+        EXPECT_EQ(Form->MeasDispLevelLab->Caption(), " 1.00 V*");
+        EXPECT_EQ(Form->MeasSetupAlcLab->Caption(), " ON");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(TakenOrRefused, AlcOnACutLine, ::testing::Bool(),
+                         [](const auto& Info) { return Info.param ? "Refused" : "Taken"; });
 
 TEST_F(PanelSession, MenusMarkTheCurrentChoiceOnItsPage)
 {
