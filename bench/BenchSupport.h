@@ -24,6 +24,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's 
 #endif
 
 // A folder of the run's own for the files the benchmarks make, removed when the run ends.
+// A line that triggers a reading: "TRIG", or "TRIG" with a query riding on it.
+inline bool IsTrigger(const std::string& Line)
+{
+    return Line.substr(0, Line.find(';')) == "TRIG";
+}
+
 inline std::string BenchFolder()
 {
     static std::string dir;

@@ -401,7 +401,7 @@ void BM_FaultsListOnCutLine(benchmark::State& state)
         bool levelSet = false;
         for (const AnsiString& l : w.Sim->Lines()) {
             levelSet = levelSet || l == "LEV:VOLT 1.00;:VOLT?";
-            triggersBeforeLevel += l == "TRIG" && !levelSet ? 1 : 0;
+            triggersBeforeLevel += IsTrigger(l) && !levelSet ? 1 : 0;
         }
         state.SetLabel(AnsiString(ended ? "" : "not ended; ") + w.LinesReceived() + "; " + w.BoxesAndStatus());
         state.counters["lines_lost_in_cut"] = static_cast<double>(w.Sim->LinesLostInCut().size());

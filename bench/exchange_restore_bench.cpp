@@ -16,8 +16,9 @@
 // - a read-back the instrument ignores: "BIAS?" never answered, everything else at once;
 //   POWER pressed; program ms the click holds the window, the "BIAS" lines the instrument
 //   got, and the readings shown in the 60 s after POWER; beside it the same with every
-//   read-back answered.
-// The last two run on the real-time clock: the polling's timer ticks at real time, so a
+//   read-back answered;
+// - a clean list run with a quick instrument: what a step costs.
+// The switch-off and the ignored read-back run on the real-time clock: the polling's timer ticks at real time, so a
 // faster clock would thin out the fetches a program second.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindow.h"
@@ -106,11 +107,13 @@ bool StepShown(TLCRForm* F, size_t Step)
     return false;
 }
 
-// Arguments: program ms the cable is out, and whether it goes in and out by turns from Start.
+// Arguments: program ms the cable is out, and 0 for one cut, 1 for a cable in and out by turns
+// from Start, 2 for a dropout that takes step 4's TRIG line alone.
 void BM_RestoreTriggerLostInCut(benchmark::State& state)
 {
     const std::uint64_t cutMs = static_cast<std::uint64_t>(state.range(0));
-    const bool flapping = state.range(1) != 0;
+    const bool flapping = state.range(1) == 1;
+    const bool lineOnly = state.range(1) == 2;
     for (auto _ : state) {
         // The single cut starts as the instrument sends its answer to step 4's frequency: that
         // answer still crosses, the TRIG and fetch after it do not.
@@ -126,9 +129,12 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
             if (end == Bytes.c_str() || std::fabs(value - cutHz) > 0.5)
                 return;
             armed = false;
-            Sim.SetCut(true);
+            if (lineOnly)
+                Sim.LoseLines("TRIG");
+            else
+                Sim.SetCut(true);
             cutAt = ClockMilliseconds();
-        }, [&](const AnsiString& Line) { triggers += Line == "TRIG" ? 1 : 0; });
+        }, [&](const AnsiString& Line) { triggers += IsTrigger(Line) ? 1 : 0; });
         if (!w.OnListMeasTab(state))
             return;
         TLCRForm* f = w.Form.get();
@@ -162,7 +168,8 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
                 cuts += cut ? 1 : 0;
                 lastBack = cut ? lastBack : now;
             } else if (!flapping && cutAt != 0 && lastBack == 0 && now >= cutAt + cutMs) {
-                w.Sim->SetCut(false);
+                if (!lineOnly)
+                    w.Sim->SetCut(false);
                 lastBack = now;
                 cuts = 1;
             }
@@ -210,11 +217,50 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
-BENCHMARK(BM_RestoreTriggerLostInCut)->Args({3000, 0})->Args({10000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RestoreTriggerLostInCut)->Args({3000, 0})->Args({10000, 0})->Args({2000, 1})->Args({0, 2})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// What a step costs with a quick instrument and nothing lost: 10 steps Z-D at 1..100 kHz with
+// the bus trigger, program ms and real ms from Start to the run's end, a step; the lines the
+// instrument got a step.
+void BM_RestoreCleanListRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::atomic<int> lines{0};
+        TBenchWindow w({}, {}, [&](const AnsiString&) { ++lines; });
+        if (!w.OnListMeasTab(state))
+            return;
+        TLCRForm* f = w.Form.get();
+        w.FillListSteps(kTenSteps);
+        f->MeasListSetupLoopEdit->SetText("1");
+        w.TypeIntoStrip("TRIG:SOUR BUS");
+        TestInput::Click(f->btnSend);
+        RunProgramMs(500);
+        lines = 0;
+        const std::uint64_t started = ClockMilliseconds();
+        const auto real = std::chrono::steady_clock::now();
+        w.StartList();
+        const bool ended = RunUntil([&] { return f->TestIdle && !f->LCRTimer->Enabled(); });
+        const double realMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - real).count();
+        const TSavedSteps saved = SavedListSteps();
+        const double steps = static_cast<double>(kTenSteps.size());
+        state.SetLabel(AnsiString(ended ? "" : "not ended; ") + w.BoxesAndStatus());
+        state.counters["program_ms_a_step"] = static_cast<double>(ClockMilliseconds() - started) / steps;
+        state.counters["real_ms_a_step"] = realMs / steps;
+        state.counters["lines_a_step"] = lines / steps;
+        state.counters["steps_measured"] = saved.Measured;
+        state.counters["settle_misses"] = w.Sim->SettleMisses();
+    }
+}
+BENCHMARK(BM_RestoreCleanListRun)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: 0, the display polls throughout; 1, the program's comparator off (so the
+// instrument's default readings have the form the program expects) and MEAS SETUP shown while
+// the instrument is off and comes back, then MEAS DISPLAY: nothing was asked meanwhile.
 void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
 {
     constexpr std::uint64_t kOffMs = 2000, kRateMs = 20000, kBoundMs = 60000;
+    const bool unseen = state.range(0) == 1;
     for (auto _ : state) {
         // The lines the instrument takes from its coming back on, each with its time: a
         // program that floods it outruns the transcript.
@@ -272,6 +318,18 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
         SetClockSpeed(1);
         RunProgramMs(3000);
         const bool shownBefore = atChosen();
+        if (unseen) {
+            ClickKey(f->Setupbtn);
+            SoftKey(f, 2); // BIN SETUP
+            ClickKey(f->DownBtn);
+            SoftKey(f, 1); // the comparator off
+            ClickKey(f->UpBtn);
+            SoftKey(f, 2); // MEAS SETUP
+            if (f->PageId != 2 || w.Sim->State().CompOn) {
+                state.SkipWithError("MEAS SETUP with the comparator off not reached");
+                return;
+            }
+        }
 
         w.Sim->SetCut(true);
         RunProgramMs(kOffMs);
@@ -283,12 +341,20 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
         for (TVodUriz* e : {f->PrimaryEdit, f->SecondEdit})
             e->SetText("");
         f->MeasDispFunc1ValueSta->SetCaption("");
-        std::uint64_t rightAt = 0;
+        std::uint64_t rightAt = 0, wrongShown = 0;
+        bool named = false;
         const auto look = [&] {
+            named = named || f->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
             if (rightAt == 0 && atChosen())
                 rightAt = ClockMilliseconds();
+            else if (rightAt == 0 && !Trim(f->SecondEdit->GetText()).empty())
+                ++wrongShown;
         };
         w.AtEachProgramWait(look);
+        if (unseen) {
+            RunProgramMs(1000);
+            SoftKey(f, 1); // MEAS DISPLAY
+        }
         RunUntil([&] {
             look();
             const std::uint64_t now = ClockMilliseconds();
@@ -306,11 +372,13 @@ void BM_RestoreInstrumentBackAtDefaults(benchmark::State& state)
         state.counters["func_sent_again"] = static_cast<double>(after("FUNC Cs-Rs"));
         state.counters["freq_sent_again"] = static_cast<double>(after("FREQ 10"));
         state.counters["shak_sent_again"] = static_cast<double>(after("SYST:SHAK OFF"));
-        state.counters["set_up_again_named"] = f->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
+        state.counters["syst_res_asked"] = static_cast<double>(after("SYST:RES?"));
+        state.counters["set_up_again_named"] = named;
+        state.counters["looks_at_wrong_reading"] = static_cast<double>(wrongShown);
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
-BENCHMARK(BM_RestoreInstrumentBackAtDefaults)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RestoreInstrumentBackAtDefaults)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Argument: 1 "BIAS?" ignored, 0 every read-back answered (what POWER costs anyway).
 void BM_RestoreReadBackIgnoredAtPower(benchmark::State& state)

@@ -519,7 +519,7 @@ bool TLCRForm::SetupKept()
     if (check == TSetupCheck::NoAnswer)
         return false;
     SetupWatch.Checked();
-    if (check == TSetupCheck::Kept || !RunPolled())
+    if (check != TSetupCheck::SetUpAgain || !RunPolled())
         return true;
     // The step under way was triggered under the instrument's defaults: set up and measured anew.
     ReadingWait.ReadingDone();
@@ -531,18 +531,46 @@ bool TLCRForm::SetupKept()
     return false;
 }
 
+AnsiString TLCRForm::ExpectedFunction() const
+{
+    // Under automatic LCZ the instrument chooses it.
+    if (SweepIsActiveTest)
+        return FunctionWord(FunctionIndex(SweepGraphFunBox->Text()));
+    if (RunPolled())
+        return FunctionWord(FunctionIndex(ListSetupGrid->GetCellEx(1, ListStep)));
+    return AutoLcz == 1 ? AnsiString() : FunctionWord(MeasFunction);
+}
+
 TLCRForm::TSetupCheck TLCRForm::CheckSetup()
 {
     // The result mode is the connection's own setting, which nothing else changes: an
-    // instrument switched off and on is back at its own.
-    if (!MayGoOut("SYST:RES?\n"))
-        return TSetupCheck::NoAnswer;
-    SendCommand("SYST:RES?");
-    const AnsiString reply = UpperCase(ReadReply("SYST:RES?"));
-    if (reply.empty())
-        return TSetupCheck::NoAnswer;
-    if (reply == "FETCH")
+    // instrument switched off and on is back at its own. One that keeps it comes back at its
+    // default function all the same.
+    AnsiString reply;
+    for (const char* query : {"SYST:RES?", "FUNC?"}) {
+        const AnsiString expected = query[0] == 'S' ? AnsiString("FETCH") : ExpectedFunction();
+        if (expected.empty())
+            continue;
+        if (!MayGoOut(AnsiString(query) + "\n"))
+            return TSetupCheck::NoAnswer;
+        SendCommand(query);
+        reply = ReadReply(query);
+        if (reply.empty())
+            return TSetupCheck::NoAnswer;
+        if ((query[0] == 'S' ? UpperCase(reply) : reply) != expected)
+            break;
+        reply.clear();
+    }
+    if (reply.empty()) {
+        if (!SetupWatch.ComparatorInDoubt())
+            return TSetupCheck::Kept;
+        // A reading of the other comparator form with the setup kept: the comparator was
+        // switched at the instrument's keys. Sent again, once.
+        SetupWatch.ComparatorSent();
+        SetCompSwitch("COMP", CompOn);
         return TSetupCheck::Kept;
+    }
+    SetupWatch.ComparatorSent();
     {
         TBusyScope busy;
         SendConnectionSettings();
@@ -551,8 +579,20 @@ TLCRForm::TSetupCheck TLCRForm::CheckSetup()
         if (RunPolled())
             SendRunPageSetup();
     }
-    StatusBar->SetSimpleText(" The instrument came back at its own defaults: it was set up again ");
+    SetUpAgainNotice = " The instrument came back at its own defaults: it was set up again ";
+    StatusBar->SetSimpleText(SetUpAgainNotice);
     return TSetupCheck::SetUpAgain;
+}
+
+void TLCRForm::ReadingShown()
+{
+    SetupWatch.FormKept();
+    // The notice of a set-up again goes with the first reading under it.
+    if (SetUpAgainNotice.empty())
+        return;
+    if (StatusBar->SimpleText() == SetUpAgainNotice)
+        ShowStandingStatus();
+    SetUpAgainNotice.clear();
 }
 
 std::uint64_t TLCRForm::ReadingServiceMs() const
@@ -641,9 +681,13 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
         unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(replyLength) +
             " received";
         // A reading of the form the other comparator state gives: the instrument may have been
-        // switched off and on.
-        if (main && (L == full.Length(false) || L == full.Length(true)))
+        // switched off and on, or its comparator switched at its keys.
+        if (main && (L == full.Length(false) || L == full.Length(true))) {
+            if (SetupWatch.ComparatorSentAgain())
+                unusable = "come without the comparator's result though it was sent again: switch the "
+                           "comparator on at the instrument, or off in BIN SETUP";
             SetupWatch.FormChanged();
+        }
     }
 
     if (DiscardReply) {
@@ -667,6 +711,7 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
     RxBuffer.clear();
     ReadingWait.TicksWithoutReply = 0;
     ClearUnusableRepliesNotice();
+    ReadingShown();
     if (runReply) {
         AdvanceRun();
         return;
@@ -979,7 +1024,7 @@ void TLCRForm::StepTimerTimer(TObject*)
         return;
     }
     // The gate sends the settings owed before a trigger.
-    if (trigger && !MayGoOut("TRIG\n")) {
+    if (trigger && !MayGoOut(AnsiString(TriggerLine) + "\n")) {
         // The step's settings, or the markers owed, wait for the instrument to answer, as
         // long as a reading would, the window free meanwhile; never measured under others.
         if (GetTickCount64() >= ReadingWait.TriggerDueAt + StepSilenceMs) {
@@ -995,12 +1040,16 @@ void TLCRForm::StepTimerTimer(TObject*)
         // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
         SendCommand("TRIG");
         ReadingWait.TriggerOwed = false;
+        if (RunTriggerLost())
+            return;
         ReplyReady = true;
         LCRTimer->SetEnabled(true);
         return;
     }
     if (AlcOn == 1 && AlcRetriggers < 2) {
         SendCommand("TRIG");
+        if (RunTriggerLost())
+            return;
         ReplyReady = true;
         LCRTimer->SetEnabled(true);
         ++AlcRetriggers;
@@ -1019,6 +1068,27 @@ void TLCRForm::StepTimerTimer(TObject*)
     } else if (TestRunning) {
         RunSweepGraphPoint(SweepPoint);
     }
+}
+
+bool TLCRForm::RunTriggerLost()
+{
+    if (ReadingWait.TriggerArrived)
+        return false;
+    // Not written (the instrument fell silent at the gate): owed as before, as long as a
+    // reading would be waited for.
+    const std::uint64_t now = GetTickCount64();
+    if (!ReadingWait.TriggerWritten) {
+        ReadingWait.TriggerOwed = true;
+        StepTimer->SetEnabled(true);
+        return true;
+    }
+    // Nothing answered the query on the TRIG's line: the TRIG may never have reached the
+    // instrument, which would hand back the reading before. Sent again once it answers.
+    if (ReadingWait.TriggerAgain(now))
+        StepTimer->SetEnabled(true);
+    else
+        LeaveStepUnmeasured();
+    return true;
 }
 
 void TLCRForm::OwedTimerTimer(TObject*)

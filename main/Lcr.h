@@ -463,6 +463,16 @@ public:
     // Asks whether the instrument still holds the connection's setup; when not, sends it and
     // the setup of the page (and run) again, and says so.
     TSetupCheck CheckSetup();
+    // The function the instrument answers FUNC? with while it holds the program's setup;
+    // empty where it chooses one itself.
+    AnsiString ExpectedFunction() const;
+    // The bar's words after a set-up again, until the first reading under it is shown.
+    AnsiString SetUpAgainNotice;
+    // A usable reading is shown, or taken by a run.
+    void ReadingShown();
+    // The TRIG of a step or point just sent was not shown to arrive: it goes again (or the step
+    // is left unmeasured); true then.
+    bool RunTriggerLost();
     // The next list step or sweep point sends every one of its settings, as the first does.
     bool StepSendsAll = false;
     bool EnlargeMode = false;

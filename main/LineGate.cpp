@@ -26,7 +26,7 @@ TLineGate::TWay TLineGate::Way(const AnsiString& Next, TAsker Asker, std::uint64
     // A reading, or the trigger of one, is never asked under a setting the instrument may not
     // have taken.
     const AnsiString first = Next.substr(0, Next.find('\n'));
-    if (Asker == TAsker::Program && (IsFetchQuery(first) || first == "TRIG") && !FOwed.Empty())
+    if (Asker == TAsker::Program && (IsFetchQuery(first) || IsTriggerLine(first)) && !FOwed.Empty())
         return TWay::OwedFirst;
     return TWay::Go;
 }

@@ -144,6 +144,8 @@ AnsiString FormatReplyValue(const AnsiString& Field, int Digits);
 AnsiString PrefixOfPower(int Power);
 AnsiString FormatSignificant(double Value, int Digits);
 int FunctionIndex(const AnsiString& Name);
+// The function's word as the instrument names it (1-16); empty for any other code.
+AnsiString FunctionWord(int Code);
 int MonitorIndex(const AnsiString& Name);
 int PrefixExponent(const AnsiString& Prefix);
 int UnitPrefixIndex(int Function, const AnsiString& Prefix, const AnsiString& Part);
@@ -165,6 +167,10 @@ void ShowBinResult(const AnsiString& Field);
 // ---- Page display ----
 // Mode "Send" switches panel, instrument page and polling; any other mode only redraws.
 void ShowPage(const AnsiString& Mode);
+// The polling of a measurement page: on under the internal trigger, else off.
+void PollingOn();
+// The instrument's page word ("MEAS", "MSET", ...) for the program's page (PageId).
+AnsiString InstrumentPageWord(int Page);
 // The picture of title soft key 1-4 of page 1, 2, 4, 5 or 6 ("ViewParaFrame.bmp" elsewhere).
 const char* TitleKeyPicture(int Page, int Key);
 

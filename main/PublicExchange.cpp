@@ -34,6 +34,9 @@ namespace {
 
 using namespace ExchangeTimes;
 
+// ReadReply; a run's silence is waited out only where RunWaitsOutSilence.
+AnsiString ReadReplyOf(const AnsiString& Query, bool RunWaitsOutSilence);
+
 bool LongWaits()
 {
     return LCRForm->BaudIndex == 1;
@@ -170,11 +173,14 @@ void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
         }
         if (setting)
             f->Replies.ReadingsNoLongerWanted();
+        // An instrument may answer what rides on a trigger's line only once it has measured.
+        const bool onTrigger = IsTriggerLine(line);
         for (const AnsiString& q : queries) {
             const TReplyForm form = ReplyFormOf(q, ReplyInDcrForm());
             const bool reading = form.Kind == TReplyForm::Reading;
             const bool run = reading && f->RunPolled();
-            const auto id = f->Replies.Asked(q, form, now, reading ? f->ReadingServiceMs() : 0, Asker);
+            const std::uint64_t service = reading ? f->ReadingServiceMs() : onTrigger ? MeasuringMs() : 0;
+            const auto id = f->Replies.Asked(q, form, now, service, Asker);
             if (run && Asker == TReplyLedger::TAsker::Program)
                 f->ReadingWait.AskedBy(f->Replies.DueAt(id), MeasuringMs());
         }
@@ -325,16 +331,18 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
         ShowOffLine();
         return false;
     }
+    const bool trigger = Command == "TRIG";
+    const AnsiString line = trigger ? AnsiString(TriggerLine) : Command;
     ReadPort();
     // A reading that comes meanwhile is taken as the reading it is.
-    WaitToAsk(Command + "\n");
+    WaitToAsk(line + "\n");
     f->LastCommand = Command;
-    if (Command == "TRIG") {
+    if (trigger) {
         // A new reading is on its way: the next fetch may go at once.
         f->ReadingWait.TriggeredNow(GetTickCount64(), f->Replies.SilencesEnded());
         f->ReplyReady = true;
     }
-    const bool written = WritePort(Command + "\n");
+    const bool written = WritePort(line + "\n");
     if (written && WrittenAt)
         *WrittenAt = GetTickCount64();
     // A line that could not go out is not waited after.
@@ -343,6 +351,12 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
             Wait(300, 50);
         else
             Wait(200, 100);
+    }
+    // The answer to the query on the trigger's line shows it arrived. A silence is not waited
+    // out for it: a trigger nothing answered goes again once the instrument answers.
+    if (trigger) {
+        f->ReadingWait.TriggerWritten = written;
+        f->ReadingWait.TriggerArrived = written && !ReadReplyOf(TriggerProofQuery, false).empty();
     }
     if (paused && !f->VerifyBusy) {
         f->LCRTimer->SetEnabled(true);
@@ -411,6 +425,13 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
 
 AnsiString ReadReply(const AnsiString& Query)
 {
+    return ReadReplyOf(Query, true);
+}
+
+namespace {
+
+AnsiString ReadReplyOf(const AnsiString& Query, bool RunWaitsOutSilence)
+{
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
     if (Query.empty()) {
@@ -436,7 +457,7 @@ AnsiString ReadReply(const AnsiString& Query)
         if (!f->Replies.OnItsWay(id, now)) {
             // A run waits out a silence of the instrument as it does for a step's reading: a
             // marker behind the reply shows whether it was lost once the instrument answers.
-            if (!f->Gate.RunWaitsOutSilence(now, f->RunPolled() && f->TestRunning)) {
+            if (!f->Gate.RunWaitsOutSilence(now, RunWaitsOutSilence && f->RunPolled() && f->TestRunning)) {
                 f->Replies.GiveUp(id, now);
                 return {};
             }
@@ -446,6 +467,8 @@ AnsiString ReadReply(const AnsiString& Query)
         Sleep(OwedReplyLookMs);
     }
 }
+
+} // namespace
 
 void Pause(DWORD Ms)
 {

@@ -10,20 +10,19 @@
 #include "platform/graphics/Picture.h"
 #include "platform/win/Paths.h"
 
-namespace {
-
 void PollingOn()
 {
     TLCRForm* f = LCRForm;
     if (f->TrigSource == 1) {
+        // Nothing was asked of the instrument while the page before polled nothing.
+        if (!f->LCRTimer->Enabled())
+            f->SetupWatch.Resumed();
         f->LCRTimer->SetEnabled(true);
         f->ReplyReady = true;
     } else {
         f->LCRTimer->SetEnabled(false);
     }
 }
-
-} // namespace
 
 const char* TitleKeyPicture(int Page, int Key)
 {
@@ -43,6 +42,18 @@ const char* TitleKeyPicture(int Page, int Key)
     return titles[Page][Key - 1];
 }
 
+AnsiString InstrumentPageWord(int Page)
+{
+    switch (Page) {
+    case 2: return "MSET";
+    case 3: return "ENLA";
+    case 4: return "BINM";
+    case 5: return "BSET";
+    case 6: return "BCO";
+    default: return "MEAS"; // the run pages measure on it
+    }
+}
+
 void ShowPage(const AnsiString& Mode)
 {
     TLCRForm* f = LCRForm;
@@ -55,10 +66,9 @@ void ShowPage(const AnsiString& Mode)
     f->PrevCursorField = 0;
 
     if (Mode == "Send") {
-        static const struct { int Page; TPanel* TLCRForm::*Panel; const char* Word; bool StopFirst; } pages[] = {
-            {1, &TLCRForm::MeasDispPan, "MEAS", false}, {2, &TLCRForm::MeasSetupPan, "MSET", true},
-            {4, &TLCRForm::BinMeasPan, "BINM", false}, {5, &TLCRForm::BinSetupPan, "BSET", true},
-            {6, &TLCRForm::BinCountPan, "BCO", true}};
+        static const struct { int Page; TPanel* TLCRForm::*Panel; bool StopFirst; } pages[] = {
+            {1, &TLCRForm::MeasDispPan, false}, {2, &TLCRForm::MeasSetupPan, true}, {4, &TLCRForm::BinMeasPan, false},
+            {5, &TLCRForm::BinSetupPan, true}, {6, &TLCRForm::BinCountPan, true}};
         for (const auto& p : pages) {
             if (p.Page != f->PageId)
                 continue;
@@ -66,7 +76,8 @@ void ShowPage(const AnsiString& Mode)
                 (f->*q.Panel)->SetVisible(q.Page == p.Page);
             if (p.StopFirst)
                 f->LCRTimer->SetEnabled(false);
-            SendAndVerify(AnsiString("DISP:PAGE ") + p.Word, "DISP:PAGE?", p.Word, "page");
+            const AnsiString word = InstrumentPageWord(p.Page);
+            SendAndVerify("DISP:PAGE " + word, "DISP:PAGE?", word, "page");
             if (p.Page == 1 || p.Page == 4)
                 PollingOn();
             else if (p.Page == 6) {

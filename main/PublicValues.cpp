@@ -94,10 +94,21 @@ AnsiString FormatReplyValue(const AnsiString& Field, int Digits)
     return FormatSignificant(f, Digits) + (letter.empty() ? "  " : " " + letter);
 }
 
+namespace {
+
+const char* const FunctionWords[] = {"Cs-Rs", "Cs-D", "Cp-Rp", "Cp-D", "Lp-Rp", "Lp-Q", "Ls-Rs", "Ls-Q", "Rs-Q", "Rp-Q",
+    "R-X", "DCR", "Z-thr", "Z-thd", "Z-D", "Z-Q"};
+
+} // namespace
+
+AnsiString FunctionWord(int Code)
+{
+    return Code >= 1 && Code <= 16 ? AnsiString(FunctionWords[Code - 1]) : AnsiString();
+}
+
 int FunctionIndex(const AnsiString& Name)
 {
-    static const char* const names[] = {"Cs-Rs", "Cs-D", "Cp-Rp", "Cp-D", "Lp-Rp", "Lp-Q", "Ls-Rs", "Ls-Q",
-        "Rs-Q", "Rp-Q", "R-X", "DCR", "Z-thr", "Z-thd", "Z-D", "Z-Q"};
+    const auto& names = FunctionWords;
     if (Name == "Z_theta_r")
         return 13;
     if (Name == "Z_theta_d")

@@ -31,6 +31,10 @@ struct TReadingWait {
 
     // The silences that had ended (TReplyLedger::SilencesEnded) as the step's TRIG went out.
     int SilencesAtTrigger = 0;
+    // A query rides on the TRIG's own line: its answer shows the TRIG arrived. False when
+    // nothing answered it, or the line did not go out (TriggerWritten false).
+    bool TriggerArrived = true;
+    bool TriggerWritten = true;
 
     // A new reading is on its way: the next fetch may go at once. Silences: as SilencesEnded
     // counts them now.

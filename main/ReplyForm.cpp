@@ -59,6 +59,11 @@ bool IsFetchQuery(const AnsiString& Query)
     return std::find(std::begin(kFetchQueries), std::end(kFetchQueries), Query) != std::end(kFetchQueries);
 }
 
+bool IsTriggerLine(const AnsiString& Line)
+{
+    return Line == "TRIG" || Line == TriggerLine;
+}
+
 AnsiString QueryName(const AnsiString& Query)
 {
     AnsiString q = UpperCase(Trim(Query));

@@ -41,5 +41,11 @@ bool IsWholeReply(const AnsiString& Line);
 TReplyForm ReplyFormOf(const AnsiString& Query, bool Dcr);
 // Whether Query (as QueryName gives it) asks for a reading: one of the fetch queries.
 bool IsFetchQuery(const AnsiString& Query);
+// The line that triggers a reading. A trigger has no reply: the query riding on its own line
+// shows, by its answer, that the line reached the instrument (TriggerProofQuery).
+constexpr const char* TriggerLine = "TRIG;:FUNC?";
+constexpr const char* TriggerProofQuery = "FUNC?";
+// Whether Line triggers a reading: the trigger's line, or a bare TRIG.
+bool IsTriggerLine(const AnsiString& Line);
 // The query as the ledger names it: upper case, without a leading colon or blanks, "FETCH" as "FETC".
 AnsiString QueryName(const AnsiString& Query);

@@ -92,12 +92,7 @@ void ShowEnlargedDisplay()
     f.EnlargeMode = true;
     ShowOnly(f.EnlargeDispPan);
     LoadPanelPicture(f.View8Ima, "Normal.bmp");
-    if (f.TrigSource == 1) {
-        f.LCRTimer->SetEnabled(true);
-        f.ReplyReady = true;
-    } else {
-        f.LCRTimer->SetEnabled(false);
-    }
+    PollingOn();
 }
 
 void TLCRForm::PowerBtnClick(TObject*)
@@ -219,26 +214,39 @@ void TLCRForm::TrigBtnClick(TObject*)
 {
     if (!PowerOn || Typing())
         return;
+    // Under a manual trigger nothing was asked of the instrument since the last press.
+    if (TrigSource >= 2 && TrigSource <= 4)
+        SetupWatch.Resumed();
     TriggerOnce();
 }
 
 void TLCRForm::TriggerOnce()
 {
-    switch (TrigSource) {
-    case 2:
-    case 3:
+    if (TrigSource < 2 || TrigSource > 4)
+        return;
+    SingleShot = true;
+    FetchStage = 1;
+    // An instrument left alone may have been switched off and on: whether it holds the setup
+    // is asked before it measures (set up again, its trigger source too). Neither that nor the
+    // TRIG answered: the display's tick triggers again once the instrument answers.
+    const bool kept = SetupKept();
+    LCRTimer->SetEnabled(true);
+    ReplyReady = false;
+    if (!kept)
+        return;
+    if (TrigSource == 4) {
+        SendCommand("TRIG");
+    } else {
         // The instrument takes a bus trigger only with the source BUS.
         SendCommand("TRIG:SOUR BUS");
         SendCommand("TRIG");
         SendCommand(TrigSource == 2 ? "TRIG:SOUR MAN" : "TRIG:SOUR EXT");
-        break;
-    case 4: SendCommand("TRIG"); break;
-    default: return;
+    }
+    if (!ReadingWait.TriggerArrived) {
+        ReplyReady = false;
+        return;
     }
     WaitMeasureTime();
-    SingleShot = true;
-    FetchStage = 1;
-    LCRTimer->SetEnabled(true);
     ReplyReady = true;
 }
 
@@ -296,7 +304,9 @@ void SendSettingsAgain()
     auto& f = Form();
     TSequenceNotice notice("Setting up the instrument again", static_cast<int>(std::size(DefaultSettings)) + 1);
     notice.Step("page");
-    SendAndVerify("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS", "page");
+    // The page the program shows.
+    const AnsiString page = InstrumentPageWord(f.PageId);
+    SendAndVerify("DISP:PAGE " + page, "DISP:PAGE?", page, "page");
     const int trigger = f.TrigSource;
     struct TResending {
         TResending() { ResendingCurrent = true; }

@@ -275,7 +275,7 @@ TEST_F(SweepGraphSession, CancelOrEscapeDropsTheSweepParameterEntry)
     RunSweep();
     const std::vector<AnsiString> sent = NewLines();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "FUNC Cs-Rs;:FUNC?"), sent.end());
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), 4);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG;:FUNC?"), 4);
     for (const AnsiString& l : sent)
         EXPECT_EQ(l.find("Cp-D"), AnsiString::npos) << l;
     EXPECT_EQ(Cell(1, 4), "Cs-Rs");
@@ -322,8 +322,8 @@ TEST_F(SweepGraphSession, FrequencySweepSendsEachPointsChangesAndPlotsBothCharts
     NewLines();
     RunSweep();
     const std::vector<AnsiString> expected = {"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 Z;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG", "FREQ 50.50k;:FREQ?",
-        "TRIG", "FREQ 100.0k;:FREQ?", "TRIG"};
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?",
+        "FREQ 50.50k;:FREQ?", "TRIG;:FUNC?", "FREQ 100.0k;:FREQ?", "TRIG;:FUNC?"};
     EXPECT_EQ(NewLines(), expected);
     EXPECT_EQ(Form->SweepGraphTerminateBtn->Enabled(), false);
     EXPECT_TRUE(Form->SweepGraphStartBtn->Enabled());
@@ -359,8 +359,8 @@ TEST_F(SweepGraphSession, CompareSweepMeasuresTwoPassesIntoTwoBlocksOfRows)
     NewLines();
     RunSweep(); // pass 1
     const std::vector<AnsiString> pass1 = {"FUNC Cs-D;:FUNC?", "FUNC:MON1 Q;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
-        "FREQ 1.000k;:FREQ?", "LEV:VOLT 0.50;:VOLT?", "TRIG", "LEV:VOLT 1.00;:VOLT?", "TRIG", "LEV:VOLT 1.50;:VOLT?",
-        "TRIG", "LEV:VOLT 2.00;:VOLT?", "TRIG"};
+        "FREQ 1.000k;:FREQ?", "LEV:VOLT 0.50;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?", "LEV:VOLT 1.00;:VOLT?",
+        "TRIG;:FUNC?", "LEV:VOLT 1.50;:VOLT?", "TRIG;:FUNC?", "LEV:VOLT 2.00;:VOLT?", "TRIG;:FUNC?"};
     EXPECT_EQ(NewLines(), pass1);
     EXPECT_EQ(Form->ComparePass, 1);
     EXPECT_EQ(Form->SweepResultGrid->GetRowCountEx(), 5);
@@ -417,7 +417,7 @@ TEST_F(SweepGraphSession, CompareSweepSendsEachFrequencyOnceWhateverLateReadings
         return std::count_if(lines.begin(), lines.end(), [&](const AnsiString& l) { return l.rfind(head, 0) == 0; });
     };
     EXPECT_EQ(count("FREQ "), 10);
-    EXPECT_EQ(count("TRIG"), 10);
+    EXPECT_EQ(count("TRIG;:FUNC?"), 10);
     ASSERT_EQ(Form->SweepResultGrid->GetRowCountEx(), 11);
     for (int r = 1; r <= 10; ++r)
         EXPECT_NE(Cell(4, r), "") << r;
@@ -742,7 +742,7 @@ TEST_F(SweepGraphSession, SaveGraphPreviewAndTerminate)
         Click(Form->SweepGraphStartBtn);
         ASSERT_TRUE(RunUntil([&] {
             const auto lines = Sim->Lines();
-            return std::find(lines.begin(), lines.end(), "TRIG") != lines.end();
+            return std::find(lines.begin(), lines.end(), "TRIG;:FUNC?") != lines.end();
         }));
         if (Triggered)
             Triggered();
@@ -795,10 +795,15 @@ TEST_F(SweepGraphSession, StartAtOnceAfterTerminateDuringAReadingSendsEachSettin
     ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
 
     const std::vector<AnsiString> firstPoint = {"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
-    std::vector<AnsiString> expected = firstPoint;
-    expected.insert(expected.end(), firstPoint.begin(), firstPoint.end());
-    for (const char* l : {"FREQ 50.50k;:FREQ?", "TRIG", "FREQ 100.0k;:FREQ?", "TRIG"})
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
+    // Each Start asks, before its first reading, whether the instrument still holds the setup.
+    std::vector<AnsiString> expected;
+    for (int start = 0; start < 2; ++start) {
+        expected.insert(expected.end(), firstPoint.begin(), firstPoint.end());
+        for (const char* l : {"SYST:RES?", "FUNC?"})
+            expected.push_back(l);
+    }
+    for (const char* l : {"FREQ 50.50k;:FREQ?", "TRIG;:FUNC?", "FREQ 100.0k;:FREQ?", "TRIG;:FUNC?"})
         expected.push_back(l);
     EXPECT_EQ(NewLines(), expected);
     const AnsiString prefix = Form->TracePrefix[0];
@@ -1069,7 +1074,7 @@ TEST_F(SweepGraphSessionOnScreen, TerminateClickedOnceDuringAPointsWaitsEndsTheS
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {
         const auto lines = Sim->Lines();
-        return std::count(lines.begin(), lines.end(), "TRIG");
+        return std::count(lines.begin(), lines.end(), "TRIG;:FUNC?");
     };
 
     // The program's waits at real time, the instrument settled before each as usual; the user
@@ -1163,7 +1168,7 @@ TEST_F(SweepGraphSessionOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothin
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {
         const auto lines = Sim->Lines();
-        return std::count(lines.begin(), lines.end(), "TRIG");
+        return std::count(lines.begin(), lines.end(), "TRIG;:FUNC?");
     };
 
     // The program's waits at real time, the instrument settled before each as usual; the

@@ -104,7 +104,7 @@ TEST_F(SweepOnACutLine, NoPointIsMeasuredUnderASettingTheInstrumentNeverTook)
         long triggers = 0;
         for (const AnsiString& line : Sim->Lines()) {
             levelSet = levelSet || line.rfind("LEV:VOLT 1.00;:", 0) == 0;
-            if (line == "TRIG") {
+            if (line == "TRIG;:FUNC?") {
                 ++triggers;
                 EXPECT_TRUE(levelSet) << "a point triggered before the sweep's level went out";
             }
@@ -166,4 +166,44 @@ TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
         EXPECT_EQ(measured, points) << bar;
         EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
     }
+}
+
+// A dropout under a line's length takes point 4's TRIG line and nothing else: the fetch after it
+// gets through and would hand back point 3's reading. The query on the TRIG's own line went with
+// it, so the point is triggered again and measured at its own frequency.
+TEST_F(SweepOnACutLine, APointWhoseTriggerLineAloneIsLostIsTriggeredAgain)
+{
+    const int points = 10;
+    ASSERT_NO_FATAL_FAILURE(SetUpSweep(0, "1", "300", std::to_string(points), 13, 0, 0));
+    ASSERT_EQ(Sim->State().TrigSource, "BUS");
+    Sim->ClearTranscript();
+    bool dropped = false;
+    const auto dropout = [&] {
+        if (!dropped && Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed) {
+            Sim->LoseLines("TRIG");
+            dropped = true;
+        }
+    };
+    SetClockSettleHook([&](std::uint64_t Ms) {
+        HoldClock(true);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
+        dropout();
+        HoldClock(false);
+    });
+    Click(Form->SweepGraphStartBtn);
+    const bool ended = RunUntil([&] {
+        dropout();
+        return Form->TestIdle && !Form->LCRTimer->Enabled();
+    }, 240000);
+    Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+    ASSERT_TRUE(ended) << Form->StatusBar->SimpleText();
+    ASSERT_TRUE(dropped);
+    const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].substr(0, 4), "TRIG");
+    TestInput::ProcessEvents();
+
+    const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));
+    EXPECT_EQ(records, points);
+    EXPECT_EQ(measured, points) << Form->StatusBar->SimpleText();
 }

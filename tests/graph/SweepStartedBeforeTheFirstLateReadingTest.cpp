@@ -59,7 +59,7 @@ TEST_F(SweepStartedBeforeTheFirstLateReading, MeasuresEveryPointWithEachSettingS
     const std::vector<AnsiString> all = Sim->Lines();
     std::vector<AnsiString> settings;
     for (size_t i = from; i < all.size(); ++i)
-        if (all[i].find(";:") != AnsiString::npos)
+        if (all[i].find(";:") != AnsiString::npos && all[i] != "TRIG;:FUNC?")
             settings.push_back(all[i]);
     EXPECT_GE(settings.size(), static_cast<size_t>(points));
     std::vector<AnsiString> distinct = settings;

@@ -92,7 +92,7 @@ TEST_F(ListRunFaults, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAStep)
             ClickButton(Form->ListMeasStartBtn);
             ASSERT_TRUE(RunUntil([&] {
                 const auto lines = Sim->Lines();
-                readings = static_cast<int>(std::count(lines.begin(), lines.end(), "TRIG"));
+                readings = static_cast<int>(std::count(lines.begin(), lines.end(), "TRIG;:FUNC?"));
                 return readings >= 3 || Form->TestIdle;
             }));
             Sim->SetFault(f.Fault, 1);

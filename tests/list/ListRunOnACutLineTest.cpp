@@ -105,7 +105,7 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         bool levelSet = false;
         for (const AnsiString& line : Sim->Lines()) {
             levelSet = levelSet || line == "LEV:VOLT 1.00;:VOLT?";
-            if (line == "TRIG") {
+            if (line == "TRIG;:FUNC?") {
                 ++triggers;
                 EXPECT_TRUE(levelSet) << "a step triggered before its level went out";
             }
@@ -171,6 +171,44 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
     }
 }
 
+// A dropout under a line's length takes step 4's TRIG line and nothing else: the fetch after it
+// gets through and would hand back step 3's reading. The query on the TRIG's own line went with
+// it, so the step is triggered again: every record holds its own step's reading.
+TEST_F(ListRunOnACutLine, AStepWhoseTriggerLineAloneIsLostIsTriggeredAgain)
+{
+    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
+    std::vector<std::vector<AnsiString>> rows;
+    for (size_t k = 0; k < kHz.size(); ++k)
+        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
+    FillSteps(rows);
+    Form->MeasListSetupLoopEdit->SetText("1");
+    SendTyped("TRIG:SOUR BUS");
+    bool dropped = false;
+    const auto dropout = [&] {
+        if (!dropped && Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
+            Sim->LoseLines("TRIG");
+            dropped = true;
+        }
+    };
+    RecordProgramWaits(dropout);
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] {
+        dropout();
+        return Form->TestIdle && !Form->LCRTimer->Enabled();
+    }, 240000)) << "the run did not end; status:" << Form->StatusBar->SimpleText();
+    RecordProgramWaits();
+    ASSERT_TRUE(dropped);
+    const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].substr(0, 4), "TRIG");
+
+    const AnsiString file = ListTestFolder("trigger-line-lost") + "result.txt";
+    WriteListMeasResultFile(file);
+    const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), kHz);
+    EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
+    EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << Form->StatusBar->SimpleText();
+}
+
 // The instrument switched off as step 4's TRIG is due and on again 3 s later, behind a port that
 // stays open: it is back at its own defaults (internal trigger, Cs-D at 1 kHz, results sent on
 // its own). The program finds that out once it answers, sets it up again, measures step 4 anew
@@ -188,7 +226,10 @@ TEST_F(ListRunOnACutLine, AnInstrumentSwitchedOffAndOnIsSetUpAgainAndEveryStepMe
     SetClockSpeed(4);
     std::uint64_t offAt = 0;
     size_t onAt = 0;
+    // The bar says so from the set-up until the next reading.
+    bool named = false;
     const auto power = [&] {
+        named = named || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
         const std::uint64_t now = ClockMilliseconds();
         if (offAt == 0 && Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
             Sim->SetCut(true);
@@ -218,8 +259,7 @@ TEST_F(ListRunOnACutLine, AnInstrumentSwitchedOffAndOnIsSetUpAgainAndEveryStepMe
     EXPECT_EQ(state.TrigSource, "BUS");
     EXPECT_EQ(state.SystResult, "FETCH");
     EXPECT_FALSE(state.SystShake);
-    const AnsiString bar = Form->StatusBar->SimpleText();
-    EXPECT_NE(bar.find("set up again"), AnsiString::npos) << bar;
+    EXPECT_TRUE(named) << "the bar never said the instrument was set up again";
     // No flood of fetches before the setup went out again.
     const std::vector<AnsiString> lines = Sim->Lines();
     const auto from = lines.begin() + static_cast<long>(onAt);

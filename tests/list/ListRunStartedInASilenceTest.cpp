@@ -67,9 +67,9 @@ TEST_F(ListRunStartedInASilence, GoesOnOnceTheInstrumentAnswersWithEachSettingSe
     std::vector<AnsiString> settings, lost;
     long triggers = 0;
     for (const TSimLineRecord& r : Sim->Transcript()) {
-        if (r.Text.find(";:") != AnsiString::npos)
+        if (r.Text.find(";:") != AnsiString::npos && r.Text != "TRIG;:FUNC?")
             (AtMs(r) >= back ? settings : lost).push_back(r.Text);
-        triggers += r.Text == "TRIG" ? 1 : 0;
+        triggers += r.Text == "TRIG;:FUNC?" ? 1 : 0;
     }
     EXPECT_LE(lost.size(), 1u) << "sent into the silence";
     std::vector<AnsiString> distinct = settings;
@@ -88,7 +88,7 @@ TEST_F(ListRunStartedInASilence, GoesOnOnceTheInstrumentAnswersWithEachSettingSe
     // minute of waiting for the setting's read-back it lost.
     std::uint64_t firstTrigger = 0;
     for (const TSimLineRecord& r : Sim->Transcript())
-        if (r.Text == "TRIG" && firstTrigger == 0)
+        if (r.Text == "TRIG;:FUNC?" && firstTrigger == 0)
             firstTrigger = AtMs(r);
     EXPECT_LE(firstTrigger, back + 10000) << "the first step measured " << (firstTrigger - back) << " ms after the instrument answered again";
     EXPECT_EQ(Form->StatusBar->SimpleText().find("did not confirm"), AnsiString::npos) << Form->StatusBar->SimpleText();

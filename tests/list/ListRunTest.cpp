@@ -83,12 +83,18 @@ TEST_F(ListRun, StepsSendWhatChangedAndEveryReadingIsJudged)
     StartAndWait();
 
     const std::vector<AnsiString> firstStep{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
+    const std::vector<AnsiString> laterSteps{"TRIG;:FUNC?", "TRIG;:FUNC?", "TRIG;:FUNC?", "TRIG;:FUNC?",
+        "FUNC DCR;:FUNC?", "TRIG;:FUNC?"};
+    // Before the first reading of a Start, whether the instrument still holds the setup.
     std::vector<AnsiString> expected = firstStep;
-    for (const char* l : {"TRIG", "TRIG", "TRIG", "TRIG", "FUNC DCR;:FUNC?", "TRIG"})
+    for (const char* l : {"SYST:RES?", "FUNC?"})
         expected.push_back(l);
-    const std::vector<AnsiString> once = expected;
-    expected.insert(expected.end(), once.begin(), once.end());
+    for (int loop = 0; loop < 2; ++loop) {
+        if (loop > 0)
+            expected.insert(expected.end(), firstStep.begin(), firstStep.end());
+        expected.insert(expected.end(), laterSteps.begin(), laterSteps.end());
+    }
     EXPECT_EQ(Sent(), expected);
 
     ASSERT_EQ(Meas()->GetRowCountEx(), 13);
@@ -195,7 +201,7 @@ TEST_F(ListRun, TerminateStopsAfterTheStepUnderWay)
     EXPECT_TRUE(ButtonControl(Form->ListMeasStartBtn)->Enabled());
     EXPECT_FALSE(ButtonControl(Form->ListMeasTerminateBtn)->Enabled());
     const auto sent = Sent();
-    EXPECT_LE(std::count(sent.begin(), sent.end(), "TRIG"), records);
+    EXPECT_LE(std::count(sent.begin(), sent.end(), "TRIG;:FUNC?"), records);
     // An OFF limit leaves the verdict empty.
     EXPECT_EQ(Meas()->GetCellEx(11, 1), "");
 }
@@ -222,7 +228,7 @@ TEST_F(ListRunOnScreen, TerminateClickedOnceDuringAStepsWaitsEndsTheRun)
     const std::string out = TestOutputPath("xdotool.txt");
     auto triggers = [&] {
         const auto sent = Sent();
-        return std::count(sent.begin(), sent.end(), "TRIG");
+        return std::count(sent.begin(), sent.end(), "TRIG;:FUNC?");
     };
 
     // The program's waits at real time; the user clicks Terminate at the first wait of the
@@ -282,7 +288,7 @@ TEST_F(ListRunOnScreen, AClickOnTheGreyStartAfterTerminateStartsNothing)
     const std::string out = TestOutputPath("xdotool.txt");
     const auto triggers = [&] {
         const auto sent = Sent();
-        return std::count(sent.begin(), sent.end(), "TRIG");
+        return std::count(sent.begin(), sent.end(), "TRIG;:FUNC?");
     };
 
     // The program's waits at real time; the user's clicks come during the third step, whose
@@ -361,7 +367,7 @@ TEST_F(ListRunOnScreen, StartLetGoAsTheTerminatedStepsReadingComesInStartsOneRun
         int clickExit = -1;
         RecordProgramWaits([&] {
             const auto sent = Sent();
-            if (std::count(sent.begin(), sent.end(), "TRIG") != 3 || clickExit >= 0)
+            if (std::count(sent.begin(), sent.end(), "TRIG;:FUNC?") != 3 || clickExit >= 0)
                 return;
             reading = Form->mReceive->Text();
             Sim->SetFault(TSimFault::Silence);
@@ -465,7 +471,7 @@ TEST_F(ListRun, AlcRetriggersTheFirstStepTwiceAndTheNominalGoesWithEveryLoop)
     StartAndWait();
     const auto sent = Sent();
     // Three triggers for the first step after Start, one for every later one.
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), 3 + 3);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG;:FUNC?"), 3 + 3);
     // A zero nominal still goes with step 1 of every loop, and with no other step.
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "COMP:TOL:NOM 0.00000p;:COMP:TOL:NOM?"), 2);
     EXPECT_EQ(Meas()->GetRowCountEx(), 5);
@@ -568,10 +574,15 @@ TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
     ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
 
     const std::vector<AnsiString> firstStep{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG"};
-    std::vector<AnsiString> expected = firstStep;
-    expected.insert(expected.end(), firstStep.begin(), firstStep.end());
-    expected.push_back("TRIG");
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
+    // Each Start asks, before its first reading, whether the instrument still holds the setup.
+    std::vector<AnsiString> expected;
+    for (int start = 0; start < 2; ++start) {
+        expected.insert(expected.end(), firstStep.begin(), firstStep.end());
+        for (const char* l : {"SYST:RES?", "FUNC?"})
+            expected.push_back(l);
+    }
+    expected.push_back("TRIG;:FUNC?");
     EXPECT_EQ(Sent(), expected);
     ASSERT_EQ(Meas()->GetRowCountEx(), 3);
     for (int r = 1; r <= 2; ++r) {
@@ -626,7 +637,7 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
     }
 }
 
-// The measuring time of a step goes by the step's frequency in its own unit, and "TRIG"
+// The measuring time of a step goes by the step's frequency in its own unit, and the TRIG
 // follows the wait.
 TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
 {
@@ -650,12 +661,12 @@ TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
         HoldClock(true);
         Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
         const auto lines = Sim->Lines();
-        waits.push_back({Ms, std::count(lines.begin(), lines.end(), "TRIG")});
+        waits.push_back({Ms, std::count(lines.begin(), lines.end(), "TRIG;:FUNC?")});
         HoldClock(false);
     });
     StartAndWait();
     SetClockSettleHook(nullptr);
-    // The last wait before each step's "TRIG" went out is that step's measuring time.
+    // The last wait before each step's "TRIG;:FUNC?" went out is that step's measuring time.
     std::vector<std::uint64_t> lastBeforeTrigger(std::size(steps)), expected;
     for (const auto& s : steps)
         expected.push_back(2 * s.Base + 3);
@@ -664,7 +675,7 @@ TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
             lastBeforeTrigger[static_cast<size_t>(w.Triggers)] = w.Ms;
     EXPECT_EQ(lastBeforeTrigger, expected);
     const auto sent = Sent();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), static_cast<long>(std::size(steps)));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG;:FUNC?"), static_cast<long>(std::size(steps)));
 }
 
 // The result table's own handlers, without an instrument.

@@ -256,7 +256,7 @@ TEST_F(CutLine, SettingsOwedGoOutWhenTheCableIsBackUnderAManualTrigger)
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
     const Lines all = Sim->Lines();
-    EXPECT_EQ(std::count(all.begin(), all.end(), "TRIG"), 0) << "the TRIG key was not pressed";
+    EXPECT_EQ(std::count(all.begin(), all.end(), "TRIG;:FUNC?"), 0) << "the TRIG key was not pressed";
 }
 
 // The instrument stops answering while a reading is on its way (it holds it back 20 s, and all

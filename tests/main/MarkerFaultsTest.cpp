@@ -310,9 +310,13 @@ TEST_F(MarkerFaults, QueriesTypedWhileAReadingIsOverdueGetTheirRepliesAndTheRead
         EXPECT_TRUE(std::find(box.begin(), box.end(), c.Replies.back()) != box.end())
             << c.Replies.back() << " not in the reply box; it shows:\n" << Form->mReceive->Text();
         const Lines sent = Sim->Lines();
+        // The program's own check of the setup after a silence asks FUNC? right behind its
+        // SYST:RES?.
+        const long checks = CountFrom(sent, typedFrom, [](const AnsiString& l) { return l == "SYST:RES?"; });
         for (const AnsiString& q : c.Typed) {
             if (q != "*IDN?") { // the program's own markers ask it too
-                EXPECT_EQ(CountFrom(sent, typedFrom, [&](const AnsiString& l) { return l == q; }), 1) << q;
+                EXPECT_EQ(CountFrom(sent, typedFrom, [&](const AnsiString& l) { return l == q; }),
+                          1 + (q == "FUNC?" ? checks : 0)) << q;
             }
         }
     }

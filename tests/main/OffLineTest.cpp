@@ -424,7 +424,7 @@ TEST_F(OffLine, AStepSetUpButNotTriggeredGoesWhenTheCableIsPulledAsAtTerminate)
         }
         ModalScript::ClearLog();
         const auto sent = Sim->Lines();
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG"), 2);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "TRIG;:FUNC?"), 2);
 
         // On the screen: the two steps measured, and no row after them.
         TRavArodozIdad* results = Results(false);
@@ -500,7 +500,7 @@ TEST_F(OffLine, AStepWhoseReadingCanNoLongerComeGoesWhenTheCableIsPulled)
         });
         const auto triggers = [&] {
             const auto sent = Sim->Lines();
-            return std::count(sent.begin(), sent.end(), "TRIG");
+            return std::count(sent.begin(), sent.end(), "TRIG;:FUNC?");
         };
         Click(StartButton(false));
         ASSERT_TRUE(RunUntil([&] { return triggers() == 3 && Form->ReadingWait.Triggered; }));
@@ -627,7 +627,7 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
 {
     // Whatever keeps the readings from being usable, on the measurement display and in a list
     // run: replies of the wrong length or with other characters, cut short without their line
-    // end, or none at all; and the comparator switched off behind the program's back in a run.
+    // end, or none at all.
     const struct { const char* Case; bool ListRun; int Fault; const char* Notice; } cases[] = {
         {"one character too long", false, static_cast<int>(TSimFault::WrongLength),
             " Replies to FETC:IMP? dropped: 67 characters expected, 68 received "},
@@ -637,8 +637,6 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             " Replies to FETC:IMP? cut short: 67 characters expected, 33 received without a line end "},
         {"no reply", false, static_cast<int>(TSimFault::Silence),
             " Replies to FETC:IMP? missing: 67 characters expected, none received "},
-        {"list run, comparator off", true, -1,
-            " Replies to FETC:IMP? dropped: 67 characters expected, 52 received "},
         {"list run, cut short", true, static_cast<int>(TSimFault::Truncate),
             " Replies to FETC:IMP? cut short: 67 characters expected, 33 received without a line end "},
         {"list run, no reply", true, static_cast<int>(TSimFault::Silence),
@@ -701,6 +699,40 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
             ASSERT_EQ(Form->PageId, 1);
         }
         EXPECT_TRUE(ModalScript::Log().empty());
+    }
+}
+
+// The comparator switched off behind the program's back as a list or sweep run starts: its
+// readings come in the other form. The comparator is sent again once, and every step or point
+// is measured with it; nothing is named.
+TEST_F(OffLine, AComparatorSwitchedOffBehindARunIsSentAgainAndEveryStepMeasured)
+{
+    Power();
+    ASSERT_TRUE(Form->PowerOn);
+    ASSERT_EQ(Form->CompOn, 1);
+    for (const bool sweep : {false, true}) {
+        SCOPED_TRACE(sweep ? "sweep" : "list run");
+        OpenRunTab(sweep, 3);
+        Sim->Modify([](TInstrumentModel& m) { m.State().CompOn = false; });
+        const size_t from = Sim->LineCount();
+        Click(StartButton(sweep));
+        ASSERT_TRUE(Form->TestRunning);
+        ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }, 120000))
+            << Form->StatusBar->SimpleText();
+        EXPECT_TRUE(Sim->State().CompOn);
+        const std::vector<AnsiString> lines = Sim->Lines();
+        EXPECT_EQ(std::count(lines.begin() + static_cast<long>(from), lines.end(), AnsiString("COMP:STAT ON;:COMP:STAT?")),
+                  1);
+        TRavArodozIdad* results = Results(sweep);
+        const int rows = sweep ? Form->SweepPointCount : results->GetRowCountEx() - 1;
+        EXPECT_EQ(rows, 6);
+        for (int r = 1; r <= rows; ++r)
+            EXPECT_NE(Trim(results->GetCellEx(sweep ? 4 : 7, r)), "") << "row " << r;
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("Replies to"), AnsiString::npos) << bar;
+        EXPECT_EQ(bar.find("unmeasured"), AnsiString::npos) << bar;
+        Click(sweep ? Form->SweepGraphMeasDispBtn : Form->MeasDispBtn);
+        ASSERT_EQ(Form->PageId, 1);
     }
 }
 

@@ -474,7 +474,7 @@ TEST_F(Polling, RunTakesOneReadingPerTrigger)
     TestInput::Click(Form->ListMeasStartBtn);
     ASSERT_TRUE(RunUntil([&] { return Form->TestIdle; }));
     const auto lines = Sim->Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG;:FUNC?"), 1);
     EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, 1), "");
     RunFor(300);
     EXPECT_EQ(Form->ListMeasGrid->GetCellEx(7, 2), "");
@@ -887,7 +887,7 @@ TEST_F(Polling, ListRunFillsOneRowPerStepAndLoop)
         EXPECT_NE(Form->ListMeasGrid->GetCellEx(7, row), "") << row;
     EXPECT_EQ(Form->ListMeasGrid->GetCellEx(7, 7), "");
     const auto lines = Sim->Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG"), 6);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG;:FUNC?"), 6);
     EXPECT_EQ(Form->ListLoop, 2);
     EXPECT_EQ(Form->ListStep, 3);
 }

@@ -38,8 +38,16 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         Sim->SetCut(false);
         const std::uint64_t on = ClockMilliseconds();
         Form->SecondEdit->SetText("");
-        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
-            << "no reading after the instrument came back; status:" << Form->StatusBar->SimpleText();
+        bool noticed = false;
+        const auto notice = [&] {
+            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
+        };
+        RecordProgramWaits(notice);
+        ASSERT_TRUE(RunUntil([&] {
+            notice();
+            return !Form->SecondEdit->GetText().empty();
+        }, 60000)) << "no reading after the instrument came back; status:" << Form->StatusBar->SimpleText();
+        RecordProgramWaits();
         const std::uint64_t shown = ClockMilliseconds() - on;
         EXPECT_LT(shown, 10000u);
         // Rs of the part (2 ohm in series), not the instrument's D under the Rs label.
@@ -48,8 +56,9 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
         EXPECT_TRUE(state.CompOn);
         EXPECT_EQ(state.SystResult, "FETCH");
+        EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
         const AnsiString bar = Form->StatusBar->SimpleText();
-        EXPECT_NE(bar.find("set up again"), AnsiString::npos) << bar;
+        EXPECT_EQ(bar.find("set up again"), AnsiString::npos) << "the notice outlived the reading: " << bar;
         TestInput::ProcessEvents();
         EXPECT_TRUE(SaveControlToPng(Form.get(), TestOutputPath("set-up-again-" + std::to_string(offMs) + ".png")));
         // No flood of fetches before the setup went out again.
@@ -57,6 +66,151 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         const auto setup = std::find(lines.begin(), lines.end(), "DISP:PAGE MEAS");
         const auto fetches = std::count_if(lines.begin(), setup, [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
         EXPECT_LE(fetches, 5) << "fetches before the setup went out again";
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
+// The instrument switched off and on while nothing is asked of it: the user on MEAS SETUP (a page
+// that does not poll), or the display under a manual trigger. The program's comparator is off,
+// so the instrument's default readings have the form the program expects: nothing on the line
+// shows the switch-off. The first reading after it is nevertheless measured at the program's
+// settings (Cs-Rs: the part's 2 ohm, not the instrument's default D under the Rs label), the
+// bar says the instrument was set up again, and that notice goes with the next reading.
+TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading)
+{
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual trigger, the TRIG key" : "MEAS SETUP, then MEAS DISPLAY");
+        StartSim();
+        ConnectThroughPanel();
+        ClickKey(Form->PowerBtn);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+        ClickKey(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, 1);
+        SoftKey(1); // Cs-Rs
+        ClickKey(Form->Setupbtn);
+        SoftKey(2); // BIN SETUP
+        ASSERT_EQ(Form->PageId, 5);
+        ClickKey(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, 1);
+        SoftKey(1); // the comparator off
+        ASSERT_FALSE(Sim->State().CompOn);
+        ClickKey(Form->UpBtn); // the title keys
+        ASSERT_EQ(Form->CursorField, 0);
+        if (manual) {
+            SoftKey(1); // MEAS DISPLAY
+            ASSERT_EQ(Form->PageId, 1);
+            ClickKey(Form->RightBtn);
+            ClickKey(Form->DownBtn);
+            ClickKey(Form->DownBtn);
+            ASSERT_EQ(Form->CursorField, 6);
+            SoftKey(2); // MAN
+            ASSERT_EQ(Sim->State().TrigSource, "MAN");
+        } else {
+            SoftKey(2); // MEAS SETUP
+            ASSERT_EQ(Form->PageId, 2);
+        }
+        ASSERT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+        SetClockSpeed(4);
+
+        // Off for 4 s, then back at its defaults.
+        Sim->SetCut(true);
+        const std::uint64_t off = ClockMilliseconds();
+        RunUntil([&] { return ClockMilliseconds() >= off + 4000; }, 60000);
+        Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+        Sim->SetCut(false);
+        RunFor(50);
+        Form->SecondEdit->SetText("");
+        if (manual)
+            ClickKey(Form->TrigBtn);
+        else
+            SoftKey(1); // MEAS DISPLAY
+        bool noticed = false;
+        const auto notice = [&] {
+            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
+        };
+        RecordProgramWaits(notice);
+        ASSERT_TRUE(RunUntil([&] {
+            notice();
+            return !Form->SecondEdit->GetText().empty();
+        }, 60000)) << "no reading; status:" << Form->StatusBar->SimpleText();
+        RecordProgramWaits();
+        // The first reading shown: Rs of the part, not the instrument's D under the Rs label.
+        EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+        EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
+        const TInstrumentState state = Sim->State();
+        EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
+        EXPECT_EQ(state.SystResult, "FETCH");
+        EXPECT_FALSE(state.CompOn);
+        EXPECT_EQ(state.TrigSource, manual ? "MAN" : "INT");
+        const AnsiString bar = Form->StatusBar->SimpleText();
+        EXPECT_EQ(bar.find("set up again"), AnsiString::npos) << "the notice outlived the reading: " << bar;
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
+// The comparator switched off at the instrument's own keys while the display polls with it on:
+// its readings come in the other form. The program sends the comparator again once, rather
+// than asking at every tick whether the instrument was switched off and on, and the display
+// shows readings again within seconds.
+TEST_F(RestartedInstrument, AComparatorSwitchedOffAtTheInstrumentIsSentAgainOnce)
+{
+    StartSim();
+    ConnectThroughPanel();
+    ClickKey(Form->PowerBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    ASSERT_TRUE(Sim->State().CompOn);
+    // The polling's timer ticks at real time: on the usual test clock a tick is 2 program s.
+    SetClockSpeed(4);
+    Sim->ClearTranscript();
+    Sim->Modify([](TInstrumentModel& M) { M.State().CompOn = false; });
+    const std::uint64_t off = ClockMilliseconds();
+    ASSERT_TRUE(RunUntil([&] { return Sim->State().CompOn; }, 60000)) << Form->StatusBar->SimpleText();
+    Form->SecondEdit->SetText("");
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000))
+        << "no reading after the comparator went off; status:" << Form->StatusBar->SimpleText();
+    EXPECT_LT(ClockMilliseconds() - off, 5000u);
+    EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 0.0, 0.1) << "D of 100 nF with 2 ohm";
+    // Polled on for a while: the readings stay, nothing more is asked of the setup.
+    RunFor(2000);
+    const std::vector<AnsiString> lines = Sim->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), AnsiString("COMP:STAT ON;:COMP:STAT?")), 1);
+    EXPECT_LE(std::count(lines.begin(), lines.end(), AnsiString("SYST:RES?")), 1);
+    EXPECT_GE(std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }),
+              5);
+}
+
+// The instrument switched off and on while the program shows the bin measurement or the
+// enlarged display: set up again, it is left at the page the program shows.
+TEST_F(RestartedInstrument, IsLeftAtThePageTheProgramShows)
+{
+    for (const bool enlarged : {false, true}) {
+        SCOPED_TRACE(enlarged ? "ENLARGE" : "BIN MEAS");
+        StartSim();
+        ConnectThroughPanel();
+        ClickKey(Form->PowerBtn);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+        if (enlarged) {
+            ClickKey(Form->View8Btn);
+        } else {
+            ClickKey(Form->Setupbtn);
+            SoftKey(3); // BIN MEAS
+        }
+        const AnsiString page = enlarged ? "ENLA" : "BINM";
+        ASSERT_EQ(Sim->State().Page, page);
+        SetClockSpeed(4);
+        Sim->SetCut(true);
+        const std::uint64_t off = ClockMilliseconds();
+        RunUntil([&] { return ClockMilliseconds() >= off + 3000; }, 60000);
+        Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+        Sim->SetCut(false);
+        ASSERT_TRUE(RunUntil([&] { return Sim->State().SystResult == "FETCH" && !Form->StatusBar->SimpleText().empty(); },
+                             60000));
+        RunFor(1000);
+        EXPECT_EQ(Sim->State().Page, page);
         Form->LCRTimer->SetEnabled(false);
         Sim->Stop();
         NewForm();

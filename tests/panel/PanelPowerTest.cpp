@@ -201,8 +201,9 @@ TEST_F(PanelSession, TrigKeyTriggersOnceForEachSource)
     EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR MAN;:TRIG:SOUR?"}));
     EXPECT_FALSE(Form->LCRTimer->Enabled());
     EXPECT_EQ(Form->MeasDispFunc1ValueSta->Caption(), "");
+    // Before each press's reading, whether the instrument still holds the setup.
     Click(Form->TrigBtn);
-    EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR BUS", "TRIG", "TRIG:SOUR MAN"}));
+    EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR MAN"}));
     ASSERT_TRUE(WaitForFetch());
     for (int i = 0; i < 100 && Form->LCRTimer->Enabled(); ++i)
         TestInput::RunFor(10);
@@ -211,12 +212,12 @@ TEST_F(PanelSession, TrigKeyTriggersOnceForEachSource)
     SoftKey(3); // EXT
     NewLines();
     Click(Form->TrigBtn);
-    EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR BUS", "TRIG", "TRIG:SOUR EXT"}));
+    EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR EXT"}));
 
     SoftKey(4); // BUS
     NewLines();
     Click(Form->TrigBtn);
-    EXPECT_EQ(NewLines(), (Lines{"TRIG"}));
+    EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG;:FUNC?"}));
 
     SoftKey(1); // INT: TRIG sends nothing
     EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR INT;:TRIG:SOUR?"}));
@@ -230,6 +231,36 @@ TEST_F(PanelSession, TrigKeyTriggersOnceForEachSource)
     EXPECT_EQ(Form->LCRTimer->Interval(), 100u);
     EXPECT_EQ(Form->MeasDispSpeedLab->Caption(), " FAST");
     EXPECT_TRUE(Form->LCRTimer->Enabled());
+}
+
+// A dropout that takes the TRIG line alone, the instrument under a manual trigger: the fetch
+// after it gets through and would hand back the reading measured before the press. The query
+// on the TRIG's own line went with it, so the program triggers again: the reading shown is
+// the one measured after the press.
+TEST_F(PanelSession, TrigKeyWhoseTriggerLineAloneIsLostShowsAReadingMeasuredAfterThePress)
+{
+    Connect();
+    PowerOn();
+    Arrow(4);    // live log
+    Arrow(2, 2); // trigger source
+    ASSERT_EQ(Form->CursorField, 6);
+    SoftKey(2); // MAN
+    const auto press = [&] {
+        Click(Form->TrigBtn);
+        for (int i = 0; i < 500 && Form->LCRTimer->Enabled(); ++i)
+            TestInput::RunFor(10);
+        EXPECT_FALSE(Form->LCRTimer->Enabled()) << "no reading after TRIG";
+        const AnsiString shown = Form->MeasDispFunc1ValueSta->Caption();
+        return shown.empty() ? 0.0 : std::stod(shown);
+    };
+    EXPECT_NEAR(press(), 100.0, 1.0) << "100 nF";
+    Sim->Modify([](TInstrumentModel& M) { M.Dut().Capacitance = 470e-9; });
+    const size_t lostBefore = Sim->LinesLostInCut().size();
+    Sim->LoseLines("TRIG");
+    EXPECT_NEAR(press(), 470.0, 5.0) << "the reading measured before the press";
+    const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+    ASSERT_EQ(lost.size(), lostBefore + 1);
+    EXPECT_EQ(lost.back().substr(0, 4), "TRIG");
 }
 
 TEST_F(PanelSession, APictureMissingAfterStartUpShowsEmptyAndTheKeyCompletes)

@@ -50,12 +50,14 @@ struct TSlowRepliesPage {
 inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
     const std::function<void(int Measured)>& AfterEach)
 {
-    // The first point sets everything up, each later one its frequency.
+    // The first point sets everything up, and asks whether the instrument still holds the
+    // setup before its reading; each later one sets its frequency.
     std::vector<AnsiString> upToThirdSetting{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG", "FETC:IMP?",
-        "FREQ 2.000k;:FREQ?", "TRIG", "FETC:IMP?", "FREQ 3.000k;:FREQ?"};
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?",
+        "FETC:IMP?",
+        "FREQ 2.000k;:FREQ?", "TRIG;:FUNC?", "FETC:IMP?", "FREQ 3.000k;:FREQ?"};
     std::vector<AnsiString> upToThirdReading = upToThirdSetting;
-    upToThirdReading.push_back("TRIG");
+    upToThirdReading.push_back("TRIG;:FUNC?");
     upToThirdReading.push_back("FETC:IMP?");
     TSimFaultSettings slow;
     slow.OnlyFor = "FETC";
@@ -89,9 +91,9 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         bool Triggered;              // the third point's TRIG went out before the press
     } moments[] = {
         {"in the read-back of its setting", true,
-         [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting == 1; }, 0, false},
+         [&] { return afterThirdSetting("TRIG;:FUNC?") == 0 && waitsAfterSetting == 1; }, 0, false},
         {"in the wait between its setting and its TRIG", true,
-         [&] { return afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
+         [&] { return afterThirdSetting("TRIG;:FUNC?") == 0 && waitsAfterSetting >= triggerWait; }, 0, false},
         {"the reading asked for once", false,
          [&] { return afterThirdSetting("FETC:IMP?") >= 1 && !Page.ThirdReadingShown(); }, 0, true},
         {"the reading just in", false, Page.ThirdReadingShown, 0, true},
@@ -113,7 +115,7 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
             ASSERT_EQ(user(at, "mousedown"), 0) << ReadBytes(out);
         };
         Page.AtEachProgramWait([&] {
-            if (afterThirdSetting("TRIG") >= 0)
+            if (afterThirdSetting("TRIG;:FUNC?") >= 0)
                 ++waitsAfterSetting;
             if (pressed && !drawnInReadBack && waitsAfterSetting > 1 && waitsAfterSetting < triggerWait) {
                 TBitmap waiting;
@@ -172,9 +174,9 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         waitsAfterSetting = 0;
         bool pressed = false;
         Page.AtEachProgramWait([&] {
-            if (afterThirdSetting("TRIG") >= 0)
+            if (afterThirdSetting("TRIG;:FUNC?") >= 0)
                 ++waitsAfterSetting;
-            if (!pressed && afterThirdSetting("TRIG") == 0 && waitsAfterSetting >= triggerWait) {
+            if (!pressed && afterThirdSetting("TRIG;:FUNC?") == 0 && waitsAfterSetting >= triggerWait) {
                 pressed = true;
                 ASSERT_EQ(user(at, "mousedown"), 0) << ReadBytes(out);
             }
@@ -185,7 +187,7 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         ASSERT_EQ(user(off, "mouseup"), 0) << ReadBytes(out);
         EXPECT_TRUE(Page.RunUntil(Page.Ended)) << "the run never ends";
         const auto lines = Page.Sim->Lines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG"), 5);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "TRIG;:FUNC?"), 5);
         AfterEach(5);
     }
     SetClockSettleHook(nullptr);

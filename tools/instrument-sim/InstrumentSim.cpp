@@ -300,6 +300,13 @@ bool TInstrumentSim::Cut() const
     return FCut;
 }
 
+void TInstrumentSim::LoseLines(const AnsiString& header, int count)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FLoseHeader = header;
+    FLoseCount = count;
+}
+
 std::vector<AnsiString> TInstrumentSim::LinesLostInCut() const
 {
     std::lock_guard<std::mutex> lock(FLock);
@@ -349,6 +356,18 @@ void TInstrumentSim::TakeLine(const AnsiString& line, std::vector<AnsiString>& l
     }
 }
 
+// Called with FLock held: the line never reached the instrument.
+void TInstrumentSim::LoseLine(const AnsiString& line, std::vector<AnsiString>& log)
+{
+    AnsiString text = line;
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    FLostInCut.push_back(text);
+    if (FLostInCut.size() > kSimTranscriptLines)
+        FLostInCut.pop_front();
+    log.push_back("<< (cut) " + EscapeSimText(text));
+}
+
 // Called with FLock held.
 void TInstrumentSim::TakeInput(const char* data, size_t size, std::vector<AnsiString>& log)
 {
@@ -359,14 +378,8 @@ void TInstrumentSim::TakeInput(const char* data, size_t size, std::vector<AnsiSt
                 FInput += data[i];
                 continue;
             }
-            if (!FSkipLine) {
-                if (!FInput.empty() && FInput.back() == '\r')
-                    FInput.pop_back();
-                FLostInCut.push_back(FInput);
-                if (FLostInCut.size() > kSimTranscriptLines)
-                    FLostInCut.pop_front();
-                log.push_back("<< (cut) " + EscapeSimText(FInput));
-            }
+            if (!FSkipLine)
+                LoseLine(FInput, log);
             FSkipLine = false;
             FInput.clear();
         }
@@ -383,6 +396,11 @@ void TInstrumentSim::TakeInput(const char* data, size_t size, std::vector<AnsiSt
             // Its head is gone already (or it is too long): no part of it is a command.
             FSkipLine = false;
             log.push_back("<< (over-long line dropped)");
+            continue;
+        }
+        if (FLoseCount > 0 && line.substr(0, line.find(';')) == FLoseHeader) {
+            --FLoseCount;
+            LoseLine(line, log);
             continue;
         }
         TakeLine(line, log);

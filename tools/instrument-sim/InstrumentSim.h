@@ -117,6 +117,10 @@ public:
     // are lost; the instrument keeps its settings.
     void SetCut(bool cut);
     bool Cut() const;
+    // A dropout under a line's length: the next `count` lines the program writes whose first
+    // command is `header` ("TRIG" for "TRIG" and "TRIG;:FUNC?", not "TRIG:SOUR BUS") never reach
+    // the instrument (kept with the lines lost in a cut); the lines around them do.
+    void LoseLines(const AnsiString& header, int count = 1);
     // The lines the program wrote into the cut, in order (the latest kSimTranscriptLines).
     std::vector<AnsiString> LinesLostInCut() const;
 
@@ -137,6 +141,7 @@ private:
     void Run();
     void TakeInput(const char* data, size_t size, std::vector<AnsiString>& log);
     void TakeLine(const AnsiString& line, std::vector<AnsiString>& log);
+    void LoseLine(const AnsiString& line, std::vector<AnsiString>& log);
     void QueueOutput(TSimTime ready, int pauseMs, const AnsiString& bytes);
     void Log(const std::vector<AnsiString>& lines);
     void CloseLine();
@@ -164,6 +169,8 @@ private:
     bool FHungUp = false;
     bool FCut = false;
     std::deque<AnsiString> FLostInCut;
+    AnsiString FLoseHeader;
+    int FLoseCount = 0;
     bool FSettling = false;                     // our hook is the clock's settle hook
     std::atomic<int> FSettleMisses{0};
     bool FActive = false;                       // the thread is between waits
