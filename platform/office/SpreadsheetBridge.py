@@ -405,16 +405,25 @@ LAST_COLUMN, LAST_ROW = 16383, 1048575
 # An area of at most this many cells is looked at cell by cell, a larger one as a whole.
 FEW_CELLS = 64
 # A bad token is a word the program reads as no name of its own: one called as a function holds
-# what it does not know for sure; another may be how a text shows a reference to a deleted cell.
+# what it does not know for sure, as does a sheet's name before a range's colon (the first sheet
+# of a 3-D reference over whole columns or rows, Andere:Dritte!H:H, which LibreOffice 7.4 reads
+# as a name it does not have, "andere", beside the range $Dritte.H:H); another may be how a text
+# shows a reference to a deleted cell.
 CALLED, WORD = 2, 1
 PLAIN_NAME = re.compile(r"^[A-Za-z_\\][A-Za-z0-9_.\\?]*$")
 # A formula's text as the program gives it: its texts and quoted sheet names ('a b'.A1), which
 # show nothing of what it reads; the characters of references, numbers and operators; its
-# words, each with the bracket that makes it a call; a number.
+# words, each with the bracket that makes it a call or the colon that makes it a range's start;
+# a number.
 QUOTED = re.compile(r"\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'(?=\.)")
 ODD = re.compile(r"[^A-Za-z0-9_\s$.:;()+\-*/^&=<>%,{}|~?\\]")
-WORD = re.compile(r"([\w.\\?]+)(\s*\()?")
+WORDS = re.compile(r"([\w.\\?]+)\s*([(:]?)")
 NUMBER = re.compile(r"[0-9]*\.?[0-9]+(?:E[0-9]*)?|[0-9]+\.", re.IGNORECASE)
+# The functions that sum their third argument at their first's size (SUMIF's sum range at its
+# criteria range's height and width, from its own first cell, whatever its written size), as
+# LibreOffice and Excel do. The ...IFS functions take their ranges as written (they give #VALUE!
+# where those differ in size), as gnumeric takes SUMIF's.
+SIZED = ("SUMIF", "AVERAGEIF")
 
 
 def boxes(ranges):
@@ -455,6 +464,42 @@ def place(ref, sheet, col, row):
     return (sheet + ref.RelativeSheet if ref.Flags & SHEET_RELATIVE else ref.Sheet,
             col + ref.RelativeColumn if ref.Flags & COLUMN_RELATIVE else ref.Column,
             row + ref.RelativeRow if ref.Flags & ROW_RELATIVE else ref.Row)
+
+
+def ref_area(token, sheet, col, row):
+    """The area a reference's token (SINGLE or COMPLEX) names, as (first sheet, first column,
+    first row, last sheet, last column, last row), taken from the cell (column, row) of the sheet
+    as place does; None where it was deleted."""
+    data = token.Data
+    ends = [place(r, sheet, col, row) for r in
+            ((data, data) if data.typeName == SINGLE else (data.Reference1, data.Reference2))]
+    return None if None in ends else tuple(map(min, *ends)) + tuple(map(max, *ends))
+
+
+def arguments(items, start, opens, closes, sep):
+    """The spans (first, end) of a call's arguments, from its items (a formula's characters, or
+    its tokens' operation codes) from start on, just after the call's opening bracket: up to the
+    bracket that closes it, split at its separators outside other brackets."""
+    spans, depth = [], 0
+    for j in range(start, len(items)):
+        if items[j] in opens:
+            depth += 1
+        elif items[j] in closes:
+            if not depth:
+                return spans + [(start, j)]
+            depth -= 1
+        elif not depth and items[j] == sep:
+            spans.append((start, j))
+            start = j + 1
+    return spans
+
+
+def summed_area(criteria, summed):
+    """The area a SIZED function sums: its sum range's first cell at its criteria range's height
+    and width, within the sheet."""
+    s1, c1, r1, s2 = summed[:4]
+    return (s1, c1, r1, s2, min(c1 + criteria[4] - criteria[1], LAST_COLUMN),
+            min(r1 + criteria[5] - criteria[2], LAST_ROW))
 
 
 def relative(tokens):
@@ -540,8 +585,11 @@ class Unknown:
         special = mapper.getAvailableMappings(API_LANGUAGE, SPECIAL_GROUP)
         self.name, self.bad = special[NAME_TOKEN].Token.OpCode, special[BAD_TOKEN].Token.OpCode
         self.spaces = {special[SPACES_TOKEN].Token.OpCode, special[WHITESPACE_TOKEN].Token.OpCode}
-        self.open, self.close, self.sep, self.table_open, self.table_close = (
-            m.OpCode for m in mapper.getMappings(("(", ")", ";", "[", "]"), API_LANGUAGE))
+        self.open, self.close, self.sep, self.table_open, self.table_close, self.range = (
+            m.OpCode for m in mapper.getMappings(("(", ")", ";", "[", "]", ":"), API_LANGUAGE))
+        self.sized = {m.OpCode for m in mapper.getMappings(SIZED, API_LANGUAGE)}
+        self.sheet_names = {n: i for i, n in enumerate(doc.Sheets.ElementNames)}
+        self.sheet_words = {n.upper() for n in self.sheet_names}
         self.items = {m.OpCode: item for m, item in zip(mapper.getMappings(TABLE_ITEMS, API_LANGUAGE), TABLE_ITEMS)}
         self.functions = {m.Name.upper() for m in mapper.getAvailableMappings(API_LANGUAGE, FUNCTIONS_GROUP)}
         self.parser = None
@@ -554,7 +602,6 @@ class Unknown:
         self.below = {}
         self.fixed = {}
         self.tables = None
-        self.sheet_names = None
 
     def named(self):
         """The workbook's names, its own and its sheets', by what a name's token gives of it: (its
@@ -574,9 +621,10 @@ class Unknown:
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
         read, found = set(), 0
         for i, t in enumerate(tokens):
-            called = i + 1 < len(tokens) and tokens[i + 1].OpCode == self.open
+            after = tokens[i + 1].OpCode if i + 1 < len(tokens) else None
+            called = after == self.open
             if t.OpCode == self.bad:
-                if called:
+                if called or (after == self.range and isinstance(t.Data, str) and t.Data.upper() in self.sheet_words):
                     return CALLED, read
                 if not PLAIN_NAME.match(t.Data if isinstance(t.Data, str) else ""):
                     found = WORD
@@ -618,18 +666,20 @@ class Unknown:
     def may_show(self, formula):
         """Whether the formula's text (as the program gives it) may show it: a character that no
         reference, number or operator has, a word outside ASCII or one that begins as no name
-        and is no number, a call of what is no function the program has, or a name holding it
-        (a sheet's name shown before it). Only then are its tokens looked at: most formulas show
-        plainly that they hold none."""
+        and is no number, a call of what is no function the program has, a sheet's name before a
+        range's colon, or a name holding it (a sheet's name shown before it). Only then are its
+        tokens looked at: most formulas show plainly that they hold none."""
         text = QUOTED.sub(" ", formula)
         if ODD.search(text):
             return True
         self.holding_names()  # and so holding_texts
-        for word, called in WORD.findall(text):
+        for word, mark in WORDS.findall(text):
             upper = word.upper()
             if not word.isascii() or (word[0] in "0123456789.?" and not NUMBER.fullmatch(word)):
                 return True
-            if called and upper not in self.functions:
+            if mark == "(" and upper not in self.functions:
+                return True
+            if mark == ":" and upper in self.sheet_words:
                 return True
             if shown(upper, self.holding_texts):
                 return True
@@ -770,36 +820,88 @@ class Unknown:
             return ()
         return (s, min(cols, default=c1), min(a for a, _ in rows), s, max(cols, default=c2), max(b for _, b in rows))
 
+    def brackets(self, tokens, i):
+        """Where the brackets of a table's token end that begin at i: i where none do."""
+        depth = 0
+        while i < len(tokens) and (depth or tokens[i].OpCode == self.table_open):
+            depth += (tokens[i].OpCode == self.table_open) - (tokens[i].OpCode == self.table_close)
+            i += 1
+            if not depth:
+                break
+        return i
+
     def read(self, tokens, sheet, col, row, this_row):
         """The areas the tokens read themselves, (first sheet, first column, first row, last
         sheet, last column, last row), their relative references taken from the cell (column,
-        row) of the sheet and a table's row from this_row; None where they read a table the
-        workbook does not list. And the keys of the names they read."""
+        row) of the sheet and a table's row from this_row, a sum range at the size the program
+        sums it; None where they read a table the workbook does not list, or a range at a size
+        not known here. And the keys of the names they read."""
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
+        sums = self.sums(tokens, sheet, col, row, this_row)
+        if sums is None:
+            return None, []
         areas, names, i = [], [], 0
         while i < len(tokens):
+            if i in sums:
+                i, summed = sums[i]
+                areas.append(summed)
+                continue
             t = tokens[i]
             i += 1
             kind = getattr(t.Data, "typeName", "")
             if t.OpCode == self.name:
                 names.append((t.Data.Sheet, t.Data.Index))
             elif kind == NAME_DATA:  # a table, with its brackets if it has them
-                group, depth = [], 0
-                while i < len(tokens) and (depth or (not group and tokens[i].OpCode == self.table_open)):
-                    depth += (tokens[i].OpCode == self.table_open) - (tokens[i].OpCode == self.table_close)
-                    group.append(tokens[i])
-                    i += 1
-                area = self.table_area(t.Data.Index, group, sheet, col, row, this_row)
-                if area is None:
+                end = self.brackets(tokens, i)
+                found = self.table_area(t.Data.Index, tokens[i:end], sheet, col, row, this_row)
+                i = end
+                if found is None:
                     return None, names
-                if area:
-                    areas.append(area)
+                if found:
+                    areas.append(found)
             elif kind in (SINGLE, COMPLEX):
-                ends = [place(r, sheet, col, row) for r in
-                        ((t.Data, t.Data) if kind == SINGLE else (t.Data.Reference1, t.Data.Reference2))]
-                if None not in ends:
-                    areas.append(tuple(map(min, *ends)) + tuple(map(max, *ends)))
+                found = ref_area(t, sheet, col, row)
+                if found is not None:
+                    areas.append(found)
         return areas, names
+
+    def lone_area(self, tokens, sheet, col, row, this_row, seen=()):
+        """The one area an argument's tokens name outright: a reference, a table's part, or a name
+        holding one (itself, or through names, each with no relative reference); None for any
+        other argument."""
+        if not tokens:
+            return None
+        t = tokens[0]
+        kind = getattr(t.Data, "typeName", "")
+        if t.OpCode == self.name:
+            key = (t.Data.Sheet, t.Data.Index)
+            if len(tokens) > 1 or key not in self.named() or key in seen or relative(self.named()[key][1]):
+                return None
+            return self.lone_area([u for u in self.named()[key][1] if u.OpCode not in self.spaces],
+                                  sheet, col, row, this_row, seen + (key,))
+        if kind == NAME_DATA and self.brackets(tokens, 1) == len(tokens):  # a table, with its brackets
+            return self.table_area(t.Data.Index, tokens[1:], sheet, col, row, this_row) or None
+        if kind in (SINGLE, COMPLEX) and len(tokens) == 1:
+            return ref_area(t, sheet, col, row)
+        return None
+
+    def sums(self, tokens, sheet, col, row, this_row):
+        """The sum ranges of the tokens' calls of SIZED functions, by the place of their first
+        token: where their tokens end, and the area the program sums (summed_area). None where
+        the criteria range or the sum range is other than one named outright (lone_area), whose
+        size is not known here."""
+        found, ops = {}, [t.OpCode for t in tokens]
+        for i, op in enumerate(ops):
+            if op not in self.sized or ops[i + 1:i + 2] != [self.open]:
+                continue
+            args = arguments(ops, i + 2, (self.open, self.table_open), (self.close, self.table_close), self.sep)
+            if len(args) < 3:
+                continue  # no sum range: the criteria range is summed as it is
+            criteria, summed = (self.lone_area(tokens[a:b], sheet, col, row, this_row) for a, b in (args[0], args[2]))
+            if criteria is None or summed is None:
+                return None
+            found[args[2][0]] = (args[2][1], summed_area(criteria, summed))
+        return found
 
     def name_areas(self, key, sheet, col, row):
         """The areas a name reads, itself and through the names it reads at any depth (each
@@ -836,19 +938,21 @@ class Unknown:
         """The areas the formula of a cell of the sheet of that index reads, from its text alone:
         where that shows only numbers, texts, operators, calls of the program's functions and
         cells, columns or rows named outright (its sheet's or another's, by a name needing no
-        quotes); else None."""
+        quotes), a sum range at the size the program sums it (summed_area) where the criteria
+        range and it are each one such reference; else None."""
         if "'" in formula:
             return None
         text = STRING.sub(" ", bare(formula))
         if not PLAIN_TEXT.fullmatch(text):
             return None
-        if self.sheet_names is None:
-            self.sheet_names = {n: i for i, n in enumerate(self.doc.Sheets.ElementNames)}
-        areas = []
-        for term, called in TERM.findall(text):
+        areas, spans, sized = [], {}, []
+        for found in TERM.finditer(text):
+            term, called = found.groups()
             if called:
                 if term.upper() not in self.functions:
                     return None
+                if term.upper() in SIZED:
+                    sized.append(found.end())
                 continue
             if NUMBER.fullmatch(term):
                 continue
@@ -878,7 +982,17 @@ class Unknown:
                 c1, c2 = 0, LAST_COLUMN
             if r1 is None:
                 r1, r2 = 0, LAST_ROW
+            spans[found.span()] = len(areas)
             areas.append((s, min(c1, c2), min(r1, r2), s, max(c1, c2), max(r1, r2)))
+        for start in sized:
+            args = arguments(text, start, "(", ")", ";")
+            if len(args) < 3:
+                continue  # no sum range: the criteria range is summed as it is
+            criteria, summed = (spans.get((a + len(text[a:b]) - len(text[a:b].lstrip()), len(text[:b].rstrip())))
+                                for a, b in (args[0], args[2]))
+            if criteria is None or summed is None:
+                return None
+            areas[summed] = summed_area(areas[criteria], areas[summed])
         return areas
 
     def reaches(self, index, col, row):

@@ -243,11 +243,27 @@ void WriteBook(const std::string& File, const std::vector<TFormulaCase>& Cases, 
     WriteZip(File, members);
 }
 
-// Each case's element as the save of File left it on its sheet (Run or the other): with the
-// result it names (stored), or none where that is empty.
-template <class TCases>
-void ExpectStored(const std::string& File, const TCases& Cases)
+// A formula of a book saved where the spreadsheet program is found: its element, its element as
+// the save leaves it ("" for the element without its stored result) and its sheet (Run or Other).
+struct TStoredCase {
+    const char* element;
+    const char* stored;
+    const char* sheet = "Run";
+};
+
+// The book of the Cases' formulas (MoreNames and Tables besides) with "new" saved into A1 of sheet
+// Run: each case's element as the save left it on its sheet. The case calling it is skipped where
+// the spreadsheet program or its bridge is not installed.
+void ExpectSavedAs(const std::string& File, const std::vector<TStoredCase>& Cases, const std::string& MoreNames = "",
+                   const std::vector<TTable>& Tables = {})
 {
+    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
+        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
+    std::vector<TFormulaCase> book;
+    for (const auto& k : Cases)
+        book.push_back({k.sheet, k.element, true});
+    WriteBook(File, book, MoreNames, Tables);
+    WriteWorkbookRange(File, "Run", {{"new"}});
     const std::string parts[] = {Member(File, "xl/worksheets/sheet1.xml"), Member(File, "xl/worksheets/sheet2.xml")};
     for (const auto& k : Cases) {
         const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
@@ -363,14 +379,7 @@ TEST(SpreadsheetStoredResults, ABookWhoseFormulasOnlyChangeByThemselvesIsSavedWi
 // it that reads no such cell.
 TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotComputeStoresNoResult)
 {
-    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
-        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
-    // A formula and its element after the save; "" for the element without its stored result.
-    const struct {
-        const char* element;
-        const char* stored;
-        const char* sheet = "Run";
-    } cases[] = {
+    const std::vector<TStoredCase> cases{
         {"<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>old!</v></c>",
          "<c r=\"B1\" t=\"str\"><f>A1&amp;\"!\"</f><v>new!</v></c>"},
         {"<c r=\"B2\"><f>1/(LEN(A1)-3)</f><v>0</v></c>", "<c r=\"B2\" t=\"e\"><f>1/(LEN(A1)-3)</f><v>#DIV/0!</v></c>"},
@@ -414,9 +423,6 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
         {"<c r=\"B23\" t=\"str\"><f>Tabelle1[[#Headers],[Wert]]</f><v>old</v></c>",
          "<c r=\"B23\" t=\"str\"><f>Tabelle1[[#Headers],[Wert]]</f><v>Wert</v></c>"},
     };
-    std::vector<TFormulaCase> book;
-    for (const auto& k : cases)
-        book.push_back({k.sheet, k.element, true});
     const TTable table{
         "Other",
         "<?xml version=\"1.0\"?><table " + kNs +
@@ -426,10 +432,7 @@ TEST(SpreadsheetStoredResults, AFormulaReadingANameTheSpreadsheetProgramCannotCo
         {"<c r=\"C1\" t=\"inlineStr\"><is><t>Name</t></is></c>", "<c r=\"D1\" t=\"inlineStr\"><is><t>Wert</t></is></c>",
          "<c r=\"E1\" t=\"inlineStr\"><is><t>Doppelt</t></is></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>a</t></is></c>",
          "<c r=\"C3\" t=\"inlineStr\"><is><t>b</t></is></c>"}};
-    const std::string file = Path("computed.xlsx");
-    WriteBook(file, book, "", {table});
-    WriteWorkbookRange(file, "Run", {{"new"}});
-    ExpectStored(file, cases);
+    ExpectSavedAs(Path("computed.xlsx"), cases, "", {table});
 }
 
 // Names that read the name below twice, 30 levels deep down to the written cell, are each
@@ -503,13 +506,7 @@ TEST(SpreadsheetStoredResults, NamesEachReadingTheOneBelowTwiceAreFollowedOnceEa
 // written cell (3), as does a plain formula.
 TEST(SpreadsheetStoredResults, AChainThroughRangesTooLargeToFollowCellByCellStoresNoResultAndRangesBesideItKeepTheirs)
 {
-    if (!HasPythonModule("uno") || FindProgram("soffice").empty())
-        GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
-    const struct {
-        const char* element;
-        const char* stored; // "" for none
-        const char* sheet = "Run";
-    } cases[] = {
+    const std::vector<TStoredCase> cases{
         {"<c r=\"E30\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(A1:A2),A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", ""},
         {"<c r=\"BQ31\"><f>IFERROR(SUM(E30:BQ30),-1)+1</f><v>4</v></c>", ""},
         {"<c r=\"ET32\"><f>IFERROR(SUM(E31:BQ31),-1)+1</f><v>5</v></c>", ""},
@@ -536,11 +533,85 @@ TEST(SpreadsheetStoredResults, AChainThroughRangesTooLargeToFollowCellByCellStor
          "<c r=\"B37\"><f>SUM(Run:Other!A19:Z28)+LEN(A1)</f><v>3</v></c>"},
         {"<c r=\"B38\"><f>LEN(A1)*2</f><v>0</v></c>", "<c r=\"B38\"><f>LEN(A1)*2</f><v>6</v></c>"},
     };
-    std::vector<TFormulaCase> book;
-    for (const auto& k : cases)
-        book.push_back({k.sheet, k.element, true});
-    const std::string file = Path("wide-chain.xlsx");
-    WriteBook(file, book);
-    WriteWorkbookRange(file, "Run", {{"new"}});
-    ExpectStored(file, cases);
+    ExpectSavedAs(Path("wide-chain.xlsx"), cases);
+}
+
+// A SUMIF or AVERAGEIF sums its sum range at its criteria range's height and width, from the sum
+// range's first cell, whatever its written size. Where the range so sized holds a cell reading
+// one holding FILTER (Other!I12 reads K1), the formula stores no result (one that knows FILTER
+// gives 12, or 4 for the average, where LibreOffice gives 8 and 2.67), whether its ranges are
+// written outright, two columns wide, as names, as a table's column or through OFFSET; nor does
+// a formula reading it. Where the range so sized holds none, shorter or longer than written, its
+// ranges written outright, as names or as a table's header, the formula stores what it computes
+// (9, or 6), a formula reading it too (18); SUMIFS, which takes its ranges as written, stores
+// its #VALUE!.
+TEST(SpreadsheetStoredResults, ASumRangeIsFollowedAtTheSizeOfItsCriteriaRange)
+{
+    const std::vector<TStoredCase> cases{
+        {"<c r=\"H1\"><f>1</f><v>1</v></c>", "<c r=\"H1\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"H2\"><f>1</f><v>1</v></c>", "<c r=\"H2\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"H3\"><f>1</f><v>1</v></c>", "<c r=\"H3\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"I10\"><f>LEN(Run!A1)</f><v>0</v></c>", "<c r=\"I10\"><f>LEN(Run!A1)</f><v>3</v></c>", "Other"},
+        {"<c r=\"I11\"><f>LEN(Run!A1)*2</f><v>0</v></c>", "<c r=\"I11\"><f>LEN(Run!A1)*2</f><v>6</v></c>", "Other"},
+        {"<c r=\"K1\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(Run!A1:A2),Run!A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", "",
+         "Other"},
+        {"<c r=\"I12\"><f>K1</f><v>3</v></c>", "", "Other"},
+        {"<c r=\"B1\"><f>SUMIF(Other!H1:H3,\"&gt;0\",Other!I10)</f><v>0</v></c>", ""},
+        {"<c r=\"B2\"><f>AVERAGEIF(Other!H1:H3,\"&gt;0\",Other!I10)</f><v>0</v></c>", ""},
+        {"<c r=\"B3\"><f>SUMIF(Other!G1:H3,\"&gt;0\",Other!H10)</f><v>0</v></c>", ""},
+        {"<c r=\"B4\"><f>SUMIF(Crit,\"&gt;0\",Other!I10)</f><v>0</v></c>", ""},
+        {"<c r=\"B5\"><f>SUMIF(Other!H1:H3,\"&gt;0\",SumAt)</f><v>0</v></c>", ""},
+        {"<c r=\"B6\"><f>SUMIF(Kriterien[K],\"&gt;0\",Other!I10)</f><v>0</v></c>", ""},
+        {"<c r=\"B7\"><f>SUMIF(OFFSET(Other!H1,0,0,3,1),\"&gt;0\",Other!I10)</f><v>0</v></c>", ""},
+        {"<c r=\"B8\"><f>B1+1</f><v>1</v></c>", ""},
+        {"<c r=\"B9\"><f>SUMIF(Other!H1:H2,\"&gt;0\",Other!I10)</f><v>0</v></c>",
+         "<c r=\"B9\"><f>SUMIF(Other!H1:H2,\"&gt;0\",Other!I10)</f><v>9</v></c>"},
+        {"<c r=\"B10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",Other!I10:I12)</f><v>0</v></c>",
+         "<c r=\"B10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",Other!I10:I12)</f><v>9</v></c>"},
+        {"<c r=\"B11\"><f>SUMIF(Other!H1:H3,\"&gt;0\",Other!I9)</f><v>0</v></c>",
+         "<c r=\"B11\"><f>SUMIF(Other!H1:H3,\"&gt;0\",Other!I9)</f><v>9</v></c>"},
+        {"<c r=\"B12\"><f>SUMIFS(Other!I10,Other!H1:H3,\"&gt;0\")</f><v>0</v></c>",
+         "<c r=\"B12\" t=\"e\"><f>SUMIFS(Other!I10,Other!H1:H3,\"&gt;0\")</f><v>#VALUE!</v></c>"},
+        {"<c r=\"B13\"><f>SUMIF(Crit2,\"&gt;0\",SumAt)</f><v>0</v></c>",
+         "<c r=\"B13\"><f>SUMIF(Crit2,\"&gt;0\",SumAt)</f><v>9</v></c>"},
+        {"<c r=\"B14\"><f>SUMIF(Kriterien[[#Headers],[K]],\"K\",Other!I11)</f><v>0</v></c>",
+         "<c r=\"B14\"><f>SUMIF(Kriterien[[#Headers],[K]],\"K\",Other!I11)</f><v>6</v></c>"},
+        {"<c r=\"A1\"><f>Run!B9*2</f><v>0</v></c>", "<c r=\"A1\"><f>Run!B9*2</f><v>18</v></c>", "Other"},
+    };
+    // The table Kriterien (Third!B1:B4): its column K holds 1, 1, 1.
+    const TTable table{"Third",
+                       "<?xml version=\"1.0\"?><table " + kNs +
+                           " id=\"1\" name=\"Kriterien\" displayName=\"Kriterien\" ref=\"B1:B4\"><autoFilter "
+                           "ref=\"B1:B4\"/><tableColumns count=\"1\"><tableColumn id=\"1\" name=\"K\"/></tableColumns>"
+                           "</table>",
+                       {"<c r=\"B1\" t=\"inlineStr\"><is><t>K</t></is></c>", "<c r=\"B2\"><v>1</v></c>",
+                        "<c r=\"B3\"><v>1</v></c>", "<c r=\"B4\"><v>1</v></c>"}};
+    ExpectSavedAs(Path("sum-range.xlsx"), cases,
+                  "<definedName name=\"Crit\">Other!$H$1:$H$3</definedName>"
+                  "<definedName name=\"Crit2\">Other!$H$1:$H$2</definedName>"
+                  "<definedName name=\"SumAt\">Other!$I$10</definedName>",
+                  {table});
+}
+
+// A 3-D reference over whole columns or rows (Other:Third!A:A, Other:Third!$1:$1), which
+// LibreOffice 7.4 does not read (it gives #NAME?, -1 under IFERROR, TRUE under ISERROR), stores no
+// result, nor does a formula reading it on its sheet or another; one that knows it gives 4, 4, 4,
+// FALSE, 8 and 4. A 3-D reference over a block of cells, and a whole column of one sheet, store
+// their results (4), as does a plain formula.
+TEST(SpreadsheetStoredResults, AThreeDReferenceOverWholeColumnsOrRowsStoresNoResult)
+{
+    const std::vector<TStoredCase> cases{
+        {"<c r=\"B1\"><f>SUM(Other:Third!A:A)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B2\"><f>IFERROR(SUM(Other:Third!$A:$B),-1)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B3\"><f>SUM(Other:Third!$1:$1)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B4\" t=\"b\"><f>ISERROR(SUM(Other:Third!1:2)+LEN(A1))</f><v>0</v></c>", ""},
+        {"<c r=\"B5\"><f>B3*2</f><v>0</v></c>", ""},
+        {"<c r=\"D2\"><f>IFERROR(Run!B1,-1)</f><v>0</v></c>", "", "Other"},
+        {"<c r=\"B6\"><f>SUM(Other:Third!A1:A5)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B6\"><f>SUM(Other:Third!A1:A5)+LEN(A1)</f><v>4</v></c>"},
+        {"<c r=\"B7\"><f>SUM(Third!A:A)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B7\"><f>SUM(Third!A:A)+LEN(A1)</f><v>4</v></c>"},
+        {"<c r=\"B8\"><f>LEN(A1)*2</f><v>0</v></c>", "<c r=\"B8\"><f>LEN(A1)*2</f><v>6</v></c>"},
+    };
+    ExpectSavedAs(Path("three-d.xlsx"), cases);
 }
