@@ -107,6 +107,25 @@ bool StepShown(TLCRForm* F, size_t Step)
     return false;
 }
 
+// The ten steps on the list page, one loop, and the bus trigger the list page's soft key leaves
+// the instrument at (a fetch hands back the last triggered reading); false, the bench skipped,
+// where that could not be set up.
+bool TenStepsOnTheBusTrigger(TBenchWindow& W, benchmark::State& State)
+{
+    if (!W.OnListMeasTab(State))
+        return false;
+    W.FillListSteps(kTenSteps);
+    W.Form->MeasListSetupLoopEdit->SetText("1");
+    W.TypeIntoStrip("TRIG:SOUR BUS");
+    TestInput::Click(W.Form->btnSend);
+    RunProgramMs(500);
+    if (W.Sim->State().TrigSource != "BUS") {
+        State.SkipWithError("bus trigger not set");
+        return false;
+    }
+    return true;
+}
+
 // Arguments: program ms the cable is out, and 0 for one cut, 1 for a cable in and out by turns
 // from Start, 2 for a dropout that takes step 4's TRIG line alone.
 void BM_RestoreTriggerLostInCut(benchmark::State& state)
@@ -135,19 +154,9 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
                 Sim.SetCut(true);
             cutAt = ClockMilliseconds();
         }, [&](const AnsiString& Line) { triggers += IsTrigger(Line) ? 1 : 0; });
-        if (!w.OnListMeasTab(state))
+        if (!TenStepsOnTheBusTrigger(w, state))
             return;
         TLCRForm* f = w.Form.get();
-        w.FillListSteps(kTenSteps);
-        f->MeasListSetupLoopEdit->SetText("1");
-        // As the list page's soft key leaves it: a fetch hands back the last triggered reading.
-        w.TypeIntoStrip("TRIG:SOUR BUS");
-        TestInput::Click(f->btnSend);
-        RunProgramMs(500);
-        if (w.Sim->State().TrigSource != "BUS") {
-            state.SkipWithError("bus trigger not set");
-            return;
-        }
         // The markers' pace on a silent line is finer than the polling's real-time tick at
         // the usual speed.
         SetClockSpeed(2);
@@ -227,14 +236,9 @@ void BM_RestoreCleanListRun(benchmark::State& state)
     for (auto _ : state) {
         std::atomic<int> lines{0};
         TBenchWindow w({}, {}, [&](const AnsiString&) { ++lines; });
-        if (!w.OnListMeasTab(state))
+        if (!TenStepsOnTheBusTrigger(w, state))
             return;
         TLCRForm* f = w.Form.get();
-        w.FillListSteps(kTenSteps);
-        f->MeasListSetupLoopEdit->SetText("1");
-        w.TypeIntoStrip("TRIG:SOUR BUS");
-        TestInput::Click(f->btnSend);
-        RunProgramMs(500);
         lines = 0;
         const std::uint64_t started = ClockMilliseconds();
         const auto real = std::chrono::steady_clock::now();

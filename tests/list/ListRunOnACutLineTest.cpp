@@ -21,6 +21,20 @@ protected:
         ListFixture::SetUp();
         ConnectForRun(false);
     }
+    // Ten steps at 1 to 200 kHz, one loop, and the bus trigger the list page's soft key leaves
+    // the instrument at (a fetch hands back the last triggered reading); their frequencies.
+    std::vector<double> TenStepsOnTheBusTrigger()
+    {
+        const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
+        std::vector<std::vector<AnsiString>> rows;
+        for (size_t k = 0; k < kHz.size(); ++k)
+            rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
+        FillSteps(rows);
+        Form->MeasListSetupLoopEdit->SetText("1");
+        SendTyped("TRIG:SOUR BUS");
+        EXPECT_EQ(Sim->State().TrigSource, "BUS");
+        return kHz;
+    }
     // A line typed at the terminal strip and sent, as the user sends it.
     void SendTyped(const AnsiString& Line)
     {
@@ -129,20 +143,12 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
 // unmeasured when the cable is back within the step's minute.
 TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
 {
-    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
-    std::vector<std::vector<AnsiString>> rows;
-    for (size_t k = 0; k < kHz.size(); ++k)
-        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
     // CutMs: how long the cable is out from step 4's TRIG on; Flapping: from then on it is in and
     // out by turns, CutMs each, to the end of the run.
     const struct { std::uint64_t CutMs; bool Flapping; } cases[] = {{3000, false}, {10000, false}, {2000, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
-        FillSteps(rows);
-        Form->MeasListSetupLoopEdit->SetText("1");
-        // As the list page's soft key leaves it: a fetch hands back the last triggered reading.
-        SendTyped("TRIG:SOUR BUS");
-        ASSERT_EQ(Sim->State().TrigSource, "BUS");
+        const std::vector<double> kHz = TenStepsOnTheBusTrigger();
         SetClockSpeed(4);
         TCableTurns cable(*Sim, c.CutMs, c.Flapping,
                           [this] { return Form->ListStep == 4 && Form->ReadingWait.TriggerOwed; });
@@ -176,13 +182,7 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
 // it, so the step is triggered again: every record holds its own step's reading.
 TEST_F(ListRunOnACutLine, AStepWhoseTriggerLineAloneIsLostIsTriggeredAgain)
 {
-    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
-    std::vector<std::vector<AnsiString>> rows;
-    for (size_t k = 0; k < kHz.size(); ++k)
-        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
-    FillSteps(rows);
-    Form->MeasListSetupLoopEdit->SetText("1");
-    SendTyped("TRIG:SOUR BUS");
+    const std::vector<double> kHz = TenStepsOnTheBusTrigger();
     bool dropped = false;
     const auto dropout = [&] {
         if (!dropped && Form->ListStep == 4 && Form->ReadingWait.TriggerOwed) {
@@ -216,13 +216,7 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerLineAloneIsLostIsTriggeredAgain)
 // polls meanwhile.
 TEST_F(ListRunOnACutLine, AnInstrumentSwitchedOffAndOnIsSetUpAgainAndEveryStepMeasuredAtItsOwn)
 {
-    const std::vector<double> kHz{1.0, 2.0, 5.0, 10.0, 20.0, 34.0, 50.0, 67.44, 100.0, 200.0};
-    std::vector<std::vector<AnsiString>> rows;
-    for (size_t k = 0; k < kHz.size(); ++k)
-        rows.push_back(ZStep(static_cast<int>(k + 1), kHz[k]));
-    FillSteps(rows);
-    Form->MeasListSetupLoopEdit->SetText("1");
-    SendTyped("TRIG:SOUR BUS");
+    const std::vector<double> kHz = TenStepsOnTheBusTrigger();
     SetClockSpeed(4);
     std::uint64_t offAt = 0;
     size_t onAt = 0;

@@ -79,15 +79,10 @@ TEST_F(IgnoredReadBack, PowerNamesTheBiasNotConfirmedAndTheDisplayMeasures)
 
 TEST_F(IgnoredReadBack, AFunctionChosenWhileTheDisplayPollsIsNamedAndThePollingGoesOn)
 {
-    StartSim();
-    ConnectThroughPanel();
-    ClickKey(Form->PowerBtn);
-    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
     Ignore("FUNC");
     Sim->ClearTranscript();
-    ClickKey(Form->DownBtn);
-    ASSERT_EQ(Form->CursorField, 1);
-    SoftKey(1); // Cs-Rs
+    ASSERT_NO_FATAL_FAILURE(ChooseFunction(1)); // Cs-Rs
     SetClockSpeed(4);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(NewReadingWithin(5000)) << "reading " << i << "; status:" << Form->StatusBar->SimpleText();
@@ -105,10 +100,7 @@ TEST_F(IgnoredReadBack, AFunctionChosenWhileTheDisplayPollsIsNamedAndThePollingG
 // named, and the readings after it stand under it.
 TEST_F(IgnoredReadBack, TriesLostInAShortCutAreNoIgnoredReadBack)
 {
-    StartSim();
-    ConnectThroughPanel();
-    ClickKey(Form->PowerBtn);
-    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
     ClickKey(Form->DownBtn);
     ASSERT_EQ(Form->CursorField, 1);
     const AnsiString tried = "FUNC Cs-Rs;:FUNC?";

@@ -15,6 +15,7 @@
 #include "platform/forms/TestScreen.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/VirtualX.h"
+#include "tools/instrument-sim/InstrumentState.h"
 
 void MainWindowFixture::SetUpTestSuite()
 {
@@ -134,4 +135,28 @@ std::vector<AnsiString> MemoLines(const AnsiString& Text)
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();
     return lines;
+}
+
+void MainWindowFixture::StartPoweredOn()
+{
+    StartSim();
+    ConnectThroughPanel();
+    ClickKey(Form->PowerBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000)) << "no reading after POWER";
+}
+
+void MainWindowFixture::ChooseFunction(int Key)
+{
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    SoftKey(Key);
+}
+
+void MainWindowFixture::SwitchOffAndOn(std::uint64_t OffMs)
+{
+    Sim->SetCut(true);
+    const std::uint64_t off = ClockMilliseconds();
+    RunUntil([&] { return ClockMilliseconds() >= off + OffMs; }, 60000);
+    Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+    Sim->SetCut(false);
 }

@@ -148,6 +148,14 @@ protected:
     // A new window and instrument, every reply LateMs late, connected through Setting.
     void ConnectOverALateLink(int LateMs, int BaudItem = 4);
 
+    // A new instrument, connected through Setting, POWER pressed and its first reading shown.
+    void StartPoweredOn();
+    // The display's function chosen with its field's soft key (1: Cs-Rs).
+    void ChooseFunction(int Key);
+    // The instrument switched off behind the open port (the line silent) for OffMs of program
+    // time, and on again at its own defaults.
+    void SwitchOffAndOn(std::uint64_t OffMs);
+
     // A key of the front panel clicked as the user clicks it, the window's loop run after it.
     void ClickKey(TControl* Key);
     // Soft key N (1 to 5) beside the screen.

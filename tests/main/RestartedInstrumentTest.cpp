@@ -20,13 +20,8 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
     // OffMs: how long the instrument is off (the line silent) before it is back at its defaults.
     for (const std::uint64_t offMs : {std::uint64_t{0}, std::uint64_t{10000}}) {
         SCOPED_TRACE("off for " + std::to_string(offMs) + " ms");
-        StartSim();
-        ConnectThroughPanel();
-        ClickKey(Form->PowerBtn);
-        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
-        ClickKey(Form->DownBtn);
-        ASSERT_EQ(Form->CursorField, 1);
-        SoftKey(1); // Cs-Rs
+        ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+        ASSERT_NO_FATAL_FAILURE(ChooseFunction(1)); // Cs-Rs
         ASSERT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
         SetClockSpeed(4);
 
@@ -82,13 +77,8 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
 {
     for (const bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "manual trigger, the TRIG key" : "MEAS SETUP, then MEAS DISPLAY");
-        StartSim();
-        ConnectThroughPanel();
-        ClickKey(Form->PowerBtn);
-        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
-        ClickKey(Form->DownBtn);
-        ASSERT_EQ(Form->CursorField, 1);
-        SoftKey(1); // Cs-Rs
+        ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+        ASSERT_NO_FATAL_FAILURE(ChooseFunction(1)); // Cs-Rs
         ClickKey(Form->Setupbtn);
         SoftKey(2); // BIN SETUP
         ASSERT_EQ(Form->PageId, 5);
@@ -114,12 +104,7 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
         ASSERT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
         SetClockSpeed(4);
 
-        // Off for 4 s, then back at its defaults.
-        Sim->SetCut(true);
-        const std::uint64_t off = ClockMilliseconds();
-        RunUntil([&] { return ClockMilliseconds() >= off + 4000; }, 60000);
-        Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
-        Sim->SetCut(false);
+        SwitchOffAndOn(4000);
         RunFor(50);
         Form->SecondEdit->SetText("");
         if (manual)
@@ -158,10 +143,7 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
 // shows readings again within seconds.
 TEST_F(RestartedInstrument, AComparatorSwitchedOffAtTheInstrumentIsSentAgainOnce)
 {
-    StartSim();
-    ConnectThroughPanel();
-    ClickKey(Form->PowerBtn);
-    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
     ASSERT_TRUE(Sim->State().CompOn);
     // The polling's timer ticks at real time: on the usual test clock a tick is 2 program s.
     SetClockSpeed(4);
@@ -189,10 +171,7 @@ TEST_F(RestartedInstrument, IsLeftAtThePageTheProgramShows)
 {
     for (const bool enlarged : {false, true}) {
         SCOPED_TRACE(enlarged ? "ENLARGE" : "BIN MEAS");
-        StartSim();
-        ConnectThroughPanel();
-        ClickKey(Form->PowerBtn);
-        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
         if (enlarged) {
             ClickKey(Form->View8Btn);
         } else {
@@ -202,11 +181,7 @@ TEST_F(RestartedInstrument, IsLeftAtThePageTheProgramShows)
         const AnsiString page = enlarged ? "ENLA" : "BINM";
         ASSERT_EQ(Sim->State().Page, page);
         SetClockSpeed(4);
-        Sim->SetCut(true);
-        const std::uint64_t off = ClockMilliseconds();
-        RunUntil([&] { return ClockMilliseconds() >= off + 3000; }, 60000);
-        Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
-        Sim->SetCut(false);
+        SwitchOffAndOn(3000);
         ASSERT_TRUE(RunUntil([&] { return Sim->State().SystResult == "FETCH" && !Form->StatusBar->SimpleText().empty(); },
                              60000));
         RunFor(1000);

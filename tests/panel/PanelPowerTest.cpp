@@ -188,13 +188,22 @@ TEST_F(PanelSession, EveryTitleKeyOfTheSetupAndBinPagesNamesThePageItLeadsTo)
     }
 }
 
-TEST_F(PanelSession, TrigKeyTriggersOnceForEachSource)
+// Connected, POWER pressed, the cursor on the trigger source.
+class TriggerKeySession : public PanelSession {
+protected:
+    void TriggerSourceField()
+    {
+        Connect();
+        PowerOn();
+        Arrow(4);    // live log
+        Arrow(2, 2); // trigger source
+        ASSERT_EQ(Form->CursorField, 6);
+    }
+};
+
+TEST_F(TriggerKeySession, TrigKeyTriggersOnceForEachSource)
 {
-    Connect();
-    PowerOn();
-    Arrow(4);     // live log
-    Arrow(2, 2);  // trigger source
-    ASSERT_EQ(Form->CursorField, 6);
+    ASSERT_NO_FATAL_FAILURE(TriggerSourceField());
     NewLines();
 
     SoftKey(2); // MAN
@@ -237,13 +246,9 @@ TEST_F(PanelSession, TrigKeyTriggersOnceForEachSource)
 // after it gets through and would hand back the reading measured before the press. The query
 // on the TRIG's own line went with it, so the program triggers again: the reading shown is
 // the one measured after the press.
-TEST_F(PanelSession, TrigKeyWhoseTriggerLineAloneIsLostShowsAReadingMeasuredAfterThePress)
+TEST_F(TriggerKeySession, TrigKeyWhoseTriggerLineAloneIsLostShowsAReadingMeasuredAfterThePress)
 {
-    Connect();
-    PowerOn();
-    Arrow(4);    // live log
-    Arrow(2, 2); // trigger source
-    ASSERT_EQ(Form->CursorField, 6);
+    ASSERT_NO_FATAL_FAILURE(TriggerSourceField());
     SoftKey(2); // MAN
     const auto press = [&] {
         Click(Form->TrigBtn);

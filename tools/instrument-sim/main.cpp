@@ -37,10 +37,12 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
     // SIGUSR1 pulls the cable out and plugs it back in, turn about; SIGUSR2 switches the
-    // instrument off and on again, back at its own defaults, the port staying open.
+    // instrument off and on again, back at its own defaults, the port staying open; SIGWINCH
+    // loses the next TRIG line on the way, and nothing else.
     sigset_t waited = stopSignals;
     sigaddset(&waited, SIGUSR1);
     sigaddset(&waited, SIGUSR2);
+    sigaddset(&waited, SIGWINCH);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     TInstrumentSim sim(options);
@@ -62,8 +64,8 @@ int main(int argc, char** argv)
     std::printf("zorvane-sim: %s listening on %s as COM%d (%s)\n", options.Model.c_str(), sim.SlavePath().c_str(),
                 port, sim.PortLink().c_str());
     std::printf("zorvane-sim: Ctrl+C ends it; kill -USR1 %d pulls the cable out and plugs it back; kill -USR2 %d "
-                "switches the instrument off and on\n",
-                static_cast<int>(getpid()), static_cast<int>(getpid()));
+                "switches the instrument off and on; kill -WINCH %d loses the next TRIG line\n",
+                static_cast<int>(getpid()), static_cast<int>(getpid()), static_cast<int>(getpid()));
     std::fflush(stdout);
     bool poweredOff = false;
     // Waits for a signal that ends the wait; the cable's signal is taken on the way. -1: time out.
@@ -76,6 +78,9 @@ int main(int argc, char** argv)
             if (sig == SIGUSR1) {
                 sim.SetCut(!sim.Cut());
                 std::printf("zorvane-sim: cable %s\n", sim.Cut() ? "pulled out" : "plugged back in");
+            } else if (sig == SIGWINCH) {
+                sim.LoseLines("TRIG");
+                std::printf("zorvane-sim: the next TRIG line will be lost\n");
             } else if (sig == SIGUSR2) {
                 // Off: nothing either way; on: every setting at its default.
                 poweredOff = !poweredOff;
