@@ -13,7 +13,27 @@
 #include "tests/support/TestOutput.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
-class RestartedInstrument : public MainWindowFixture {};
+class RestartedInstrument : public MainWindowFixture {
+protected:
+    // Runs until the display shows a reading (the Second field was emptied before); whether the
+    // bar said meanwhile that the instrument was set up again, looked at as it stood at each of
+    // the program's waits and each turn of the loop.
+    bool SetUpAgainNamedBeforeTheReading()
+    {
+        bool noticed = false;
+        const auto notice = [&] {
+            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
+        };
+        RecordProgramWaits(notice);
+        const bool shown = RunUntil([&] {
+            notice();
+            return !Form->SecondEdit->GetText().empty();
+        }, 60000);
+        RecordProgramWaits();
+        EXPECT_TRUE(shown) << "no reading; status:" << Form->StatusBar->SimpleText();
+        return noticed;
+    }
+};
 
 TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThanThePolling)
 {
@@ -33,16 +53,8 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         Sim->SetCut(false);
         const std::uint64_t on = ClockMilliseconds();
         Form->SecondEdit->SetText("");
-        bool noticed = false;
-        const auto notice = [&] {
-            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
-        };
-        RecordProgramWaits(notice);
-        ASSERT_TRUE(RunUntil([&] {
-            notice();
-            return !Form->SecondEdit->GetText().empty();
-        }, 60000)) << "no reading after the instrument came back; status:" << Form->StatusBar->SimpleText();
-        RecordProgramWaits();
+        const bool noticed = SetUpAgainNamedBeforeTheReading();
+        ASSERT_FALSE(Form->SecondEdit->GetText().empty());
         const std::uint64_t shown = ClockMilliseconds() - on;
         EXPECT_LT(shown, 10000u);
         // Rs of the part (2 ohm in series), not the instrument's D under the Rs label.
@@ -111,16 +123,8 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
             ClickKey(Form->TrigBtn);
         else
             SoftKey(1); // MEAS DISPLAY
-        bool noticed = false;
-        const auto notice = [&] {
-            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
-        };
-        RecordProgramWaits(notice);
-        ASSERT_TRUE(RunUntil([&] {
-            notice();
-            return !Form->SecondEdit->GetText().empty();
-        }, 60000)) << "no reading; status:" << Form->StatusBar->SimpleText();
-        RecordProgramWaits();
+        const bool noticed = SetUpAgainNamedBeforeTheReading();
+        ASSERT_FALSE(Form->SecondEdit->GetText().empty());
         // The first reading shown: Rs of the part, not the instrument's D under the Rs label.
         EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
         EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
