@@ -358,6 +358,7 @@ void TControl::Invalidate()
     zvforms::ImplOf(FParent)->blitOnly = false;
     const QPoint off = zvforms::ImplOf(FParent)->ClientOffset();
     zvforms::ImplOf(FParent)->widget->update(QRect(off.x() + FLeft, off.y() + FTop, FWidth, FHeight));
+    zvforms::ChangeAsked(this);
 }
 
 void TControl::Repaint()
@@ -367,6 +368,7 @@ void TControl::Repaint()
     zvforms::ImplOf(FParent)->blitOnly = false;
     const QPoint off = zvforms::ImplOf(FParent)->ClientOffset();
     zvforms::ImplOf(FParent)->widget->repaint(QRect(off.x() + FLeft, off.y() + FTop, FWidth, FHeight));
+    zvforms::ChangeAsked(this);
 }
 
 void TControl::Update()

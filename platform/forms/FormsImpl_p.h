@@ -45,6 +45,9 @@ struct TWinControl::Impl {
 
 namespace zvforms {
 
+// Control asked the screen to show it anew: TestScreen::WatchChanges hears of it.
+void ChangeAsked(TControl* Control);
+
 // A press kept during a wait, aimed at Control (its client point X, Y): Control draws it at once
 // (TControl::ShowKeptPress); EndKeptPress once it is carried out or dropped.
 void ShowKeptPress(TControl* Control, int X, int Y);

@@ -1,5 +1,7 @@
 #include "platform/forms/TestScreen.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -10,7 +12,29 @@
 #include "platform/forms/TestInput.h"
 #include "platform/graphics/QtGraphics_p.h"
 
+namespace {
+std::function<void(TControl*)>& ChangeWatch()
+{
+    static std::function<void(TControl*)> watch;
+    return watch;
+}
+} // namespace
+
+void zvforms::ChangeAsked(TControl* Control)
+{
+    if (!ChangeWatch())
+        return;
+    // A copy: the watch may stop itself.
+    const auto watch = ChangeWatch();
+    watch(Control);
+}
+
 namespace TestScreen {
+
+void WatchChanges(std::function<void(TControl* Control)> Watch)
+{
+    ChangeWatch() = std::move(Watch);
+}
 
 TNativeWindow WindowOf(TWinControl* Control)
 {

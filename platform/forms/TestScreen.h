@@ -2,6 +2,9 @@
 // The screen for tests: what the display server shows of a control's window, and a
 // picture of the whole screen, as a user would see them. Meaningful on a display server
 // (X): on the offscreen platform no window is ever exposed and the picture is empty.
+// WatchChanges works on either.
+#include <functional>
+
 #include "platform/forms/Controls.h"
 #include "platform/forms/TestInput.h"
 #include "platform/graphics/Bitmap.h"
@@ -30,5 +33,10 @@ void Grab(TBitmap* Bitmap);
 // what lay below is exposed and must be painted anew; until it is, the screen shows Colour
 // there. Returns at once, without running this program's loop; false without a display server.
 bool ExposeUnder(const TRect& R, TColor Colour);
+// From now on Watch is called with each control on a window, at the moment it asks the screen
+// to show it anew (what it shows changed: Invalidate, Repaint), however long the loop then
+// takes to paint it: a test sees every text a control was given to show, also one that a
+// loaded machine's loop replaces before it looks. nullptr stops it. Main thread only.
+void WatchChanges(std::function<void(TControl* Control)> Watch);
 
 } // namespace TestScreen

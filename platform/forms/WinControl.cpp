@@ -555,6 +555,7 @@ void TWinControl::Invalidate()
     if (HandleAllocated()) {
         FImpl->blitOnly = false;
         FImpl->widget->update();
+        zvforms::ChangeAsked(this);
     }
 }
 
@@ -564,6 +565,7 @@ void TWinControl::InvalidateClientRect(const TRect& R)
         FImpl->blitOnly = false;
         const QPoint off = FImpl->ClientOffset();
         FImpl->widget->update(QRect(off.x() + R.Left, off.y() + R.Top, R.Width(), R.Height()));
+        zvforms::ChangeAsked(this);
     }
 }
 
@@ -572,6 +574,7 @@ void TWinControl::Repaint()
     if (HandleAllocated()) {
         FImpl->blitOnly = false;
         FImpl->widget->repaint();
+        zvforms::ChangeAsked(this);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "main/ExchangeTimes.h"
 #include "components/comm/Sercomm.h"
 #include "components/controls/Owbuttons.h"
 #include "components/controls/Voduriz.h"
@@ -919,59 +918,50 @@ TEST_F(SweepGraphSession, ARunEndedEarlyIsReplottedSavedAndPrintedWithItsMeasure
     }
 }
 
-// A slow instrument: every reading's reply comes late, by less or more than the program waits
-// for it. Each saved record holds the reading measured at its own point (|Z| of the part at
-// that point's frequency) or none, no setting the instrument confirmed is reported unconfirmed,
-// and the sweep takes about the instrument's time, not a multiple of it.
+// One reading's reply lost, cut short, garbled, doubled or behind an unasked one: every point is
+// measured and plotted, at the cost of one ask more, not of a point given up.
 TEST_F(SweepGraphSession, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAPoint)
 {
     const int points = 6;
     SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
-    const struct { const char* Case; TSimFault Fault; } cases[] = {{"lost", TSimFault::Silence},
-        {"cut short", TSimFault::Truncate}, {"garbled", TSimFault::Garbage}, {"doubled", TSimFault::Doubled},
-        {"unasked in front", TSimFault::UnaskedReply}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Case);
+    for (const TOneReplyFault& c : kOneReplyFaults) {
+        SCOPED_TRACE(c.Name);
         // A sweep without a fault right before, timed under the same load as the faulty one.
-        const std::uint64_t started = ClockMilliseconds();
-        RunSweep();
-        const std::uint64_t quick = ClockMilliseconds() - started;
+        const std::uint64_t quick = ProgramMsOf([&] { RunSweep(); });
         // The first reading's reply of the sweep.
         TSimFaultSettings s;
         s.OnlyFor = "FETC";
         Sim->SetFaultSettings(s);
         Sim->SetFault(c.Fault, 1);
-        const std::uint64_t from = ClockMilliseconds();
-        RunSweep();
-        const std::uint64_t took = ClockMilliseconds() - from;
+        const std::uint64_t took = ProgramMsOf([&] { RunSweep(); });
         Sim->ClearFaults();
         // Less than a point given up costs: that waits the patience from the reply's time, then
-        // triggers and measures the point again. A spoilt or lost reply costs the probe's wait
-        // and at most the point measured again, whose polling ticks run at real time on the
-        // test's clock, several program seconds each (and more on a loaded machine).
-        EXPECT_LT(took, quick + quick / points + ExchangeTimes::RunReadingPatienceMs) << "quick sweep " << quick;
+        // triggers and measures the point again.
+        EXPECT_LT(took, OneReplySpoiltBound(quick, points)) << "quick sweep " << quick;
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         EXPECT_EQ(ExpectSweepRecordsOfThePart(SweepGraphResultText("x")).Measured, points);
         EXPECT_EQ(Screen(0)->Count(), points);
     }
 }
 
+// A slow instrument: every reading's reply comes late, by less or more than the program waits
+// for it. Each saved record holds the reading measured at its own point (|Z| of the part at
+// that point's frequency) or none, no setting the instrument confirmed is reported unconfirmed,
+// and the sweep takes about the instrument's time, not a multiple of it.
 TEST_F(SweepGraphSession, ASlowInstrumentsReadingsLandInThePointsTheyWereMeasuredAt)
 {
     const int points = 10;
     SetUpSweep(0, "1", "300", std::to_string(points).c_str(), 13); // Z-D
-    std::uint64_t onTime = 0;
     for (const int lateMs : kLateReadingsMs) {
         SCOPED_TRACE("replies " + std::to_string(lateMs) + " ms late");
+        // The sweep with its readings on time right before, timed under the same load.
+        const std::uint64_t onTime = ProgramMsOf([&] { RunSweep(); });
         MakeReadingsLate(*Sim, lateMs);
-        const std::uint64_t started = ClockMilliseconds();
-        RunSweep();
-        const std::uint64_t took = ClockMilliseconds() - started;
+        const std::uint64_t took = ProgramMsOf([&] { RunSweep(); });
         Sim->ClearFaults();
         EXPECT_EQ(Form->UnconfirmedNotice, "");
-        if (lateMs == 0)
-            onTime = took;
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(points * (lateMs + 1000)));
+        // Each reading is waited for once: a point takes its reading's lateness longer.
+        EXPECT_LT(took, LateReadingsBound(onTime, points, lateMs)) << "on time " << onTime;
 
         const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));
         EXPECT_EQ(records, points);

@@ -4,22 +4,10 @@
 #include <random>
 
 #include "components/controls/Voduriz.h"
-#include "main/ExchangeTimes.h"
 #include "list/ListPublic.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/SlowReadings.h"
-
-namespace {
-
-struct TFault {
-    const char* Name;
-    TSimFault Fault;
-};
-const TFault kOneReplyFaults[] = {{"lost", TSimFault::Silence}, {"cut short", TSimFault::Truncate},
-    {"garbled", TSimFault::Garbage}, {"doubled", TSimFault::Doubled}, {"unasked in front", TSimFault::UnaskedReply}};
-
-} // namespace
 
 class ListRunFaults : public ListFixture {
 protected:
@@ -43,13 +31,13 @@ protected:
         StepKHz = KHz;
     }
 
-    // Runs the list; gives its time in program ms.
+    // Runs the list; gives its time in program ms (ProgramMsOf).
     std::uint64_t Run()
     {
-        const std::uint64_t started = ClockMilliseconds();
-        ClickButton(Form->ListMeasStartBtn);
-        EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
-        return ClockMilliseconds() - started;
+        return ProgramMsOf([&] {
+            ClickButton(Form->ListMeasStartBtn);
+            EXPECT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+        });
     }
 
     // The saved file's records: every one its own step's reading, or "(null)" and named.
@@ -78,33 +66,32 @@ TEST_F(ListRunFaults, OneReplyLostCutGarbledDoubledOrUnaskedCostsOneAskNotAStep)
     const std::vector<double> changing{1, 34, 67, 100, 200, 300};
     for (const auto* kHz : {&oneSetting, &changing}) {
         FillAt(*kHz);
-        const std::uint64_t quick = Run();
-        ASSERT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
-        for (const TFault& f : kOneReplyFaults) {
+        for (const TOneReplyFault& f : kOneReplyFaults) {
             SCOPED_TRACE(std::string(f.Name) + (kHz == &oneSetting ? ", one setting" : ", changing settings"));
+            // A run without a fault right before, timed under the same load as the faulty one.
+            const std::uint64_t quick = Run();
+            ASSERT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
             // The third reading's reply.
             TSimFaultSettings s;
             s.OnlyFor = "FETC";
             Sim->SetFaultSettings(s);
-            int readings = 0;
             Sim->ClearTranscript();
-            const std::uint64_t started = ClockMilliseconds();
-            ClickButton(Form->ListMeasStartBtn);
-            ASSERT_TRUE(RunUntil([&] {
-                const auto lines = Sim->Lines();
-                readings = static_cast<int>(std::count(lines.begin(), lines.end(), "TRIG;:FUNC?"));
-                return readings >= 3 || Form->TestIdle;
-            }));
-            Sim->SetFault(f.Fault, 1);
-            ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
-            const std::uint64_t took = ClockMilliseconds() - started;
+            const std::uint64_t took = ProgramMsOf([&] {
+                ClickButton(Form->ListMeasStartBtn);
+                ASSERT_TRUE(RunUntil([&] {
+                    const auto lines = Sim->Lines();
+                    return std::count(lines.begin(), lines.end(), "TRIG;:FUNC?") >= 3 || Form->TestIdle;
+                }));
+                Sim->SetFault(f.Fault, 1);
+                ASSERT_TRUE(RunUntil([&] { return Form->TestIdle && !Form->LCRTimer->Enabled(); }));
+            });
             Sim->ClearFaults();
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(ExpectEachRecordItsOwnStepsReading(), 6);
             EXPECT_EQ(Form->UnconfirmedNotice, "");
-            // Less than a step given up costs: the probe's wait and a polling tick or two, which on
-            // the test's clock run at real time, several program seconds each (and more on a loaded
-            // machine).
-            EXPECT_LT(took, quick + ExchangeTimes::RunReadingPatienceMs) << "quick run " << quick;
+            // Less than a step given up costs: that waits the patience from the reply's time, then
+            // triggers and measures the step again.
+            EXPECT_LT(took, OneReplySpoiltBound(quick, 6)) << "quick run " << quick;
             // One ask more at the most.
             const auto lines = Sim->Lines();
             const auto fetches = std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/SlowReadings.h"
 #include "tests/support/TestOutput.h"
@@ -15,18 +16,32 @@ protected:
         ListFixture::SetUp();
         ConnectForRun(false);
     }
-    // Start, and the status bar at each of the program's waits and each turn of the window's
-    // loop until the run is over.
+    void TearDown() override
+    {
+        TestScreen::WatchChanges(nullptr);
+        ListFixture::TearDown();
+    }
+    // Start, and every text the status bar shows until the run is over, each once in a row: as
+    // the bar asks the screen to show it, however seldom a loaded machine turns the window's
+    // loop, and at each of the program's waits and each turn of the loop.
     std::vector<AnsiString> RunAndWatchStatus()
     {
         std::vector<AnsiString> seen;
-        RecordProgramWaits([&] { seen.push_back(Form->StatusBar->SimpleText()); });
-        ClickButton(Form->ListMeasStartBtn);
-        EXPECT_TRUE(RunUntil([&] {
+        const auto look = [&] {
             if (seen.empty() || seen.back() != Form->StatusBar->SimpleText())
                 seen.push_back(Form->StatusBar->SimpleText());
+        };
+        RecordProgramWaits(look);
+        TestScreen::WatchChanges([&](TControl* Changed) {
+            if (Changed == Form->StatusBar)
+                look();
+        });
+        ClickButton(Form->ListMeasStartBtn);
+        EXPECT_TRUE(RunUntil([&] {
+            look();
             return Form->TestIdle && !Form->LCRTimer->Enabled();
         }));
+        TestScreen::WatchChanges(nullptr);
         SetClockSettleHook(nullptr);
         return seen;
     }

@@ -610,19 +610,16 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
     }
     FillSteps(rows);
     const AnsiString file = ListTestFolder("slow") + "result.txt";
-    std::uint64_t onTime = 0;
     for (const int lateMs : kLateReadingsMs) {
         SCOPED_TRACE("replies " + std::to_string(lateMs) + " ms late");
+        // The run with its readings on time right before, timed under the same load.
+        const std::uint64_t onTime = ProgramMsOf([&] { StartAndWait(); });
         MakeReadingsLate(*Sim, lateMs);
-        const std::uint64_t started = ClockMilliseconds();
-        StartAndWait();
-        const std::uint64_t took = ClockMilliseconds() - started;
+        const std::uint64_t took = ProgramMsOf([&] { StartAndWait(); });
         Sim->ClearFaults();
         EXPECT_EQ(Form->UnconfirmedNotice, "");
         // Each reading is waited for once: a step takes its reading's lateness longer.
-        if (lateMs == 0)
-            onTime = took;
-        EXPECT_LT(took, onTime + static_cast<std::uint64_t>(steps * (lateMs + 1000)));
+        EXPECT_LT(took, LateReadingsBound(onTime, steps, lateMs)) << "on time " << onTime;
 
         WriteListMeasResultFile(file);
         // The frequencies as the step cells hold them.
