@@ -9,27 +9,27 @@
 #include "components/controls/Voduriz.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/main/MainTestSupport.h"
 #include "tests/support/TestOutput.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
 class RestartedInstrument : public MainWindowFixture {
 protected:
-    // Runs until the display shows a reading (the Second field was emptied before); whether the
-    // bar said meanwhile that the instrument was set up again, looked at as it stood at each of
-    // the program's waits and each turn of the loop.
-    bool SetUpAgainNamedBeforeTheReading()
+    // Does what the user does (Act), then runs until the display shows a reading (the Second
+    // field was emptied before); whether the bar was given meanwhile to show that the instrument
+    // was set up again, looked at each time it asks the screen to show it anew.
+    bool SetUpAgainNamedBeforeTheReading(const std::function<void()>& Act = {})
     {
         bool noticed = false;
-        const auto notice = [&] {
-            noticed = noticed || Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos;
-        };
-        RecordProgramWaits(notice);
-        const bool shown = RunUntil([&] {
-            notice();
-            return !Form->SecondEdit->GetText().empty();
-        }, 60000);
-        RecordProgramWaits();
+        TestScreen::WatchChanges([&](TControl* Control) {
+            noticed = noticed ||
+                (Control == Form->StatusBar && Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos);
+        });
+        if (Act)
+            Act();
+        const bool shown = RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000);
+        TestScreen::WatchChanges(nullptr);
         EXPECT_TRUE(shown) << "no reading; status:" << Form->StatusBar->SimpleText();
         return noticed;
     }
@@ -119,11 +119,12 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
         SwitchOffAndOn(4000);
         RunFor(50);
         Form->SecondEdit->SetText("");
-        if (manual)
-            ClickKey(Form->TrigBtn);
-        else
-            SoftKey(1); // MEAS DISPLAY
-        const bool noticed = SetUpAgainNamedBeforeTheReading();
+        const bool noticed = SetUpAgainNamedBeforeTheReading([&] {
+            if (manual)
+                ClickKey(Form->TrigBtn);
+            else
+                SoftKey(1); // MEAS DISPLAY
+        });
         ASSERT_FALSE(Form->SecondEdit->GetText().empty());
         // The first reading shown: Rs of the part, not the instrument's D under the Rs label.
         EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
