@@ -321,12 +321,12 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         // The instrument is looked for: one switched off and on behind the open port is set up
         // again now (the bar says so); one that does not answer is named off line, as when
         // connecting.
-        TSetupCheck check = TSetupCheck::Kept;
+        TSetupFound check = TSetupFound::Kept;
         if (!TestRunning) {
             TBusyScope busy;
             check = CheckSetup();
         }
-        if (check == TSetupCheck::NoAnswer) {
+        if (check == TSetupFound::NoAnswer) {
             ShowMessageBox("''" + ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
         } else {
             if (!TestRunning)
@@ -445,82 +445,92 @@ void TLCRForm::LCRTimerTimer(TObject*)
     else
         query = PageId == 4 || counting ? "FETC?" : "FETC:IMP?";
     const bool instrumentPage = PageId == 1 || PageId == 3 || PageId == 4 || counting;
-    if (instrumentPage) {
-        const bool lost = !ReplyReady;
-        const TRunDecision tick = DisplayTickBeforeGate(ReadingWait, Replies, ReplyReady, SingleShot, GetTickCount64());
-        if (tick.NoteLost)
+    if (!instrumentPage && !RunPolled())
+        return;
+    TTickOrder order;
+    FollowTick(order, instrumentPage ? order.DisplayTick(TickView(), query) : order.RunTick(TickView(), query), query);
+}
+
+TTickView TLCRForm::TickView()
+{
+    TTickView v{ReadingWait, Replies, Gate, SetupWatch};
+    v.Now = GetTickCount64();
+    v.ReplyReady = ReplyReady;
+    v.SingleShot = SingleShot;
+    v.Running = TestRunning;
+    v.OnRunPage = PageId >= 7 && PageId <= 9;
+    v.RunPolled = RunPolled();
+    v.Measuring = RunPolled() ? TestRunning : PowerOn;
+    v.OwedEmpty = OwedSettings.Empty();
+    v.ServiceMs = ReadingServiceMs();
+    return v;
+}
+
+void TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query)
+{
+    for (;;) {
+        if (Step.NoteLost)
             NoteLostReply();
-        if (tick.Action == TRunAction::Nothing)
-            return;
         // What came of a reading lost is no part of the next.
-        if (lost)
+        if (Step.Lost)
             RxBuffer.clear();
-        if (tick.Action == TRunAction::TriggerAgain) {
-            TriggerOnce();
+        switch (Step.Do) {
+        case TTickStep::SendOwed:
+            SendOwedSettings();
+            Step = Order.Owed(TickView());
+            continue;
+        case TTickStep::CheckSetup:
+            Step = Order.SetupChecked(TickView(), CheckSetup());
+            continue;
+        case TTickStep::Fetch:
+            // Until a reply to it comes, usable or not.
+            ReplyReady = false;
+            ReadingWait.BufferAtFetch = RxBuffer.size();
+            SendCommand(Query);
             return;
+        case TTickStep::TriggerOnce: TriggerOnce(); return;
+        case TTickStep::TriggerAgain:
+            ReplyReady = true;
+            LCRTimer->SetEnabled(false);
+            StepTimer->SetEnabled(true);
+            return;
+        case TTickStep::Trigger:
+            // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
+            SendCommand("TRIG");
+            ReadingWait.TriggerOwed = false;
+            Step = Order.Triggered(TickView(), ReadingWait.TriggerWritten, ReadingWait.TriggerArrived);
+            continue;
+        case TTickStep::TriggerWaits:
+            MayGoOut();
+            StepTimer->SetEnabled(true);
+            return;
+        case TTickStep::TriggerLater: StepTimer->SetEnabled(true); return;
+        case TTickStep::AwaitReading:
+            ReplyReady = true;
+            LCRTimer->SetEnabled(true);
+            return;
+        case TTickStep::StopAwaiting: StopAwaitingReadings(); return;
+        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); return;
+        case TTickStep::MeasureAgain: MeasureStepAgain(); return;
+        case TTickStep::Done:
+        case TTickStep::Measure: return;
         }
-        // Nothing is asked behind markers owed (one may be due before it): their answer tells
-        // what was lost before them. The settings owed go out first at the gate, and an
-        // instrument that came back at its defaults is set up again, before it is read.
-        if (!MayGoOut(query + "\n") || !SetupKept())
-            return;
-        ReadingWait.TicksWithoutReply = 0;
-        ReplyReady = false;
-        ReadingWait.BufferAtFetch = RxBuffer.size();
-        ReadingWait.FetchedAt = GetTickCount64();
-        SendCommand(query);
-        return;
     }
-    if (!RunPolled())
-        return;
-    const std::uint64_t now = GetTickCount64();
-    const bool onRunPage = PageId >= 7 && PageId <= 9;
-    TRunDecision run = RunTickBeforeGate(ReadingWait, Replies, TestRunning, onRunPage, now);
-    if (run.Action == TRunAction::AskGate) {
-        const bool held = !Replies.OrderKnown() || !MayGoOut(query + "\n");
-        run = RunTickAfterGate(ReadingWait, TestRunning, held, ReplyReady, Replies.SilencesEnded(), now,
-                               ReadingServiceMs());
-    }
-    if (run.NoteLost)
-        NoteLostReply();
-    switch (run.Action) {
-    case TRunAction::StopAwaiting: StopAwaitingReadings(); return;
-    case TRunAction::LeaveUnmeasured: LeaveStepUnmeasured(); return;
-    case TRunAction::TriggerAgain:
-        ReplyReady = true;
-        LCRTimer->SetEnabled(false);
-        StepTimer->SetEnabled(true);
-        return;
-    case TRunAction::Fetch: break;
-    default: return;
-    }
-    // An instrument that came back at its defaults is set up again first.
-    if (TestRunning && !SetupKept())
-        return;
-    ReadingWait.BufferAtFetch = RxBuffer.size();
-    ReadingWait.FetchedAt = now;
-    // Until a reply to it comes, usable or not.
-    ReplyReady = false;
-    SendCommand(query);
 }
 
 bool TLCRForm::SetupKept()
 {
-    if (!SetupWatch.CheckDue(Replies.SilencesEnded()))
-        return true;
-    // The instrument under its own keys holds what its user set, unless a run measures; a
-    // run's page without a run measures nothing.
-    if (RunPolled() ? !TestRunning : !PowerOn) {
-        SetupWatch.Checked();
-        return true;
-    }
-    const TSetupCheck check = CheckSetup();
-    // No answer: asked again at the next tick, never faster.
-    if (check == TSetupCheck::NoAnswer)
-        return false;
-    SetupWatch.Checked();
-    if (check != TSetupCheck::SetUpAgain || !RunPolled())
-        return true;
+    TTickOrder order;
+    TTickOrder::TStep step = order.TriggerKey(TickView());
+    if (step.Do == TTickStep::CheckSetup)
+        step = order.SetupChecked(TickView(), CheckSetup());
+    if (step.Do == TTickStep::MeasureAgain)
+        MeasureStepAgain();
+    return step.Do == TTickStep::Measure;
+}
+
+void TLCRForm::MeasureStepAgain()
+{
     // The step under way was triggered under the instrument's defaults: set up and measured anew.
     ReadingWait.ReadingDone();
     StepSendsAll = true;
@@ -528,7 +538,6 @@ bool TLCRForm::SetupKept()
         RunSweepGraphPoint(SweepPoint);
     else
         RunListStep(ListStep);
-    return false;
 }
 
 AnsiString TLCRForm::ExpectedFunction() const
@@ -541,7 +550,7 @@ AnsiString TLCRForm::ExpectedFunction() const
     return AutoLcz == 1 ? AnsiString() : FunctionWord(MeasFunction);
 }
 
-TLCRForm::TSetupCheck TLCRForm::CheckSetup()
+TSetupFound TLCRForm::CheckSetup()
 {
     // The result mode is the connection's own setting, which nothing else changes: an
     // instrument switched off and on is back at its own. One that keeps it comes back at its
@@ -552,23 +561,23 @@ TLCRForm::TSetupCheck TLCRForm::CheckSetup()
         if (expected.empty())
             continue;
         if (!MayGoOut(AnsiString(query) + "\n"))
-            return TSetupCheck::NoAnswer;
+            return TSetupFound::NoAnswer;
         SendCommand(query);
         reply = ReadReply(query);
         if (reply.empty())
-            return TSetupCheck::NoAnswer;
+            return TSetupFound::NoAnswer;
         if ((query[0] == 'S' ? UpperCase(reply) : reply) != expected)
             break;
         reply.clear();
     }
     if (reply.empty()) {
         if (!SetupWatch.ComparatorInDoubt())
-            return TSetupCheck::Kept;
+            return TSetupFound::Kept;
         // A reading of the other comparator form with the setup kept: the comparator was
         // switched at the instrument's keys. Sent again, once.
         SetupWatch.ComparatorSent();
         SetCompSwitch("COMP", CompOn);
-        return TSetupCheck::Kept;
+        return TSetupFound::Kept;
     }
     SetupWatch.ComparatorSent();
     {
@@ -581,7 +590,7 @@ TLCRForm::TSetupCheck TLCRForm::CheckSetup()
     }
     SetUpAgainNotice = " The instrument came back at its own defaults: it was set up again ";
     StatusBar->SetSimpleText(SetUpAgainNotice);
-    return TSetupCheck::SetUpAgain;
+    return TSetupFound::SetUpAgain;
 }
 
 void TLCRForm::ReadingShown()
@@ -1023,27 +1032,9 @@ void TLCRForm::StepTimerTimer(TObject*)
         ReadingWait.TriggerOwed = false;
         return;
     }
-    // The gate sends the settings owed before a trigger.
-    if (trigger && !MayGoOut(AnsiString(TriggerLine) + "\n")) {
-        // The step's settings, or the markers owed, wait for the instrument to answer, as
-        // long as a reading would, the window free meanwhile; never measured under others.
-        if (GetTickCount64() >= ReadingWait.TriggerDueAt + StepSilenceMs) {
-            ReadingWait.TriggerOwed = false;
-            LeaveStepUnmeasured();
-            return;
-        }
-        MayGoOut();
-        StepTimer->SetEnabled(true);
-        return;
-    }
     if (trigger) {
-        // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
-        SendCommand("TRIG");
-        ReadingWait.TriggerOwed = false;
-        if (RunTriggerLost())
-            return;
-        ReplyReady = true;
-        LCRTimer->SetEnabled(true);
+        TTickOrder order;
+        FollowTick(order, order.StepTrigger(TickView()), {});
         return;
     }
     if (AlcOn == 1 && AlcRetriggers < 2) {
@@ -1072,22 +1063,11 @@ void TLCRForm::StepTimerTimer(TObject*)
 
 bool TLCRForm::RunTriggerLost()
 {
-    if (ReadingWait.TriggerArrived)
+    TTickOrder order;
+    const TTickOrder::TStep step = order.Triggered(TickView(), ReadingWait.TriggerWritten, ReadingWait.TriggerArrived);
+    if (step.Do == TTickStep::AwaitReading)
         return false;
-    // Not written (the instrument fell silent at the gate): owed as before, as long as a
-    // reading would be waited for.
-    const std::uint64_t now = GetTickCount64();
-    if (!ReadingWait.TriggerWritten) {
-        ReadingWait.TriggerOwed = true;
-        StepTimer->SetEnabled(true);
-        return true;
-    }
-    // Nothing answered the query on the TRIG's line: the TRIG may never have reached the
-    // instrument, which would hand back the reading before. Sent again once it answers.
-    if (ReadingWait.TriggerAgain(now))
-        StepTimer->SetEnabled(true);
-    else
-        LeaveStepUnmeasured();
+    FollowTick(order, step, {});
     return true;
 }
 
@@ -1106,13 +1086,8 @@ void TLCRForm::OwedTimerTimer(TObject*)
         explicit TBusy(bool& F) : Flag(F) { Flag = true; }
         ~TBusy() { Flag = false; }
     } busy(OwedTimerBusy);
-    // A marker goes out at the silent line's pace; the window is not held while the group is
-    // owed. Once it is answered, the settings go out, each tried as any setting: into a silence
-    // the tries end owed behind a marker again.
-    MayGoOut();
-    if (!Replies.OrderKnown() || Replies.Holds(GetTickCount64(), "FUNC?\n"))
-        return;
-    SendOwedSettings();
+    TTickOrder order;
+    FollowTick(order, order.OwedTick(TickView()), {});
 }
 
 void TLCRForm::ALCTimerTimer(TObject*)

@@ -10,6 +10,7 @@
 #include "main/ReplyLedger.h"
 #include "main/SettingsOwed.h"
 #include "main/SetupWatch.h"
+#include "main/TickOrder.h"
 #include "main/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
@@ -456,13 +457,17 @@ public:
     void SendTypedWaiting();
     bool PowerOn = false;
     TSetupWatch SetupWatch;
-    // False while that is not known yet: nothing is measured meanwhile. In a run, false too
-    // once it was set up again: the step under way is measured anew.
+    // Before the TRIG key's measurement: false while the instrument is not known to hold the
+    // setup (nothing is measured meanwhile), and in a run once it was set up again: the step
+    // under way is measured anew.
     bool SetupKept();
-    enum class TSetupCheck : unsigned char { NoAnswer, Kept, SetUpAgain };
     // Asks whether the instrument still holds the connection's setup; when not, sends it and
     // the setup of the page (and run) again, and says so.
-    TSetupCheck CheckSetup();
+    TSetupFound CheckSetup();
+    void MeasureStepAgain();
+    // What the timers' order looks at now, and its steps done one after another.
+    TTickView TickView();
+    void FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query);
     // The function the instrument answers FUNC? with while it holds the program's setup;
     // empty where it chooses one itself.
     AnsiString ExpectedFunction() const;

@@ -42,6 +42,24 @@ TLineGate::TLook TLineGate::Look(const AnsiString& Next, TAsker Asker, std::uint
     return way == TWay::OwedFirst ? TLook::OwedFirst : TLook::Wait;
 }
 
+TLineGate::TAwait TLineGate::AwaitReply(TReplyLedger::TId Id, std::uint64_t Now, TPatience Patience)
+{
+    if (!FReplies.Owed(Id))
+        return TAwait::Ended;
+    if (FReplies.OnItsWay(Id, Now))
+        return TAwait::Waits;
+    const bool waits = Patience == TPatience::ThroughSilence ? RunWaitsOutSilence(Now, true)
+        : Patience == TPatience::WhileAnswering            ? FReplies.Answering(Now)
+                                                           : false;
+    // A marker behind the reply shows whether it was lost once the instrument answers.
+    if (waits) {
+        FReplies.Probe(Id);
+        return TAwait::Waits;
+    }
+    FReplies.GiveUp(Id, Now);
+    return TAwait::GivenUp;
+}
+
 bool TLineGate::Holds(const AnsiString& Next, std::uint64_t Now) const
 {
     return Next.empty() || FReplies.Holds(Now, Next);

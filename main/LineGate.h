@@ -44,6 +44,16 @@ public:
     // A run (Run) waits out a silence of the instrument as long as it waits for a step's
     // reading, unless bytes without a line end keep coming: no silence, but no reply either.
     bool RunWaitsOutSilence(std::uint64_t Now, bool Run) const;
+    // How long a reply not come by its due time is waited for, a marker behind it showing
+    // whether it was lost: not at all; while the instrument answers (a query that rides on a
+    // trigger's line, answered once the instrument measured, at its own pace); through a
+    // silence, as a run waits for a step's reading.
+    enum class TPatience : unsigned char { UntilDue, WhileAnswering, ThroughSilence };
+    // One look of a wait for the reply to Id, not come yet: it waits while the reply is on its
+    // way, and beyond as Patience lets it; else the reply is given up. Ended: it is owed no
+    // more (a marker's answer showed it lost).
+    enum class TAwait : unsigned char { Waits, Ended, GivenUp };
+    TAwait AwaitReply(TReplyLedger::TId Id, std::uint64_t Now, TPatience Patience);
     // A write held at the gate is given up now: nothing may still come. A run too gives it up
     // rather than hold the window through a silence: a setting is owed, and goes out once the
     // instrument answers, before the step's trigger.

@@ -34,8 +34,8 @@ namespace {
 
 using namespace ExchangeTimes;
 
-// ReadReply; a run's silence is waited out only where RunWaitsOutSilence.
-AnsiString ReadReplyOf(const AnsiString& Query, bool RunWaitsOutSilence);
+// ReadReply, waiting for a reply overdue as Patience lets it.
+AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience);
 
 bool LongWaits()
 {
@@ -352,11 +352,12 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
         else
             Wait(200, 100);
     }
-    // The answer to the query on the trigger's line shows it arrived. A silence is not waited
-    // out for it: a trigger nothing answered goes again once the instrument answers.
+    // The answer to the query on the trigger's line shows it arrived. It is waited for while
+    // the instrument answers, however slowly it measures, but not through a silence: a
+    // trigger nothing answered goes again once the instrument answers.
     if (trigger) {
         f->ReadingWait.TriggerWritten = written;
-        f->ReadingWait.TriggerArrived = written && !ReadReplyOf(TriggerProofQuery, false).empty();
+        f->ReadingWait.TriggerArrived = written && !ReadReplyOf(TriggerProofQuery, TLineGate::TPatience::WhileAnswering).empty();
     }
     if (paused && !f->VerifyBusy) {
         f->LCRTimer->SetEnabled(true);
@@ -425,12 +426,14 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
 
 AnsiString ReadReply(const AnsiString& Query)
 {
-    return ReadReplyOf(Query, true);
+    // A run waits out a silence of the instrument as it does for a step's reading.
+    const bool run = LCRForm->RunPolled() && LCRForm->TestRunning;
+    return ReadReplyOf(Query, run ? TLineGate::TPatience::ThroughSilence : TLineGate::TPatience::UntilDue);
 }
 
 namespace {
 
-AnsiString ReadReplyOf(const AnsiString& Query, bool RunWaitsOutSilence)
+AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience)
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
@@ -451,18 +454,10 @@ AnsiString ReadReplyOf(const AnsiString& Query, bool RunWaitsOutSilence)
         ReadPort(!first);
         if (id == 0 || f->Replies.TakeAnswer(id, line))
             return line;
-        const std::uint64_t now = GetTickCount64();
-        if (!f->Replies.Owed(id) || !f->LCRCom->Active())
+        if (!f->LCRCom->Active())
             return {};
-        if (!f->Replies.OnItsWay(id, now)) {
-            // A run waits out a silence of the instrument as it does for a step's reading: a
-            // marker behind the reply shows whether it was lost once the instrument answers.
-            if (!f->Gate.RunWaitsOutSilence(now, RunWaitsOutSilence && f->RunPolled() && f->TestRunning)) {
-                f->Replies.GiveUp(id, now);
-                return {};
-            }
-            f->Replies.Probe(id);
-        }
+        if (f->Gate.AwaitReply(id, GetTickCount64(), Patience) != TLineGate::TAwait::Waits)
+            return {};
         notice.Look();
         Sleep(OwedReplyLookMs);
     }

@@ -8,10 +8,11 @@
 // refused, settings owed first and which of them goes next, whether the instrument ignores a
 // read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's tries
 // are the program's own (TSettingTries: another try, the marker behind them, their end), and
-// so are the polling tick's decisions about the reading (DisplayTickBeforeGate on the display;
-// RunTickBeforeGate, RunTickAfterGate in a run: asked again, triggered again, left
-// unmeasured). The model keeps only the structure around them, the order in which the program
-// writes, waits and reads:
+// so is the order of its timers (TTickOrder: the polling tick on the display and in a run, the
+// step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
+// asked again, triggered again, left unmeasured) and how long a reply is waited for
+// (TLineGate::AwaitReply). The model keeps the structure around them, the order in which the
+// program writes, waits and reads within a write and a setting's tries:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -29,9 +30,11 @@
 //     mode is asked ("SYST:RES?"); an instrument back at its defaults gets that mode and every
 //     setting as chosen again (a run's step under way is triggered anew); no answer asks again
 //     before the next reading;
-//   - in a run, at a tick: the step's TRIG (once the settings owed went out), then its fetch;
-//     the instrument measures at the TRIG, under what it holds, and a fetch answers the reading
-//     last triggered; the reading taken, the next step is triggered;
+//   - in a run, at a tick: the step's TRIG (once the settings owed went out) with a query on
+//     its line, answered once the instrument measured: a TRIG whose query nothing answered is
+//     sent again; then its fetch. The instrument measures at the TRIG, under what it holds,
+//     and a fetch answers the reading last triggered; the reading taken, the next step is
+//     triggered;
 //   - the user's typed query (FREQ?, answered in the terminal strip), and one the instrument
 //     ignores; behind markers owed typed lines wait without holding the window, and go out one
 //     at a time at a polling tick or a look at the port, also from within another write's wait
@@ -44,7 +47,8 @@
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
-// its way is lost. A lone CR may come (before a line, or within one), the instrument may take to
+// its way is lost; or a dropout may take a step's TRIG line alone. A lone CR may come
+// (before a line, or within one), the instrument may take to
 // ignoring the level's read-back for good (it takes the level all the same), and it may be
 // switched off for 2 s (nothing crosses) and come back at its defaults (the first value of each
 // setting, another result mode, no reading triggered).
@@ -68,9 +72,7 @@
 //     level other than the latest the program had chosen as it asked (in a run: as it
 //     triggered), unless that setting's tries ended named not confirmed (a read-back came, or
 //     the instrument ignores it);
-//   - no run step is handed a reading measured for another step's TRIG, or before any, unless
-//     the step's TRIG went into a cut that ended before its fetch went out with no
-//     identification left unanswered between (see the README);
+//   - no run step is handed a reading measured for another step's TRIG, or before any;
 //   - neither check holds against the program a reading of an instrument switched off and on
 //     before anything it was asked went unanswered: nothing on the line shows it;
 //   - a setting whose read-back the instrument ignores costs a marker, never the readings.
@@ -110,6 +112,7 @@
 #include "main/SettingTries.h"
 #include "main/SettingsOwed.h"
 #include "main/SetupWatch.h"
+#include "main/TickOrder.h"
 #include "tests/support/CheckedBuild.h"
 
 namespace {
@@ -133,6 +136,8 @@ constexpr std::uint64_t CutLineMs = 35000;
 // SendAndVerify's shortest fixed wait before ReadReply looks; ReadReply gives a try up once its
 // reply is no longer on its way.
 constexpr std::uint64_t ReadBackLookMs = 150;
+// SendLine's fixed wait after a TRIG before the query on its line is read.
+constexpr std::uint64_t TriggerLookMs = 100;
 // The default depth of the search: a few seconds on a quiet machine; one less in a checked
 // build, which runs it several times slower (a tenth of the sequences).
 constexpr int DefaultDepth = kCheckedBuild ? 5 : 6;
@@ -158,8 +163,9 @@ enum TEvent : char {
     Stray = 'B',        // a lone CR comes (the end of a reply that ends LF CR, a byte as a cable goes)
     IgnoreLevel = 'N',  // from now on the instrument takes the level but ignores its read-back
     SwitchOffOn = 'O',  // the instrument is off for 2 s (nothing crosses) and back at its defaults
+    DropLine = 'J',     // the next TRIG line is lost alone (a dropout too short to see)
 };
-const char AllEvents[] = "RFVGYIDLCXWUTSZKBNO";
+const char AllEvents[] = "RFVGYIDLCXWUTSZKBNOJ";
 
 // IgnoredCheck: the marker behind a setting's tries that nothing answered, which tells an instrument
 // that ignores the read-back from a silent one. Trigger: a run step's TRIG.
@@ -177,7 +183,7 @@ const TQueryText Queries[] = {
     {"FETC:IMP?", "FETC:IMP?", "reading"},       {nullptr, "FREQ?", "FREQ? read-back"},
     {nullptr, "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
     {"SYST:FOO?", "SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "*IDN?", "marker"},
-    {nullptr, "", "check whether the read-back is ignored"}, {"TRIG", "TRIG", "trigger"},
+    {nullptr, "", "check whether the read-back is ignored"}, {"TRIG;:FUNC?", "FUNC?", "trigger"},
     {"SYST:RES?", "SYST:RES?", "result mode query"}, {"SYST:RES fetch", "", "result mode"},
 };
 
@@ -194,7 +200,7 @@ const TReplyForm& FormOf(TKind K)
     static const TReplyForm forms[] = {ReplyFormOf("FETC:IMP?", false), ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("VOLT?", false),     ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("SYST:FOO?", false), ReplyFormOf("*IDN?", false),
-                                       ReplyFormOf("FREQ?", false),     ReplyFormOf("*IDN?", false),
+                                       ReplyFormOf("FREQ?", false),     ReplyFormOf("FUNC?", false),
                                        ReplyFormOf("SYST:RES?", false), ReplyFormOf("*IDN?", false)};
     return forms[K];
 }
@@ -307,13 +313,13 @@ struct TWorld {
         bool RetryDue = false;
     } Verify;
     TSettingTries Tries{TOwedSetting{}};
-    // What waits for SendOwedSettings to end: a reading (the polling tick's, or the gate's
-    // before a reading).
-    enum TAfterOwed : unsigned char { NothingAfter, ReadingAtGate, RunFetchAtGate, TriggerAtGate };
-    TAfterOwed AfterOwed = NothingAfter;
+    // The order of the program's timers: what waits for the settings owed or the setup check
+    // to end.
+    TTickOrder Order;
     TSettingsOwed Owed;
     // The line is cut until then: what is written is lost, and so is every reply on its way.
     std::uint64_t CutUntil = 0;
+    bool DropNext = false; // the next TRIG line is lost alone
     // The value of each setting the instrument holds, the latest the program chose, and whether
     // that one ended not confirmed with a read-back the instrument sent.
     int Instrument[SettingKinds] = {0, 0};
@@ -345,9 +351,6 @@ struct TWorld {
     int TriggeredStep = -1;
     AnsiString TriggeredUnchosen;
     std::uint64_t MeasuredAt = 0;
-    // The step's last TRIG went into a cut, and so did a fetch after it.
-    bool TriggerLost = false;
-    bool FetchLostAfterTrigger = false;
     // The instrument holds the connection's result mode; it was switched off and on, and the
     // silences that had ended then (an instrument back before anything went unanswered cannot
     // be told from one never gone: its readings are not held against the program).
@@ -359,6 +362,9 @@ struct TWorld {
     TSetupWatch Watch;
     int CheckAsk = -1;
     std::vector<TOwedSetting> SetupQueue;
+    // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived.
+    int TriggerAsk = -1;
+    bool SettingUp = false;
 
     // The connection: the identification asked and answered, over the link as it is.
     explicit TWorld(const TLink& L) : Link(L)
@@ -403,6 +409,8 @@ struct TWorld {
             return Ident;
         if (kind == ResultQuery)
             return Asks[static_cast<size_t>(K)].Fetch ? "FETCH" : "REAL";
+        if (kind == Trigger)
+            return "CPD";
         const AnsiString n = "+" + std::to_string(K + 1);
         return kind == Reading ? n + ".00000e-07,+1.00000e+00,+0.00000e+00,+0.00000e+00" : n + ".00000e+03";
     }
@@ -417,7 +425,7 @@ struct TWorld {
         return lines[K];
     }
 
-    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1; }
+    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1; }
 
     // The instrument takes the line and queues the reply (none for an ignored query), unless the
     // line is cut.
@@ -441,10 +449,10 @@ struct TWorld {
         }
         ++Actions;
         Log([&] { return AnsiString(Kind == Marker ? "marker " : "asked ") + Describe(k); });
-        if (Now < CutUntil) {
-            Log([&] { return "  lost on the cut line"; });
-            TriggerLost = TriggerLost || Kind == Trigger;
-            FetchLostAfterTrigger = FetchLostAfterTrigger || (Kind == Reading && TriggerLost);
+        const bool dropped = DropNext && Kind == Trigger && Now >= CutUntil;
+        if (Now < CutUntil || dropped) {
+            Log([&] { return dropped ? "  lost alone on the line" : "  lost on the cut line"; });
+            DropNext = DropNext && !dropped;
             return k;
         }
         if (IsReadBack(Kind))
@@ -455,12 +463,11 @@ struct TWorld {
         }
         Asks.back().Fetch = ResultFetch;
         if (Kind == Trigger) {
-            // Measured now, under what the instrument holds; fetched later.
-            TriggerLost = FetchLostAfterTrigger = false;
+            // Measured now, under what the instrument holds; fetched later. The query on its
+            // line is answered once it measured.
             TriggeredStep = Value;
             MeasuredAt = Now + Link.ReadingServiceMs;
             TriggeredUnchosen = UnchosenNow();
-            return k;
         }
         if (Kind == Reading) {
             Asks.back().Unchosen = Link.Run ? TriggeredUnchosen : UnchosenNow();
@@ -473,7 +480,10 @@ struct TWorld {
         if (Kind == Ignored)
             return k;
         // Under the bus trigger the reading is measured from its TRIG on.
-        const std::uint64_t measured = Kind != Reading ? Now : Link.Run ? std::max(Now, MeasuredAt) : Now + Link.ReadingServiceMs;
+        const std::uint64_t measured = Kind == Trigger ? MeasuredAt
+            : Kind != Reading                          ? Now
+            : Link.Run                                 ? std::max(Now, MeasuredAt)
+                                                       : Now + Link.ReadingServiceMs;
         const std::uint64_t start = std::max(measured, InstrumentFreeAt);
         const std::uint64_t chars = Link.Baud > 0 ? (ReplyOf(k).size() + 1) * 10000 / static_cast<unsigned>(Link.Baud) : 0;
         InstrumentFreeAt = start + chars;
@@ -616,6 +626,11 @@ struct TWorld {
             NextTry();
         } else if (done.Kind == ResultQuery) {
             CheckAsk = -1; // no answer: asked again before the next reading
+            FollowOrder(Order.SetupChecked(View(), TSetupFound::NoAnswer));
+        } else if (done.Kind == ResultSetting) {
+            ContinueSetup();
+        } else if (done.Kind == Trigger) {
+            FollowOrder(Order.Triggered(View(), false, false));
         }
     }
 
@@ -644,14 +659,16 @@ struct TWorld {
         } else if (K == Trigger) {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
-            Send(K, 0, W.Value);
+            const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
+            TriggerAsk = Send(K, id, W.Value);
+            Asks.back().Waiting = true;
         } else if (K == ResultQuery) {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
             CheckAsk = Send(K, id);
             Asks.back().Waiting = true;
         } else if (K == ResultSetting) {
             Send(K, 0);
-            NextSetup();
+            ContinueSetup();
         } else if (K == IgnoredCheck) {
             // The read-back's query may go: the marker before it was answered. Nothing is written.
             Tries.MarkerBehind(true, Gate());
@@ -679,7 +696,6 @@ struct TWorld {
     void GiveUpTry()
     {
         TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-        Ledger.GiveUp(c.Id, Now);
         c.Waiting = false;
         c.GivenUp = true;
         ++Actions;
@@ -742,43 +758,65 @@ struct TWorld {
                 (Tries.Replied() ? "" : ignored ? ", its read-back ignored" : ", no read-back came") +
                 (Tries.WasRefused() ? ", refused" : "");
         });
-        if (!Verify.Resend) {
-            if (!SetupQueue.empty())
-                NextSetup();
-            return;
-        }
-        SendOwedSettings(AfterOwed, setting.Key());
+        if (!Verify.Resend)
+            return ContinueSetup();
+        SendOwedSettings(setting.Key());
     }
 
     // SendOwedSettings: the settings owed go out again, confirmed, as the gate names them
     // (Tried: the one that just went); then what waited for them goes on.
-    void SendOwedSettings(TAfterOwed After, const AnsiString& Tried = {})
+    void SendOwedSettings(const AnsiString& Tried = {})
     {
-        AfterOwed = After;
         if (const TOwedSetting* next = Gate().NextOwed(Tried)) {
             BeginTries(*next, true);
             return;
         }
-        AfterSendingOwed();
+        FollowOrder(Order.Owed(View()));
     }
 
-    void AfterSendingOwed()
+    // What the program's timers look at, as the window hands it.
+    TTickView View()
     {
-        const TAfterOwed after = AfterOwed;
-        AfterOwed = NothingAfter;
-        switch (after) {
-        case ReadingAtGate:
-            if (Owed.Empty() && !Gate().Holds(LineOf(Reading), Now))
-                AskDisplayReading();
+        TTickView v{RunWait, Ledger, Gate(), Watch};
+        v.Now = Now;
+        v.ReplyReady = ReplyReady;
+        v.Running = v.OnRunPage = v.RunPolled = Link.Run;
+        v.Measuring = true;
+        v.OwedEmpty = Owed.Empty();
+        const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
+        v.ServiceMs = !Link.Run ? Link.ReadingServiceMs : ready > Now ? ready - Now : 0;
+        return v;
+    }
+
+    // A step of the timers' order, done as the window does it; what waits on the line goes on
+    // as the line answers.
+    void FollowOrder(const TTickOrder::TStep& S)
+    {
+        switch (S.Do) {
+        case TTickStep::SendOwed: SendOwedSettings(); break;
+        case TTickStep::CheckSetup:
+            CheckAsk = -2;
+            StartWrite(ResultQuery, LineOf(ResultQuery));
             break;
-        case RunFetchAtGate: RunAfterGate(!Owed.Empty() || Gate().Holds(LineOf(Reading), Now)); break;
-        case TriggerAtGate:
-            if (Owed.Empty() && !Gate().Holds(LineOf(Trigger), Now))
-                StartTrigger();
-            else
-                TriggerHeld();
+        case TTickStep::Fetch:
+            ReplyReady = false;
+            StartWrite(Reading, LineOf(Reading));
             break;
-        case NothingAfter: break;
+        case TTickStep::TriggerAgain:
+            ReplyReady = true;
+            ++Actions;
+            Log([&] { return "step " + std::to_string(Step) + " triggered again"; });
+            break;
+        case TTickStep::Trigger: StartTrigger(); break;
+        case TTickStep::AwaitReading: ReplyReady = true; break;
+        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); break;
+        case TTickStep::MeasureAgain:
+            RunWait.ReadingDone();
+            RunWait.TriggerAfter(Now, 0);
+            ++Actions;
+            Log([&] { return "step " + std::to_string(Step) + " measured anew"; });
+            break;
+        default: break;
         }
     }
 
@@ -838,32 +876,49 @@ struct TWorld {
             Verify.RetryDue = false;
             NextTry();
         }
+        // ReadReply's looks, after the fixed wait before its first: a run waits out a silence as
+        // it does for a step's reading.
         if (CurrentTryWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            // A run waits out a silence as it does for a step's reading.
-            if (Now >= c.SentAt + ReadBackLookMs && !Ledger.OnItsWay(c.Id, Now)) {
-                if (Gate().RunWaitsOutSilence(Now, Link.Run))
-                    Ledger.Probe(c.Id);
-                else
-                    GiveUpTry();
-            }
+            if (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, ReadBackPatience()) == TLineGate::TAwait::GivenUp)
+                GiveUpTry();
         }
-        // The result mode query, as ReadReply waits for it: no answer leaves the check due.
+        // The query on the TRIG's line, read without waiting out a silence.
+        if (TriggerWaits()) {
+            const TAsk& c = Asks[static_cast<size_t>(TriggerAsk)];
+            if (!Ledger.Owed(c.Id) ||
+                (Now >= c.SentAt + TriggerLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
+                TriggerAnswered(false);
+        }
+        // The result mode query: no answer leaves the check due.
         if (CheckWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
-            if (!Ledger.Owed(c.Id)) {
+            if (!Ledger.Owed(c.Id) ||
+                (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, ReadBackPatience()) != TLineGate::TAwait::Waits))
                 NoSetupAnswer();
-            } else if (Now >= c.SentAt + ReadBackLookMs && !Ledger.OnItsWay(c.Id, Now)) {
-                if (Gate().RunWaitsOutSilence(Now, Link.Run)) {
-                    Ledger.Probe(c.Id);
-                } else {
-                    Ledger.GiveUp(c.Id, Now);
-                    NoSetupAnswer();
-                }
-            }
         }
         if (Ledger.OwedEntries() > MaxOwedEntries)
             Fail(std::to_string(Ledger.OwedEntries()) + " entries owed");
+    }
+
+    // ReadReply: a run waits out a silence as it does for a step's reading.
+    TLineGate::TPatience ReadBackPatience() const
+    {
+        return Link.Run ? TLineGate::TPatience::ThroughSilence : TLineGate::TPatience::UntilDue;
+    }
+
+    bool TriggerWaits() const
+    {
+        return TriggerAsk >= 0 && Writes.empty() && Asks[static_cast<size_t>(TriggerAsk)].Waiting;
+    }
+
+    void TriggerAnswered(bool Arrived)
+    {
+        Asks[static_cast<size_t>(TriggerAsk)].Waiting = false;
+        TriggerAsk = -1;
+        ++Actions;
+        Log([&] { return Arrived ? AnsiString("the TRIG arrived") : AnsiString("nothing showed the TRIG arrived"); });
+        FollowOrder(Order.Triggered(View(), true, Arrived));
     }
 
     bool CheckWaits() const { return CheckAsk >= 0 && Writes.empty() && Asks[static_cast<size_t>(CheckAsk)].Waiting; }
@@ -874,45 +929,36 @@ struct TWorld {
         CheckAsk = -1;
         ++Actions;
         Log([&] { return AnsiString("the result mode query got no answer"); });
+        FollowOrder(Order.SetupChecked(View(), TSetupFound::NoAnswer));
     }
 
-    // Before a reading: whether the instrument still holds the setup is asked first, when due.
-    bool SetupKept()
-    {
-        if (!Watch.CheckDue(Ledger.SilencesEnded()))
-            return true;
-        CheckAsk = -2;
-        StartWrite(ResultQuery, LineOf(ResultQuery));
-        return false;
-    }
-
-    // The instrument answered the result mode query.
+    // The instrument answered the result mode query: the reading goes on, or the instrument is
+    // set up again first.
     void SetupAnswered(bool Fetch)
     {
         CheckAsk = -1;
-        Watch.Checked();
         ++Actions;
         Log([&] { return Fetch ? AnsiString("the setup stands") : AnsiString("back at its defaults: set up again"); });
         if (Fetch)
-            return;
+            return FollowOrder(Order.SetupChecked(View(), TSetupFound::Kept));
         SwitchedOffOn = false;
+        SettingUp = true;
         for (int s = 0; s < SettingKinds; ++s)
             SetupQueue.push_back(Settings[s][Chosen[s]]);
-        // A run measures the step under way anew.
-        if (Link.Run) {
-            RunWait.ReadingDone();
-            RunWait.TriggerAfter(Now, 0);
-        }
         StartWrite(ResultSetting, LineOf(ResultSetting));
     }
 
-    void NextSetup()
+    // The next setting of the set-up, or, the set-up done, what waited for it.
+    void ContinueSetup()
     {
-        if (SetupQueue.empty())
+        if (!SetupQueue.empty()) {
+            const TOwedSetting s = SetupQueue.front();
+            SetupQueue.erase(SetupQueue.begin());
+            return BeginTries(s, false);
+        }
+        if (!std::exchange(SettingUp, false))
             return;
-        const TOwedSetting s = SetupQueue.front();
-        SetupQueue.erase(SetupQueue.begin());
-        BeginTries(s, false);
+        FollowOrder(Order.SetupChecked(View(), TSetupFound::SetUpAgain));
     }
 
     // A reading measured under the instrument's defaults that nothing could have told.
@@ -926,7 +972,7 @@ struct TWorld {
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
             const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits() &&
-                !CheckWaits() && Owed.Empty();
+                !CheckWaits() && !TriggerWaits() && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
             // The owed settings' timer ticks as time passes, whatever polls.
@@ -989,6 +1035,8 @@ struct TWorld {
                 NoSetupAnswer();
             return;
         }
+        if (a.Kind == Trigger && K == TriggerAsk)
+            return TriggerAnswered(own);
         if (a.Kind == Reading) {
             // Any reply shows that the fetch (in a run, and the trigger before it) reached the
             // instrument.
@@ -1092,8 +1140,10 @@ struct TWorld {
     {
         if (Pending.empty())
             return;
-        if (Pending.front().ArrivesAt > Now)
-            Advance(Pending.front().ArrivesAt - Now);
+        // The program's looks until then; the look in the millisecond it comes reads it.
+        if (Pending.front().ArrivesAt > Now + 1)
+            Advance(Pending.front().ArrivesAt - Now - 1);
+        Now = std::max(Now, Pending.front().ArrivesAt);
         if (Pending.empty() || !Failure.empty())
             return;
         const TOutput o = Pending.front();
@@ -1119,13 +1169,7 @@ struct TWorld {
     void TakeStepReading(int J)
     {
         const int measured = Asks[static_cast<size_t>(J)].Step;
-        // A TRIG lost in a cut that ended before the fetch after it went out, with no silence
-        // seen between (an identification unanswered): nothing on the line tells the
-        // instrument's last reading from a new one.
-        if (measured != Step && TriggerLost && !FetchLostAfterTrigger &&
-            Asks[static_cast<size_t>(J)].Silences == RunWait.SilencesAtTrigger)
-            Log([&] { return "(a TRIG lost in a cut that ended before its fetch: the line cannot tell)"; });
-        else if (measured != Step && DefaultsUnseen())
+        if (measured != Step && DefaultsUnseen())
             Log([&] { return "(the instrument was switched off and on unseen)"; });
         else if (measured != Step)
             Fail("step " + std::to_string(Step) + " was handed the reading of " + Describe(J) + ", measured " +
@@ -1151,15 +1195,6 @@ struct TWorld {
         StartWrite(Trigger, LineOf(Trigger), Step);
     }
 
-    // The TRIG waits at the gate as long as a reading would, then the step goes unmeasured.
-    void TriggerHeld()
-    {
-        if (Now < RunWait.TriggerDueAt + StepSilenceMs)
-            return;
-        RunWait.TriggerOwed = false;
-        LeaveStepUnmeasured();
-    }
-
     void LeaveStepUnmeasured()
     {
         Ledger.ReadingsNoLongerWanted();
@@ -1169,90 +1204,23 @@ struct TWorld {
         NextStep();
     }
 
-    // A run's polling tick (and its step timer), as the program decides it.
-    void RunTick()
-    {
-        if (!ProgramFree())
-            return;
-        if (RunWait.TriggerOwed) {
-            switch (Gate().Way(LineOf(Trigger), TAsker::Program, Now)) {
-            case TLineGate::TWay::Go: StartTrigger(); break;
-            case TLineGate::TWay::Hold: TriggerHeld(); break;
-            case TLineGate::TWay::OwedFirst: SendOwedSettings(TriggerAtGate); break;
-            }
-            return;
-        }
-        const TRunDecision d = RunTickBeforeGate(RunWait, Ledger, true, true, Now);
-        if (d.Action != TRunAction::AskGate)
-            return RunAct(d);
-        if (!Ledger.OrderKnown())
-            return RunAfterGate(true);
-        switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
-        case TLineGate::TWay::Go: RunAfterGate(false); break;
-        case TLineGate::TWay::Hold: RunAfterGate(true); break;
-        case TLineGate::TWay::OwedFirst: SendOwedSettings(RunFetchAtGate); break;
-        }
-    }
-
-    void RunAfterGate(bool Held)
-    {
-        const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
-        RunAct(RunTickAfterGate(RunWait, true, Held, ReplyReady, Ledger.SilencesEnded(), Now, ready > Now ? ready - Now : 0));
-    }
-
-    void RunAct(const TRunDecision& D)
-    {
-        switch (D.Action) {
-        case TRunAction::LeaveUnmeasured: LeaveStepUnmeasured(); break;
-        case TRunAction::TriggerAgain:
-            ReplyReady = true;
-            ++Actions;
-            Log([&] { return "step " + std::to_string(Step) + " triggered again"; });
-            break;
-        case TRunAction::Fetch:
-            if (!SetupKept())
-                break;
-            ReplyReady = false;
-            StartWrite(Reading, LineOf(Reading));
-            break;
-        default: break;
-        }
-    }
-
-    // The display's fetch, once the instrument is known to hold what the program set.
-    void AskDisplayReading()
-    {
-        if (!SetupKept())
-            return;
-        ReplyReady = false;
-        StartWrite(Reading, LineOf(Reading));
-    }
-
-    // The owed settings' timer: once the order is known and nothing holds a setting, they go
-    // out whatever polls.
-    void OwedTimerTick()
-    {
-        Look();
-        if (Owed.Empty() || !Ledger.OrderKnown() || Ledger.Holds(Now, "FUNC?\n"))
-            return;
-        SendOwedSettings(NothingAfter);
-    }
-
-    // The polling tick (SendOwedSettings true): a reading, once
-    // none is owed, the order is known and the gate lets it go.
+    // The polling tick, and in a run the step timer with the step's TRIG owed, as the
+    // program's own order has them.
     void AskReadingNow()
     {
-        if (Link.Run)
-            return RunTick();
         if (!ProgramFree())
             return;
-        if (DisplayTickBeforeGate(RunWait, Ledger, ReplyReady, false, Now).Action != TRunAction::AskGate)
-            return;
-        switch (Gate().Way(LineOf(Reading), TAsker::Program, Now)) {
-        case TLineGate::TWay::Go: AskDisplayReading(); break;
-        case TLineGate::TWay::Hold: break;
-        case TLineGate::TWay::OwedFirst: SendOwedSettings(ReadingAtGate); break;
-        }
+        if (Link.Run && RunWait.TriggerOwed)
+            return FollowOrder(Order.StepTrigger(View()));
+        const AnsiString fetch = Queries[Reading].Line;
+        FollowOrder(Link.Run ? Order.RunTick(View(), fetch) : Order.DisplayTick(View(), fetch));
+    }
+
+    // The owed settings' timer, whatever polls.
+    void OwedTimerTick()
+    {
+        if (!Owed.Empty())
+            FollowOrder(Order.OwedTick(View()));
     }
 
     // False when E changed nothing.
@@ -1285,9 +1253,11 @@ struct TWorld {
         case GiveUp: {
             const int c = Verify.Current;
             const int check = CheckAsk;
+            const int trigger = TriggerAsk;
             const std::uint64_t until = Now + 600000;
             // A run waits out a silence for the read-back: until a reply comes, if one is on its way.
-            while (((CurrentTryWaits() && Verify.Current == c) || (CheckWaits() && CheckAsk == check)) &&
+            while (((CurrentTryWaits() && Verify.Current == c) || (CheckWaits() && CheckAsk == check) ||
+                    (TriggerWaits() && TriggerAsk == trigger)) &&
                    Failure.empty() && Now < until &&
                    !(Link.Run && !Pending.empty() && Pending.front().ArrivesAt <= Now)) {
                 Now += PollingTickMs;
@@ -1361,6 +1331,13 @@ struct TWorld {
             SwitchedOffOn = true;
             SilencesAtOffOn = Ledger.SilencesEnded();
             break;
+        case DropLine:
+            if (DropNext || !Link.Run)
+                break;
+            DropNext = Faults = true;
+            ++Actions;
+            Log([&] { return "the next TRIG line will be lost"; });
+            break;
         case IgnoreLevel:
             if (IgnoresLevel)
                 break;
@@ -1397,6 +1374,7 @@ struct TWorld {
         const int typed = TypedSent;
         const std::uint64_t until = Now + 600000;
         CutUntil = std::min(CutUntil, Now);
+        DropNext = false;
         size_t seen = Asks.size();
         while (Failure.empty()) {
             // A reading may go out at a tick, or once the settings owed went out before it.
@@ -1424,7 +1402,7 @@ struct TWorld {
                 Apply(Deliver);
                 continue;
             }
-            if (CurrentTryWaits() || CheckWaits()) {
+            if (CurrentTryWaits() || CheckWaits() || TriggerWaits()) {
                 Apply(GiveUp);
                 continue;
             }
