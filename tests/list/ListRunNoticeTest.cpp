@@ -1,6 +1,8 @@
-// The status bar after a list run whose step the instrument did not confirm: the notice names
-// the setting through the rest of that run and goes when the next run starts.
+// The status bar after a list run whose step the instrument did not confirm, or whose step was
+// left unmeasured: the notice names the setting or the step through the rest of that run and goes
+// when the next run starts.
 #include <algorithm>
+#include <functional>
 
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
@@ -23,13 +25,16 @@ protected:
     }
     // Start, and every text the status bar shows until the run is over, each once in a row: as
     // the bar asks the screen to show it, however seldom a loaded machine turns the window's
-    // loop, and at each of the program's waits and each turn of the loop.
-    std::vector<AnsiString> RunAndWatchStatus()
+    // loop, and at each of the program's waits and each turn of the loop. Also, when given, is
+    // called at each look after the text is taken.
+    std::vector<AnsiString> RunAndWatchStatus(std::function<void()> Also = {})
     {
         std::vector<AnsiString> seen;
         const auto look = [&] {
             if (seen.empty() || seen.back() != Form->StatusBar->SimpleText())
                 seen.push_back(Form->StatusBar->SimpleText());
+            if (Also)
+                Also();
         };
         RecordProgramWaits(look);
         TestScreen::WatchChanges([&](TControl* Changed) {
@@ -74,6 +79,51 @@ TEST_F(ListRunNotice, ANotConfirmedStepIsNamedUntilTheNextRunStarts)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), notice), 0);
     EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
     EXPECT_EQ(Meas()->GetRowCountEx(), 3);
+}
+
+// Every reading's reply spoilt or missing, from the start or after a silence that left step 1
+// unmeasured: the notice of the replies that takes the bar for the steps after it names the steps
+// left unmeasured beside them, so that the run never ends looking as if only its replies had been
+// spoilt. The next run starts without them.
+TEST_F(ListRunNotice, AStepLeftUnmeasuredStaysNamedBesideTheNoticeOfUnusableReplies)
+{
+    FillSteps({KHzStep("1", "1.000"), KHzStep("2", "2.000"), KHzStep("3", "5.000")});
+    TSimFaultSettings onlyReadings;
+    onlyReadings.OnlyFor = "FETC";
+    // CutFirst: the cable out from Start until the bar names a step left unmeasured.
+    const struct { const char* Case; TSimFault Fault; bool CutFirst; } cases[] = {
+        {"every reading garbled", TSimFault::Garbage, false}, {"every reading missing", TSimFault::Silence, false},
+        {"a silence, then every reading garbled", TSimFault::Garbage, true}};
+    const auto namesUnmeasured = [](const AnsiString& s) { return s.find("left unmeasured") != AnsiString::npos; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Sim->SetFaultSettings(onlyReadings);
+        Sim->SetFault(c.Fault);
+        Sim->SetCut(c.CutFirst);
+        const std::vector<AnsiString> seen = RunAndWatchStatus([&] {
+            if (c.CutFirst && namesUnmeasured(Form->StatusBar->SimpleText()))
+                Sim->SetCut(false);
+        });
+        Sim->SetCut(false);
+        Sim->ClearFaults();
+        const auto named = std::find_if(seen.begin(), seen.end(), namesUnmeasured);
+        ASSERT_NE(named, seen.end());
+        int replyNotices = 0;
+        for (auto s = named; s != seen.end(); ++s)
+            if (s->rfind(" Replies to FETC", 0) == 0) {
+                ++replyNotices;
+                EXPECT_TRUE(namesUnmeasured(*s)) << *s;
+            }
+        EXPECT_GE(replyNotices, 1) << "the replies' notice never took the bar after a step was left unmeasured";
+        ExpectUnmeasuredNamed(Form->StatusBar->SimpleText(), 3, "step");
+
+        ASSERT_TRUE(RunUntil([&] { return Sim->RepliesOnTheirWay() == 0; }));
+        const std::vector<AnsiString> next = RunAndWatchStatus();
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next.front(), ConnectedStatus);
+        EXPECT_TRUE(std::none_of(next.begin(), next.end(), namesUnmeasured));
+        EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
+    }
 }
 
 // A model whose frequencies end at 100 kHz.

@@ -1,8 +1,9 @@
-// Settings read back from the instrument: replies ended by CR LF, the status bar while a
-// setting is tried again, and a setting the instrument never confirms named there.
+// Settings read back from the instrument: replies ended by CR LF or LF CR, the status bar while
+// a setting is tried again, and a setting the instrument never confirms named there.
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
@@ -107,15 +108,19 @@ protected:
     }
 };
 
-TEST_F(Confirmation, RepliesEndedByCrLfAreReadAsRepliesEndedByLf)
+// An instrument that ends its replies with CR LF, or with LF CR (the CR then comes before the
+// next reply), is set up and read as one that ends them with LF.
+TEST_F(Confirmation, RepliesEndedByCrLfOrLfCrAreReadAsRepliesEndedByLf)
 {
+    const struct { const char* Ends; std::optional<TSimFault> Ending; } endings[] = {
+        {"LF", {}}, {"CR LF", TSimFault::CrLf}, {"LF CR", TSimFault::LfCr}};
     std::vector<AnsiString> powerOnLines;
-    for (bool crlf : {false, true}) {
-        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.Ends);
         NewForm();
         StartSim();
-        if (crlf)
-            Sim->SetFault(TSimFault::CrLf);
+        if (e.Ending)
+            Sim->SetFault(*e.Ending);
         // Setting, Ok: each setting of the identification confirmed at its first read-back.
         ConnectThroughPanel();
         ASSERT_TRUE(Form->Connected);
@@ -123,13 +128,17 @@ TEST_F(Confirmation, RepliesEndedByCrLfAreReadAsRepliesEndedByLf)
                                     "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"}));
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
 
-        // POWER: the same lines as to an instrument that ends its replies with LF, and readings.
+        // POWER: the same lines as to an instrument that ends its replies with LF, and readings
+        // one after another.
         const std::vector<AnsiString> lines = PowerOnLines();
-        if (crlf)
+        if (e.Ending)
             EXPECT_EQ(lines, powerOnLines);
         else
             powerOnLines = lines;
-        ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+        for (int reading = 0; reading < 3; ++reading) {
+            Form->PrimaryEdit->SetText("");
+            ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); })) << "reading " << reading;
+        }
         EXPECT_NE(Trim(Form->MeasDispFunc1ValueSta->Caption()), "");
         EXPECT_EQ(Form->StatusBar->SimpleText(), ConnectedStatus);
         EXPECT_TRUE(ModalScript::Log().empty());

@@ -1,6 +1,7 @@
 // Polling, reply reception, the displayed values and comparator results, the live log.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -427,6 +428,49 @@ TEST_F(Polling, ALostReplyDoesNotStopThePolling)
     ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() >= before + 3; }));
     Form->PrimaryEdit->SetText("");
     ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
+}
+
+// An instrument whose every reading comes back spoilt is asked again no faster than the polling
+// ticks, however quickly its replies come: it is not flooded with fetches, and the bar says what
+// is wrong.
+TEST_F(Polling, EverySpoiltReadingIsAskedAgainNoFasterThanThePolling)
+{
+    const struct { const char* Case; TSimFault Fault; } cases[] = {
+        {"garbled", TSimFault::Garbage}, {"a character too many", TSimFault::WrongLength}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        NewForm();
+        StartPoweredOn();
+        TSimFaultSettings settings;
+        settings.OnlyFor = "FETC";
+        Sim->SetFaultSettings(settings);
+        Sim->SetFault(c.Fault);
+        RunFor(150); // a reply that was on its way before the fault lands
+        // The fetches the instrument received from From to To (program ms).
+        const auto fetchesIn = [&](std::uint64_t From, std::uint64_t To) {
+            const std::vector<TSimLineRecord> lines = Sim->Transcript();
+            return std::count_if(lines.begin(), lines.end(), [&](const TSimLineRecord& l) {
+                const auto at = static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(l.Time.time_since_epoch()).count());
+                return at >= From && at <= To && l.Text.rfind("FETC", 0) == 0;
+            });
+        };
+        // At least 10 s of program time and a few ticks' fetches, the bar saying what is wrong.
+        const AnsiString notice = " Replies to FETC:IMP? dropped: ";
+        const std::uint64_t from = ClockMilliseconds();
+        ASSERT_TRUE(RunUntil([&] {
+            return ClockMilliseconds() >= from + 10000 && fetchesIn(from, UINT64_MAX) >= 3 &&
+                Form->StatusBar->SimpleText().rfind(notice, 0) == 0;
+        })) << "the polling stopped; status:" << Form->StatusBar->SimpleText();
+        const std::uint64_t to = ClockMilliseconds();
+        // One at the most per tick's time.
+        EXPECT_LE(fetchesIn(from, to), static_cast<long>((to - from) / ExchangeTimes::PollingTickMs) + 1)
+            << to - from << " ms";
+        EXPECT_TRUE(Form->Connected);
+        Form->LCRTimer->SetEnabled(false);
+        Form.reset();
+        Sim->Stop();
+    }
 }
 
 TEST_F(Polling, EveryPageAsksForOneReadingAtATime)

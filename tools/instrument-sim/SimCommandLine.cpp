@@ -86,6 +86,7 @@ const TSwitch kSwitches[] = {
          return !given || IntIn(v, -1000, 1000, l.FaultSettings.LengthChange, "--wrong-length", e);
      }},
     {"--crlf", TValue::None, "--crlf            end replies with CR LF", FaultOn<TSimFault::CrLf>},
+    {"--lfcr", TValue::None, "--lfcr            end replies with LF CR", FaultOn<TSimFault::LfCr>},
     {"--unasked", TValue::Optional, "--unasked[=QUERY] send the reply to QUERY first (default FETC:IMP?)",
      [](TSimCommandLine& l, const AnsiString& v, bool given, AnsiString& e) {
          l.Faults[TSimFault::UnaskedReply] = -1;

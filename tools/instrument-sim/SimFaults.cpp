@@ -50,10 +50,10 @@ std::vector<TSimChunk> ShapeReply(const AnsiString& query, const AnsiString& rep
         else
             text.resize(text.size() - std::min(text.size(), static_cast<size_t>(-settings.LengthChange)));
     }
-    text += is(TSimFault::CrLf) ? "\r\n" : "\n";
+    text += is(TSimFault::CrLf) ? "\r\n" : is(TSimFault::LfCr) ? "\n\r" : "\n";
     if (is(TSimFault::Truncate) && switches.TruncateTurn++ % std::max(1, settings.CutEvery) == 0) {
         size_t keep = settings.TruncateTo >= 0 ? static_cast<size_t>(settings.TruncateTo) : reply.size() / 2;
-        text.resize(std::min(keep, text.size() - 1));
+        text.resize(std::min(keep, text.rfind('\n')));
     }
 
     if (is(TSimFault::Split) && settings.SplitPieces > 1 && text.size() > 1) {

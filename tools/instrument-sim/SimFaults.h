@@ -16,8 +16,9 @@ enum class TSimFault {
     Slow,           // the reply held back for a while
     UpperCaseE,     // "E" instead of "e" in numbers
     Doubled,        // the reply sent twice
+    LfCr,           // "\n\r" instead of "\n": the CR comes before the next reply
 };
-constexpr int kSimFaultCount = 10;
+constexpr int kSimFaultCount = 11;
 
 struct TSimFaultSettings {
     AnsiString OnlyFor{};           // faults hit only replies to queries starting with this (any case); empty: all

@@ -144,6 +144,7 @@ TEST(SimCommandLine, SwitchesSetTheSameFaultsAsTheLibrary)
         {{"--wrong-length"}, TSimFault::WrongLength}, {{"--crlf"}, TSimFault::CrLf},
         {{"--unasked"}, TSimFault::UnaskedReply},   {{"--slow"}, TSimFault::Slow},
         {{"--upper-e"}, TSimFault::UpperCaseE},     {{"--double"}, TSimFault::Doubled},
+        {{"--lfcr"}, TSimFault::LfCr},
     };
     for (const Case& c : cases) {
         TSimCommandLine line;

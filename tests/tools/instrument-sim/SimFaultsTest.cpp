@@ -42,6 +42,7 @@ TEST(SimFaults, EachFaultChangesTheBytesAsNamed)
     EXPECT_EQ(Joined(Shape(TSimFault::WrongLength)), kReply + "0\n");
     EXPECT_EQ(Joined(Shape(TSimFault::WrongLength, {.LengthChange = -3})), kReply.substr(0, kReply.size() - 3) + "\n");
     EXPECT_EQ(Joined(Shape(TSimFault::CrLf)), kReply + "\r\n");
+    EXPECT_EQ(Joined(Shape(TSimFault::LfCr)), kReply + "\n\r");
     EXPECT_EQ(Joined(Shape(TSimFault::UpperCaseE)), "+1.00000E-07,+2.00000E+00\n");
     EXPECT_EQ(Joined(Shape(TSimFault::UnaskedReply, {}, "Cs-D")), "Cs-D\n" + kReply + "\n");
     EXPECT_EQ(Joined(Shape(TSimFault::Doubled)), kReply + "\n" + kReply + "\n");
