@@ -152,11 +152,16 @@ void MainWindowFixture::ChooseFunction(int Key)
     SoftKey(Key);
 }
 
-void MainWindowFixture::SwitchOffAndOn(std::uint64_t OffMs)
+void MainWindowFixture::SwitchOffAndOn(std::uint64_t OffMs, bool KeepsResultMode)
 {
     Sim->SetCut(true);
     const std::uint64_t off = ClockMilliseconds();
     RunUntil([&] { return ClockMilliseconds() >= off + OffMs; }, 60000);
-    Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
+    Sim->Modify([KeepsResultMode](TInstrumentModel& M) {
+        const AnsiString result = M.State().SystResult;
+        M.State() = TInstrumentState();
+        if (KeepsResultMode)
+            M.State().SystResult = result;
+    });
     Sim->SetCut(false);
 }

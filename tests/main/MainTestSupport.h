@@ -153,8 +153,9 @@ protected:
     // The display's function chosen with its field's soft key (1: Cs-Rs).
     void ChooseFunction(int Key);
     // The instrument switched off behind the open port (the line silent) for OffMs of program
-    // time, and on again at its own defaults.
-    void SwitchOffAndOn(std::uint64_t OffMs);
+    // time, and on again at its own defaults; KeepsResultMode: a model that keeps its result
+    // mode through it.
+    void SwitchOffAndOn(std::uint64_t OffMs, bool KeepsResultMode = false);
 
     // A key of the front panel clicked as the user clicks it, the window's loop run after it.
     void ClickKey(TControl* Key);

@@ -109,6 +109,10 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
             ASSERT_EQ(Form->CursorField, 6);
             SoftKey(2); // MAN
             ASSERT_EQ(Sim->State().TrigSource, "MAN");
+            // A press before: whatever the pages asked of the setup is answered by then.
+            Form->SecondEdit->SetText("");
+            ClickKey(Form->TrigBtn);
+            ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
         } else {
             SoftKey(2); // MEAS SETUP
             ASSERT_EQ(Form->PageId, 2);
@@ -142,6 +146,40 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
     }
 }
 
+// A model that keeps its result mode through a switch-off comes back at its own function all
+// the same: the display polling Cs-Rs shows Rs of the part again, never the instrument's D
+// under the Rs label, and the bar says it was set up again.
+TEST_F(RestartedInstrument, OneThatKeepsItsResultModeIsSetUpAgainByItsFunction)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+    ASSERT_NO_FATAL_FAILURE(ChooseFunction(1)); // Cs-Rs
+    ASSERT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+    SetClockSpeed(4);
+    SwitchOffAndOn(3000, true);
+    ASSERT_EQ(Sim->State().SystResult, "FETCH");
+    // Readings of the instrument's defaults that came before the program heard of it are gone
+    // from the field; the next one shown is under the program's setup.
+    std::vector<AnsiString> shown;
+    const auto look = [&] {
+        const AnsiString rs = Form->SecondEdit->GetText();
+        if (!rs.empty() && (shown.empty() || shown.back() != rs))
+            shown.push_back(rs);
+    };
+    Form->SecondEdit->SetText("");
+    RecordProgramWaits(look);
+    const bool noticed = SetUpAgainNamedBeforeTheReading();
+    RunUntil([&] {
+        look();
+        return shown.size() >= 3;
+    }, 20000);
+    RecordProgramWaits();
+    ASSERT_FALSE(shown.empty());
+    for (const AnsiString& rs : shown)
+        EXPECT_NEAR(std::stod(rs), 2.0, 0.1) << "shown under Rs: " << rs;
+    EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
+    EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
+}
+
 // The comparator switched off at the instrument's own keys while the display polls with it on:
 // its readings come in the other form. The program sends the comparator again once, rather
 // than asking at every tick whether the instrument was switched off and on, and the display
@@ -163,6 +201,32 @@ TEST_F(RestartedInstrument, AComparatorSwitchedOffAtTheInstrumentIsSentAgainOnce
     EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 0.0, 0.1) << "D of 100 nF with 2 ohm";
     // Polled on for a while: the readings stay, nothing more is asked of the setup.
     RunFor(2000);
+    const std::vector<AnsiString> lines = Sim->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), AnsiString("COMP:STAT ON;:COMP:STAT?")), 1);
+    EXPECT_LE(std::count(lines.begin(), lines.end(), AnsiString("SYST:RES?")), 1);
+    EXPECT_GE(std::count_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; }),
+              5);
+}
+
+// The comparator held off at the instrument (its user switches it off again as soon as it comes
+// on): the program sends it again once, then names it on the bar rather than setting it and
+// asking after the setup at every tick.
+TEST_F(RestartedInstrument, AComparatorHeldOffAtTheInstrumentIsSentAgainOnceThenNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+    ASSERT_TRUE(Sim->State().CompOn);
+    SetClockSpeed(4);
+    Sim->ClearTranscript();
+    const auto holdOff = [&] { Sim->Modify([](TInstrumentModel& M) { M.State().CompOn = false; }); };
+    RecordProgramWaits(holdOff);
+    const std::uint64_t from = ClockMilliseconds();
+    const bool named = RunUntil([&] {
+        holdOff();
+        return Form->StatusBar->SimpleText().find("though it was sent again") != AnsiString::npos &&
+            ClockMilliseconds() >= from + 8000;
+    }, 60000);
+    RecordProgramWaits();
+    EXPECT_TRUE(named) << Form->StatusBar->SimpleText();
     const std::vector<AnsiString> lines = Sim->Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), AnsiString("COMP:STAT ON;:COMP:STAT?")), 1);
     EXPECT_LE(std::count(lines.begin(), lines.end(), AnsiString("SYST:RES?")), 1);
