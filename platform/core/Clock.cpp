@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/core/Synchronize.h"
@@ -14,6 +16,7 @@ struct ClockState {
     bool held = false;
     std::function<void(std::uint64_t)> settle;
     std::function<void(std::uint64_t)> waiter;
+    std::map<const void*, std::uint64_t> bounds;
     steady::time_point anchorReal = steady::now();
     // Program time at the anchor, in microseconds; starts at the real uptime.
     std::uint64_t anchorProgramUs =
@@ -31,7 +34,16 @@ std::uint64_t ProgramUsLocked(ClockState& s, steady::time_point now)
     if (s.held)
         return s.anchorProgramUs;
     auto realUs = std::chrono::duration_cast<std::chrono::microseconds>(now - s.anchorReal).count();
-    return s.anchorProgramUs + static_cast<std::uint64_t>(static_cast<double>(realUs) * s.factor);
+    const std::uint64_t us = s.anchorProgramUs + static_cast<std::uint64_t>(static_cast<double>(realUs) * s.factor);
+    std::uint64_t bound = us;
+    for (const auto& b : s.bounds)
+        bound = std::min(bound, b.second);
+    if (us <= bound)
+        return us;
+    // Stands at the bound (never back), and goes on from there once the bound is gone.
+    s.anchorProgramUs = std::max(s.anchorProgramUs, bound);
+    s.anchorReal = now;
+    return s.anchorProgramUs;
 }
 
 } // namespace
@@ -100,6 +112,16 @@ void SettleClock(std::uint64_t Milliseconds)
     }
     if (hook && IsMainThread())
         hook(Milliseconds);
+}
+
+void BoundClock(const void* Owner, std::uint64_t Us)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (Us == 0)
+        s.bounds.erase(Owner);
+    else
+        s.bounds[Owner] = Us;
 }
 
 void SetMainThreadWaiter(std::function<void(std::uint64_t)> Waiter)

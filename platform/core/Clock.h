@@ -23,6 +23,11 @@ void HoldClock(bool Hold);
 void SetClockSettleHook(std::function<void(std::uint64_t Milliseconds)> Hook);
 // Calls the hook when one is set and this is the main thread.
 void SettleClock(std::uint64_t Milliseconds);
+// A test's simulated device that owes something at program microsecond Us (0: nothing): the
+// clock stands there until the device has done it, so that a device whose thread a busy
+// machine gives no turn is never behind the time the program reads, as a device of its own
+// never is. The clock goes on from where it stood. Each Owner has its own bound.
+void BoundClock(const void* Owner, std::uint64_t Us);
 // The windowed program's own way for its main thread to wait: while set, a timed wait of the
 // main thread (Sleep) is handed to it whole, settle step included, so that the windows stay
 // painted meanwhile. The forms layer sets it.

@@ -103,6 +103,7 @@ void TInstrumentSim::Launch()
         FStop = false;
         FHangUpRequested = FHungUp = false;
         FOutput.clear();
+        BoundProgramClock();
         FInput.clear();
         FSkipLine = false;
     }
@@ -113,7 +114,9 @@ void TInstrumentSim::Stop()
 {
     if (FSettling) {
         SetClockSettleHook(nullptr);
+        std::lock_guard<std::mutex> lock(FLock);
         FSettling = false;
+        BoundProgramClock();
     }
     if (!FThread.joinable())
         return;
@@ -288,8 +291,10 @@ void TInstrumentSim::SetCut(bool cut)
         // The rest of a line under way as the cable went or came back is no line of its own.
         FSkipLine = !FInput.empty();
         FInput.clear();
-        if (cut)
+        if (cut) {
             FOutput.clear();
+            BoundProgramClock();
+        }
     }
     WakeThread();
 }
@@ -329,6 +334,17 @@ void TInstrumentSim::QueueOutput(TSimTime ready, int pauseMs, const AnsiString& 
     TSimTime due = std::max(ready, FLastDue) + std::chrono::milliseconds(pauseMs);
     FLastDue = due;
     FOutput.push_back({due, bytes});
+    BoundProgramClock();
+}
+
+// Called with FLock held, and once what was due is on the line.
+void TInstrumentSim::BoundProgramClock()
+{
+    if (!FSettling || FOutput.empty()) {
+        BoundClock(this, 0);
+        return;
+    }
+    BoundClock(this, std::max<std::uint64_t>(1, static_cast<std::uint64_t>(FOutput.front().Due.time_since_epoch().count())));
 }
 
 // Called with FLock held.
@@ -422,6 +438,7 @@ void TInstrumentSim::Log(const std::vector<AnsiString>& lines)
 void TInstrumentSim::Run()
 {
     char buf[1024];
+    bool unbound = false;
     while (true) {
         std::vector<AnsiString> log;
         int timeoutMs = 1000;
@@ -433,6 +450,7 @@ void TInstrumentSim::Run()
             if (FHangUpRequested && !FHungUp) {
                 CloseLine();
                 FOutput.clear();
+                BoundProgramClock();
                 FInput.clear();
                 FHungUp = true;
                 FChanged.notify_all();
@@ -465,8 +483,11 @@ void TInstrumentSim::Run()
             FActive = true;
         }
         if (events & EV_HANGUP) {
-            // Nobody at the other end for now: look again a little later.
+            // Nobody at the other end for now: look again a little later. Nobody reads meanwhile,
+            // so nobody's clock waits for what is due.
             std::unique_lock<std::mutex> lock(FLock);
+            BoundClock(this, 0);
+            unbound = true;
             FChanged.wait_for(lock, std::chrono::milliseconds(20), [this] { return FStop || FHangUpRequested; });
             continue;
         }
@@ -479,10 +500,12 @@ void TInstrumentSim::Run()
         }
 
         std::vector<AnsiString> due;
+        bool done = false;
         {
             std::lock_guard<std::mutex> lock(FLock);
             const TSimTime now = std::max(TSimClock::now(), FHorizon);
             while (!FOutput.empty() && FOutput.front().Due <= now) {
+                done = true;
                 // Replies due while the cable is out are lost on it.
                 if (!FCut)
                     due.push_back(FOutput.front().Bytes);
@@ -494,6 +517,11 @@ void TInstrumentSim::Run()
                 OnSend(bytes);
             int sent = dev->Write(bytes.data(), static_cast<int>(bytes.size()), kWriteTimeoutMs);
             log.push_back((sent == static_cast<int>(bytes.size()) ? ">> " : ">> (lost) ") + EscapeSimText(bytes));
+        }
+        if (done || unbound) {
+            std::lock_guard<std::mutex> lock(FLock);
+            BoundProgramClock();
+            unbound = false;
         }
         Log(log);
     }
@@ -524,7 +552,11 @@ bool TInstrumentSim::Settle(int horizonMs, int timeoutMs)
 
 void TInstrumentSim::SettleBeforeProgramWaits(std::function<int()> pendingWrites)
 {
-    FSettling = true;
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FSettling = true;
+        BoundProgramClock();
+    }
     SetClockSettleHook([this, pendingWrites](std::uint64_t ms) {
         HoldClock(true);
         SettleForWait(ms, pendingWrites);

@@ -80,7 +80,8 @@ public:
     // Makes every timed wait of the program's main thread settle this instrument first, with
     // the clock held, so a test can run the program's waits on a fast clock and still get
     // exactly the replies that are due within each wait. pendingWrites says how many bytes the
-    // program has yet to hand to the line. Undone by Stop.
+    // program has yet to hand to the line. Meanwhile the program's clock never passes a reply
+    // due that this thread, given no turn on a busy machine, has not sent yet. Undone by Stop.
     void SettleBeforeProgramWaits(std::function<int()> pendingWrites);
     // What SettleBeforeProgramWaits does before one wait of waitMs program ms, for a test's own
     // settle hook (called with the clock held): the program's pending writes reach the line,
@@ -143,6 +144,9 @@ private:
     void TakeLine(const AnsiString& line, std::vector<AnsiString>& log);
     void LoseLine(const AnsiString& line, std::vector<AnsiString>& log);
     void QueueOutput(TSimTime ready, int pauseMs, const AnsiString& bytes);
+    // While it settles for the program's waits, the program's clock stands at the first piece
+    // due until that piece is on the line.
+    void BoundProgramClock();
     void Log(const std::vector<AnsiString>& lines);
     void CloseLine();
     void WakeThread();

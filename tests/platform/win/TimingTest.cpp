@@ -71,3 +71,22 @@ TEST(Timing, HeldClockStandsStillAndTheSettleHookRunsBeforeMainThreadWaitsOnly)
     Sleep(5);
     EXPECT_EQ(settled, (std::vector<std::uint64_t>{3}));
 }
+
+// A device bounds the fast clock at what it owes: the clock stands there however long the
+// machine takes, each bound on its own, and goes on once they are gone.
+TEST(Timing, BoundedClockStandsAtTheEarliestBoundAndGoesOnFromThere)
+{
+    ClockSpeedScope fast(20);
+    const int first = 0, second = 0;
+    const std::uint64_t at = ClockMicroseconds() + 2000;
+    BoundClock(&first, at + 1000);
+    BoundClock(&second, at);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // 400 ms of program time
+    EXPECT_EQ(ClockMicroseconds(), at);
+    BoundClock(&second, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ClockMicroseconds(), at + 1000);
+    BoundClock(&first, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(ClockMicroseconds(), at + 1000);
+}
