@@ -634,6 +634,38 @@ TEST_F(ListRun, ASlowInstrumentsReadingsLandInTheStepsTheyWereMeasuredAt)
     }
 }
 
+// An instrument that answers the query on the TRIG's line later than its measuring time says
+// (a slow line, a slow measurement) got each TRIG all the same: each step is triggered once and
+// saved with its own reading.
+TEST_F(ListRun, ATriggerAnsweredLateIsSentOnce)
+{
+    const int steps = 6;
+    std::vector<std::vector<AnsiString>> rows;
+    std::vector<double> kHz;
+    for (int k = 1; k <= steps; ++k) {
+        kHz.push_back(k * 10.0);
+        auto row = Step(std::to_string(k).c_str(), "Z-D", "OFF", "", "", "");
+        row[3] = FixedText(kHz.back(), 2);
+        rows.push_back(row);
+    }
+    FillSteps(rows);
+    TSimFaultSettings late;
+    late.OnlyFor = "FUNC";
+    late.SlowMs = 400;
+    Sim->SetFaultSettings(late);
+    Sim->SetFault(TSimFault::Slow);
+    Sim->ClearTranscript();
+    StartAndWait();
+    Sim->ClearFaults();
+    const std::vector<AnsiString> sent = Sim->Lines();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), AnsiString(TriggerLine)), steps);
+    const AnsiString file = ListTestFolder("late-trigger") + "result.txt";
+    WriteListMeasResultFile(file);
+    const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), kHz);
+    EXPECT_EQ(saved.Records, steps);
+    EXPECT_EQ(saved.Measured, steps);
+}
+
 // The measuring time of a step goes by the step's frequency in its own unit, and the TRIG
 // follows the wait.
 TEST_F(ListRun, MeasuringTimeGoesByTheStepsOwnFrequencyUnitBeforeTheTrigger)
