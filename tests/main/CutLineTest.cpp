@@ -278,18 +278,14 @@ TEST_F(CutLine, AReadingHeldUpPastASettingOwedMeanwhileIsNotShownUnderIt)
     SoftKey(1); // Cs-Rs
     ASSERT_NE(Form->StatusBar->SimpleText().find("does not answer: FUNC Cs-Rs"), AnsiString::npos)
         << Form->StatusBar->SimpleText();
-    std::vector<AnsiString> shown;
-    const auto look = [&] {
-        const AnsiString rs = Form->SecondEdit->GetText();
-        if (!rs.empty() && (shown.empty() || shown.back() != rs))
-            shown.push_back(rs);
-    };
+    TShownTexts shown(Form->SecondEdit);
+    const auto look = [&] { shown.Look(); };
     Form->SecondEdit->SetText("");
     RecordProgramWaits(look);
     RunProgramMs(30000, look);
     RecordProgramWaits();
-    ASSERT_FALSE(shown.empty()) << "no reading after the instrument answered again";
-    for (const AnsiString& rs : shown)
+    ASSERT_FALSE(shown.Shown().empty()) << "no reading after the instrument answered again";
+    for (const AnsiString& rs : shown.Shown())
         EXPECT_NEAR(ShownNumber(rs), 2.0, 0.1) << "shown under Rs: " << rs;
     EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/comm/Sercomm.h"
+#include "components/controls/Voduriz.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
 #include "platform/core/Clock.h"
@@ -60,6 +61,24 @@ private:
     std::function<void(const TModalRequest&)> FPrevious;
     std::chrono::steady_clock::time_point FDeadline{};
     int FDepth = 0;
+};
+
+// Each new text a field shows, in order, as a user watching it reads them; the field emptied
+// between readings is no text of its own.
+class TShownTexts {
+public:
+    explicit TShownTexts(TVodUriz* Field) : FField(Field) {}
+    void Look()
+    {
+        const AnsiString text = FField->GetText();
+        if (!text.empty() && (FShown.empty() || FShown.back() != text))
+            FShown.push_back(text);
+    }
+    const std::vector<AnsiString>& Shown() const { return FShown; }
+
+private:
+    TVodUriz* FField;
+    std::vector<AnsiString> FShown;
 };
 
 // The bench port of the tests.

@@ -159,22 +159,18 @@ TEST_F(RestartedInstrument, OneThatKeepsItsResultModeIsSetUpAgainByItsFunction)
     ASSERT_EQ(Sim->State().SystResult, "FETCH");
     // Readings of the instrument's defaults that came before the program heard of it are gone
     // from the field; the next one shown is under the program's setup.
-    std::vector<AnsiString> shown;
-    const auto look = [&] {
-        const AnsiString rs = Form->SecondEdit->GetText();
-        if (!rs.empty() && (shown.empty() || shown.back() != rs))
-            shown.push_back(rs);
-    };
+    TShownTexts shown(Form->SecondEdit);
+    const auto look = [&] { shown.Look(); };
     Form->SecondEdit->SetText("");
     RecordProgramWaits(look);
     const bool noticed = SetUpAgainNamedBeforeTheReading();
     RunUntil([&] {
         look();
-        return shown.size() >= 3;
+        return shown.Shown().size() >= 3;
     }, 20000);
     RecordProgramWaits();
-    ASSERT_FALSE(shown.empty());
-    for (const AnsiString& rs : shown)
+    ASSERT_FALSE(shown.Shown().empty());
+    for (const AnsiString& rs : shown.Shown())
         EXPECT_NEAR(std::stod(rs), 2.0, 0.1) << "shown under Rs: " << rs;
     EXPECT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
     EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
