@@ -94,19 +94,19 @@ void TLineGate::Owe(const TOwedSetting& Setting)
     FReplies.ReadingsNoLongerWanted();
 }
 
-bool TLineGate::AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt) const
+bool TLineGate::AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t LastOutAt) const
 {
-    return !Confirmed && !Refused && !Replied && FirstOutAt != 0 && !FReplies.AnsweredAfter(FirstOutAt);
+    return !Confirmed && !Refused && !Replied && LastOutAt != 0 && !FReplies.AnsweredAfter(LastOutAt);
 }
 
-bool TLineGate::AnsweredAtOnce(std::uint64_t FirstOutAt) const
+bool TLineGate::AnsweredAtOnce(std::uint64_t LastOutAt) const
 {
-    return FReplies.OrderKnown() && FReplies.AnsweredAfter(FirstOutAt) && FReplies.SettledGroupMarkers() == 1;
+    return FReplies.OrderKnown() && FReplies.AnsweredAfter(LastOutAt) && FReplies.SettledGroupMarkers() == 1;
 }
 
-bool TLineGate::AnsweredSince(std::uint64_t FirstOutAt) const
+bool TLineGate::AnsweredSince(std::uint64_t OutAt) const
 {
-    return FReplies.AnsweredAfter(FirstOutAt);
+    return FReplies.AnsweredAfter(OutAt);
 }
 
 bool TLineGate::EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, bool Answered,

@@ -70,19 +70,19 @@ public:
     void Owe(const TOwedSetting& Setting);
     // The tries of Setting ended: Confirmed, Refused (a try could not go out), Replied (a
     // read-back came), Answered (as the last try ended, the instrument had answered something
-    // since the first went out: AnsweredSince), Ignored (nothing answered them, but the marker
+    // since it went out: AnsweredSince), Ignored (nothing answered them, but the marker
     // right behind them was answered at once). True when it stays owed (then owed); else it is
     // owed no more.
     bool EndsOwed(const TOwedSetting& Setting, bool Confirmed, bool Refused, bool Replied, bool Answered,
                   bool Ignored = false);
-    // A whole line came whose first character came after FirstOutAt.
-    bool AnsweredSince(std::uint64_t FirstOutAt) const;
-    // Nothing answered the tries of a setting whose first went out at FirstOutAt: whether a
+    // A whole line came whose first character came after OutAt.
+    bool AnsweredSince(std::uint64_t OutAt) const;
+    // Nothing answered a setting's tries since the last went out at LastOutAt: whether a
     // marker behind them tells an instrument that ignores the read-back from a silent one.
-    bool AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t FirstOutAt) const;
+    bool AsksWhetherIgnored(bool Confirmed, bool Refused, bool Replied, std::uint64_t LastOutAt) const;
     // The marker behind the tries was answered at once, not after a silence: the line carried
     // the tries, and the instrument left them unanswered.
-    bool AnsweredAtOnce(std::uint64_t FirstOutAt) const;
+    bool AnsweredAtOnce(std::uint64_t LastOutAt) const;
 
 private:
     TReplyLedger& FReplies;

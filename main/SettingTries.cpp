@@ -11,10 +11,12 @@ TSettingTries::TNext TSettingTries::Next(const TLineGate& Gate, TReplyLedger& Re
         return TNext::Try;
     FOver = true;
     Replies.Retrying({});
-    // Before the marker below: its answer, after a silence, shows nothing of the tries.
-    FAnswered = Gate.AnsweredSince(FFirstOut);
-    return Gate.AsksWhetherIgnored(FConfirmed, FRefused, FReplied, FFirstOut) ? TNext::AskWhetherIgnored
-                                                                              : TNext::End;
+    // Before the marker below: its answer, after a silence, shows nothing of the tries. Only
+    // an answer after the last try shows the line carried it: one after an earlier try lost
+    // alone may come just before the rest go into a cut.
+    FAnswered = Gate.AnsweredSince(FLastOut);
+    return Gate.AsksWhetherIgnored(FConfirmed, FRefused, FReplied, FLastOut) ? TNext::AskWhetherIgnored
+                                                                             : TNext::End;
 }
 
 int TSettingTries::Begin(TReplyLedger& Replies)
@@ -26,8 +28,7 @@ int TSettingTries::Begin(TReplyLedger& Replies)
 
 void TSettingTries::WentOut(std::uint64_t At)
 {
-    if (FFirstOut == 0)
-        FFirstOut = At;
+    FLastOut = At;
 }
 
 void TSettingTries::ReadBack(bool Came, bool Matches)
@@ -40,12 +41,12 @@ void TSettingTries::MarkerBehind(bool WentThrough, const TLineGate& Gate)
 {
     // Answered at once, not after a silence: the line carried the tries, and the instrument
     // left them unanswered.
-    const bool ignored = WentThrough && Gate.AnsweredAtOnce(FFirstOut);
+    const bool ignored = WentThrough && Gate.AnsweredAtOnce(FLastOut);
     // A cut that took every try and ended before the marker looks the same once: the setting
     // gets one more round before it is named.
     if (ignored && ++FUnansweredRounds < 2) {
         FBegun = 0;
-        FFirstOut = 0;
+        FLastOut = 0;
         FOver = false;
         return;
     }

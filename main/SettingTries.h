@@ -45,7 +45,6 @@ public:
     bool Replied() const { return FReplied; }
     bool Ignored() const { return FIgnored; }
     bool WasRefused() const { return FRefused; }
-    std::uint64_t FirstOut() const { return FFirstOut; }
 
 private:
     TOwedSetting FSetting;
@@ -59,7 +58,7 @@ private:
     // Rounds of tries that nothing answered though the marker behind them was: a short cut may
     // have taken a whole round, so only a second one names the read-back ignored.
     int FUnansweredRounds = 0;
-    // What came before the first try, strays or readings, shows nothing of whether the
-    // instrument took the setting.
-    std::uint64_t FFirstOut = 0;
+    // When the latest try went out: what came before it, strays, readings or the answer to
+    // anything asked before, shows nothing of whether the instrument took the setting.
+    std::uint64_t FLastOut = 0;
 };

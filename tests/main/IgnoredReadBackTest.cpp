@@ -7,6 +7,7 @@
 
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
+#include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/main/MainTestSupport.h"
 #include "tools/instrument-sim/InstrumentState.h"
@@ -125,4 +126,52 @@ TEST_F(IgnoredReadBack, TriesLostInAShortCutAreNoIgnoredReadBack)
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+}
+
+// A dropout takes the setting's first try alone; a line comes from the instrument after it;
+// then a cut takes the tries left. Nothing after the last try was answered, so nothing shows
+// the instrument took the frequency (which the check of the setup after a silence does not
+// ask): it stays owed and goes out again once the cable is back, and the readings after it
+// stand under it.
+TEST_F(IgnoredReadBack, AFirstTryLostAloneAndTheRestInACutAreNoIgnoredReadBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+    ClickKey(Form->DownBtn);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 2);
+    const AnsiString tried = "FREQ 10.00k;:FREQ?";
+    Sim->LoseLines("FREQ 10.00k");
+    std::uint64_t lostAt = 0, cameAt = 0, pulledAt = 0;
+    // 20 ms after the first try is lost, the instrument sends a pair of limits of its own
+    // accord; the cable is pulled 20 ms later and put back 6 s after that, once every try
+    // left went into it.
+    const auto turns = [&] {
+        const std::uint64_t now = ClockMilliseconds();
+        if (lostAt == 0 && !Sim->LinesLostInCut().empty()) {
+            lostAt = now;
+        } else if (lostAt != 0 && cameAt == 0 && now >= lostAt + 20) {
+            Sim->SendRaw("+1.00000e+00,+2.00000e+00\n");
+            cameAt = now;
+        } else if (cameAt != 0 && pulledAt == 0 && now >= cameAt + 20) {
+            Sim->SetCut(true);
+            pulledAt = now;
+        } else if (pulledAt != 0 && Sim->Cut() && now >= pulledAt + 6000) {
+            Sim->SetCut(false);
+        }
+    };
+    RecordProgramWaits(turns);
+    KeypadDigits("10");
+    SoftKey(2); // kHz
+    RunUntil([&] {
+        turns();
+        return pulledAt != 0 && !Sim->Cut();
+    }, 60000);
+    RecordProgramWaits();
+    const std::vector<AnsiString> lost = Sim->LinesLostInCut();
+    ASSERT_EQ(std::count(lost.begin(), lost.end(), tried), 5);
+    ASSERT_TRUE(NewReadingWithin(20000)) << Form->StatusBar->SimpleText();
+    EXPECT_EQ(Form->MeasDispFreqLab->Caption(), " 10.00 kHz");
+    EXPECT_DOUBLE_EQ(Sim->State().Frequency, 10000.0);
+    const AnsiString bar = Form->StatusBar->SimpleText();
+    EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
 }

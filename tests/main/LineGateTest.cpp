@@ -1,5 +1,5 @@
 // What ends a setting's being owed: only a whole line the instrument began to send after the
-// setting's first try went out. Anything else shows nothing of whether the setting reached it.
+// setting's last try went out. Anything else shows nothing of whether the setting reached it.
 // Nor does an answer after a silence behind tries nothing answered.
 #include <gtest/gtest.h>
 
@@ -112,17 +112,34 @@ TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarker
     }
 }
 
-// A line that came between the first try and the last shows an instrument that answers: tries
-// left unanswered after it are named not confirmed at once, with no marker asked behind them.
-TEST(LineGate, ALineBetweenTheFirstTryAndTheLastNamesTheSettingNotConfirmedWithNoMarkerBehind)
+// Only a line that came after the last try shows an instrument that took the tries: the tries
+// are named not confirmed at once, with no marker asked behind them. One that came after an
+// earlier try alone may have come just before a cut took the rest: a marker behind them asks,
+// and with it lost as well, the setting stays owed.
+TEST(LineGate, OnlyALineAfterTheLastTryNamesTheSettingNotConfirmedWithNoMarkerBehind)
 {
-    TLine line;
-    TSettingTries tries(Function);
-    const auto next = TryAll(tries, line, [&](std::uint64_t At) {
-        if (At == 1000)
-            line.Replies.Take("ZVE,V2.03,ZV25110042,\n", At + 100);
-    });
-    EXPECT_EQ(next, TSettingTries::TNext::End);
-    EXPECT_FALSE(tries.End(line.Gate, line.Replies));
-    EXPECT_FALSE(line.Owed.Owed(Function.Key()));
+    const struct {
+        const char* Name;
+        std::uint64_t LineAfterTryAt; // the tries go out at 1000, 1300, ... 2200
+        TSettingTries::TNext Next;
+        bool StaysOwed; // the marker behind them, if asked, is lost
+    } cases[] = {
+        {"after the last try", 2200, TSettingTries::TNext::End, false},
+        {"after the first try alone", 1000, TSettingTries::TNext::AskWhetherIgnored, true},
+        {"after the second to last", 1900, TSettingTries::TNext::AskWhetherIgnored, true},
+    };
+    for (const auto& c : cases) {
+        TLine line;
+        TSettingTries tries(Function);
+        const auto next = TryAll(tries, line, [&](std::uint64_t At) {
+            if (At == c.LineAfterTryAt)
+                line.Replies.Take("ZVE,V2.03,ZV25110042,\n", At + 100);
+        });
+        EXPECT_EQ(next, c.Next) << c.Name;
+        if (next == TSettingTries::TNext::AskWhetherIgnored)
+            tries.MarkerBehind(false, line.Gate);
+        EXPECT_EQ(tries.Next(line.Gate, line.Replies), TSettingTries::TNext::End) << c.Name;
+        EXPECT_EQ(tries.End(line.Gate, line.Replies), c.StaysOwed) << c.Name;
+        EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
+    }
 }

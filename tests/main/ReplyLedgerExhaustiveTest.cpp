@@ -163,7 +163,7 @@ enum TEvent : char {
     Stray = 'B',        // a lone CR comes (the end of a reply that ends LF CR, a byte as a cable goes)
     IgnoreLevel = 'N',  // from now on the instrument takes the level but ignores its read-back
     SwitchOffOn = 'O',  // the instrument is off for 2 s (nothing crosses) and back at its defaults
-    DropLine = 'J',     // the next TRIG line is lost alone (a dropout too short to see)
+    DropLine = 'J',     // the next TRIG or setting line is lost alone (a dropout too short to see)
 };
 const char AllEvents[] = "RFVGYIDLCXWUTSZKBNOJ";
 
@@ -319,7 +319,7 @@ struct TWorld {
     TSettingsOwed Owed;
     // The line is cut until then: what is written is lost, and so is every reply on its way.
     std::uint64_t CutUntil = 0;
-    bool DropNext = false; // the next TRIG line is lost alone
+    bool DropNext = false; // the next TRIG or setting line is lost alone
     // The value of each setting the instrument holds, the latest the program chose, and whether
     // that one ended not confirmed with a read-back the instrument sent.
     int Instrument[SettingKinds] = {0, 0};
@@ -449,7 +449,7 @@ struct TWorld {
         }
         ++Actions;
         Log([&] { return AnsiString(Kind == Marker ? "marker " : "asked ") + Describe(k); });
-        const bool dropped = DropNext && Kind == Trigger && Now >= CutUntil;
+        const bool dropped = DropNext && (Kind == Trigger || IsReadBack(Kind)) && Now >= CutUntil;
         if (Now < CutUntil || dropped) {
             Log([&] { return dropped ? "  lost alone on the line" : "  lost on the cut line"; });
             DropNext = DropNext && !dropped;
@@ -1332,11 +1332,11 @@ struct TWorld {
             SilencesAtOffOn = Ledger.SilencesEnded();
             break;
         case DropLine:
-            if (DropNext || !Link.Run)
+            if (DropNext)
                 break;
             DropNext = Faults = true;
             ++Actions;
-            Log([&] { return "the next TRIG line will be lost"; });
+            Log([&] { return "the next TRIG or setting line will be lost"; });
             break;
         case IgnoreLevel:
             if (IgnoresLevel)
