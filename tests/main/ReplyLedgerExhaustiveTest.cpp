@@ -47,7 +47,7 @@
 // Each reply (a marker's answer too) is delivered, lost, cut short, garbled, doubled, or late:
 // held back while later events happen, still in the instrument's order. The line may be cut for
 // 35 s: what is written meanwhile is lost, the instrument keeps its settings, and every reply on
-// its way is lost; or a dropout may take a step's TRIG line alone. A lone CR may come
+// its way is lost; or a dropout may take a step's TRIG line or a setting's try alone. A lone CR may come
 // (before a line, or within one), the instrument may take to
 // ignoring the level's read-back for good (it takes the level all the same), and it may be
 // switched off for 2 s (nothing crosses) and come back at its defaults (the first value of each
