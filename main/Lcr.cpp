@@ -14,6 +14,7 @@
 #include "main/Public.h"
 #include "main/RunTabs.h"
 #include "main/PollingTick.h"
+#include "main/SetupCheck.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -552,34 +553,18 @@ AnsiString TLCRForm::ExpectedFunction() const
 
 TSetupFound TLCRForm::CheckSetup()
 {
-    // The result mode is the connection's own setting, which nothing else changes: an
-    // instrument switched off and on is back at its own. One that keeps it comes back at its
-    // default function all the same.
-    AnsiString reply;
-    for (const char* query : {"SYST:RES?", "FUNC?"}) {
-        const AnsiString expected = query[0] == 'S' ? AnsiString("FETCH") : ExpectedFunction();
-        if (expected.empty())
-            continue;
-        if (!MayGoOut(AnsiString(query) + "\n"))
-            return TSetupFound::NoAnswer;
-        SendCommand(query);
-        reply = ReadReply(query);
-        if (reply.empty())
-            return TSetupFound::NoAnswer;
-        if ((query[0] == 'S' ? UpperCase(reply) : reply) != expected)
-            break;
-        reply.clear();
+    TSetupCheck check(ExpectedFunction());
+    TSetupCheck::TStep step = check.Start(SetupWatch);
+    while (step.Do == TSetupCheck::TDo::Ask) {
+        const bool went = MayGoOut(step.Query + "\n");
+        if (went)
+            SendCommand(step.Query);
+        step = check.Answered(went, went ? ReadReply(step.Query) : AnsiString(), SetupWatch);
     }
-    if (reply.empty()) {
-        if (!SetupWatch.ComparatorInDoubt())
-            return TSetupFound::Kept;
-        // A reading of the other comparator form with the setup kept: the comparator was
-        // switched at the instrument's keys. Sent again, once.
-        SetupWatch.ComparatorSent();
+    if (step.Do == TSetupCheck::TDo::SendComparator)
         SetCompSwitch("COMP", CompOn);
-        return TSetupFound::Kept;
-    }
-    SetupWatch.ComparatorSent();
+    if (step.Do != TSetupCheck::TDo::SetUpAgain)
+        return step.Found;
     {
         TBusyScope busy;
         SendConnectionSettings();

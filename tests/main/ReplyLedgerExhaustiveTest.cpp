@@ -111,6 +111,7 @@
 #include "main/PollingTick.h"
 #include "main/SettingTries.h"
 #include "main/SettingsOwed.h"
+#include "main/SetupCheck.h"
 #include "main/SetupWatch.h"
 #include "main/TickOrder.h"
 #include "tests/support/CheckedBuild.h"
@@ -360,6 +361,7 @@ struct TWorld {
     // The program: whether the setup is asked before the next reading, the result mode query
     // under way (-2: waiting to go out), and the settings it sends again after it.
     TSetupWatch Watch;
+    TSetupCheck Check{{}};
     int CheckAsk = -1;
     std::vector<TOwedSetting> SetupQueue;
     // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived.
@@ -625,8 +627,8 @@ struct TWorld {
             Tries.MarkerBehind(false, Gate());
             NextTry();
         } else if (done.Kind == ResultQuery) {
-            CheckAsk = -1; // no answer: asked again before the next reading
-            FollowOrder(Order.SetupChecked(View(), TSetupFound::NoAnswer));
+            CheckAsk = -1;
+            FollowCheck(Check.Answered(true, {}, Watch));
         } else if (done.Kind == ResultSetting) {
             ContinueSetup();
         } else if (done.Kind == Trigger) {
@@ -795,8 +797,8 @@ struct TWorld {
         switch (S.Do) {
         case TTickStep::SendOwed: SendOwedSettings(); break;
         case TTickStep::CheckSetup:
-            CheckAsk = -2;
-            StartWrite(ResultQuery, LineOf(ResultQuery));
+            Check = TSetupCheck({});
+            FollowCheck(Check.Start(Watch));
             break;
         case TTickStep::Fetch:
             ReplyReady = false;
@@ -927,20 +929,28 @@ struct TWorld {
     {
         Asks[static_cast<size_t>(CheckAsk)].Waiting = false;
         CheckAsk = -1;
-        ++Actions;
-        Log([&] { return AnsiString("the result mode query got no answer"); });
-        FollowOrder(Order.SetupChecked(View(), TSetupFound::NoAnswer));
+        FollowCheck(Check.Answered(true, {}, Watch));
     }
 
-    // The instrument answered the result mode query: the reading goes on, or the instrument is
-    // set up again first.
-    void SetupAnswered(bool Fetch)
+    // A step of the setup check, as the program's own takes it: its query goes out if the
+    // gate lets it now (MayGoOut; the instrument here has no function to ask), the reply
+    // read; then what the check found. The instrument back at its defaults is set up again.
+    void FollowCheck(const TSetupCheck::TStep& S)
     {
-        CheckAsk = -1;
         ++Actions;
-        Log([&] { return Fetch ? AnsiString("the setup stands") : AnsiString("back at its defaults: set up again"); });
-        if (Fetch)
-            return FollowOrder(Order.SetupChecked(View(), TSetupFound::Kept));
+        if (S.Do == TSetupCheck::TDo::Ask) {
+            if (Gate().Way(S.Query + "\n", TAsker::Program, Now) != TLineGate::TWay::Go) {
+                Log([&] { return "held: " + S.Query + " is not asked now"; });
+                return FollowCheck(Check.Answered(false, {}, Watch));
+            }
+            CheckAsk = -2;
+            return StartWrite(ResultQuery, LineOf(ResultQuery));
+        }
+        if (S.Do != TSetupCheck::TDo::SetUpAgain) {
+            Log([&] { return S.Found == TSetupFound::Kept ? AnsiString("the setup stands") : AnsiString("the setup check got no answer"); });
+            return FollowOrder(Order.SetupChecked(View(), S.Found));
+        }
+        Log([&] { return AnsiString("back at its defaults: set up again"); });
         SwitchedOffOn = false;
         SettingUp = true;
         for (int s = 0; s < SettingKinds; ++s)
@@ -1021,7 +1031,8 @@ struct TWorld {
                  measured.Unchosen);
     }
 
-    void React(int K, const std::vector<TPiece>& Pieces)
+    // K was handed Text, made of Pieces.
+    void React(int K, const std::vector<TPiece>& Pieces, const AnsiString& Text)
     {
         TAsk& a = Asks[static_cast<size_t>(K)];
         const bool clean = Pieces.size() == 1 && Pieces[0].Whole && !Pieces[0].Garbled && Pieces[0].Ask >= 0;
@@ -1029,11 +1040,8 @@ struct TWorld {
         a.Waiting = false;
         a.GotOwn = own;
         if (a.Kind == ResultQuery && K == CheckAsk) {
-            if (own)
-                SetupAnswered(Asks[static_cast<size_t>(Pieces[0].Ask)].Fetch);
-            else
-                NoSetupAnswer();
-            return;
+            CheckAsk = -1;
+            return FollowCheck(Check.Answered(true, Text, Watch));
         }
         if (a.Kind == Trigger && K == TriggerAsk)
             return TriggerAnswered(own);
@@ -1122,7 +1130,7 @@ struct TWorld {
                 expectedGot = expectedGot || ki == expected;
                 Judge(ki, line, pieces);
                 JudgeSettings(ki, pieces);
-                React(ki, pieces);
+                React(ki, pieces, got);
             }
         }
         if (given != program)
