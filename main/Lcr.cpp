@@ -923,8 +923,11 @@ void TLCRForm::AdvanceRun()
     // A run terminated while a step was under way: that step is read, and nothing of the run
     // follows it, not even into a run started meanwhile.
     const bool next = !TestIdle;
+    // Under ALC the level settles over the first readings: the step is triggered again, its
+    // TRIG going out as any step's.
     if (main && AlcOn == 1 && AlcRetriggers < 2 && next) {
-        ReadingWait.Triggered = false;
+        ++AlcRetriggers;
+        ReadingWait.TriggerNow(GetTickCount64());
         LCRTimer->SetEnabled(false);
         StepTimer->SetEnabled(true);
         return;
@@ -1022,15 +1025,6 @@ void TLCRForm::StepTimerTimer(TObject*)
         FollowTick(order, order.StepTrigger(TickView()), {});
         return;
     }
-    if (AlcOn == 1 && AlcRetriggers < 2) {
-        SendCommand("TRIG");
-        if (RunTriggerLost())
-            return;
-        ReplyReady = true;
-        LCRTimer->SetEnabled(true);
-        ++AlcRetriggers;
-        return;
-    }
     if (!SweepIsActiveTest) {
         ++ListRecordNo;
         if (!TestRunning)
@@ -1044,16 +1038,6 @@ void TLCRForm::StepTimerTimer(TObject*)
     } else if (TestRunning) {
         RunSweepGraphPoint(SweepPoint);
     }
-}
-
-bool TLCRForm::RunTriggerLost()
-{
-    TTickOrder order;
-    const TTickOrder::TStep step = order.Triggered(TickView(), ReadingWait.TriggerWritten, ReadingWait.TriggerArrived);
-    if (step.Do == TTickStep::AwaitReading)
-        return false;
-    FollowTick(order, step, {});
-    return true;
 }
 
 void TLCRForm::OwedTimerTimer(TObject*)

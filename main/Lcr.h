@@ -475,9 +475,6 @@ public:
     AnsiString SetUpAgainNotice;
     // A usable reading is shown, or taken by a run.
     void ReadingShown();
-    // The TRIG of a step or point just sent was not shown to arrive: it goes again (or the step
-    // is left unmeasured); true then.
-    bool RunTriggerLost();
     // The next list step or sweep point sends every one of its settings, as the first does.
     bool StepSendsAll = false;
     bool EnlargeMode = false;

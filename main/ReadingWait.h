@@ -64,6 +64,13 @@ struct TReadingWait {
         return true;
     }
     int Retriggers = 0;
+    // The step is measured once more: its reading is taken, and its TRIG goes out at once.
+    void TriggerNow(std::uint64_t Now)
+    {
+        ReadingDone();
+        TriggerDueAt = Now;
+        TriggerOwed = true;
+    }
     bool TriggerWaiting(std::uint64_t Now) const { return TriggerOwed && Now < TriggerDueAt; }
     // The step's reading is asked for and has a time by which it is given up.
     bool Asked() const { return Triggered && DueBy != 0; }
