@@ -49,6 +49,12 @@ public:
     // trigger's line, answered once the instrument measured, at its own pace); through a
     // silence, as a run waits for a step's reading.
     enum class TPatience : unsigned char { UntilDue, WhileAnswering, ThroughSilence };
+    // A reply the program reads as it waits: a measuring run waits out a silence as it does
+    // for a step's reading; elsewhere it is given up once due.
+    static TPatience ReplyPatience(bool RunMeasures)
+    {
+        return RunMeasures ? TPatience::ThroughSilence : TPatience::UntilDue;
+    }
     // One look of a wait for the reply to Id, not come yet: it waits while the reply is on its
     // way, and beyond as Patience lets it; else the reply is given up. Ended: it is owed no
     // more (a marker's answer showed it lost).

@@ -426,9 +426,7 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
 
 AnsiString ReadReply(const AnsiString& Query)
 {
-    // A run waits out a silence of the instrument as it does for a step's reading.
-    const bool run = LCRForm->RunPolled() && LCRForm->TestRunning;
-    return ReadReplyOf(Query, run ? TLineGate::TPatience::ThroughSilence : TLineGate::TPatience::UntilDue);
+    return ReadReplyOf(Query, TLineGate::ReplyPatience(LCRForm->RunPolled() && LCRForm->TestRunning));
 }
 
 namespace {

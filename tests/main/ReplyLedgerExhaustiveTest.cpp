@@ -882,7 +882,7 @@ struct TWorld {
         // it does for a step's reading.
         if (CurrentTryWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            if (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, ReadBackPatience()) == TLineGate::TAwait::GivenUp)
+            if (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
                 GiveUpTry();
         }
         // The query on the TRIG's line, read without waiting out a silence.
@@ -896,17 +896,11 @@ struct TWorld {
         if (CheckWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, ReadBackPatience()) != TLineGate::TAwait::Waits))
+                (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
                 NoSetupAnswer();
         }
         if (Ledger.OwedEntries() > MaxOwedEntries)
             Fail(std::to_string(Ledger.OwedEntries()) + " entries owed");
-    }
-
-    // ReadReply: a run waits out a silence as it does for a step's reading.
-    TLineGate::TPatience ReadBackPatience() const
-    {
-        return Link.Run ? TLineGate::TPatience::ThroughSilence : TLineGate::TPatience::UntilDue;
     }
 
     bool TriggerWaits() const
