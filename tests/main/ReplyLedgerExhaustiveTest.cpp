@@ -10,8 +10,9 @@
 // are the program's own (TSettingTries: another try, the marker behind them, their end), and
 // so is the order of its timers (TTickOrder: the polling tick on the display and in a run, the
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
-// asked again, triggered again, left unmeasured) and how long a reply is waited for
-// (TLineGate::AwaitReply). The model keeps the structure around them, the order in which the
+// asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
+// held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
+// waited for (TLineGate::AwaitReply, ReplyPatience). The model keeps the structure around them, the order in which the
 // program writes, waits and reads within a write and a setting's tries:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
@@ -27,9 +28,9 @@
 //     the marker behind them (nothing is written); then it is confirmed, owed, or named not
 //     confirmed;
 //   - before a reading, once a silence ended (TSetupWatch, as the program keeps it): the result
-//     mode is asked ("SYST:RES?"); an instrument back at its defaults gets that mode and every
-//     setting as chosen again (a run's step under way is triggered anew); no answer asks again
-//     before the next reading;
+//     mode is asked ("SYST:RES?"; the instrument here has no function to ask); an instrument
+//     whose reply differs gets that mode and every setting as chosen again (a run's step under
+//     way is triggered anew); no answer asks again before the next reading;
 //   - in a run, at a tick: the step's TRIG (once the settings owed went out) with a query on
 //     its line, answered once the instrument measured: a TRIG whose query nothing answered is
 //     sent again; then its fetch. The instrument measures at the TRIG, under what it holds,
