@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "main/ReplyLedger.h"
+#include "main/SettingsOwed.h"
 #include "platform/core/Types.h"
 
 // ---- Command exchange ----
@@ -51,6 +52,7 @@ AnsiString LineEndsAsLf(const AnsiString& Text);
 // Command; by Command alone when Setting is empty).
 bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const AnsiString& Expected,
                    const AnsiString& Setting = {});
+bool SendAndVerify(const TOwedSetting& Setting);
 // The settings the instrument may never have taken (it answered nothing) go out again, in
 // order, confirmed each, while it answers; true when none is owed any more. Nothing is measured
 // while one is owed.

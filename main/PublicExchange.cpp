@@ -47,12 +47,6 @@ void Wait(DWORD Long, DWORD Short)
     Pause(LongWaits() ? Long : Short);
 }
 
-bool IsSeparateQuery(const AnsiString& Query)
-{
-    return Query == "DISP:PAGE?" || Query == "TRIG:DLY?" || Query == "SYST:SHAK?" || Query == "SYST:CODE?" ||
-        Query == "SYST:RES?";
-}
-
 // Writes a line straight to the port, outside SendCommand.
 void WriteLine(const AnsiString& Line)
 {
@@ -695,9 +689,6 @@ bool VerifySetting(const TOwedSetting& Setting)
         f->ReplyReady = false;
     }
 
-    const bool joined = !IsSeparateQuery(Query);
-    const AnsiString line = joined ? Command + ";:" + Query : Command;
-    const AnsiString asks = (joined ? line : Query) + "\n";
     // A try goes out only when its read-back can follow it (the instrument answers, no markers
     // owed): a setting is never sent alone, try after try, into a silence.
     TSettingTries tries(Setting);
@@ -715,6 +706,9 @@ bool VerifySetting(const TOwedSetting& Setting)
             continue;
         }
         const int tried = tries.Begin(f->Replies);
+        const bool joined = !tries.QueryApart();
+        const AnsiString line = tries.Line();
+        const AnsiString asks = (joined ? line : Query) + "\n";
         // Only a try that goes out is counted.
         if (tried > 1) {
             if (!WaitToAsk(asks)) {
@@ -780,6 +774,11 @@ bool SendAndVerify(const AnsiString& Command, const AnsiString& Query, const Ans
                    const AnsiString& Setting)
 {
     return VerifySetting({Command, Query, Expected, Setting});
+}
+
+bool SendAndVerify(const TOwedSetting& Setting)
+{
+    return VerifySetting(Setting);
 }
 
 void WriteSettingLine(const AnsiString& Line)

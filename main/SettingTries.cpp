@@ -19,6 +19,19 @@ TSettingTries::TNext TSettingTries::Next(const TLineGate& Gate, TReplyLedger& Re
                                                                              : TNext::End;
 }
 
+AnsiString TSettingTries::Line() const
+{
+    const AnsiString& line = FBegun == 1 && !FSetting.FirstLine.empty() ? FSetting.FirstLine : FSetting.Command;
+    return QueryApart() ? line : line + ";:" + FSetting.Query;
+}
+
+bool TSettingTries::QueryApart() const
+{
+    const AnsiString& q = FSetting.Query;
+    return !FSetting.FirstLine.empty() || q == "DISP:PAGE?" || q == "TRIG:DLY?" || q == "SYST:SHAK?" ||
+        q == "SYST:CODE?" || q == "SYST:RES?";
+}
+
 int TSettingTries::Begin(TReplyLedger& Replies)
 {
     // A round after the first asks again what the one before asked.

@@ -40,6 +40,11 @@ public:
     // no more.
     bool End(TLineGate& Gate, TReplyLedger& Replies);
 
+    // The current try's line: the setting joined with its read-back ("FREQ 1k;:FREQ?"), or
+    // alone where the read-back goes as a line of its own (QueryApart).
+    AnsiString Line() const;
+    bool QueryApart() const;
+
     const TOwedSetting& Setting() const { return FSetting; }
     bool Confirmed() const { return FConfirmed; }
     bool Replied() const { return FReplied; }

@@ -13,6 +13,10 @@ struct TOwedSetting {
     AnsiString Query;    // its read-back; empty for a line that has none
     AnsiString Expected; // the read-back that confirms it
     AnsiString Setting;  // how the status bar names it; may be empty
+    // The first try's line where the tries after it write Command (ALC switched on: "LEV:ALC 1",
+    // then "LEV:ALC ON"); its read-back then goes as a line of its own. Empty: every try
+    // writes Command.
+    AnsiString FirstLine = {};
     // The key: a later value of the same setting replaces an owed one.
     AnsiString Key() const;
 };

@@ -644,45 +644,16 @@ void SetLczOrAlc(const AnsiString& Selector, int Value)
         StoreAlc(0);
         return;
     }
-    // Switching ALC on has its own read-back: nothing is stored unless the instrument agrees.
-    // Where it answers nothing at all the switch is owed with its read-back, as any setting,
-    // and stored once the instrument confirms it (AlcOnConfirmed); only tries that went out
-    // are counted.
-    TConfirmationNotice notice("ALC", "LEV:ALC ON", "LEV:ALC?");
-    const auto owed = [&] {
-        if (!f.OwedSettings.Owed("LEV:ALC"))
-            return false;
-        f.OwedSettings.Taken("LEV:ALC");
-        f.Gate.Owe(AlcOnSetting());
-        f.ShowSettingsOwed();
-        notice.Owed(f.OwedSettings.Notice());
-        return true;
-    };
-    SendCommand("LEV:ALC " + IntToStr(Value));
-    if (owed())
-        return;
-    SendCommand("LEV:ALC?");
-    AnsiString reply = UpperCase(ReadReply("LEV:ALC?"));
-    for (int repeat = 0; reply != "ON"; ++repeat) {
-        if (repeat == 4) {
-            notice.End(false);
-            return;
-        }
-        SendCommand("LEV:ALC ON");
-        if (owed())
-            return;
-        notice.Retry(repeat + 2);
-        Pause(f.BaudIndex == 1 ? 400 : 200);
-        SendCommand("LEV:ALC?");
-        reply = UpperCase(ReadReply("LEV:ALC?"));
-    }
-    notice.End(true);
-    StoreAlc(1);
+    // Switching ALC on is stored only once the instrument says it is on; the tries after the
+    // first write "LEV:ALC ON". Where it answers nothing the switch is owed with its tries, as
+    // any setting, and stored once confirmed (AlcOnConfirmed).
+    if (SendAndVerify(AlcOnSetting()))
+        StoreAlc(1);
 }
 
 TOwedSetting AlcOnSetting()
 {
-    return {"LEV:ALC ON", "LEV:ALC?", "ON", "ALC"};
+    return {"LEV:ALC ON", "LEV:ALC?", "ON", "ALC", "LEV:ALC 1"};
 }
 
 void AlcOnConfirmed()

@@ -230,11 +230,6 @@ int ValueOf(const TOwedSetting& S)
     return S.Command == Settings[s][0].Command ? 0 : 1;
 }
 
-AnsiString SettingLine(const TOwedSetting& S)
-{
-    return S.Command + ";:" + S.Query + "\n";
-}
-
 // The link: the delay of each reply, the line's rate (0: characters take no time), and how long
 // the instrument takes to measure a reading.
 struct TLink {
@@ -726,7 +721,7 @@ struct TWorld {
         switch (Tries.Next(Gate(), Ledger)) {
         case TSettingTries::TNext::Try:
             Tries.Begin(Ledger);
-            StartWrite(Verify.Query, SettingLine(Tries.Setting()), ValueOf(Tries.Setting()));
+            StartWrite(Verify.Query, Tries.Line() + "\n", ValueOf(Tries.Setting()));
             break;
         case TSettingTries::TNext::AskWhetherIgnored:
             ++Actions;

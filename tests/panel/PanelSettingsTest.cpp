@@ -421,7 +421,8 @@ TEST_P(AlcOnACutLine, IsOwedAndShownOnlyOnceTheInstrumentConfirmsIt)
     const size_t lost = Sim->LinesLostInCut().size();
     SoftKey(3); // ALC on
     const std::vector<AnsiString> cut = Sim->LinesLostInCut();
-    EXPECT_EQ(std::count(cut.begin() + static_cast<long>(lost), cut.end(), AnsiString("LEV:ALC ON")), 0);
+    for (const char* line : {"LEV:ALC 1", "LEV:ALC ON", "LEV:ALC?"})
+        EXPECT_EQ(std::count(cut.begin() + static_cast<long>(lost), cut.end(), AnsiString(line)), 0) << line;
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_NE(bar.find("The instrument does not answer: LEV:ALC ON"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("did not confirm"), AnsiString::npos) << bar;
@@ -429,18 +430,21 @@ TEST_P(AlcOnACutLine, IsOwedAndShownOnlyOnceTheInstrumentConfirmsIt)
     const size_t from = Sim->LineCount();
     Sim->SetCut(false);
     // Over once the instrument was asked for its ALC state as often as a setting is tried, or
-    // said it is on.
-    const auto tries = [&] {
+    // said it is on. The switch goes as it does on a live line: "LEV:ALC 1", then "LEV:ALC ON".
+    const auto sent = [&](const char* Line) {
         const std::vector<AnsiString> lines = Sim->Lines();
         return std::count(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(),
-                          AnsiString("LEV:ALC ON;:LEV:ALC?"));
+                          AnsiString(Line));
     };
+    const auto tries = [&] { return sent("LEV:ALC?"); };
     ASSERT_TRUE(TestInput::RunUntil([&] {
         return Form->OwedSettings.Empty() && tries() > 0 &&
             Form->StatusBar->SimpleText().find("try") == AnsiString::npos;
     }, 60000)) << Form->StatusBar->SimpleText();
     if (Refused()) {
         EXPECT_EQ(tries(), 5);
+        EXPECT_EQ(sent("LEV:ALC 1"), 1);
+        EXPECT_EQ(sent("LEV:ALC ON"), 4);
         EXPECT_FALSE(Sim->State().Alc);
         EXPECT_EQ(Form->MeasDispLevelLab->Caption(), " 1.00 V");
         EXPECT_EQ(Form->MeasSetupAlcLab->Caption(), " OFF");
@@ -448,6 +452,7 @@ TEST_P(AlcOnACutLine, IsOwedAndShownOnlyOnceTheInstrumentConfirmsIt)
         EXPECT_NE(after.find("did not confirm the ALC (LEV:ALC ON)"), AnsiString::npos) << after;
     } else {
         EXPECT_EQ(tries(), 1);
+        EXPECT_EQ(sent("LEV:ALC 1"), 1);
         EXPECT_TRUE(Sim->State().Alc);
         EXPECT_EQ(Form->MeasDispLevelLab->Caption(), " 1.00 V*");
         EXPECT_EQ(Form->MeasSetupAlcLab->Caption(), " ON");
