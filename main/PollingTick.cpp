@@ -26,7 +26,7 @@ TRunDecision RunTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, 
     return {TRunAction::AskGate};
 }
 
-TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, int Silences,
+TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady,
                               std::uint64_t Now, std::uint64_t ServiceMs)
 {
     if (Held)
@@ -38,11 +38,6 @@ TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool 
     const bool lost = Wait.Asked() && !ReplyReady;
     if (lost && Running)
         return {Wait.TriggerAgain(Now) ? TRunAction::TriggerAgain : TRunAction::LeaveUnmeasured, true};
-    // An identification asked after the TRIG went unanswered: the line was cut, or the
-    // instrument silent, after the TRIG was written, and may have taken it. Triggered again
-    // before its reading is asked, once the line answers.
-    if (Running && !Held && Wait.Triggered && Silences != Wait.SilencesAtTrigger)
-        return {Wait.TriggerAgain(Now) ? TRunAction::TriggerAgain : TRunAction::LeaveUnmeasured};
     // A step's reading that did not come within its time is given up, never taken from a
     // later reply.
     if (Running && Wait.Overdue(Now))

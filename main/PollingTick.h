@@ -28,10 +28,10 @@ struct TRunDecision {
 TRunDecision RunTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool Running, bool OnRunPage,
                                std::uint64_t Now);
 // After the gate: Held when the order of the replies is not known or the gate holds the fetch;
-// ReplyReady: a reply to the last fetch came (usable or not), or none was asked since the trigger;
-// Silences: as TReplyLedger::SilencesEnded counts them now.
-TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, int Silences,
-                              std::uint64_t Now, std::uint64_t ServiceMs);
+// ReplyReady: a reply to the last fetch came (usable or not), or none was asked since the trigger.
+// A TRIG lost in a silence is the TRIG's own query's to show, not this tick's.
+TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool ReplyReady, std::uint64_t Now,
+                              std::uint64_t ServiceMs);
 
 // A measurement page's tick, before the gate (the reading is asked once the gate lets it).
 // ReplyReady: a reply to the last fetch came, usable or not, or none was asked; SingleShot: the

@@ -333,7 +333,7 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
     f->LastCommand = Command;
     if (trigger) {
         // A new reading is on its way: the next fetch may go at once.
-        f->ReadingWait.TriggeredNow(GetTickCount64(), f->Replies.SilencesEnded());
+        f->ReadingWait.TriggeredNow(GetTickCount64());
         f->ReplyReady = true;
     }
     const bool written = WritePort(line + "\n");

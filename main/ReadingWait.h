@@ -29,21 +29,17 @@ struct TReadingWait {
     bool Unusable = false;
     std::uint64_t UnusableSince = 0;
 
-    // The silences that had ended (TReplyLedger::SilencesEnded) as the step's TRIG went out.
-    int SilencesAtTrigger = 0;
     // A query rides on the TRIG's own line: its answer shows the TRIG arrived. False when
     // nothing answered it, or the line did not go out (TriggerWritten false).
     bool TriggerArrived = true;
     bool TriggerWritten = true;
 
-    // A new reading is on its way: the next fetch may go at once. Silences: as SilencesEnded
-    // counts them now.
-    void TriggeredNow(std::uint64_t Now, int Silences)
+    // A new reading is on its way: the next fetch may go at once.
+    void TriggeredNow(std::uint64_t Now)
     {
         Triggered = true;
         TriggeredAt = Now;
         DueBy = 0;
-        SilencesAtTrigger = Silences;
     }
     void TriggerAfter(std::uint64_t Now, std::uint64_t Ms)
     {

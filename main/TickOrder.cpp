@@ -64,7 +64,7 @@ TTickOrder::TStep TTickOrder::RunTick(const TTickView& V, const AnsiString& Fetc
 TTickOrder::TStep TTickOrder::RunAfterGate(const TTickView& V, bool Held)
 {
     const TRunDecision run =
-        RunTickAfterGate(V.Wait, V.Running, Held, V.ReplyReady, V.Replies.SilencesEnded(), V.Now, V.ServiceMs);
+        RunTickAfterGate(V.Wait, V.Running, Held, V.ReplyReady, V.Now, V.ServiceMs);
     switch (run.Action) {
     case TRunAction::StopAwaiting: return {TTickStep::StopAwaiting, run.NoteLost};
     case TRunAction::LeaveUnmeasured: return {TTickStep::LeaveUnmeasured, run.NoteLost};

@@ -1187,7 +1187,7 @@ struct TWorld {
     // The step timer sends the step's TRIG (SendLine notes it triggered before it writes).
     void StartTrigger()
     {
-        RunWait.TriggeredNow(Now, Ledger.SilencesEnded());
+        RunWait.TriggeredNow(Now);
         RunWait.TriggerOwed = false;
         ReplyReady = true;
         StartWrite(Trigger, LineOf(Trigger), Step);
