@@ -11,6 +11,7 @@
 #include "components/grid/Ravgrid.h"
 #include "main/Lcr.h"
 #include "main/ExchangeTimes.h"
+#include "main/LineWaits.h"
 #include "main/Public.h"
 #include "main/SettingTries.h"
 #include "panel/PanelPublic.h"
@@ -340,12 +341,8 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
     if (written && WrittenAt)
         *WrittenAt = GetTickCount64();
     // A line that could not go out is not waited after.
-    if (written && !fetch) {
-        if (Command.back() == '?')
-            Wait(300, 50);
-        else
-            Wait(200, 100);
-    }
+    if (written && !fetch)
+        Pause(static_cast<DWORD>(AfterLineMs(Command, false, LongWaits())));
     // The answer to the query on the trigger's line shows it arrived. It is waited for while
     // the instrument answers, however slowly it measures, but not through a silence: a
     // trigger nothing answered goes again once the instrument answers.
@@ -727,29 +724,10 @@ bool VerifySetting(const TOwedSetting& Setting)
             continue;
         }
         tries.WentOut(out);
-        if (tried == 1) {
-            if (joined) {
-                if (line == "FUNC Z-thr;:FUNC?")
-                    Pause(200);
-                else {
-                    if (Query == "FREQ?")
-                        WaitMeasureTime();
-                    Pause(100);
-                }
-            }
-            const bool systemQuery = Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" ||
-                Query == "DISP:PAGE?";
-            if (systemQuery)
-                Wait(800, 400);
-            else if (f->DcrSettlePending && line != "FUNC DCR") {
-                f->DcrSettlePending = false;
-                Wait(800, 400);
-            }
-        } else {
-            if (Query == "FREQ?")
-                WaitMeasureTime();
-            Wait(400, 200);
-        }
+        const bool dcr = f->DcrSettlePending && tries.TakesDcrSettle();
+        if (dcr)
+            f->DcrSettlePending = false;
+        Pause(static_cast<DWORD>(tries.SettleMs(LongWaits(), dcr, Query == "FREQ?" ? static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) : 0)));
         if (!joined && !SendLine(Query)) {
             tries.Refused();
             continue;

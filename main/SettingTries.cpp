@@ -32,6 +32,34 @@ bool TSettingTries::QueryApart() const
         q == "SYST:CODE?" || q == "SYST:RES?";
 }
 
+namespace {
+
+bool SystemQuery(const AnsiString& Query)
+{
+    return Query == "SYST:SHAK?" || Query == "SYST:CODE?" || Query == "SYST:RES?" || Query == "DISP:PAGE?";
+}
+
+} // namespace
+
+bool TSettingTries::TakesDcrSettle() const
+{
+    return FBegun == 1 && !SystemQuery(FSetting.Query) && Line() != "FUNC DCR";
+}
+
+std::uint64_t TSettingTries::SettleMs(bool LongWaits, bool Dcr, std::uint64_t MeasureMs) const
+{
+    const std::uint64_t measure = FSetting.Query == "FREQ?" ? MeasureMs : 0;
+    if (FBegun > 1)
+        return measure + (LongWaits ? 400 : 200);
+    std::uint64_t ms = 0;
+    // Joined, the read-back is answered once the setting is taken.
+    if (!QueryApart())
+        ms = Line() == "FUNC Z-thr;:FUNC?" ? 200 : measure + 100;
+    if (SystemQuery(FSetting.Query) || Dcr)
+        ms += LongWaits ? 800 : 400;
+    return ms;
+}
+
 int TSettingTries::Begin(TReplyLedger& Replies)
 {
     // A round after the first asks again what the one before asked.

@@ -44,6 +44,12 @@ public:
     // alone where the read-back goes as a line of its own (QueryApart).
     AnsiString Line() const;
     bool QueryApart() const;
+    // The fixed wait after the try's line and its own wait (AfterLineMs), before its read-back
+    // is asked or read: the instrument takes the setting. LongWaits: the link's slowest rate;
+    // Dcr: the first setting after the DC resistance function settles longer (TakesDcrSettle);
+    // MeasureMs: how long a reading takes, waited before a frequency's read-back.
+    std::uint64_t SettleMs(bool LongWaits, bool Dcr, std::uint64_t MeasureMs) const;
+    bool TakesDcrSettle() const;
 
     const TOwedSetting& Setting() const { return FSetting; }
     bool Confirmed() const { return FConfirmed; }

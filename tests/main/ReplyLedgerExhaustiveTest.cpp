@@ -7,13 +7,14 @@
 // (TLineGate) over the ledger and the settings owed: the markers, what is held, a waiting write
 // refused, settings owed first and which of them goes next, whether the instrument ignores a
 // read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's tries
-// are the program's own (TSettingTries: another try, the marker behind them, their end), and
-// so is the order of its timers (TTickOrder: the polling tick on the display and in a run, the
+// are the program's own (TSettingTries: another try, its line, the marker behind them, their
+// end), and so is the order of its timers (TTickOrder: the polling tick on the display and in a run, the
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
 // asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
 // held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
-// waited for (TLineGate::AwaitReply, ReplyPatience). The model keeps the structure around them, the order in which the
-// program writes, waits and reads within a write and a setting's tries:
+// waited for (the fixed waits after a line and a try, AfterLineMs and TSettingTries::SettleMs,
+// then TLineGate::AwaitReply and ReplyPatience). The model keeps the structure around them, the
+// order in which the program writes, waits and reads within a write and a setting's tries:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -108,6 +109,7 @@
 
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
+#include "main/LineWaits.h"
 #include "main/ReplyLedger.h"
 #include "main/PollingTick.h"
 #include "main/SettingTries.h"
@@ -135,11 +137,6 @@ constexpr std::uint64_t WaitMs = 300;
 constexpr std::uint64_t SilenceEventMs = 1500;
 constexpr std::uint64_t LongSilenceMs = 20000;
 constexpr std::uint64_t CutLineMs = 35000;
-// SendAndVerify's shortest fixed wait before ReadReply looks; ReadReply gives a try up once its
-// reply is no longer on its way.
-constexpr std::uint64_t ReadBackLookMs = 150;
-// SendLine's fixed wait after a TRIG before the query on its line is read.
-constexpr std::uint64_t TriggerLookMs = 100;
 // The default depth of the search: a few seconds on a quiet machine; one less in a checked
 // build, which runs it several times slower (a tenth of the sequences).
 constexpr int DefaultDepth = kCheckedBuild ? 5 : 6;
@@ -818,6 +815,13 @@ struct TWorld {
         }
     }
 
+    // The program's fixed waits after a try's line (at the quicker rates) before ReadReply
+    // looks; ReadReply gives the try up once its reply is no longer on its way.
+    std::uint64_t TryLookMs() const
+    {
+        return AfterLineMs(Tries.Line(), false, false) + Tries.SettleMs(false, false, Link.ReadingServiceMs);
+    }
+
     bool CurrentTryWaits() const
     {
         return Verify.Active && Writes.empty() && Verify.Current >= 0 && Asks[static_cast<size_t>(Verify.Current)].Waiting;
@@ -878,21 +882,21 @@ struct TWorld {
         // it does for a step's reading.
         if (CurrentTryWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            if (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
+            if (Now >= c.SentAt + TryLookMs() && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
                 GiveUpTry();
         }
         // The query on the TRIG's line, read without waiting out a silence.
         if (TriggerWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(TriggerAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= c.SentAt + TriggerLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
+                (Now >= c.SentAt + AfterLineMs("TRIG", false, false) && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
                 TriggerAnswered(false);
         }
         // The result mode query: no answer leaves the check due.
         if (CheckWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= c.SentAt + ReadBackLookMs && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
+                (Now >= c.SentAt + AfterLineMs(Queries[ResultQuery].Query, false, false) && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
                 NoSetupAnswer();
         }
         if (Ledger.OwedEntries() > MaxOwedEntries)
