@@ -12,6 +12,7 @@
 #include "main/Lcr.h"
 #include "main/ExchangeTimes.h"
 #include "main/LineWaits.h"
+#include "main/OwedRound.h"
 #include "main/Public.h"
 #include "main/SettingTries.h"
 #include "panel/PanelPublic.h"
@@ -688,54 +689,46 @@ bool VerifySetting(const TOwedSetting& Setting)
 
     // A try goes out only when its read-back can follow it (the instrument answers, no markers
     // owed): a setting is never sent alone, try after try, into a silence.
-    TSettingTries tries(Setting);
+    const std::uint64_t measureMs = Query == "FREQ?" ? static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) : 0;
+    TSettingTries tries(Setting, {LongWaits(), f->DcrSettlePending, measureMs});
     TConfirmationNotice notice(Setting.Setting, Command, Query);
     // Whatever ends them, the ledger is told the tries are over.
     struct TTriesOver {
         ~TTriesOver() { LCRForm->Replies.Retrying({}); }
     } over;
-    for (;;) {
-        const TSettingTries::TNext next = tries.Next(f->Gate, f->Replies);
-        if (next == TSettingTries::TNext::End)
+    using TDo = TSettingTries::TDo;
+    for (TSettingTries::TStep step; (step = tries.Step(f->Gate, f->Replies)).Do != TDo::End;) {
+        switch (step.Do) {
+        case TDo::Write: {
+            // Only a try that goes out is counted.
+            bool wentOut = WaitToAsk(step.Asks);
+            if (wentOut && step.Try > 1)
+                notice.Retry(step.Try);
+            std::uint64_t out = 0;
+            wentOut = wentOut && SendLine(step.Line, &out);
+            // The port gone: nothing more to try, and the off-line notice says so.
+            if (!f->LCRCom->Active())
+                return false;
+            tries.Did(wentOut, out);
             break;
-        if (next == TSettingTries::TNext::AskWhetherIgnored) {
-            tries.MarkerBehind(WaitToAsk(Query + "\n"), f->Gate);
-            continue;
         }
-        const int tried = tries.Begin(f->Replies);
-        const bool joined = !tries.QueryApart();
-        const AnsiString line = tries.Line();
-        const AnsiString asks = (joined ? line : Query) + "\n";
-        // Only a try that goes out is counted.
-        if (tried > 1) {
-            if (!WaitToAsk(asks)) {
-                tries.Refused();
-                continue;
-            }
-            notice.Retry(tried);
+        case TDo::Settle:
+            if (step.Dcr)
+                f->DcrSettlePending = false;
+            Pause(static_cast<DWORD>(step.Ms));
+            tries.Did(true);
+            break;
+        case TDo::WriteQuery: tries.Did(SendLine(step.Line)); break;
+        case TDo::Read: {
+            const AnsiString reply = ReadReply(step.Line);
+            if (!f->LCRCom->Active())
+                return false;
+            tries.ReadBack(!reply.empty(), ReadBackMatches(NormalizedReply(reply, Query), Query, Expected));
+            break;
         }
-        std::uint64_t out = 0;
-        const bool wentOut = WaitToAsk(asks) && SendLine(line, &out);
-        // The port gone: nothing more to try, and the off-line notice says so.
-        if (!f->LCRCom->Active())
-            return false;
-        if (!wentOut) {
-            tries.Refused();
-            continue;
+        case TDo::AskWhetherIgnored: tries.MarkerBehind(WaitToAsk(step.Asks), f->Gate); break;
+        case TDo::End: break;
         }
-        tries.WentOut(out);
-        const bool dcr = f->DcrSettlePending && tries.TakesDcrSettle();
-        if (dcr)
-            f->DcrSettlePending = false;
-        Pause(static_cast<DWORD>(tries.SettleMs(LongWaits(), dcr, Query == "FREQ?" ? static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) : 0)));
-        if (!joined && !SendLine(Query)) {
-            tries.Refused();
-            continue;
-        }
-        const AnsiString reply = ReadReply(Query);
-        if (!f->LCRCom->Active())
-            return false;
-        tries.ReadBack(!reply.empty(), ReadBackMatches(NormalizedReply(reply, Query), Query, Expected));
     }
     const bool confirmed = tries.Confirmed();
     if (tries.End(f->Gate, f->Replies))
@@ -770,13 +763,9 @@ void WriteSettingLine(const AnsiString& Line)
 bool SendOwedSettings()
 {
     TLCRForm* f = LCRForm;
-    AnsiString tried;
-    while (f->Connected && f->LCRCom->Active()) {
-        const TOwedSetting* next = f->Gate.NextOwed(tried);
-        if (!next)
-            break;
-        const TOwedSetting s = *next;
-        tried = s.Key();
+    TOwedRound round;
+    TOwedSetting s;
+    while (f->Connected && f->LCRCom->Active() && round.Next(f->Gate, s)) {
         if (!s.Query.empty()) {
             // ALC switched on is stored only as the instrument confirms it.
             if (VerifySetting(s) && s.Command == AlcOnSetting().Command)
@@ -786,7 +775,7 @@ bool SendOwedSettings()
         // A line without read-back: out is all it needs.
         if (!WaitToAsk(s.Command + "\n") || !WritePort(s.Command + "\n"))
             continue;
-        f->OwedSettings.Taken(s.Key());
+        round.PlainLineOut(f->OwedSettings);
         f->ShowSettingsOwed();
         Wait(100, 50);
     }

@@ -19,6 +19,70 @@ TSettingTries::TNext TSettingTries::Next(const TLineGate& Gate, TReplyLedger& Re
                                                                              : TNext::End;
 }
 
+TSettingTries::TStep TSettingTries::Step(const TLineGate& Gate, TReplyLedger& Replies)
+{
+    TStep step;
+    switch (FPhase) {
+    case TPhase::Written: {
+        step.Dcr = FWaits.DcrPending && TakesDcrSettle();
+        FWaits.DcrPending = FWaits.DcrPending && !step.Dcr;
+        step.Do = TDo::Settle;
+        step.Ms = SettleMs(FWaits.Long, step.Dcr, FWaits.MeasureMs);
+        step.Try = FBegun;
+        FPhase = TPhase::Settling;
+        return step;
+    }
+    case TPhase::Settled:
+        step.Line = FSetting.Query;
+        if (QueryApart()) {
+            step.Do = TDo::WriteQuery;
+            FPhase = TPhase::Querying;
+        } else {
+            step.Do = TDo::Read;
+            FPhase = TPhase::Reading;
+        }
+        return step;
+    case TPhase::QueryWritten:
+        step.Do = TDo::Read;
+        step.Line = FSetting.Query;
+        FPhase = TPhase::Reading;
+        return step;
+    default: break;
+    }
+    switch (Next(Gate, Replies)) {
+    case TNext::End: return step;
+    case TNext::AskWhetherIgnored:
+        step.Do = TDo::AskWhetherIgnored;
+        step.Asks = FSetting.Query + "\n";
+        return step;
+    case TNext::Try: break;
+    }
+    step.Do = TDo::Write;
+    step.Try = Begin(Replies);
+    step.Line = Line();
+    step.Asks = (QueryApart() ? FSetting.Query : step.Line) + "\n";
+    FPhase = TPhase::Writing;
+    return step;
+}
+
+void TSettingTries::Did(bool Went, std::uint64_t At)
+{
+    // A line that could not go out ends the tries.
+    if (!Went && FPhase != TPhase::Settling) {
+        Refused();
+        FPhase = TPhase::Between;
+        return;
+    }
+    if (FPhase == TPhase::Writing) {
+        WentOut(At);
+        FPhase = TPhase::Written;
+    } else if (FPhase == TPhase::Settling) {
+        FPhase = TPhase::Settled;
+    } else if (FPhase == TPhase::Querying) {
+        FPhase = TPhase::QueryWritten;
+    }
+}
+
 AnsiString TSettingTries::Line() const
 {
     const AnsiString& line = FBegun == 1 && !FSetting.FirstLine.empty() ? FSetting.FirstLine : FSetting.Command;
@@ -74,6 +138,7 @@ void TSettingTries::WentOut(std::uint64_t At)
 
 void TSettingTries::ReadBack(bool Came, bool Matches)
 {
+    FPhase = TPhase::Between;
     FReplied = FReplied || Came;
     FConfirmed = Matches;
 }
@@ -85,6 +150,7 @@ void TSettingTries::MarkerBehind(bool WentThrough, const TLineGate& Gate)
     const bool ignored = WentThrough && Gate.AnsweredAtOnce(FLastOut);
     // A cut that took every try and ended before the marker looks the same once: the setting
     // gets one more round before it is named.
+    FPhase = TPhase::Between;
     if (ignored && ++FUnansweredRounds < 2) {
         FBegun = 0;
         FLastOut = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "main/LineGate.h"
@@ -33,22 +34,27 @@ struct TLine {
     TLineGate Gate{Replies, Owed, [](const AnsiString&) { return true; }};
 };
 
-// Tries goes out, one try every 300 ms from From, none read back, until it asks no more tries;
-// AfterTry(At) runs after each. Gives what it asks then.
-TSettingTries::TNext TryAll(TSettingTries& Tries, TLine& Line,
-                            const std::function<void(std::uint64_t)>& AfterTry = {}, std::uint64_t From = 1000)
+using TDo = TSettingTries::TDo;
+
+// Tries goes out from its step First on (else from its next), one try every 300 ms from From,
+// none read back, until it asks no more tries; AfterTry(At) runs after each. Gives the step
+// it takes then.
+TDo TryAll(TSettingTries& Tries, TLine& Line, const std::function<void(std::uint64_t)>& AfterTry = {},
+           std::uint64_t From = 1000, std::optional<TSettingTries::TStep> First = {})
 {
     std::uint64_t at = From;
-    TSettingTries::TNext next;
-    while ((next = Tries.Next(Line.Gate, Line.Replies)) == TSettingTries::TNext::Try) {
-        Tries.Begin(Line.Replies);
-        Tries.WentOut(at);
+    TSettingTries::TStep step = First ? *First : Tries.Step(Line.Gate, Line.Replies);
+    for (; step.Do == TDo::Write; step = Tries.Step(Line.Gate, Line.Replies)) {
+        Tries.Did(true, at);
+        EXPECT_EQ(Tries.Step(Line.Gate, Line.Replies).Do, TDo::Settle);
+        Tries.Did(true);
+        EXPECT_EQ(Tries.Step(Line.Gate, Line.Replies).Do, TDo::Read);
         Tries.ReadBack(false, false);
         if (AfterTry)
             AfterTry(at);
         at += 300;
     }
-    return next;
+    return step.Do;
 }
 
 } // namespace
@@ -97,15 +103,17 @@ TEST(LineGate, TriesNothingAnsweredAreTakenForAnIgnoredReadBackOnlyWhenTheMarker
         TLine line;
         TSettingTries tries(Function);
         std::uint64_t from = 1000;
+        std::optional<TSettingTries::TStep> first;
         for (size_t round = 0; round < c.Rounds.size(); ++round) {
-            ASSERT_EQ(TryAll(tries, line, {}, from), TSettingTries::TNext::AskWhetherIgnored) << c.Name;
+            ASSERT_EQ(TryAll(tries, line, {}, from, first), TDo::AskWhetherIgnored) << c.Name;
             for (const std::uint64_t markerAt : c.Rounds[round])
                 line.Replies.MarkerAsked(markerAt);
             line.Replies.Take("ZVE,V2.03,ZV25110042,\n", c.Rounds[round].back() + 20);
             tries.MarkerBehind(true, line.Gate);
             from = c.Rounds[round].back() + 100;
             const bool last = round + 1 == c.Rounds.size();
-            EXPECT_EQ(tries.Next(line.Gate, line.Replies) == TSettingTries::TNext::End, last) << c.Name;
+            first = tries.Step(line.Gate, line.Replies);
+            EXPECT_EQ(first->Do == TDo::End, last) << c.Name;
         }
         EXPECT_EQ(tries.End(line.Gate, line.Replies), c.StaysOwed) << c.Name;
         EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
@@ -121,12 +129,12 @@ TEST(LineGate, OnlyALineAfterTheLastTryNamesTheSettingNotConfirmedWithNoMarkerBe
     const struct {
         const char* Name;
         std::uint64_t LineAfterTryAt; // the tries go out at 1000, 1300, ... 2200
-        TSettingTries::TNext Next;
+        TDo Next;
         bool StaysOwed; // the marker behind them, if asked, is lost
     } cases[] = {
-        {"after the last try", 2200, TSettingTries::TNext::End, false},
-        {"after the first try alone", 1000, TSettingTries::TNext::AskWhetherIgnored, true},
-        {"after the second to last", 1900, TSettingTries::TNext::AskWhetherIgnored, true},
+        {"after the last try", 2200, TDo::End, false},
+        {"after the first try alone", 1000, TDo::AskWhetherIgnored, true},
+        {"after the second to last", 1900, TDo::AskWhetherIgnored, true},
     };
     for (const auto& c : cases) {
         TLine line;
@@ -136,9 +144,9 @@ TEST(LineGate, OnlyALineAfterTheLastTryNamesTheSettingNotConfirmedWithNoMarkerBe
                 line.Replies.Take("ZVE,V2.03,ZV25110042,\n", At + 100);
         });
         EXPECT_EQ(next, c.Next) << c.Name;
-        if (next == TSettingTries::TNext::AskWhetherIgnored)
+        if (next == TDo::AskWhetherIgnored)
             tries.MarkerBehind(false, line.Gate);
-        EXPECT_EQ(tries.Next(line.Gate, line.Replies), TSettingTries::TNext::End) << c.Name;
+        EXPECT_EQ(tries.Step(line.Gate, line.Replies).Do, TDo::End) << c.Name;
         EXPECT_EQ(tries.End(line.Gate, line.Replies), c.StaysOwed) << c.Name;
         EXPECT_EQ(line.Owed.Owed(Function.Key()), c.StaysOwed) << c.Name;
     }

@@ -7,14 +7,15 @@
 // (TLineGate) over the ledger and the settings owed: the markers, what is held, a waiting write
 // refused, settings owed first and which of them goes next, whether the instrument ignores a
 // read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's tries
-// are the program's own (TSettingTries: another try, its line, the marker behind them, their
-// end), and so is the order of its timers (TTickOrder: the polling tick on the display and in a run, the
+// are the program's own, step by step (TSettingTries: another try, its line, the wait while the
+// instrument takes it, its read-back, the marker behind them, their end), and so are the round
+// of the settings owed (TOwedRound: which goes next) and the order of its timers (TTickOrder: the polling tick on the display and in a run, the
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
 // asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
 // held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
-// waited for (the fixed waits after a line and a try, AfterLineMs and TSettingTries::SettleMs,
+// waited for (the fixed waits after a line and a try, AfterLineMs and the tries' own settle,
 // then TLineGate::AwaitReply and ReplyPatience). The model keeps the structure around them, the
-// order in which the program writes, waits and reads within a write and a setting's tries:
+// order in which the program writes, waits and reads within a write:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -110,6 +111,7 @@
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
 #include "main/LineWaits.h"
+#include "main/OwedRound.h"
 #include "main/ReplyLedger.h"
 #include "main/PollingTick.h"
 #include "main/SettingTries.h"
@@ -305,8 +307,11 @@ struct TWorld {
         bool Resend = false; // owed, sent again (SendOwedSettings)
         int Current = -1;
         bool RetryDue = false;
+        AnsiString Line;            // the current try's line
+        std::uint64_t LookFrom = 0; // its read-back is looked at from then on
     } Verify;
     TSettingTries Tries{TOwedSetting{}};
+    TOwedRound Round;
     // The order of the program's timers: what waits for the settings owed or the setup check
     // to end.
     TTickOrder Order;
@@ -614,7 +619,7 @@ struct TWorld {
         Log([&] { return "refused: " + FirstLine(done.Text); });
         // The setting's tries end.
         if (IsReadBack(done.Kind)) {
-            Tries.Refused();
+            Tries.Did(false);
             NextTry();
         } else if (done.Kind == IgnoredCheck) {
             Tries.MarkerBehind(false, Gate());
@@ -674,10 +679,11 @@ struct TWorld {
             const int prev = Verify.Current;
             const bool retry = prev >= 0 && prev + 1 == static_cast<int>(Asks.size());
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
-            Tries.WentOut(Now);
             Verify.Current = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
+            Tries.Did(true, Now);
+            TriesGoOn();
         } else {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0, TAsker::Terminal);
             Send(K, id);
@@ -699,6 +705,24 @@ struct TWorld {
         NextTry();
     }
 
+    // The try went out: the tries' own steps until its read-back is read. The program waits
+    // while the instrument takes the setting, then ReadReply looks (SendLine's own wait after
+    // the line first).
+    void TriesGoOn()
+    {
+        for (;;) {
+            const TSettingTries::TStep s = Tries.Step(Gate(), Ledger);
+            switch (s.Do) {
+            case TSettingTries::TDo::Settle:
+                Verify.LookFrom = Now + AfterLineMs(Verify.Line, false, false) + s.Ms;
+                Tries.Did(true);
+                continue;
+            case TSettingTries::TDo::Read: return;
+            default: return Fail("a read-back on a line of its own: not modelled");
+            }
+        }
+    }
+
     void BeginTries(const TOwedSetting& S, bool Resend)
     {
         Verify.Active = true;
@@ -706,7 +730,7 @@ struct TWorld {
         Verify.Resend = Resend;
         Verify.Current = -1;
         Verify.RetryDue = false;
-        Tries = TSettingTries(S);
+        Tries = TSettingTries(S, {false, false, Link.ReadingServiceMs});
         NextTry();
     }
 
@@ -715,17 +739,21 @@ struct TWorld {
     // written), or their end.
     void NextTry()
     {
-        switch (Tries.Next(Gate(), Ledger)) {
-        case TSettingTries::TNext::Try:
-            Tries.Begin(Ledger);
-            StartWrite(Verify.Query, Tries.Line() + "\n", ValueOf(Tries.Setting()));
+        const TSettingTries::TStep s = Tries.Step(Gate(), Ledger);
+        switch (s.Do) {
+        case TSettingTries::TDo::Write:
+            if (s.Asks != s.Line + "\n")
+                return Fail("a read-back on a line of its own: not modelled");
+            Verify.Line = s.Line;
+            StartWrite(Verify.Query, s.Asks, ValueOf(Tries.Setting()));
             break;
-        case TSettingTries::TNext::AskWhetherIgnored:
+        case TSettingTries::TDo::AskWhetherIgnored:
             ++Actions;
-            Writes.push_back({IgnoredCheck, 2, AnsiString(Queries[Verify.Query].Query) + "\n"});
+            Writes.push_back({IgnoredCheck, 2, s.Asks});
             WaitToAsk();
             break;
-        case TSettingTries::TNext::End: EndVerify(); break;
+        case TSettingTries::TDo::End: EndVerify(); break;
+        default: Fail("the tries' step out of order"); break;
         }
     }
 
@@ -755,18 +783,25 @@ struct TWorld {
         });
         if (!Verify.Resend)
             return ContinueSetup();
-        SendOwedSettings(setting.Key());
+        OwedRoundGoesOn();
     }
 
-    // SendOwedSettings: the settings owed go out again, confirmed, as the gate names them
-    // (Tried: the one that just went); then what waited for them goes on.
-    void SendOwedSettings(const AnsiString& Tried = {})
+    // SendOwedSettings: the settings owed go out again, confirmed, as the program's round
+    // names them; then what waited for them goes on.
+    void SendOwedSettings()
     {
-        if (const TOwedSetting* next = Gate().NextOwed(Tried)) {
-            BeginTries(*next, true);
-            return;
-        }
-        FollowOrder(Order.Owed(View()));
+        Round = TOwedRound();
+        OwedRoundGoesOn();
+    }
+
+    void OwedRoundGoesOn()
+    {
+        TOwedSetting next;
+        if (!Round.Next(Gate(), next))
+            return FollowOrder(Order.Owed(View()));
+        if (next.Query.empty())
+            return Fail("a setting without a read-back owed: not modelled");
+        BeginTries(next, true);
     }
 
     // What the program's timers look at, as the window hands it.
@@ -813,13 +848,6 @@ struct TWorld {
             break;
         default: break;
         }
-    }
-
-    // The program's fixed waits after a try's line (at the quicker rates) before ReadReply
-    // looks; ReadReply gives the try up once its reply is no longer on its way.
-    std::uint64_t TryLookMs() const
-    {
-        return AfterLineMs(Tries.Line(), false, false) + Tries.SettleMs(false, false, Link.ReadingServiceMs);
     }
 
     bool CurrentTryWaits() const
@@ -870,8 +898,10 @@ struct TWorld {
                 a.Waiting = false;
                 ++Actions;
                 Log([&] { return Describe(k) + " owed no more"; });
-                if (k == Verify.Current && Verify.Active)
+                if (k == Verify.Current && Verify.Active) {
+                    Tries.ReadBack(false, false);
                     Verify.RetryDue = true;
+                }
             }
         }
         if (Verify.Active && Writes.empty() && Verify.RetryDue) {
@@ -882,7 +912,7 @@ struct TWorld {
         // it does for a step's reading.
         if (CurrentTryWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            if (Now >= c.SentAt + TryLookMs() && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
+            if (Now >= Verify.LookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
                 GiveUpTry();
         }
         // The query on the TRIG's line, read without waiting out a silence.
