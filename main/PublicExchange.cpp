@@ -11,7 +11,7 @@
 #include "components/grid/Ravgrid.h"
 #include "main/Lcr.h"
 #include "main/ExchangeTimes.h"
-#include "main/LineWaits.h"
+#include "main/LineOut.h"
 #include "main/OwedRound.h"
 #include "main/Public.h"
 #include "main/SettingTries.h"
@@ -327,35 +327,41 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
         ShowOffLine();
         return false;
     }
-    const bool trigger = Command == "TRIG";
-    const AnsiString line = trigger ? AnsiString(TriggerLine) : Command;
     ReadPort();
-    // A reading that comes meanwhile is taken as the reading it is.
-    WaitToAsk(line + "\n");
-    f->LastCommand = Command;
-    if (trigger) {
-        // A new reading is on its way: the next fetch may go at once.
-        f->ReadingWait.TriggeredNow(GetTickCount64());
-        f->ReplyReady = true;
+    TLineOut out(Command, LongWaits());
+    using TDo = TLineOut::TDo;
+    for (TLineOut::TStep step; (step = out.Step()).Do != TDo::End;) {
+        switch (step.Do) {
+        // A reading that comes meanwhile is taken as the reading it is.
+        case TDo::Look: WaitToAsk(step.Text); break;
+        case TDo::Trigger:
+            // A new reading is on its way: the next fetch may go at once.
+            f->ReadingWait.TriggeredNow(GetTickCount64());
+            f->ReplyReady = true;
+            break;
+        case TDo::Write:
+            f->LastCommand = Command;
+            out.Wrote(WritePort(step.Text));
+            if (out.Written() && WrittenAt)
+                *WrittenAt = GetTickCount64();
+            break;
+        case TDo::Wait: Pause(static_cast<DWORD>(step.Ms)); break;
+        // The answer to the query on the trigger's line shows it arrived. It is waited for
+        // while the instrument answers, however slowly it measures, but not through a silence:
+        // a trigger nothing answered goes again once the instrument answers.
+        case TDo::Prove: out.Proved(!ReadReplyOf(step.Text, TLineGate::TPatience::WhileAnswering).empty()); break;
+        case TDo::End: break;
+        }
     }
-    const bool written = WritePort(line + "\n");
-    if (written && WrittenAt)
-        *WrittenAt = GetTickCount64();
-    // A line that could not go out is not waited after.
-    if (written && !fetch)
-        Pause(static_cast<DWORD>(AfterLineMs(Command, false, LongWaits())));
-    // The answer to the query on the trigger's line shows it arrived. It is waited for while
-    // the instrument answers, however slowly it measures, but not through a silence: a
-    // trigger nothing answered goes again once the instrument answers.
-    if (trigger) {
-        f->ReadingWait.TriggerWritten = written;
-        f->ReadingWait.TriggerArrived = written && !ReadReplyOf(TriggerProofQuery, TLineGate::TPatience::WhileAnswering).empty();
+    if (Command == "TRIG") {
+        f->ReadingWait.TriggerWritten = out.Written();
+        f->ReadingWait.TriggerArrived = out.Arrived();
     }
     if (paused && !f->VerifyBusy) {
         f->LCRTimer->SetEnabled(true);
         f->ReplyReady = true;
     }
-    return written;
+    return out.Written();
 }
 
 } // namespace

@@ -13,9 +13,10 @@
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
 // asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
 // held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
-// waited for (the fixed waits after a line and a try, AfterLineMs and the tries' own settle,
-// then TLineGate::AwaitReply and ReplyPatience). The model keeps the structure around them, the
-// order in which the program writes, waits and reads within a write:
+// waited for (the fixed waits after a line and a try, then TLineGate::AwaitReply and
+// ReplyPatience), and so is each line's way out (TLineOut: the look before it, the TRIG noted
+// as a new reading, the write behind its own look, the wait after it, the TRIG's proof). The
+// model keeps what the window does around them:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -110,7 +111,7 @@
 
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
-#include "main/LineWaits.h"
+#include "main/LineOut.h"
 #include "main/OwedRound.h"
 #include "main/ReplyLedger.h"
 #include "main/PollingTick.h"
@@ -307,8 +308,7 @@ struct TWorld {
         bool Resend = false; // owed, sent again (SendOwedSettings)
         int Current = -1;
         bool RetryDue = false;
-        AnsiString Line;            // the current try's line
-        std::uint64_t LookFrom = 0; // its read-back is looked at from then on
+        std::uint64_t LookFrom = 0; // the current try's read-back is looked at from then on
     } Verify;
     TSettingTries Tries{TOwedSetting{}};
     TOwedRound Round;
@@ -328,9 +328,10 @@ struct TWorld {
     // another's wait. Typed lines: what the user sent behind markers owed, one line a write.
     struct TWrite {
         TKind Kind = Reading;
-        int Stage = 0; // 1: the ask's own wait and SendCommand's, 2: WritePort's
+        int Stage = 0; // 0: a setting's try's own look, 1: the line's look, 2: the write's
         AnsiString Text;
         int Value = 0; // a read-back: its setting's value
+        TLineOut Out{{}, false};
     };
     std::vector<TWrite> Writes;
     std::vector<TKind> TypedWaiting;
@@ -362,8 +363,12 @@ struct TWorld {
     TSetupCheck Check{{}};
     int CheckAsk = -1;
     std::vector<TOwedSetting> SetupQueue;
-    // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived.
+    // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived; its
+    // line's way out, and when the query is first looked at. The same for the setup check's query.
     int TriggerAsk = -1;
+    TLineOut TriggerOut{"TRIG", false};
+    std::uint64_t TriggerLookFrom = 0;
+    std::uint64_t CheckLookFrom = 0;
     bool SettingUp = false;
 
     // The connection: the identification asked and answered, over the link as it is.
@@ -415,15 +420,8 @@ struct TWorld {
         return kind == Reading ? n + ".00000e-07,+1.00000e+00,+0.00000e+00,+0.00000e+00" : n + ".00000e+03";
     }
 
-    // The line of a query that is no read-back.
-    static const AnsiString& LineOf(TKind K)
-    {
-        static const AnsiString lines[] = {AnsiString(Queries[0].Line) + "\n", {}, {},
-                                           AnsiString(Queries[3].Line) + "\n", AnsiString(Queries[4].Line) + "\n",
-                                           AnsiString(Queries[5].Line) + "\n", {}, AnsiString(Queries[7].Line) + "\n",
-                                           AnsiString(Queries[8].Line) + "\n", AnsiString(Queries[9].Line) + "\n"};
-        return lines[K];
-    }
+    // The line of a query the user types.
+    static AnsiString LineOf(TKind K) { return AnsiString(Queries[K].Line) + "\n"; }
 
     bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1; }
 
@@ -518,13 +516,44 @@ struct TWorld {
         Gate().EnsureOrderKnown(Now, Next, Asker);
     }
 
-    // SendCommand (readings, settings: it reads the port and waits, then WritePort does again).
-    void StartWrite(TKind K, const AnsiString& Text, int Value = 0)
+    // SendLine of Command (readings, the TRIG, settings, the setup check's lines), step by
+    // step as the program's own TLineOut orders it; a setting's try waits at the gate first.
+    void StartWrite(TKind K, const AnsiString& Command, int Value = 0)
     {
         ++Actions;
-        Writes.push_back({K, 1, Text, Value});
+        Writes.push_back({K, 0, Command + "\n", Value, TLineOut(Command, false)});
         Look();
-        WaitToAsk();
+        if (IsReadBack(K))
+            return WaitToAsk();
+        LineGoesOn();
+    }
+
+    // The innermost write's line goes on to its next look at the gate.
+    void LineGoesOn()
+    {
+        TWrite& w = Writes.back();
+        for (;;) {
+            const TLineOut::TStep s = w.Out.Step();
+            switch (s.Do) {
+            case TLineOut::TDo::Look:
+            case TLineOut::TDo::Write:
+                w.Stage = s.Do == TLineOut::TDo::Look ? 1 : 2;
+                w.Text = s.Text;
+                return WaitToAsk();
+            case TLineOut::TDo::Trigger:
+                RunWait.TriggeredNow(Now);
+                ReplyReady = true;
+                continue;
+            default: return Fail("a line's step out of order");
+            }
+        }
+    }
+
+    // The fixed wait after a line went out (none after a fetch), as its own order has it.
+    static std::uint64_t WaitAfter(TLineOut& Out)
+    {
+        const TLineOut::TStep s = Out.Step();
+        return s.Do == TLineOut::TDo::Wait ? s.Ms : 0;
     }
 
     // WritePort of what the user typed.
@@ -595,22 +624,19 @@ struct TWorld {
 
     void Pass()
     {
-        TWrite& w = Writes.back();
-        if (w.Stage == 1) {
-            w.Stage = 2;
-            WaitToAsk();
-            return;
-        }
-        const TWrite done = w;
+        if (Writes.back().Stage < 2)
+            return LineGoesOn();
+        TWrite done = Writes.back();
         Writes.pop_back();
+        done.Out.Wrote(true);
         Written(done);
     }
 
     void Refuse()
     {
-        const TWrite done = Writes.back();
-        // SendCommand goes on to WritePort whatever its own wait found; a setting's try does not.
-        if (done.Stage == 1 && !IsReadBack(done.Kind)) {
+        TWrite done = Writes.back();
+        // The line's own look does not hold it back; a setting's try's look and the write's do.
+        if (done.Stage == 1) {
             Pass();
             return;
         }
@@ -630,7 +656,9 @@ struct TWorld {
         } else if (done.Kind == ResultSetting) {
             ContinueSetup();
         } else if (done.Kind == Trigger) {
-            FollowOrder(Order.Triggered(View(), false, false));
+            TriggerOut = done.Out;
+            TriggerOut.Wrote(false);
+            FollowOrder(Order.Triggered(View(), TriggerOut.Written(), TriggerOut.Arrived()));
         }
     }
 
@@ -642,7 +670,7 @@ struct TWorld {
                 a.Waiting = false;
     }
 
-    void Written(const TWrite& W)
+    void Written(TWrite& W)
     {
         const TKind K = W.Kind;
         const AnsiString query = Queries[K].Query;
@@ -662,10 +690,15 @@ struct TWorld {
             const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
             TriggerAsk = Send(K, id, W.Value);
             Asks.back().Waiting = true;
+            TriggerOut = W.Out;
+            TriggerLookFrom = Now + WaitAfter(TriggerOut);
+            if (TriggerOut.Step().Do != TLineOut::TDo::Prove)
+                Fail("a TRIG without its query's proof");
         } else if (K == ResultQuery) {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
             CheckAsk = Send(K, id);
             Asks.back().Waiting = true;
+            CheckLookFrom = Now + WaitAfter(W.Out);
         } else if (K == ResultSetting) {
             Send(K, 0);
             ContinueSetup();
@@ -683,6 +716,7 @@ struct TWorld {
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
             Tries.Did(true, Now);
+            Verify.LookFrom = Now + WaitAfter(W.Out);
             TriesGoOn();
         } else {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0, TAsker::Terminal);
@@ -714,7 +748,7 @@ struct TWorld {
             const TSettingTries::TStep s = Tries.Step(Gate(), Ledger);
             switch (s.Do) {
             case TSettingTries::TDo::Settle:
-                Verify.LookFrom = Now + AfterLineMs(Verify.Line, false, false) + s.Ms;
+                Verify.LookFrom += s.Ms;
                 Tries.Did(true);
                 continue;
             case TSettingTries::TDo::Read: return;
@@ -744,8 +778,7 @@ struct TWorld {
         case TSettingTries::TDo::Write:
             if (s.Asks != s.Line + "\n")
                 return Fail("a read-back on a line of its own: not modelled");
-            Verify.Line = s.Line;
-            StartWrite(Verify.Query, s.Asks, ValueOf(Tries.Setting()));
+            StartWrite(Verify.Query, s.Line, ValueOf(Tries.Setting()));
             break;
         case TSettingTries::TDo::AskWhetherIgnored:
             ++Actions;
@@ -830,7 +863,7 @@ struct TWorld {
             break;
         case TTickStep::Fetch:
             ReplyReady = false;
-            StartWrite(Reading, LineOf(Reading));
+            StartWrite(Reading, Queries[Reading].Line);
             break;
         case TTickStep::TriggerAgain:
             ReplyReady = true;
@@ -919,14 +952,14 @@ struct TWorld {
         if (TriggerWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(TriggerAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= c.SentAt + AfterLineMs("TRIG", false, false) && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
+                (Now >= TriggerLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
                 TriggerAnswered(false);
         }
         // The result mode query: no answer leaves the check due.
         if (CheckWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= c.SentAt + AfterLineMs(Queries[ResultQuery].Query, false, false) && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
+                (Now >= CheckLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
                 NoSetupAnswer();
         }
         if (Ledger.OwedEntries() > MaxOwedEntries)
@@ -944,7 +977,8 @@ struct TWorld {
         TriggerAsk = -1;
         ++Actions;
         Log([&] { return Arrived ? AnsiString("the TRIG arrived") : AnsiString("nothing showed the TRIG arrived"); });
-        FollowOrder(Order.Triggered(View(), true, Arrived));
+        TriggerOut.Proved(Arrived);
+        FollowOrder(Order.Triggered(View(), TriggerOut.Written(), TriggerOut.Arrived()));
     }
 
     bool CheckWaits() const { return CheckAsk >= 0 && Writes.empty() && Asks[static_cast<size_t>(CheckAsk)].Waiting; }
@@ -968,7 +1002,7 @@ struct TWorld {
                 return FollowCheck(Check.Answered(false, {}, Watch));
             }
             CheckAsk = -2;
-            return StartWrite(ResultQuery, LineOf(ResultQuery));
+            return StartWrite(ResultQuery, Queries[ResultQuery].Line);
         }
         if (S.Do != TSetupCheck::TDo::SetUpAgain) {
             Log([&] { return S.Found == TSetupFound::Kept ? AnsiString("the setup stands") : AnsiString("the setup check got no answer"); });
@@ -979,7 +1013,7 @@ struct TWorld {
         SettingUp = true;
         for (int s = 0; s < SettingKinds; ++s)
             SetupQueue.push_back(Settings[s][Chosen[s]]);
-        StartWrite(ResultSetting, LineOf(ResultSetting));
+        StartWrite(ResultSetting, Queries[ResultSetting].Line);
     }
 
     // The next setting of the set-up, or, the set-up done, what waited for it.
@@ -1218,13 +1252,11 @@ struct TWorld {
         Log([&] { return "step " + std::to_string(Step) + " begins"; });
     }
 
-    // The step timer sends the step's TRIG (SendLine notes it triggered before it writes).
+    // The step timer sends the step's TRIG.
     void StartTrigger()
     {
-        RunWait.TriggeredNow(Now);
         RunWait.TriggerOwed = false;
-        ReplyReady = true;
-        StartWrite(Trigger, LineOf(Trigger), Step);
+        StartWrite(Trigger, "TRIG", Step);
     }
 
     void LeaveStepUnmeasured()
