@@ -406,7 +406,7 @@ void TLCRForm::ForgetReadings()
     RxBuffer.clear();
     mReceive->Clear();
     ReplyShown.clear();
-    TypedWaiting.clear();
+    TypedWaiting.Clear();
     // A line opened anew owes nothing.
     Replies.Clear();
     OwedSettings.Clear();
@@ -1179,10 +1179,9 @@ void TLCRForm::btnSendClick(TObject*)
     mReceive->Clear();
     const AnsiString line = mSend->GetText() + "\n";
     // Behind markers owed, the line goes out once they are answered; the window is not held.
-    if (!MayGoOut(line, TReplyLedger::TAsker::Terminal) || !TypedWaiting.empty()) {
+    if (!TypedWaiting.Typed(line, Gate, GetTickCount64())) {
         if (StatusBar->SimpleText() != TypedWaitingNotice)
             TypedWaitingBarBefore = StatusBar->SimpleText();
-        TypedWaiting += line;
         TypedWaitingNotice = " Waiting for the instrument to answer before " + mSend->GetText() + " goes out ";
         StatusBar->SetSimpleText(TypedWaitingNotice);
         return;
@@ -1193,16 +1192,12 @@ void TLCRForm::btnSendClick(TObject*)
 
 void TLCRForm::SendTypedWaiting()
 {
-    if (TypedWaiting.empty() || !Connected)
+    if (!Connected)
         return;
-    // One line at a time, each marked off from the one before: a query the instrument ignores
-    // is handed nothing of the next one's reply.
-    const size_t end = TypedWaiting.find('\n') + 1;
-    const AnsiString line = TypedWaiting.substr(0, end);
-    if (!MayGoOut(line, TReplyLedger::TAsker::Terminal))
+    const AnsiString line = TypedWaiting.Next(Gate, GetTickCount64());
+    if (line.empty())
         return;
-    TypedWaiting.erase(0, end);
-    if (TypedWaiting.empty()) {
+    if (!TypedWaiting.Waiting()) {
         if (StatusBar->SimpleText() == TypedWaitingNotice)
             StatusBar->SetSimpleText(TypedWaitingBarBefore);
         TypedWaitingNotice.clear();

@@ -11,6 +11,7 @@
 #include "main/SettingsOwed.h"
 #include "main/SetupWatch.h"
 #include "main/TickOrder.h"
+#include "main/TypedLines.h"
 #include "main/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
@@ -452,7 +453,8 @@ public:
     AnsiString LastCommand;
     // Lines typed at the terminal strip that wait for the markers owed to be answered, the
     // status bar's notice of them and what the bar showed before it.
-    AnsiString TypedWaiting, TypedWaitingNotice, TypedWaitingBarBefore;
+    TTypedLines TypedWaiting;
+    AnsiString TypedWaitingNotice, TypedWaitingBarBefore;
     // Sends them once nothing holds them.
     void SendTypedWaiting();
     bool PowerOn = false;

@@ -10,6 +10,7 @@
 #include "components/controls/Voduriz.h"
 #include "components/grid/Ravgrid.h"
 #include "main/Lcr.h"
+#include "main/AskWait.h"
 #include "main/ExchangeTimes.h"
 #include "main/LineOut.h"
 #include "main/OwedRound.h"
@@ -248,27 +249,28 @@ bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger
 {
     TLCRForm* f = LCRForm;
     std::optional<THeldNotice> notice;
+    TAskWait wait;
+    using TDo = TAskWait::TDo;
     for (;;) {
-        switch (f->Gate.Look(Text, Asker, GetTickCount64())) {
-        case TLineGate::TLook::Go: return true;
-        case TLineGate::TLook::Refuse: return false;
-        case TLineGate::TLook::OwedFirst:
-            if (SendOwedSettings() && !f->Gate.Holds(Text, GetTickCount64()))
-                return true;
+        const TAskWait::TStep step = wait.Step();
+        switch (step.Do) {
+        case TDo::Look: wait.Looked(f->Gate.Look(Text, Asker, GetTickCount64())); break;
+        case TDo::SendOwed: wait.OwedSent(!SendOwedSettings() || f->Gate.Holds(Text, GetTickCount64())); break;
+        case TDo::Hold:
+            if (!f->LCRCom->Active())
+                return false;
+            if (!notice) {
+                notice.emplace("before " + FirstLineOf(Text) + " goes out");
+            } else {
+                notice->Look();
+                Sleep(step.Ms);
+            }
             break;
-        case TLineGate::TLook::Wait: break;
-        }
-        if (!f->LCRCom->Active())
-            return false;
-        // Held: the port is read at once, then at the look pace.
-        if (!notice) {
-            notice.emplace("before " + FirstLineOf(Text) + " goes out");
-        } else {
-            notice->Look();
-            Sleep(OwedReplyLookMs);
-        }
         // A typed line may go out meanwhile.
-        f->LCRComRxChar(f, 0);
+        case TDo::Read: f->LCRComRxChar(f, 0); break;
+        case TDo::Go: return true;
+        case TDo::Refuse: return false;
+        }
     }
 }
 

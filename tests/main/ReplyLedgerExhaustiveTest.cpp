@@ -109,6 +109,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/AskWait.h"
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
 #include "main/LineOut.h"
@@ -120,6 +121,7 @@
 #include "main/SetupCheck.h"
 #include "main/SetupWatch.h"
 #include "main/TickOrder.h"
+#include "main/TypedLines.h"
 #include "tests/support/CheckedBuild.h"
 
 namespace {
@@ -332,9 +334,10 @@ struct TWorld {
         AnsiString Text;
         int Value = 0; // a read-back: its setting's value
         TLineOut Out{{}, false};
+        TAskWait Wait{};
     };
     std::vector<TWrite> Writes;
-    std::vector<TKind> TypedWaiting;
+    TTypedLines TypedWaiting;
     AnsiString Failure;
     bool Trace = false;
     bool GroupOwed = false;           // a marker went out since the order was last settled
@@ -567,58 +570,49 @@ struct TWorld {
     // The typed lines waiting go out one at a time once the gate lets them (SendTypedWaiting).
     void SendTypedWaiting()
     {
-        if (TypedWaiting.empty())
-            return;
-        const TKind k = TypedWaiting.front();
-        if (Gate().Way(LineOf(k), TAsker::Terminal, Now) != TLineGate::TWay::Go)
-            return;
-        TypedWaiting.erase(TypedWaiting.begin());
-        StartTyped(k);
+        TLineGate gate = Gate();
+        const AnsiString line = TypedWaiting.Next(gate, Now);
+        if (!line.empty())
+            StartTyped(line == LineOf(Typed) ? Typed : Ignored);
     }
 
-    // A look of the innermost write's wait, as the program's gate decides it. A write under
-    // way never finds settings owed: they change only as a setting's tries end, and none end
-    // within a write.
-    TLineGate::TLook WriteLook()
-    {
-        const TWrite& w = Writes.back();
-        const TLineGate::TLook look = Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now);
-        if (look == TLineGate::TLook::OwedFirst)
-            Fail("settings owed found by a write under way: not modelled");
-        return look;
-    }
-
-    // WaitToAsk of the innermost write: its first look; the later ones come at the program's
-    // looks at the port.
+    // WaitToAsk of the innermost write, step by step as the program's own TAskWait orders it:
+    // a hold that waits goes on at the program's next look at the port.
     void WaitToAsk()
     {
-        switch (WriteLook()) {
-        case TLineGate::TLook::Go: Pass(); break;
-        case TLineGate::TLook::Refuse: Refuse(); break;
-        case TLineGate::TLook::OwedFirst:
-        case TLineGate::TLook::Wait:
-            Log([&] { return "held: " + FirstLine(Writes.back().Text) + " waits"; });
-            WaitLook();
-            break;
-        }
+        Writes.back().Wait = TAskWait();
+        AskGoesOn();
     }
 
     static AnsiString FirstLine(const AnsiString& Text) { return Text.substr(0, Text.find('\n')); }
 
-    // One look of WaitToAsk's loop: the port is read (typed lines waiting may go out), then the
-    // write goes, waits on, or is refused.
-    void WaitLook()
+    void AskGoesOn()
     {
         const size_t depth = Writes.size();
-        Look();
-        SendTypedWaiting();
-        if (Writes.size() != depth)
-            return;
-        switch (WriteLook()) {
-        case TLineGate::TLook::Go: Pass(); break;
-        case TLineGate::TLook::Refuse: Refuse(); break;
-        case TLineGate::TLook::OwedFirst:
-        case TLineGate::TLook::Wait: break;
+        for (;;) {
+            TWrite& w = Writes.back();
+            const TAskWait::TStep s = w.Wait.Step();
+            switch (s.Do) {
+            case TAskWait::TDo::Look:
+                w.Wait.Looked(Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now));
+                continue;
+            // A write under way never finds settings owed: they change only as a setting's tries
+            // end, and none end within a write.
+            case TAskWait::TDo::SendOwed: return Fail("settings owed found by a write under way: not modelled");
+            case TAskWait::TDo::Hold:
+                if (s.Ms > 0)
+                    return;
+                Log([&] { return "held: " + FirstLine(w.Text) + " waits"; });
+                continue;
+            case TAskWait::TDo::Read:
+                Look();
+                SendTypedWaiting();
+                if (Writes.size() != depth)
+                    return;
+                continue;
+            case TAskWait::TDo::Go: return Pass();
+            case TAskWait::TDo::Refuse: return Refuse();
+            }
         }
     }
 
@@ -916,7 +910,7 @@ struct TWorld {
         // Within a wait to ask, or at the polling's tick and the port's event (paused with the
         // polling while a setting is read back).
         if (!Writes.empty()) {
-            WaitLook();
+            AskGoesOn();
         } else {
             Look();
             if (!Verify.Active)
@@ -1039,7 +1033,7 @@ struct TWorld {
             // While the program only looks, nothing but a marker can happen, and once due one
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
-            const bool idle = Writes.empty() && TypedWaiting.empty() && !Verify.RetryDue && !CurrentTryWaits() &&
+            const bool idle = Writes.empty() && !TypedWaiting.Waiting() && !Verify.RetryDue && !CurrentTryWaits() &&
                 !CheckWaits() && !TriggerWaits() && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
@@ -1336,8 +1330,8 @@ struct TWorld {
             const TKind k = E == Type ? Typed : Ignored;
             // Behind markers owed, or behind lines already waiting, the line waits; the window
             // is not held.
-            if (Gate().Way(LineOf(k), TAsker::Terminal, Now) != TLineGate::TWay::Go || !TypedWaiting.empty()) {
-                TypedWaiting.push_back(k);
+            TLineGate gate = Gate();
+            if (!TypedWaiting.Typed(LineOf(k), gate, Now)) {
                 ++Actions;
                 Log([&] { return AnsiString(Queries[k].Line) + " waits to go out"; });
             } else {
