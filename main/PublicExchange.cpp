@@ -14,6 +14,7 @@
 #include "main/ExchangeTimes.h"
 #include "main/LineOut.h"
 #include "main/OwedRound.h"
+#include "main/PollingDrain.h"
 #include "main/Public.h"
 #include "main/SettingTries.h"
 #include "panel/PanelPublic.h"
@@ -680,17 +681,12 @@ bool VerifySetting(const TOwedSetting& Setting)
         f->VerifyBusy = true;
         f->LCRTimer->SetEnabled(false);
         resume.Armed = true;
-        int extraReads = 0;
-        for (int pass = 0; pass < 4 && !f->ReplyReady; ++pass) {
-            Pause(100);
-            AnsiString r = ReadReply({});
-            while (!r.empty() && extraReads < 4) {
-                Pause(100);
-                r = ReadReply({});
-                ++extraReads;
-            }
-            if (r.empty())
-                f->ReplyReady = true;
+        TPollingDrain drain;
+        for (TPollingDrain::TStep step; (step = drain.Step(!f->ReplyReady)).Do != TPollingDrain::TDo::Done;) {
+            if (step.Do == TPollingDrain::TDo::Pause)
+                Pause(static_cast<DWORD>(step.Ms));
+            else
+                drain.Read(!ReadReply({}).empty());
         }
         f->ReplyReady = false;
     }

@@ -134,6 +134,7 @@ protected:
         if (Tune)
             Tune(options);
         Sim = std::make_unique<TInstrumentSim>(options);
+        Sim->OnLog = SimLog;
         if (Line == TLine::Pty) {
             SetClockSpeed(1);
             Sim->StartAsPort(kTestPort);
@@ -146,6 +147,10 @@ protected:
         Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
         return *Sim;
     }
+
+    // Given before StartSim: called from the instrument's thread with every line it takes
+    // ("<< line") and every piece it sends (">> bytes"), in its order.
+    std::function<void(const AnsiString&)> SimLog;
 
     // From now on every timed wait of the program's main thread is recorded in ProgramWaits
     // (its length in program ms), and the instrument is settled before it as StartSim does.

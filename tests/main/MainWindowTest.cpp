@@ -1,5 +1,8 @@
 // Start, connection, the command exchange, going off line, the terminal strip and shut-down.
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <mutex>
 #include <thread>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "components/controls/Owdesign.h"
 #include "main/About.h"
 #include "main/Program.h"
 #include "platform/graphics/Picture.h"
@@ -381,6 +385,47 @@ TEST_F(MainWindowFixture, PendingReadingsAreDrainedBeforeAVerifiedExchange)
     Sim->SetFault(TSimFault::Silence, 1);
     SendAndVerify("LEV:VOLT 2.00", "VOLT?", "2.00");
     EXPECT_EQ(Count(Sim->Lines(), "LEV:VOLT 2.00;:VOLT?"), 2u);
+}
+
+// A function chosen just as a reading was asked: the polling pauses until that reading's reply
+// came, and only then does the instrument get the function, so it is never sent a setting while
+// it still owes an answer. The next reading shown is of the new function.
+TEST_F(MainWindowFixture, ASettingChosenWhileAReadingIsOnItsWayReachesTheInstrumentAfterTheReading)
+{
+    std::mutex lock;
+    std::vector<AnsiString> log;
+    std::atomic<bool> armed{false}, asked{false};
+    SimLog = [&](const AnsiString& Line) {
+        std::lock_guard<std::mutex> hold(lock);
+        log.push_back(Line);
+        if (armed && Line == "<< FETC:IMP?")
+            asked = true;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    // At real time, each reading 80 ms on its way: the key comes while one is.
+    TSimFaultSettings slow;
+    slow.OnlyFor = "FETC";
+    slow.SlowMs = 80;
+    Sim->SetFaultSettings(slow);
+    Sim->SetFault(TSimFault::Slow);
+    SetClockSpeed(1);
+    armed = true;
+    ASSERT_TRUE(RunUntil([&] { return asked.load(); }));
+    SoftKey(1);
+    Form->SecondEdit->SetText("");
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    // Rs of the part (2 ohm in series), not D under the Rs label.
+    EXPECT_NEAR(std::stod(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+
+    std::lock_guard<std::mutex> hold(lock);
+    const auto function = std::find(log.begin(), log.end(), "<< FUNC Cs-Rs;:FUNC?");
+    ASSERT_NE(function, log.end()) << "Cs-Rs never reached the instrument";
+    const auto fetch = std::find(std::make_reverse_iterator(function), log.rend(), "<< FETC:IMP?");
+    ASSERT_NE(fetch, log.rend());
+    EXPECT_TRUE(std::any_of(fetch.base(), function, [](const AnsiString& l) { return l.rfind(">> ", 0) == 0; }))
+        << "the function reached the instrument before it answered the reading asked before it";
 }
 
 TEST_F(MainWindowFixture, ReadBacksAreNormalisedToTheSettersTexts)

@@ -22,9 +22,9 @@
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
 //     each polling interval as time passes, once the order is known and nothing holds them;
 //   - a setting joined with its read-back ("FREQ 1k;:FREQ?" or "FREQ 2k;:FREQ?", "VOLT 1;:VOLT?"
-//     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number): readings owed are
-//     no longer wanted, the polling pauses, and the
-//     read-back is tried up to five times (the ledger told they are tries): again at once after
+//     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number): the display's
+//     polling pauses and what is on its way to a reading is read first (TPollingDrain, the
+//     program's own), readings owed are no longer wanted, and the read-back is tried up to five times (the ledger told they are tries): again at once after
 //     a reply that differs, after none can come any more, or after ReadReply gave the try up
 //     (no longer OnItsWay; a run probes for it while it waits out a silence); a try refused
 //     ends the tries; where nothing answered them, the read-back's query waits at the gate for
@@ -114,6 +114,7 @@
 #include "main/LineGate.h"
 #include "main/LineOut.h"
 #include "main/OwedRound.h"
+#include "main/PollingDrain.h"
 #include "main/ReplyLedger.h"
 #include "main/PollingTick.h"
 #include "main/SettingTries.h"
@@ -311,8 +312,16 @@ struct TWorld {
         int Current = -1;
         bool RetryDue = false;
         std::uint64_t LookFrom = 0; // the current try's read-back is looked at from then on
+        // Before the tries, the polling paused: what is on its way to a reading is read first,
+        // as the program's own TPollingDrain orders it; its next read, and the lines handed to
+        // the program by then.
+        bool Draining = false;
+        TPollingDrain Drain;
+        std::uint64_t DrainReadAt = 0;
+        long GivenAtRead = 0;
     } Verify;
     TSettingTries Tries{TOwedSetting{}};
+    long Given = 0; // lines the ledger handed to the program
     TOwedRound Round;
     // The order of the program's timers: what waits for the settings owed or the setup check
     // to end.
@@ -759,7 +768,35 @@ struct TWorld {
         Verify.Current = -1;
         Verify.RetryDue = false;
         Tries = TSettingTries(S, {false, false, Link.ReadingServiceMs});
-        NextTry();
+        // The display's polling pauses for them; a run's does not poll on.
+        Verify.Draining = !Link.Run;
+        Verify.Drain = TPollingDrain();
+        Verify.DrainReadAt = Now;
+        Verify.GivenAtRead = Given;
+        if (!Verify.Draining)
+            return NextTry();
+        DrainGoesOn();
+    }
+
+    // The polling's pause before the tries goes on at each look; once it is over, the first try.
+    void DrainGoesOn()
+    {
+        while (Verify.Draining && Now >= Verify.DrainReadAt) {
+            const TPollingDrain::TStep s = Verify.Drain.Step(!ReplyReady);
+            switch (s.Do) {
+            case TPollingDrain::TDo::Pause: Verify.DrainReadAt = Now + s.Ms; break;
+            case TPollingDrain::TDo::Read:
+                Verify.Drain.Read(Given != Verify.GivenAtRead);
+                Verify.GivenAtRead = Given;
+                break;
+            case TPollingDrain::TDo::Done:
+                Verify.Draining = false;
+                ReplyReady = false;
+                ++Actions;
+                Log([&] { return AnsiString("the polling paused"); });
+                return NextTry();
+            }
+        }
     }
 
     // What the tries do next, as the program's own decide: a try, or, where nothing answered
@@ -915,6 +952,7 @@ struct TWorld {
             Look();
             if (!Verify.Active)
                 SendTypedWaiting();
+            DrainGoesOn();
         }
         // A wait ended by a marker's answer: that query is asked again (readings at the next tick).
         for (int k : {LastReading, Verify.Current}) {
@@ -1033,7 +1071,7 @@ struct TWorld {
             // While the program only looks, nothing but a marker can happen, and once due one
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
-            const bool idle = Writes.empty() && !TypedWaiting.Waiting() && !Verify.RetryDue && !CurrentTryWaits() &&
+            const bool idle = Writes.empty() && !TypedWaiting.Waiting() && !Verify.RetryDue && !Verify.Draining && !CurrentTryWaits() &&
                 !CheckWaits() && !TriggerWaits() && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
@@ -1150,6 +1188,7 @@ struct TWorld {
         LineText += shown;
         const bool groupOwed = GroupOwed;
         const AnsiString given = Ledger.Take(Text, Now);
+        Given += given.empty() ? 0 : 1;
         // An identification that leaves the group owed was taken for a stray: the marker sent
         // now stands for it.
         if (Ledger.OwedEntries() == 0)
