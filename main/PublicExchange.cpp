@@ -12,7 +12,7 @@
 #include "main/Lcr.h"
 #include "main/AskWait.h"
 #include "main/ExchangeTimes.h"
-#include "main/LineOut.h"
+#include "main/LineSend.h"
 #include "main/OwedRound.h"
 #include "main/PollingDrain.h"
 #include "main/Public.h"
@@ -241,38 +241,92 @@ AnsiString FirstLineOf(const AnsiString& Text)
     return Text.substr(0, Text.find('\n'));
 }
 
-// Text goes out after a marker, when one is due, and waits while a group of markers is owed, so
-// that nothing asked after it can be taken for what was asked before it. Replies that come
-// meanwhile are taken as they would be by the port's own event. False when the instrument
-// answers nothing meanwhile: then Text is not sent. A run waits as long as it waits for a step's
-// reading.
-bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
+// What was written goes to the port as it is; the ledger is told what it asks.
+bool WriteNow(const AnsiString& Text, TReplyLedger::TAsker Asker)
+{
+    TLCRForm* f = LCRForm;
+    bool written = false;
+    try {
+        written = f->LCRCom->WriteText(Text);
+    } catch (ESerCommError&) {
+        // The device is gone. Once off line, there is nobody to tell twice.
+        if (!f->Connected)
+            return false;
+        f->InstrumentOffLine();
+        Abort();
+    }
+    if (written)
+        NoteWhatIsAsked(Text, Asker);
+    return written;
+}
+
+// A line's way out at the window, as Send orders it: a line waits at the gate after a marker,
+// when one is due, and while a group of markers is owed, so that nothing asked after it can be
+// taken for what was asked before it. Replies that come meanwhile are taken as they would be by
+// the port's own event. A write is refused when the instrument answers nothing meanwhile. A
+// run waits as long as it waits for a step's reading. Command: SendLine's line, the last
+// command from its write on; WrittenAt: when it was written.
+bool RunLineSend(TLineSend& Send, const AnsiString& Command = {}, std::uint64_t* WrittenAt = nullptr)
 {
     TLCRForm* f = LCRForm;
     std::optional<THeldNotice> notice;
-    TAskWait wait;
-    using TDo = TAskWait::TDo;
-    for (;;) {
-        const TAskWait::TStep step = wait.Step();
+    using TDo = TLineSend::TDo;
+    for (TLineSend::TStep step; (step = Send.Step()).Do != TDo::End;) {
         switch (step.Do) {
-        case TDo::Look: wait.Looked(f->Gate.Look(Text, Asker, GetTickCount64())); break;
-        case TDo::SendOwed: wait.OwedSent(!SendOwedSettings() || f->Gate.Holds(Text, GetTickCount64())); break;
+        case TDo::Look:
+            if (step.First)
+                notice.reset();
+            Send.Looked(f->Gate.Look(step.Text, step.Asker, GetTickCount64()));
+            break;
+        case TDo::SendOwed: Send.OwedSent(!SendOwedSettings() || f->Gate.Holds(step.Text, GetTickCount64())); break;
         case TDo::Hold:
-            if (!f->LCRCom->Active())
-                return false;
-            if (!notice) {
-                notice.emplace("before " + FirstLineOf(Text) + " goes out");
+            if (!f->LCRCom->Active()) {
+                Send.PortGone();
+            } else if (!notice) {
+                notice.emplace("before " + FirstLineOf(step.Text) + " goes out");
             } else {
                 notice->Look();
-                Sleep(step.Ms);
+                Sleep(static_cast<DWORD>(step.Ms));
             }
             break;
         // A typed line may go out meanwhile.
         case TDo::Read: f->LCRComRxChar(f, 0); break;
-        case TDo::Go: return true;
-        case TDo::Refuse: return false;
+        case TDo::Trigger:
+            notice.reset();
+            // A new reading is on its way: the next fetch may go at once.
+            f->ReadingWait.TriggeredNow(GetTickCount64());
+            f->ReplyReady = true;
+            break;
+        case TDo::Write:
+            notice.reset();
+            if (!Command.empty())
+                f->LastCommand = Command;
+            Send.Wrote(WriteNow(step.Text, step.Asker));
+            if (Send.Written() && WrittenAt)
+                *WrittenAt = GetTickCount64();
+            break;
+        case TDo::Wait:
+            notice.reset();
+            Pause(static_cast<DWORD>(step.Ms));
+            break;
+        // The answer to the query on the trigger's line shows it arrived. It is waited for
+        // while the instrument answers, however slowly it measures, but not through a silence:
+        // a trigger nothing answered goes again once the instrument answers.
+        case TDo::Prove:
+            notice.reset();
+            Send.Proved(!ReadReplyOf(step.Text, TLineGate::TPatience::WhileAnswering).empty());
+            break;
+        case TDo::End: break;
         }
     }
+    return Send.Written();
+}
+
+// Text may go out now (see RunLineSend); nothing is written. False when it is refused.
+bool WaitToAsk(const AnsiString& Text, TReplyLedger::TAsker Asker = TReplyLedger::TAsker::Program)
+{
+    TLineSend wait = TLineSend::WaitAlone(Text, Asker);
+    return RunLineSend(wait);
 }
 
 void ShowOffLine()
@@ -290,24 +344,10 @@ void ShowOffLine()
 
 bool WritePort(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
-    TLCRForm* f = LCRForm;
     // Whatever this asks is answered after the order is known again. Not sent to an instrument
     // that answers nothing: the notice of a setting's tries names it.
-    if (!WaitToAsk(Text, Asker))
-        return false;
-    bool written = false;
-    try {
-        written = f->LCRCom->WriteText(Text);
-    } catch (ESerCommError&) {
-        // The device is gone. Once off line, there is nobody to tell twice.
-        if (!f->Connected)
-            return false;
-        f->InstrumentOffLine();
-        Abort();
-    }
-    if (written)
-        NoteWhatIsAsked(Text, Asker);
-    return written;
+    TLineSend send = TLineSend::Plain(Text, Asker);
+    return RunLineSend(send);
 }
 
 namespace {
@@ -331,31 +371,8 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
         return false;
     }
     ReadPort();
-    TLineOut out(Command, LongWaits());
-    using TDo = TLineOut::TDo;
-    for (TLineOut::TStep step; (step = out.Step()).Do != TDo::End;) {
-        switch (step.Do) {
-        // A reading that comes meanwhile is taken as the reading it is.
-        case TDo::Look: WaitToAsk(step.Text); break;
-        case TDo::Trigger:
-            // A new reading is on its way: the next fetch may go at once.
-            f->ReadingWait.TriggeredNow(GetTickCount64());
-            f->ReplyReady = true;
-            break;
-        case TDo::Write:
-            f->LastCommand = Command;
-            out.Wrote(WritePort(step.Text));
-            if (out.Written() && WrittenAt)
-                *WrittenAt = GetTickCount64();
-            break;
-        case TDo::Wait: Pause(static_cast<DWORD>(step.Ms)); break;
-        // The answer to the query on the trigger's line shows it arrived. It is waited for
-        // while the instrument answers, however slowly it measures, but not through a silence:
-        // a trigger nothing answered goes again once the instrument answers.
-        case TDo::Prove: out.Proved(!ReadReplyOf(step.Text, TLineGate::TPatience::WhileAnswering).empty()); break;
-        case TDo::End: break;
-        }
-    }
+    TLineSend out = TLineSend::Line(Command, LongWaits());
+    RunLineSend(out, Command, WrittenAt);
     if (Command == "TRIG") {
         f->ReadingWait.TriggerWritten = out.Written();
         f->ReadingWait.TriggerArrived = out.Arrived();

@@ -14,9 +14,10 @@
 // asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
 // held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
 // waited for (the fixed waits after a line and a try, then TLineGate::AwaitReply and
-// ReplyPatience), and so is each line's way out (TLineOut: the look before it, the TRIG noted
-// as a new reading, the write behind its own look, the wait after it, the TRIG's proof). The
-// model keeps what the window does around them:
+// ReplyPatience), and so is each line's way out (TLineSend: each wait at the gate, which does
+// not hold a line back at the look before it but refuses its write; the TRIG noted as a new
+// reading, the wait after the line, the TRIG's proof; a typed line's wait and write; a wait
+// alone). The model keeps what the window does around them:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -109,10 +110,9 @@
 #include <thread>
 #include <vector>
 
-#include "main/AskWait.h"
 #include "main/ExchangeTimes.h"
 #include "main/LineGate.h"
-#include "main/LineOut.h"
+#include "main/LineSend.h"
 #include "main/OwedRound.h"
 #include "main/PollingDrain.h"
 #include "main/ReplyLedger.h"
@@ -335,15 +335,13 @@ struct TWorld {
     int Instrument[SettingKinds] = {0, 0};
     int Chosen[SettingKinds] = {0, 0};
     bool Refuted[SettingKinds] = {false, false};
-    // The writes waiting in WaitToAsk, the innermost last: a typed line may go out from within
+    // The lines on their way out, the innermost last: a typed line may go out from within
     // another's wait. Typed lines: what the user sent behind markers owed, one line a write.
     struct TWrite {
         TKind Kind = Reading;
-        int Stage = 0; // 0: a setting's try's own look, 1: the line's look, 2: the write's
-        AnsiString Text;
         int Value = 0; // a read-back: its setting's value
-        TLineOut Out{{}, false};
-        TAskWait Wait{};
+        TLineSend Send = TLineSend::WaitAlone({}, TAsker::Program);
+        AnsiString Line; // a setting's try waiting at the gate: its line, once it may go
     };
     std::vector<TWrite> Writes;
     TTypedLines TypedWaiting;
@@ -378,7 +376,7 @@ struct TWorld {
     // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived; its
     // line's way out, and when the query is first looked at. The same for the setup check's query.
     int TriggerAsk = -1;
-    TLineOut TriggerOut{"TRIG", false};
+    TLineSend TriggerOut = TLineSend::Line("TRIG", false);
     std::uint64_t TriggerLookFrom = 0;
     std::uint64_t CheckLookFrom = 0;
     bool SettingUp = false;
@@ -529,51 +527,31 @@ struct TWorld {
     }
 
     // SendLine of Command (readings, the TRIG, settings, the setup check's lines), step by
-    // step as the program's own TLineOut orders it; a setting's try waits at the gate first.
+    // step as the program's own TLineSend orders it; a setting's try waits at the gate first.
     void StartWrite(TKind K, const AnsiString& Command, int Value = 0)
     {
         ++Actions;
-        Writes.push_back({K, 0, Command + "\n", Value, TLineOut(Command, false)});
-        Look();
         if (IsReadBack(K))
-            return WaitToAsk();
-        LineGoesOn();
-    }
-
-    // The innermost write's line goes on to its next look at the gate.
-    void LineGoesOn()
-    {
-        TWrite& w = Writes.back();
-        for (;;) {
-            const TLineOut::TStep s = w.Out.Step();
-            switch (s.Do) {
-            case TLineOut::TDo::Look:
-            case TLineOut::TDo::Write:
-                w.Stage = s.Do == TLineOut::TDo::Look ? 1 : 2;
-                w.Text = s.Text;
-                return WaitToAsk();
-            case TLineOut::TDo::Trigger:
-                RunWait.TriggeredNow(Now);
-                ReplyReady = true;
-                continue;
-            default: return Fail("a line's step out of order");
-            }
-        }
+            Writes.push_back({K, Value, TLineSend::WaitAlone(Command + "\n", TAsker::Program), Command});
+        else
+            Writes.push_back({K, Value, TLineSend::Line(Command, false), {}});
+        Look();
+        SendGoesOn();
     }
 
     // The fixed wait after a line went out (none after a fetch), as its own order has it.
-    static std::uint64_t WaitAfter(TLineOut& Out)
+    static std::uint64_t WaitAfter(TLineSend& Send)
     {
-        const TLineOut::TStep s = Out.Step();
-        return s.Do == TLineOut::TDo::Wait ? s.Ms : 0;
+        const TLineSend::TStep s = Send.Step();
+        return s.Do == TLineSend::TDo::Wait ? s.Ms : 0;
     }
 
     // WritePort of what the user typed.
     void StartTyped(TKind K)
     {
         ++Actions;
-        Writes.push_back({K, 2, LineOf(K)});
-        WaitToAsk();
+        Writes.push_back({K, 0, TLineSend::Plain(LineOf(K), TAsker::Terminal), {}});
+        SendGoesOn();
     }
 
     // The typed lines waiting go out one at a time once the gate lets them (SendTypedWaiting).
@@ -585,67 +563,63 @@ struct TWorld {
             StartTyped(line == LineOf(Typed) ? Typed : Ignored);
     }
 
-    // WaitToAsk of the innermost write, step by step as the program's own TAskWait orders it:
-    // a hold that waits goes on at the program's next look at the port.
-    void WaitToAsk()
-    {
-        Writes.back().Wait = TAskWait();
-        AskGoesOn();
-    }
-
     static AnsiString FirstLine(const AnsiString& Text) { return Text.substr(0, Text.find('\n')); }
 
-    void AskGoesOn()
+    // The innermost line goes on, step by step as the program's own TLineSend orders it: a
+    // hold that waits goes on at the program's next look at the port.
+    void SendGoesOn()
     {
         const size_t depth = Writes.size();
         for (;;) {
             TWrite& w = Writes.back();
-            const TAskWait::TStep s = w.Wait.Step();
+            const TLineSend::TStep s = w.Send.Step();
             switch (s.Do) {
-            case TAskWait::TDo::Look:
-                w.Wait.Looked(Gate().Look(w.Text, IsUsers(w.Kind) ? TAsker::Terminal : TAsker::Program, Now));
-                continue;
+            case TLineSend::TDo::Look: w.Send.Looked(Gate().Look(s.Text, s.Asker, Now)); continue;
             // A write under way never finds settings owed: they change only as a setting's tries
             // end, and none end within a write.
-            case TAskWait::TDo::SendOwed: return Fail("settings owed found by a write under way: not modelled");
-            case TAskWait::TDo::Hold:
+            case TLineSend::TDo::SendOwed: return Fail("settings owed found by a write under way: not modelled");
+            case TLineSend::TDo::Hold:
                 if (s.Ms > 0)
                     return;
-                Log([&] { return "held: " + FirstLine(w.Text) + " waits"; });
+                Log([&] { return "held: " + FirstLine(s.Text) + " waits"; });
                 continue;
-            case TAskWait::TDo::Read:
+            case TLineSend::TDo::Read:
                 Look();
                 SendTypedWaiting();
                 if (Writes.size() != depth)
                     return;
                 continue;
-            case TAskWait::TDo::Go: return Pass();
-            case TAskWait::TDo::Refuse: return Refuse();
+            case TLineSend::TDo::Trigger:
+                RunWait.TriggeredNow(Now);
+                ReplyReady = true;
+                continue;
+            case TLineSend::TDo::Write: {
+                TWrite done = w;
+                Writes.pop_back();
+                done.Send.Wrote(true);
+                return Written(done);
+            }
+            case TLineSend::TDo::End: return Ended();
+            default: return Fail("a line's step out of order");
             }
         }
     }
 
-    void Pass()
+    // The innermost line's way ended without a write: a wait alone that lets its line go, or
+    // a line refused.
+    void Ended()
     {
-        if (Writes.back().Stage < 2)
-            return LineGoesOn();
         TWrite done = Writes.back();
         Writes.pop_back();
-        done.Out.Wrote(true);
-        Written(done);
-    }
-
-    void Refuse()
-    {
-        TWrite done = Writes.back();
-        // The line's own look does not hold it back; a setting's try's look and the write's do.
-        if (done.Stage == 1) {
-            Pass();
-            return;
+        if (done.Send.Went()) {
+            if (done.Line.empty())
+                return Written(done);
+            // The setting's try may go: its line's own way.
+            Writes.push_back({done.Kind, done.Value, TLineSend::Line(done.Line, false), {}});
+            return SendGoesOn();
         }
-        Writes.pop_back();
         ++Actions;
-        Log([&] { return "refused: " + FirstLine(done.Text); });
+        Log([&] { return "refused: " + AnsiString(Queries[done.Kind].Label); });
         // The setting's tries end.
         if (IsReadBack(done.Kind)) {
             Tries.Did(false);
@@ -659,8 +633,7 @@ struct TWorld {
         } else if (done.Kind == ResultSetting) {
             ContinueSetup();
         } else if (done.Kind == Trigger) {
-            TriggerOut = done.Out;
-            TriggerOut.Wrote(false);
+            TriggerOut = done.Send;
             FollowOrder(Order.Triggered(View(), TriggerOut.Written(), TriggerOut.Arrived()));
         }
     }
@@ -693,15 +666,15 @@ struct TWorld {
             const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
             TriggerAsk = Send(K, id, W.Value);
             Asks.back().Waiting = true;
-            TriggerOut = W.Out;
+            TriggerOut = W.Send;
             TriggerLookFrom = Now + WaitAfter(TriggerOut);
-            if (TriggerOut.Step().Do != TLineOut::TDo::Prove)
+            if (TriggerOut.Step().Do != TLineSend::TDo::Prove)
                 Fail("a TRIG without its query's proof");
         } else if (K == ResultQuery) {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
             CheckAsk = Send(K, id);
             Asks.back().Waiting = true;
-            CheckLookFrom = Now + WaitAfter(W.Out);
+            CheckLookFrom = Now + WaitAfter(W.Send);
         } else if (K == ResultSetting) {
             Send(K, 0);
             ContinueSetup();
@@ -719,7 +692,7 @@ struct TWorld {
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
             Tries.Did(true, Now);
-            Verify.LookFrom = Now + WaitAfter(W.Out);
+            Verify.LookFrom = Now + WaitAfter(W.Send);
             TriesGoOn();
         } else {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0, TAsker::Terminal);
@@ -813,8 +786,8 @@ struct TWorld {
             break;
         case TSettingTries::TDo::AskWhetherIgnored:
             ++Actions;
-            Writes.push_back({IgnoredCheck, 2, s.Asks});
-            WaitToAsk();
+            Writes.push_back({IgnoredCheck, 0, TLineSend::WaitAlone(s.Asks, TAsker::Program), {}});
+            SendGoesOn();
             break;
         case TSettingTries::TDo::End: EndVerify(); break;
         default: Fail("the tries' step out of order"); break;
@@ -947,7 +920,7 @@ struct TWorld {
         // Within a wait to ask, or at the polling's tick and the port's event (paused with the
         // polling while a setting is read back).
         if (!Writes.empty()) {
-            AskGoesOn();
+            SendGoesOn();
         } else {
             Look();
             if (!Verify.Active)
