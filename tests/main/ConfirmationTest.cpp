@@ -1,8 +1,10 @@
 // Settings read back from the instrument: replies ended by CR LF or LF CR, the status bar while
 // a setting is tried again, and a setting the instrument never confirms named there.
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "components/controls/Owdesign.h"
@@ -384,4 +386,53 @@ TEST_F(Confirmation, TheTerminalShowsTheReplyToWhatTheUserTypedThoughASettingWen
     const AnsiString shown = Form->mReceive->Text();
     EXPECT_EQ(shown.substr(0, 1), "+") << shown;
     EXPECT_EQ(std::count(shown.begin(), shown.end(), ','), 3) << shown;
+}
+
+// A setting chosen while a marker's answer is late waits at the gate behind it: the bar says
+// what waits, once it waits long enough to notice, and comes back as it was once it goes out.
+TEST_F(Confirmation, ASettingHeldBehindALateIdentificationSaysWhatWaitsUntilItGoesOut)
+{
+    std::mutex lock;
+    std::vector<AnsiString> log;
+    std::atomic<bool> armed{false}, lost{false}, marker{false};
+    SimLog = [&](const AnsiString& Line) {
+        std::lock_guard<std::mutex> hold(lock);
+        log.push_back(Line);
+        if (armed && Line == "<< FETC:IMP?")
+            lost = true;
+        if (lost && Line == "<< *IDN?")
+            marker = true;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1);
+    const AnsiString before = Form->StatusBar->SimpleText();
+    // At real time: the next reading's reply lost, so that a marker goes once it is overdue;
+    // that marker's answer comes in pieces over 1.2 s.
+    SetClockSpeed(1);
+    TSimFaultSettings faults;
+    faults.OnlyFor = "FETC";
+    Sim->SetFaultSettings(faults);
+    Sim->SetFault(TSimFault::Silence, 1);
+    armed = true;
+    ASSERT_TRUE(RunUntil([&] { return lost.load(); }, 10000));
+    faults.OnlyFor = "*IDN";
+    faults.SplitPieces = 4;
+    faults.SplitPauseMs = 400;
+    Sim->SetFaultSettings(faults);
+    Sim->SetFault(TSimFault::Split, 1);
+    ASSERT_TRUE(RunUntil([&] { return marker.load(); }, 10000));
+    WatchStatusBarAtEachWait();
+    SoftKey(1);
+    ASSERT_TRUE(RunUntil([&] { return Form->MeasFunction == FunctionIndex("Cs-Rs") && !Form->VerifyBusy && Form->OwedSettings.Empty(); }, 20000));
+    RecordProgramWaits(nullptr);
+    EXPECT_EQ(PaintedWaitNotices(),
+        std::vector<AnsiString>{" Waiting for the instrument to answer before FUNC Cs-Rs;:FUNC? goes out "});
+    EXPECT_EQ(Form->StatusBar->SimpleText(), before);
+
+    std::lock_guard<std::mutex> hold(lock);
+    const auto function = std::find(log.begin(), log.end(), "<< FUNC Cs-Rs;:FUNC?");
+    ASSERT_NE(function, log.end()) << "Cs-Rs never reached the instrument";
+    const auto ident = std::find_if(log.begin(), function, [](const AnsiString& l) { return l.rfind(">> ZVE,", 0) == 0; });
+    EXPECT_NE(ident, function) << "the function went out before the identification was answered";
 }
