@@ -14,9 +14,8 @@
 #include "main/ExchangeTimes.h"
 #include "main/LineSend.h"
 #include "main/OwedRound.h"
-#include "main/PollingDrain.h"
+#include "main/SettingVerify.h"
 #include "main/Public.h"
-#include "main/SettingTries.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
@@ -694,65 +693,61 @@ bool VerifySetting(const TOwedSetting& Setting)
     // Before the polling is looked at: taking a run's reading may end its polling.
     TakeOwedRunReplies();
     TPollingResume resume;
-    if (f->LCRTimer->Enabled() && !IsFetchQuery(Command)) {
-        f->VerifyBusy = true;
-        f->LCRTimer->SetEnabled(false);
-        resume.Armed = true;
-        TPollingDrain drain;
-        for (TPollingDrain::TStep step; (step = drain.Step(!f->ReplyReady)).Do != TPollingDrain::TDo::Done;) {
-            if (step.Do == TPollingDrain::TDo::Pause)
-                Pause(static_cast<DWORD>(step.Ms));
-            else
-                drain.Read(!ReadReply({}).empty());
-        }
-        f->ReplyReady = false;
-    }
-
     // A try goes out only when its read-back can follow it (the instrument answers, no markers
     // owed): a setting is never sent alone, try after try, into a silence.
     const std::uint64_t measureMs = Query == "FREQ?" ? static_cast<std::uint64_t>(std::max(0LL, MeasureTimeMs())) : 0;
-    TSettingTries tries(Setting, {LongWaits(), f->DcrSettlePending, measureMs});
+    TSettingVerify verify(Setting, {LongWaits(), f->DcrSettlePending, measureMs}, f->LCRTimer->Enabled());
     TConfirmationNotice notice(Setting.Setting, Command, Query);
     // Whatever ends them, the ledger is told the tries are over.
     struct TTriesOver {
         ~TTriesOver() { LCRForm->Replies.Retrying({}); }
     } over;
-    using TDo = TSettingTries::TDo;
-    for (TSettingTries::TStep step; (step = tries.Step(f->Gate, f->Replies)).Do != TDo::End;) {
+    using TDo = TSettingVerify::TDo;
+    for (TSettingVerify::TStep step; (step = verify.Step(!f->ReplyReady, f->Gate, f->Replies)).Do != TDo::End;) {
         switch (step.Do) {
+        case TDo::PausePolling:
+            f->VerifyBusy = true;
+            f->LCRTimer->SetEnabled(false);
+            resume.Armed = true;
+            break;
+        case TDo::Pause: Pause(static_cast<DWORD>(step.Ms)); break;
+        case TDo::ReadDrain: verify.Drained(!ReadReply({}).empty()); break;
+        case TDo::PollingPaused: f->ReplyReady = false; break;
+        case TDo::Wait: {
+            const bool went = WaitToAsk(step.Line);
+            // The port gone while a try waits: the off-line notice says so.
+            if (!step.Marker && !f->LCRCom->Active())
+                return false;
+            verify.Waited(went, f->Gate);
+            break;
+        }
+        case TDo::Retry: notice.Retry(step.Try); break;
         case TDo::Write: {
-            // Only a try that goes out is counted.
-            bool wentOut = WaitToAsk(step.Asks);
-            if (wentOut && step.Try > 1)
-                notice.Retry(step.Try);
             std::uint64_t out = 0;
-            wentOut = wentOut && SendLine(step.Line, &out);
+            const bool written = SendLine(step.Line, &out);
             // The port gone: nothing more to try, and the off-line notice says so.
             if (!f->LCRCom->Active())
                 return false;
-            tries.Did(wentOut, out);
+            verify.Wrote(written, out);
             break;
         }
         case TDo::Settle:
             if (step.Dcr)
                 f->DcrSettlePending = false;
             Pause(static_cast<DWORD>(step.Ms));
-            tries.Did(true);
             break;
-        case TDo::WriteQuery: tries.Did(SendLine(step.Line)); break;
         case TDo::Read: {
             const AnsiString reply = ReadReply(step.Line);
             if (!f->LCRCom->Active())
                 return false;
-            tries.ReadBack(!reply.empty(), ReadBackMatches(NormalizedReply(reply, Query), Query, Expected));
+            verify.ReadBack(!reply.empty(), ReadBackMatches(NormalizedReply(reply, Query), Query, Expected));
             break;
         }
-        case TDo::AskWhetherIgnored: tries.MarkerBehind(WaitToAsk(step.Asks), f->Gate); break;
         case TDo::End: break;
         }
     }
-    const bool confirmed = tries.Confirmed();
-    if (tries.End(f->Gate, f->Replies))
+    const bool confirmed = verify.Tries().Confirmed();
+    if (verify.End(f->Gate, f->Replies))
         notice.Owed(f->OwedSettings.Notice());
     else
         notice.End(confirmed);

@@ -6,8 +6,9 @@
 // under the bus trigger. Every decision of what may go out comes from the program's own gate
 // (TLineGate) over the ledger and the settings owed: the markers, what is held, a waiting write
 // refused, settings owed first and which of them goes next, whether the instrument ignores a
-// read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's tries
-// are the program's own, step by step (TSettingTries: another try, its line, the wait while the
+// read-back, and whether a setting whose tries ended unconfirmed stays owed. A setting's
+// confirmation is the program's own, step by step (TSettingVerify: the polling's pause first,
+// then TSettingTries: another try, its wait at the gate, its line, the wait while the
 // instrument takes it, its read-back, the marker behind them, their end), and so are the round
 // of the settings owed (TOwedRound: which goes next) and the order of its timers (TTickOrder: the polling tick on the display and in a run, the
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
@@ -24,8 +25,8 @@
 //     each polling interval as time passes, once the order is known and nothing holds them;
 //   - a setting joined with its read-back ("FREQ 1k;:FREQ?" or "FREQ 2k;:FREQ?", "VOLT 1;:VOLT?"
 //     or "VOLT 2;:VOLT?", each chosen in turn, answered with a bare number): the display's
-//     polling pauses and what is on its way to a reading is read first (TPollingDrain, the
-//     program's own), readings owed are no longer wanted, and the read-back is tried up to five times (the ledger told they are tries): again at once after
+//     polling pauses and what is on its way to a reading is read first (TSettingVerify's),
+//     readings owed are no longer wanted, and the read-back is tried up to five times (the ledger told they are tries): again at once after
 //     a reply that differs, after none can come any more, or after ReadReply gave the try up
 //     (no longer OnItsWay; a run probes for it while it waits out a silence); a try refused
 //     ends the tries; where nothing answered them, the read-back's query waits at the gate for
@@ -117,7 +118,7 @@
 #include "main/PollingDrain.h"
 #include "main/ReplyLedger.h"
 #include "main/PollingTick.h"
-#include "main/SettingTries.h"
+#include "main/SettingVerify.h"
 #include "main/SettingsOwed.h"
 #include "main/SetupCheck.h"
 #include "main/SetupWatch.h"
@@ -312,15 +313,13 @@ struct TWorld {
         int Current = -1;
         bool RetryDue = false;
         std::uint64_t LookFrom = 0; // the current try's read-back is looked at from then on
-        // Before the tries, the polling paused: what is on its way to a reading is read first,
-        // as the program's own TPollingDrain orders it; its next read, and the lines handed to
-        // the program by then.
+        // Before the tries, the polling paused: what is on its way to a reading is read first;
+        // its next read, and the lines handed to the program by then.
         bool Draining = false;
-        TPollingDrain Drain;
         std::uint64_t DrainReadAt = 0;
         long GivenAtRead = 0;
     } Verify;
-    TSettingTries Tries{TOwedSetting{}};
+    TSettingVerify Tries{TOwedSetting{}, {}, false};
     long Given = 0; // lines the ledger handed to the program
     TOwedRound Round;
     // The order of the program's timers: what waits for the settings owed or the setup check
@@ -341,7 +340,7 @@ struct TWorld {
         TKind Kind = Reading;
         int Value = 0; // a read-back: its setting's value
         TLineSend Send = TLineSend::WaitAlone({}, TAsker::Program);
-        AnsiString Line; // a setting's try waiting at the gate: its line, once it may go
+        bool Alone = false; // a wait alone: a setting's try at the gate, or the marker behind them
     };
     std::vector<TWrite> Writes;
     TTypedLines TypedWaiting;
@@ -526,15 +525,12 @@ struct TWorld {
         Gate().EnsureOrderKnown(Now, Next, Asker);
     }
 
-    // SendLine of Command (readings, the TRIG, settings, the setup check's lines), step by
-    // step as the program's own TLineSend orders it; a setting's try waits at the gate first.
+    // SendLine of Command (readings, the TRIG, the setup check's lines), step by step as the
+    // program's own TLineSend orders it.
     void StartWrite(TKind K, const AnsiString& Command, int Value = 0)
     {
         ++Actions;
-        if (IsReadBack(K))
-            Writes.push_back({K, Value, TLineSend::WaitAlone(Command + "\n", TAsker::Program), Command});
-        else
-            Writes.push_back({K, Value, TLineSend::Line(Command, false), {}});
+        Writes.push_back({K, Value, TLineSend::Line(Command, false)});
         Look();
         SendGoesOn();
     }
@@ -550,7 +546,7 @@ struct TWorld {
     void StartTyped(TKind K)
     {
         ++Actions;
-        Writes.push_back({K, 0, TLineSend::Plain(LineOf(K), TAsker::Terminal), {}});
+        Writes.push_back({K, 0, TLineSend::Plain(LineOf(K), TAsker::Terminal)});
         SendGoesOn();
     }
 
@@ -612,21 +608,19 @@ struct TWorld {
         TWrite done = Writes.back();
         Writes.pop_back();
         if (done.Send.Went()) {
-            if (done.Line.empty())
-                return Written(done);
-            // The setting's try may go: its line's own way.
-            Writes.push_back({done.Kind, done.Value, TLineSend::Line(done.Line, false), {}});
-            return SendGoesOn();
+            // The setting's try, or the read-back's query behind the marker, may go.
+            Tries.Waited(true, Gate());
+            return VerifyGoesOn();
         }
         ++Actions;
         Log([&] { return "refused: " + AnsiString(Queries[done.Kind].Label); });
         // The setting's tries end.
-        if (IsReadBack(done.Kind)) {
-            Tries.Did(false);
-            NextTry();
-        } else if (done.Kind == IgnoredCheck) {
-            Tries.MarkerBehind(false, Gate());
-            NextTry();
+        if (IsReadBack(done.Kind) || done.Kind == IgnoredCheck) {
+            if (done.Alone)
+                Tries.Waited(false, Gate());
+            else
+                Tries.Wrote(false);
+            VerifyGoesOn();
         } else if (done.Kind == ResultQuery) {
             CheckAsk = -1;
             FollowCheck(Check.Answered(true, {}, Watch));
@@ -678,10 +672,6 @@ struct TWorld {
         } else if (K == ResultSetting) {
             Send(K, 0);
             ContinueSetup();
-        } else if (K == IgnoredCheck) {
-            // The read-back's query may go: the marker before it was answered. Nothing is written.
-            Tries.MarkerBehind(true, Gate());
-            NextTry();
         } else if (IsReadBack(K)) {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
@@ -691,9 +681,9 @@ struct TWorld {
             Verify.Current = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
-            Tries.Did(true, Now);
+            Tries.Wrote(true, Now);
             Verify.LookFrom = Now + WaitAfter(W.Send);
-            TriesGoOn();
+            VerifyGoesOn();
         } else {
             const auto id = Ledger.Asked(query, FormOf(K), Now, 0, TAsker::Terminal);
             Send(K, id);
@@ -712,25 +702,7 @@ struct TWorld {
         ++Actions;
         Log([&] { return "gave up " + Describe(Verify.Current); });
         Tries.ReadBack(false, false);
-        NextTry();
-    }
-
-    // The try went out: the tries' own steps until its read-back is read. The program waits
-    // while the instrument takes the setting, then ReadReply looks (SendLine's own wait after
-    // the line first).
-    void TriesGoOn()
-    {
-        for (;;) {
-            const TSettingTries::TStep s = Tries.Step(Gate(), Ledger);
-            switch (s.Do) {
-            case TSettingTries::TDo::Settle:
-                Verify.LookFrom += s.Ms;
-                Tries.Did(true);
-                continue;
-            case TSettingTries::TDo::Read: return;
-            default: return Fail("a read-back on a line of its own: not modelled");
-            }
-        }
+        VerifyGoesOn();
     }
 
     void BeginTries(const TOwedSetting& S, bool Resend)
@@ -740,57 +712,60 @@ struct TWorld {
         Verify.Resend = Resend;
         Verify.Current = -1;
         Verify.RetryDue = false;
-        Tries = TSettingTries(S, {false, false, Link.ReadingServiceMs});
         // The display's polling pauses for them; a run's does not poll on.
-        Verify.Draining = !Link.Run;
-        Verify.Drain = TPollingDrain();
+        Tries = TSettingVerify(S, {false, false, Link.ReadingServiceMs}, !Link.Run);
+        Verify.Draining = Tries.PausesPolling();
         Verify.DrainReadAt = Now;
         Verify.GivenAtRead = Given;
-        if (!Verify.Draining)
-            return NextTry();
-        DrainGoesOn();
+        VerifyGoesOn();
     }
 
-    // The polling's pause before the tries goes on at each look; once it is over, the first try.
+    // The polling's pause before the tries goes on at each look.
     void DrainGoesOn()
     {
-        while (Verify.Draining && Now >= Verify.DrainReadAt) {
-            const TPollingDrain::TStep s = Verify.Drain.Step(!ReplyReady);
+        if (Verify.Active && Verify.Draining && Now >= Verify.DrainReadAt)
+            VerifyGoesOn();
+    }
+
+    // What the setting's confirmation does next, as the program's own orders it: the polling's
+    // pause (its reads at the program's looks), then a try (it waits at the gate alone, then its
+    // line goes; the wait while the instrument takes it; its read-back, read as the line answers)
+    // or, where nothing answered them, the read-back's query waiting at the gate for the marker
+    // behind them (nothing is written), or their end.
+    void VerifyGoesOn()
+    {
+        for (;;) {
+            const TSettingVerify::TStep s = Tries.Step(!ReplyReady, Gate(), Ledger);
             switch (s.Do) {
-            case TPollingDrain::TDo::Pause: Verify.DrainReadAt = Now + s.Ms; break;
-            case TPollingDrain::TDo::Read:
-                Verify.Drain.Read(Given != Verify.GivenAtRead);
+            case TSettingVerify::TDo::PausePolling: continue;
+            case TSettingVerify::TDo::Pause: Verify.DrainReadAt = Now + s.Ms; return;
+            case TSettingVerify::TDo::ReadDrain:
+                Tries.Drained(Given != Verify.GivenAtRead);
                 Verify.GivenAtRead = Given;
-                break;
-            case TPollingDrain::TDo::Done:
+                continue;
+            case TSettingVerify::TDo::PollingPaused:
                 Verify.Draining = false;
                 ReplyReady = false;
                 ++Actions;
                 Log([&] { return AnsiString("the polling paused"); });
-                return NextTry();
+                continue;
+            case TSettingVerify::TDo::Wait:
+                ++Actions;
+                Writes.push_back({s.Marker ? IgnoredCheck : Verify.Query, s.Marker ? 0 : ValueOf(Tries.Tries().Setting()),
+                                  TLineSend::WaitAlone(s.Line, TAsker::Program), true});
+                if (!s.Marker)
+                    Look();
+                return SendGoesOn();
+            case TSettingVerify::TDo::Retry: continue;
+            case TSettingVerify::TDo::Write:
+                if (s.Line.find(";:") == AnsiString::npos)
+                    return Fail("a read-back on a line of its own: not modelled");
+                Writes.push_back({Verify.Query, ValueOf(Tries.Tries().Setting()), TLineSend::Line(s.Line, false)});
+                return SendGoesOn();
+            case TSettingVerify::TDo::Settle: Verify.LookFrom += s.Ms; continue;
+            case TSettingVerify::TDo::Read: return;
+            case TSettingVerify::TDo::End: return EndVerify();
             }
-        }
-    }
-
-    // What the tries do next, as the program's own decide: a try, or, where nothing answered
-    // them, a marker behind them (the read-back's query waits for it at the gate; nothing is
-    // written), or their end.
-    void NextTry()
-    {
-        const TSettingTries::TStep s = Tries.Step(Gate(), Ledger);
-        switch (s.Do) {
-        case TSettingTries::TDo::Write:
-            if (s.Asks != s.Line + "\n")
-                return Fail("a read-back on a line of its own: not modelled");
-            StartWrite(Verify.Query, s.Line, ValueOf(Tries.Setting()));
-            break;
-        case TSettingTries::TDo::AskWhetherIgnored:
-            ++Actions;
-            Writes.push_back({IgnoredCheck, 0, TLineSend::WaitAlone(s.Asks, TAsker::Program), {}});
-            SendGoesOn();
-            break;
-        case TSettingTries::TDo::End: EndVerify(); break;
-        default: Fail("the tries' step out of order"); break;
         }
     }
 
@@ -798,25 +773,25 @@ struct TWorld {
     void EndVerify()
     {
         Verify.Active = false;
-        const TOwedSetting setting = Tries.Setting();
+        const TOwedSetting setting = Tries.Tries().Setting();
         TLineGate gate = Gate();
         const bool owed = Tries.End(gate, Ledger);
-        const bool confirmed = Tries.Confirmed();
-        const bool ignored = Tries.Ignored();
+        const bool confirmed = Tries.Tries().Confirmed();
+        const bool ignored = Tries.Tries().Ignored();
         if (owed)
             ReadingsNoLongerWanted();
         // The polling paused for them goes on as if a reply had come.
-        if (!Link.Run)
+        if (Tries.PausesPolling())
             ReplyReady = true;
         const int s = SettingOf(Verify.Query);
         // Named not confirmed: the user is told the instrument may hold another value.
         if (ValueOf(setting) == Chosen[s])
-            Refuted[s] = !confirmed && !owed && (Tries.Replied() || ignored);
+            Refuted[s] = !confirmed && !owed && (Tries.Tries().Replied() || ignored);
         ++Actions;
         Log([&] {
             return setting.Command + (confirmed ? " confirmed" : owed ? " owed" : " not confirmed") +
-                (Tries.Replied() ? "" : ignored ? ", its read-back ignored" : ", no read-back came") +
-                (Tries.WasRefused() ? ", refused" : "");
+                (Tries.Tries().Replied() ? "" : ignored ? ", its read-back ignored" : ", no read-back came") +
+                (Tries.Tries().WasRefused() ? ", refused" : "");
         });
         if (!Verify.Resend)
             return ContinueSetup();
@@ -944,7 +919,7 @@ struct TWorld {
         }
         if (Verify.Active && Writes.empty() && Verify.RetryDue) {
             Verify.RetryDue = false;
-            NextTry();
+            VerifyGoesOn();
         }
         // ReadReply's looks, after the fixed wait before its first: a run waits out a silence as
         // it does for a step's reading.
@@ -1120,7 +1095,7 @@ struct TWorld {
             return;
         Tries.ReadBack(true, own);
         if (own)
-            NextTry();
+            VerifyGoesOn();
         else
             Verify.RetryDue = true; // the reply differs: sent again
     }
