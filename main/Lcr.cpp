@@ -325,15 +325,14 @@ void TLCRForm::ComtOkBtnClick(TObject*)
         TSetupFound check = TSetupFound::Kept;
         if (!TestRunning) {
             TBusyScope busy;
-            check = CheckSetup();
+            TTickOrder order;
+            FollowTick(order, order.SettingOk(TickView()), {});
+            check = order.Found();
         }
-        if (check == TSetupFound::NoAnswer) {
+        if (check == TSetupFound::NoAnswer)
             ShowMessageBox("''" + ModelName + "'' ComPort Off_Line !", "Warning", MB_OK | MB_ICONWARNING);
-        } else {
-            if (!TestRunning)
-                SetupWatch.Checked();
+        else
             Application->MessageBox("Com port have been opened!", Application->Title(), MB_OK);
-        }
         SetPagesEnabled(true);
         return;
     }
@@ -464,10 +463,11 @@ TTickView TLCRForm::TickView()
     v.Measuring = RunPolled() ? TestRunning : PowerOn;
     v.OwedEmpty = OwedSettings.Empty();
     v.ServiceMs = ReadingServiceMs();
+    v.Function = ExpectedFunction();
     return v;
 }
 
-void TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query)
+TTickOrder::TStep TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query)
 {
     for (;;) {
         if (Step.NoteLost)
@@ -480,21 +480,30 @@ void TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiS
             SendOwedSettings();
             Step = Order.Owed(TickView());
             continue;
-        case TTickStep::CheckSetup:
-            Step = Order.SetupChecked(TickView(), CheckSetup());
+        case TTickStep::AskSetup:
+            SendCommand(Order.SetupQuery());
+            Step = Order.SetupAnswered(TickView(), ReadReply(Order.SetupQuery()));
+            continue;
+        case TTickStep::SendComparator:
+            SetCompSwitch("COMP", CompOn);
+            Step = Order.SetupDone(TickView());
+            continue;
+        case TTickStep::SetUpAgain:
+            SetUpAgain();
+            Step = Order.SetupDone(TickView());
             continue;
         case TTickStep::Fetch:
             // Until a reply to it comes, usable or not.
             ReplyReady = false;
             ReadingWait.BufferAtFetch = RxBuffer.size();
             SendCommand(Query);
-            return;
-        case TTickStep::TriggerOnce: TriggerOnce(); return;
+            return Step;
+        case TTickStep::TriggerOnce: TriggerOnce(); return Step;
         case TTickStep::TriggerAgain:
             ReplyReady = true;
             LCRTimer->SetEnabled(false);
             StepTimer->SetEnabled(true);
-            return;
+            return Step;
         case TTickStep::Trigger:
             // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
             SendCommand("TRIG");
@@ -504,17 +513,17 @@ void TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiS
         case TTickStep::TriggerWaits:
             MayGoOut();
             StepTimer->SetEnabled(true);
-            return;
-        case TTickStep::TriggerLater: StepTimer->SetEnabled(true); return;
+            return Step;
+        case TTickStep::TriggerLater: StepTimer->SetEnabled(true); return Step;
         case TTickStep::AwaitReading:
             ReplyReady = true;
             LCRTimer->SetEnabled(true);
-            return;
-        case TTickStep::StopAwaiting: StopAwaitingReadings(); return;
-        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); return;
-        case TTickStep::MeasureAgain: MeasureStepAgain(); return;
+            return Step;
+        case TTickStep::StopAwaiting: StopAwaitingReadings(); return Step;
+        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); return Step;
+        case TTickStep::MeasureAgain: MeasureStepAgain(); return Step;
         case TTickStep::Done:
-        case TTickStep::Measure: return;
+        case TTickStep::Measure: return Step;
         }
     }
 }
@@ -522,12 +531,7 @@ void TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiS
 bool TLCRForm::SetupKept()
 {
     TTickOrder order;
-    TTickOrder::TStep step = order.TriggerKey(TickView());
-    if (step.Do == TTickStep::CheckSetup)
-        step = order.SetupChecked(TickView(), CheckSetup());
-    if (step.Do == TTickStep::MeasureAgain)
-        MeasureStepAgain();
-    return step.Do == TTickStep::Measure;
+    return FollowTick(order, order.TriggerKey(TickView()), {}).Do == TTickStep::Measure;
 }
 
 void TLCRForm::MeasureStepAgain()
@@ -551,20 +555,8 @@ AnsiString TLCRForm::ExpectedFunction() const
     return AutoLcz == 1 ? AnsiString() : FunctionWord(MeasFunction);
 }
 
-TSetupFound TLCRForm::CheckSetup()
+void TLCRForm::SetUpAgain()
 {
-    TSetupCheck check(ExpectedFunction());
-    TSetupCheck::TStep step = check.Start(SetupWatch);
-    while (step.Do == TSetupCheck::TDo::Ask) {
-        const bool went = MayGoOut(step.Query + "\n");
-        if (went)
-            SendCommand(step.Query);
-        step = check.Answered(went, went ? ReadReply(step.Query) : AnsiString(), SetupWatch);
-    }
-    if (step.Do == TSetupCheck::TDo::SendComparator)
-        SetCompSwitch("COMP", CompOn);
-    if (step.Do != TSetupCheck::TDo::SetUpAgain)
-        return step.Found;
     {
         TBusyScope busy;
         SendConnectionSettings();
@@ -575,7 +567,6 @@ TSetupFound TLCRForm::CheckSetup()
     }
     SetUpAgainNotice = " The instrument came back at its own defaults: it was set up again ";
     StatusBar->SetSimpleText(SetUpAgainNotice);
-    return TSetupFound::SetUpAgain;
 }
 
 void TLCRForm::ReadingShown()

@@ -463,13 +463,13 @@ public:
     // setup (nothing is measured meanwhile), and in a run once it was set up again: the step
     // under way is measured anew.
     bool SetupKept();
-    // Asks whether the instrument still holds the connection's setup; when not, sends it and
-    // the setup of the page (and run) again, and says so.
-    TSetupFound CheckSetup();
+    // The instrument came back at its defaults: the connection's setup and the page's (and
+    // run's) go out again, and the bar says so.
+    void SetUpAgain();
     void MeasureStepAgain();
-    // What the timers' order looks at now, and its steps done one after another.
+    // What the timers' order looks at now, and its steps done one after another; the last.
     TTickView TickView();
-    void FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query);
+    TTickOrder::TStep FollowTick(TTickOrder& Order, TTickOrder::TStep Step, const AnsiString& Query);
     // The function the instrument answers FUNC? with while it holds the program's setup;
     // empty where it chooses one itself.
     AnsiString ExpectedFunction() const;

@@ -4,10 +4,14 @@
 // back at its defaults, and it is set up again; no reply, or a query held at the gate, leaves
 // the check due. With the setup held but a reading of the other comparator form come, the
 // comparator is sent again, once. The window asks each query of the instrument; the exchange's
-// exhaustive check asks them of its model of it.
+// exhaustive check asks them of its model of it, both through the timers' order (TTickOrder).
+#include <utility>
+
 #include "main/SetupWatch.h"
-#include "main/TickOrder.h"
 #include "platform/core/Types.h"
+
+// What the setup check found.
+enum class TSetupFound : unsigned char { NoAnswer, Kept, SetUpAgain };
 
 class TSetupCheck {
 public:

@@ -34,7 +34,7 @@ TTickOrder::TStep TTickOrder::DisplayTick(const TTickView& V, const AnsiString& 
 
 TTickOrder::TStep TTickOrder::DisplayAfterGate(const TTickView& V)
 {
-    return BeforeFetch(V, TStage::DisplaySetup);
+    return BeforeFetch(V, TCheckFor::Display);
 }
 
 TTickOrder::TStep TTickOrder::RunTick(const TTickView& V, const AnsiString& Fetch)
@@ -71,7 +71,7 @@ TTickOrder::TStep TTickOrder::RunAfterGate(const TTickView& V, bool Held)
     case TRunAction::TriggerAgain: return {TTickStep::TriggerAgain, run.NoteLost};
     case TRunAction::Fetch:
         // An instrument that came back at its defaults is set up again first.
-        return V.Running ? BeforeFetch(V, TStage::RunSetup, run.NoteLost) : FetchNow(V, run.NoteLost);
+        return V.Running ? BeforeFetch(V, TCheckFor::Run, run.NoteLost) : FetchNow(V, run.NoteLost);
     default: return {TTickStep::Done, run.NoteLost};
     }
 }
@@ -132,6 +132,9 @@ TTickOrder::TStep TTickOrder::Owed(const TTickView& V)
     const TStage stage = std::exchange(FStage, TStage::None);
     const bool goes = V.OwedEmpty && !V.Gate.Holds(FLine, V.Now);
     switch (stage) {
+    case TStage::SetupGate:
+        // Held behind the settings owed: no answer, the check stays due.
+        return goes ? TStep{TTickStep::AskSetup} : CheckGoesOn(V, FCheck.Answered(false, {}, V.Watch));
     case TStage::DisplayGate: return goes ? DisplayAfterGate(V) : TStep{};
     case TStage::RunGate: return RunAfterGate(V, !goes);
     case TStage::TriggerGate: return goes ? TStep{TTickStep::Trigger} : TriggerHeld(V);
@@ -151,12 +154,13 @@ bool TTickOrder::SetupDue(const TTickView& V)
     return true;
 }
 
-TTickOrder::TStep TTickOrder::BeforeFetch(const TTickView& V, TStage Setup, bool NoteLost)
+TTickOrder::TStep TTickOrder::BeforeFetch(const TTickView& V, TCheckFor For, bool NoteLost)
 {
     if (!SetupDue(V))
         return FetchNow(V, NoteLost);
-    FStage = Setup;
-    return {TTickStep::CheckSetup, NoteLost};
+    TStep step = StartCheck(V, For);
+    step.NoteLost = NoteLost;
+    return step;
 }
 
 TTickOrder::TStep TTickOrder::TriggerKey(const TTickView& V)
@@ -164,21 +168,67 @@ TTickOrder::TStep TTickOrder::TriggerKey(const TTickView& V)
     FStage = TStage::None;
     if (!SetupDue(V))
         return {TTickStep::Measure};
-    FStage = TStage::KeySetup;
-    return {TTickStep::CheckSetup};
+    return StartCheck(V, TCheckFor::Key);
+}
+
+TTickOrder::TStep TTickOrder::SettingOk(const TTickView& V)
+{
+    FStage = TStage::None;
+    return StartCheck(V, TCheckFor::Ok);
+}
+
+TTickOrder::TStep TTickOrder::StartCheck(const TTickView& V, TCheckFor For)
+{
+    FCheckFor = For;
+    FCheck = TSetupCheck(V.Function);
+    FFound = TSetupFound::NoAnswer;
+    return CheckGoesOn(V, FCheck.Start(V.Watch));
+}
+
+TTickOrder::TStep TTickOrder::CheckGoesOn(const TTickView& V, const TSetupCheck::TStep& S)
+{
+    switch (S.Do) {
+    case TSetupCheck::TDo::Ask:
+        // Asked as any line of the program: not behind markers owed, after the settings owed.
+        FQuery = S.Query;
+        FLine = S.Query + "\n";
+        switch (V.Gate.Way(FLine, TAsker::Program, V.Now)) {
+        case TLineGate::TWay::Go: return {TTickStep::AskSetup};
+        case TLineGate::TWay::Hold: return CheckGoesOn(V, FCheck.Answered(false, {}, V.Watch));
+        case TLineGate::TWay::OwedFirst: break;
+        }
+        FStage = TStage::SetupGate;
+        return {TTickStep::SendOwed};
+    case TSetupCheck::TDo::SendComparator: FFound = S.Found; return {TTickStep::SendComparator};
+    case TSetupCheck::TDo::SetUpAgain: FFound = S.Found; return {TTickStep::SetUpAgain};
+    case TSetupCheck::TDo::Over: break;
+    }
+    return SetupChecked(V, S.Found);
+}
+
+TTickOrder::TStep TTickOrder::SetupAnswered(const TTickView& V, const AnsiString& Reply)
+{
+    return CheckGoesOn(V, FCheck.Answered(true, Reply, V.Watch));
+}
+
+TTickOrder::TStep TTickOrder::SetupDone(const TTickView& V)
+{
+    return SetupChecked(V, FFound);
 }
 
 TTickOrder::TStep TTickOrder::SetupChecked(const TTickView& V, TSetupFound Found)
 {
-    const TStage stage = std::exchange(FStage, TStage::None);
+    FFound = Found;
     // No answer: asked again at the next tick, never faster.
     if (Found == TSetupFound::NoAnswer)
         return {};
     V.Watch.Checked();
+    switch (FCheckFor) {
+    case TCheckFor::Ok: return {};
     // The step under way was triggered under the instrument's defaults: set up and measured anew.
-    if (Found == TSetupFound::SetUpAgain && V.RunPolled)
-        return {TTickStep::MeasureAgain};
-    return stage == TStage::KeySetup ? TStep{TTickStep::Measure} : FetchNow(V, false);
+    case TCheckFor::Key: return {Found == TSetupFound::SetUpAgain && V.RunPolled ? TTickStep::MeasureAgain : TTickStep::Measure};
+    default: return Found == TSetupFound::SetUpAgain && V.RunPolled ? TStep{TTickStep::MeasureAgain} : FetchNow(V, false);
+    }
 }
 
 TTickOrder::TStep TTickOrder::FetchNow(const TTickView& V, bool NoteLost)

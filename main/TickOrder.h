@@ -1,7 +1,7 @@
 #pragma once
 // The order of the exchange's timers without the window: what the polling tick, the step
-// timer's trigger and the owed settings' timer do, one step after another, each step's outcome
-// deciding the next. The window follows it as its timers tick; the exchange's exhaustive check
+// timer's trigger, the owed settings' timer and the setup check (TSetupCheck) do, one step after
+// another, each step's outcome deciding the next. The window follows it as its timers tick; the exchange's exhaustive check
 // follows the same order through its model of the line, so a rule left out here is left out of
 // both.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "main/PollingTick.h"
 #include "main/ReadingWait.h"
 #include "main/ReplyLedger.h"
+#include "main/SetupCheck.h"
 #include "main/SetupWatch.h"
 #include "platform/core/Types.h"
 
@@ -17,7 +18,9 @@
 enum class TTickStep : unsigned char {
     Done,            // the tick ends
     SendOwed,        // the settings owed go out first (SendOwedSettings); then Owed
-    CheckSetup,      // the instrument is asked whether it holds the setup; then SetupChecked
+    AskSetup,        // the setup check's query (SetupQuery) goes out, its reply read; then SetupAnswered
+    SendComparator,  // the setup holds but not the comparator: it goes out again; then SetupDone
+    SetUpAgain,      // the instrument came back at its defaults: it is set up again; then SetupDone
     Fetch,           // the reading is asked
     TriggerOnce,     // the single measurement is triggered again
     TriggerAgain,    // the run's step is triggered again at the step timer
@@ -30,9 +33,6 @@ enum class TTickStep : unsigned char {
     MeasureAgain,    // set up again within a run: the step under way is set up and measured anew
     Measure,         // the setup holds: the TRIG key's measurement goes on
 };
-
-// What the setup check found.
-enum class TSetupFound : unsigned char { NoAnswer, Kept, SetUpAgain };
 
 // What the tick looks at, as it stands at each call.
 struct TTickView {
@@ -49,6 +49,7 @@ struct TTickView {
     bool Measuring = false;   // the instrument measures under the program's setup
     bool OwedEmpty = true;    // no setting is owed
     std::uint64_t ServiceMs = 0; // the reading's time from now
+    AnsiString Function{};       // the function's read-back the setup check expects; empty: not asked
 };
 
 class TTickOrder {
@@ -71,22 +72,39 @@ public:
     TStep Triggered(const TTickView& V, bool Written, bool Arrived);
     // The TRIG key pressed: the setup is checked first where due.
     TStep TriggerKey(const TTickView& V);
+    // Setting Ok while connected and nothing runs: the setup is checked whatever is due.
+    TStep SettingOk(const TTickView& V);
     // SendOwed ended.
     TStep Owed(const TTickView& V);
-    // CheckSetup ended.
-    TStep SetupChecked(const TTickView& V, TSetupFound Found);
+    // AskSetup ended: Reply came ("": none).
+    TStep SetupAnswered(const TTickView& V, const AnsiString& Reply);
+    // SendComparator or SetUpAgain ended.
+    TStep SetupDone(const TTickView& V);
+    // AskSetup's query.
+    const AnsiString& SetupQuery() const { return FQuery; }
+    // What the last setup check found.
+    TSetupFound Found() const { return FFound; }
 
 private:
-    enum class TStage : unsigned char { None, DisplayGate, RunGate, TriggerGate, OwedTimer, DisplaySetup, RunSetup, KeySetup };
+    enum class TStage : unsigned char { None, DisplayGate, RunGate, TriggerGate, OwedTimer, SetupGate };
+    // What waits for the setup check.
+    enum class TCheckFor : unsigned char { Display, Run, Key, Ok };
 
     TStep DisplayAfterGate(const TTickView& V);
     TStep RunAfterGate(const TTickView& V, bool Held);
     TStep TriggerHeld(const TTickView& V);
     bool SetupDue(const TTickView& V);
-    TStep BeforeFetch(const TTickView& V, TStage Setup, bool NoteLost = false);
+    TStep BeforeFetch(const TTickView& V, TCheckFor For, bool NoteLost = false);
+    TStep StartCheck(const TTickView& V, TCheckFor For);
+    TStep CheckGoesOn(const TTickView& V, const TSetupCheck::TStep& S);
+    TStep SetupChecked(const TTickView& V, TSetupFound Found);
     TStep FetchNow(const TTickView& V, bool NoteLost);
 
     TStage FStage = TStage::None;
     AnsiString FLine;
     bool FDisplay = false;
+    TSetupCheck FCheck{{}};
+    TCheckFor FCheckFor = TCheckFor::Display;
+    AnsiString FQuery;
+    TSetupFound FFound = TSetupFound::NoAnswer;
 };

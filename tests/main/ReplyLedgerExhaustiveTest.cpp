@@ -12,8 +12,9 @@
 // instrument takes it, its read-back, the marker behind them, their end), and so are the round
 // of the settings owed (TOwedRound: which goes next) and the order of its timers (TTickOrder: the polling tick on the display and in a run, the
 // step timer's TRIG, the owed settings' timer; what goes first at the gate, the setup check,
-// asked again, triggered again, left unmeasured), the setup check's (TSetupCheck: its query
-// held at the gate, its reply, spoilt ones too, and what it finds) and how long a reply is
+// asked again, triggered again, left unmeasured), the setup check's within it (TSetupCheck: its
+// query held at the gate or behind the settings owed, its reply, spoilt ones too, and what it
+// finds) and how long a reply is
 // waited for (the fixed waits after a line and a try, then TLineGate::AwaitReply and
 // ReplyPatience), and so is each line's way out (TLineSend: each wait at the gate, which does
 // not hold a line back at the look before it but refuses its write; the TRIG noted as a new
@@ -369,7 +370,6 @@ struct TWorld {
     // The program: whether the setup is asked before the next reading, the result mode query
     // under way (-2: waiting to go out), and the settings it sends again after it.
     TSetupWatch Watch;
-    TSetupCheck Check{{}};
     int CheckAsk = -1;
     std::vector<TOwedSetting> SetupQueue;
     // The step's TRIG whose line's query is awaited: its answer shows the TRIG arrived; its
@@ -623,7 +623,7 @@ struct TWorld {
             VerifyGoesOn();
         } else if (done.Kind == ResultQuery) {
             CheckAsk = -1;
-            FollowCheck(Check.Answered(true, {}, Watch));
+            FollowOrder(Order.SetupAnswered(View(), {}));
         } else if (done.Kind == ResultSetting) {
             ContinueSetup();
         } else if (done.Kind == Trigger) {
@@ -836,10 +836,12 @@ struct TWorld {
     {
         switch (S.Do) {
         case TTickStep::SendOwed: SendOwedSettings(); break;
-        case TTickStep::CheckSetup:
-            Check = TSetupCheck({});
-            FollowCheck(Check.Start(Watch));
+        case TTickStep::AskSetup:
+            ++Actions;
+            CheckAsk = -2;
+            StartWrite(ResultQuery, Queries[ResultQuery].Line);
             break;
+        case TTickStep::SetUpAgain: SetUpAgain(); break;
         case TTickStep::Fetch:
             ReplyReady = false;
             StartWrite(Reading, Queries[Reading].Line);
@@ -967,27 +969,14 @@ struct TWorld {
     {
         Asks[static_cast<size_t>(CheckAsk)].Waiting = false;
         CheckAsk = -1;
-        FollowCheck(Check.Answered(true, {}, Watch));
+        FollowOrder(Order.SetupAnswered(View(), {}));
     }
 
-    // A step of the setup check, as the program's own takes it: its query goes out if the
-    // gate lets it now (MayGoOut; the instrument here has no function to ask), the reply
-    // read; then what the check found. The instrument back at its defaults is set up again.
-    void FollowCheck(const TSetupCheck::TStep& S)
+    // The instrument back at its defaults (the setup check's reply differs): the result mode
+    // and every setting as chosen go out again.
+    void SetUpAgain()
     {
         ++Actions;
-        if (S.Do == TSetupCheck::TDo::Ask) {
-            if (Gate().Way(S.Query + "\n", TAsker::Program, Now) != TLineGate::TWay::Go) {
-                Log([&] { return "held: " + S.Query + " is not asked now"; });
-                return FollowCheck(Check.Answered(false, {}, Watch));
-            }
-            CheckAsk = -2;
-            return StartWrite(ResultQuery, Queries[ResultQuery].Line);
-        }
-        if (S.Do != TSetupCheck::TDo::SetUpAgain) {
-            Log([&] { return S.Found == TSetupFound::Kept ? AnsiString("the setup stands") : AnsiString("the setup check got no answer"); });
-            return FollowOrder(Order.SetupChecked(View(), S.Found));
-        }
         Log([&] { return AnsiString("back at its defaults: set up again"); });
         SwitchedOffOn = false;
         SettingUp = true;
@@ -1006,7 +995,7 @@ struct TWorld {
         }
         if (!std::exchange(SettingUp, false))
             return;
-        FollowOrder(Order.SetupChecked(View(), TSetupFound::SetUpAgain));
+        FollowOrder(Order.SetupDone(View()));
     }
 
     // A reading measured under the instrument's defaults that nothing could have told.
@@ -1079,7 +1068,7 @@ struct TWorld {
         a.GotOwn = own;
         if (a.Kind == ResultQuery && K == CheckAsk) {
             CheckAsk = -1;
-            return FollowCheck(Check.Answered(true, Text, Watch));
+            return FollowOrder(Order.SetupAnswered(View(), Text));
         }
         if (a.Kind == Trigger && K == TriggerAsk)
             return TriggerAnswered(own);
