@@ -126,13 +126,16 @@ bool TenStepsOnTheBusTrigger(TBenchWindow& W, benchmark::State& State)
     return true;
 }
 
-// Arguments: program ms the cable is out, and 0 for one cut, 1 for a cable in and out by turns
-// from Start, 2 for a dropout that takes step 4's TRIG line alone.
+// Arguments: program ms the cable is out; 0 for one cut, 1 for a cable in and out by turns
+// from Start, 2 for a dropout that takes step 4's TRIG line alone; and, for the cable in and
+// out by turns, program ms more it stays in at first. A periodic cable meets the program's own
+// paces (the markers of a silence, the waits after it) at one phase only: each phase is a run.
 void BM_RestoreTriggerLostInCut(benchmark::State& state)
 {
     const std::uint64_t cutMs = static_cast<std::uint64_t>(state.range(0));
     const bool flapping = state.range(1) == 1;
     const bool lineOnly = state.range(1) == 2;
+    const std::uint64_t phaseMs = static_cast<std::uint64_t>(state.range(2));
     for (auto _ : state) {
         // The single cut starts as the instrument sends its answer to step 4's frequency: that
         // answer still crosses, the TRIG and fetch after it do not.
@@ -165,7 +168,7 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         const std::uint64_t started = ClockMilliseconds();
         // lastBack: when the cable last went back in; backBeforeShown: the last time before
         // step 4 was measured.
-        std::uint64_t turnedAt = started, lastBack = 0, stepShownAt = 0, backBeforeShown = 0;
+        std::uint64_t turnedAt = started + phaseMs, lastBack = 0, stepShownAt = 0, backBeforeShown = 0;
         int cuts = 0;
         armed = !flapping;
         const auto look = [&] {
@@ -226,7 +229,17 @@ void BM_RestoreTriggerLostInCut(benchmark::State& state)
         state.counters["settle_misses"] = w.Sim->SettleMisses();
     }
 }
-BENCHMARK(BM_RestoreTriggerLostInCut)->Args({3000, 0})->Args({10000, 0})->Args({2000, 1})->Args({0, 2})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RestoreTriggerLostInCut)
+    ->Args({3000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 1, 500})
+    ->Args({2000, 1, 1000})
+    ->Args({2000, 1, 1500})
+    ->Args({0, 2, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // What a step costs with a quick instrument and nothing lost: 10 steps Z-D at 1..100 kHz with
 // the bus trigger, program ms and real ms from Start to the run's end, a step; the lines the
