@@ -395,6 +395,7 @@ TEST_F(Confirmation, ASettingHeldBehindALateIdentificationSaysWhatWaitsUntilItGo
     std::mutex lock;
     std::vector<AnsiString> log;
     std::atomic<bool> armed{false}, lost{false}, marker{false};
+    const TStopsInstrument stops{Sim};
     SimLog = [&](const AnsiString& Line) {
         std::lock_guard<std::mutex> hold(lock);
         log.push_back(Line);

@@ -157,6 +157,7 @@ TEST_F(CutLine, AReadingThatCameJustBeforeTheCutConfirmsNothingChosenAfterIt)
 {
     StartSim();
     std::atomic<bool> armed{false}, cut{false};
+    const TStopsInstrument stops{Sim};
     // Cut as the instrument sends the next reading: that reading still gets through.
     Sim->OnSend = [&](const AnsiString& Bytes) {
         if (armed && !Bytes.empty() && (Bytes[0] == '+' || Bytes[0] == '-')) {

@@ -151,6 +151,17 @@ protected:
     // Given before StartSim: called from the instrument's thread with every line it takes
     // ("<< line") and every piece it sends (">> bytes"), in its order.
     std::function<void(const AnsiString&)> SimLog;
+    // Declared after what SimLog or the instrument's OnSend hold by reference: going out of
+    // scope, it stops the instrument, so that its thread never calls them once that is gone
+    // (the test's end comes before TearDown's), also where an assertion ends the test early.
+    struct TStopsInstrument {
+        std::unique_ptr<TInstrumentSim>& Sim;
+        ~TStopsInstrument()
+        {
+            if (Sim)
+                Sim->Stop();
+        }
+    };
 
     // From now on every timed wait of the program's main thread is recorded in ProgramWaits
     // (its length in program ms), and the instrument is settled before it as StartSim does.

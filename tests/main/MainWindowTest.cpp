@@ -395,6 +395,7 @@ TEST_F(MainWindowFixture, ASettingChosenWhileAReadingIsOnItsWayReachesTheInstrum
     std::mutex lock;
     std::vector<AnsiString> log;
     std::atomic<bool> armed{false}, asked{false};
+    const TStopsInstrument stops{Sim};
     SimLog = [&](const AnsiString& Line) {
         std::lock_guard<std::mutex> hold(lock);
         log.push_back(Line);
