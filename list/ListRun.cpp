@@ -11,7 +11,7 @@
 #include "list/ListStepSends.h"
 #include "list/ListUnits.h"
 #include "main/Lcr.h"
-#include "main/ExchangeTimes.h"
+#include "link/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
 #include "platform/core/FloatConvert.h"

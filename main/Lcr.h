@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "platform/forms/Form.h"
-#include "main/LineGate.h"
-#include "main/ReplyLedger.h"
-#include "main/SettingsOwed.h"
-#include "main/SetupWatch.h"
-#include "main/TickOrder.h"
-#include "main/TypedLines.h"
-#include "main/ReadingWait.h"
+#include "link/LineGate.h"
+#include "link/ReplyLedger.h"
+#include "link/SettingsOwed.h"
+#include "link/SetupWatch.h"
+#include "link/TickOrder.h"
+#include "link/TypedLines.h"
+#include "link/ReadingWait.h"
 #include "platform/forms/InputMark.h"
 
 class TButton;

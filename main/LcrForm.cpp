@@ -7,7 +7,7 @@
 #include "components/grid/Ravgrid.h"
 #include "panel/PanelPictures.h"
 #include "main/Lcr.h"
-#include "main/ExchangeTimes.h"
+#include "link/ExchangeTimes.h"
 #include "main/FormBuilder.h"
 #include "main/RunTabs.h"
 #include "platform/forms/Button.h"

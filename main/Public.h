@@ -4,8 +4,8 @@
 // They work on the one main window through LCRForm, on the window's thread only.
 #include <cstdint>
 
-#include "main/ReplyLedger.h"
-#include "main/SettingsOwed.h"
+#include "link/ReplyLedger.h"
+#include "link/SettingsOwed.h"
 #include "platform/core/Types.h"
 
 // ---- Command exchange ----

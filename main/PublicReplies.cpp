@@ -7,7 +7,7 @@
 #include "panel/PanelPictures.h"
 #include "main/Lcr.h"
 #include "main/Public.h"
-#include "main/ReplyForm.h"
+#include "link/ReplyForm.h"
 #include "platform/core/Exceptions.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Image.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/ExchangeTimes.h"
+#include "link/ExchangeTimes.h"
 #include "platform/core/Clock.h"
 #include "tools/instrument-sim/DeviceUnderTest.h"
 #include "tools/instrument-sim/InstrumentSim.h"

@@ -1,0 +1,20 @@
+#pragma once
+// The settings owed going out again, decided without the window: one after another in the
+// order owed, as the gate names them, each waiting at the gate as any setting. A setting with
+// a read-back goes through its tries; a line without one needs only to go out. The program's
+// exchange runs a round where the instrument answers again, and so does the exhaustive check
+// of the exchange.
+#include "link/LineGate.h"
+#include "link/SettingsOwed.h"
+
+class TOwedRound {
+public:
+    // The setting that goes out next, a copy (its tries may change what is owed); false when
+    // the round ends: none is owed, or the one just tried stays owed and those behind it wait.
+    bool Next(const TLineGate& Gate, TOwedSetting& Setting);
+    // The line of a setting without a read-back went out: owed no more.
+    void PlainLineOut(TSettingsOwed& Owed) const { Owed.Taken(FTried); }
+
+private:
+    AnsiString FTried;
+};
