@@ -25,6 +25,9 @@ constexpr std::string_view kVolatile[] = {"NOW", "TODAY", "RAND", "RANDBETWEEN",
 constexpr std::string_view kSizedAsFirst[] = {"SUMIF", "AVERAGEIF"};
 constexpr std::string_view kRangesAtOddPlaces[] = {"SUMIFS", "AVERAGEIFS", "MAXIFS", "MINIFS"};
 constexpr std::string_view kRangesAtEvenPlaces[] = {"COUNTIFS"};
+// LOOKUP reads its result vector (the third argument) at its lookup vector's (the second's)
+// length, whatever its written size.
+constexpr std::string_view kLookup = "LOOKUP";
 
 template <size_t N>
 bool Among(const std::string_view (&List)[N], std::string_view Name)
@@ -455,7 +458,11 @@ private:
             for (size_t r = Arg.FirstRef; r < Arg.EndRef; ++r)
                 FScan.Refs[r].SizedBy.push_back(By);
         };
-        if (Among(kSizedAsFirst, Call.Function)) {
+        if (Call.Function == kLookup) {
+            if (a.size() >= 3)
+                for (size_t r = a[2].FirstRef; r < a[2].EndRef; ++r)
+                    FScan.Refs[r].LengthBy.push_back(Lone(a[1]));
+        } else if (Among(kSizedAsFirst, Call.Function)) {
             if (a.size() >= 3)
                 sized(a[2], Lone(a[0]));
         } else if (Among(kRangesAtOddPlaces, Call.Function) || Among(kRangesAtEvenPlaces, Call.Function)) {

@@ -26,6 +26,11 @@ struct TRef {
     // left cell, as SUMIF's sum range takes its criteria range's; -1 for one the text does not
     // tell, which reaches the sheet's last row and column.
     std::vector<int> SizedBy;
+    // The references whose length it takes at least, from its first cell, as LOOKUP's result
+    // vector takes its lookup vector's (a block's longer side): down a column, along a row, both
+    // ways for a single cell or a block, whose way is not told; -1 for one the text does not tell,
+    // which reaches the sheet's end.
+    std::vector<int> LengthBy;
 };
 
 struct TScan {

@@ -424,6 +424,10 @@ NUMBER = re.compile(r"[0-9]*\.?[0-9]+(?:E[0-9]*)?|[0-9]+\.", re.IGNORECASE)
 # LibreOffice and Excel do. The ...IFS functions take their ranges as written (they give #VALUE!
 # where those differ in size), as gnumeric takes SUMIF's.
 SIZED = ("SUMIF", "AVERAGEIF")
+# The function that reads its third argument, a result vector, at its second's length, from its
+# own first cell, whatever its written size: down a column of more than one cell, else along its
+# row (a single cell too), as LibreOffice reads it; a block gives an error, whatever it holds.
+LOOKUP = "LOOKUP"
 
 
 def boxes(ranges):
@@ -500,6 +504,19 @@ def summed_area(criteria, summed):
     s1, c1, r1, s2 = summed[:4]
     return (s1, c1, r1, s2, min(c1 + criteria[4] - criteria[1], LAST_COLUMN),
             min(r1 + criteria[5] - criteria[2], LAST_ROW))
+
+
+def looked_up_area(lookup, result):
+    """The area LOOKUP reads of its result vector (an area): from its first cell at the lookup
+    vector's length, the longer side of the lookup vector's area, or to the sheet's end where
+    that is None (its length not known here), within the sheet; a block as it is."""
+    s1, c1, r1, s2, c2, r2 = result
+    length = LAST_ROW + 1 if lookup is None else max(lookup[4] - lookup[1], lookup[5] - lookup[2]) + 1
+    if c1 == c2 and r1 < r2:
+        return (s1, c1, r1, s2, c2, min(r1 + length - 1, LAST_ROW))
+    if r1 == r2:
+        return (s1, c1, r1, s2, min(c1 + length - 1, LAST_COLUMN), r2)
+    return result
 
 
 def relative(tokens):
@@ -588,6 +605,7 @@ class Unknown:
         self.open, self.close, self.sep, self.table_open, self.table_close, self.range = (
             m.OpCode for m in mapper.getMappings(("(", ")", ";", "[", "]", ":"), API_LANGUAGE))
         self.sized = {m.OpCode for m in mapper.getMappings(SIZED, API_LANGUAGE)}
+        self.lookup = mapper.getMappings((LOOKUP,), API_LANGUAGE)[0].OpCode
         self.sheet_names = {n: i for i, n in enumerate(doc.Sheets.ElementNames)}
         self.sheet_words = {n.upper() for n in self.sheet_names}
         self.items = {m.OpCode: item for m, item in zip(mapper.getMappings(TABLE_ITEMS, API_LANGUAGE), TABLE_ITEMS)}
@@ -830,14 +848,16 @@ class Unknown:
                 break
         return i
 
-    def read(self, tokens, sheet, col, row, this_row):
+    def read(self, tokens, sheet, col, row, own):
         """The areas the tokens read themselves, (first sheet, first column, first row, last
         sheet, last column, last row), their relative references taken from the cell (column,
-        row) of the sheet and a table's row from this_row, a sum range at the size the program
-        sums it; None where they read a table the workbook does not list, or a range at a size
-        not known here. And the keys of the names they read."""
+        row) of the sheet, those of the names they read and a table's row from the formula's own
+        cell own (column, row), a sum range or a result vector at the size the program reads it;
+        None where they read a table the workbook does not list, or a range at a size not known
+        here. And the keys of the names they read."""
         tokens = [t for t in tokens if t.OpCode not in self.spaces]
-        sums = self.sums(tokens, sheet, col, row, this_row)
+        this_row = own[1]
+        sums = self.sums(tokens, sheet, col, row, own)
         if sums is None:
             return None, []
         areas, names, i = [], [], 0
@@ -865,42 +885,54 @@ class Unknown:
                     areas.append(found)
         return areas, names
 
-    def lone_area(self, tokens, sheet, col, row, this_row, seen=()):
-        """The one area an argument's tokens name outright: a reference, a table's part, or a name
-        holding one (itself, or through names, each with no relative reference); None for any
-        other argument."""
+    def lone_area(self, tokens, sheet, col, row, own, seen=()):
+        """The one area an argument's tokens name outright: a reference, its relative parts taken
+        from the cell (column, row) of the sheet, a table's part, or a name holding one (itself,
+        or through names), whose relative parts and table rows are taken from the formula's own
+        cell own (column, row), as the program takes them; None for any other argument."""
         if not tokens:
             return None
         t = tokens[0]
         kind = getattr(t.Data, "typeName", "")
         if t.OpCode == self.name:
             key = (t.Data.Sheet, t.Data.Index)
-            if len(tokens) > 1 or key not in self.named() or key in seen or relative(self.named()[key][1]):
+            if len(tokens) > 1 or key not in self.named() or key in seen:
                 return None
             return self.lone_area([u for u in self.named()[key][1] if u.OpCode not in self.spaces],
-                                  sheet, col, row, this_row, seen + (key,))
+                                  sheet, own[0], own[1], own, seen + (key,))
         if kind == NAME_DATA and self.brackets(tokens, 1) == len(tokens):  # a table, with its brackets
-            return self.table_area(t.Data.Index, tokens[1:], sheet, col, row, this_row) or None
+            return self.table_area(t.Data.Index, tokens[1:], sheet, col, row, own[1]) or None
         if kind in (SINGLE, COMPLEX) and len(tokens) == 1:
             return ref_area(t, sheet, col, row)
         return None
 
-    def sums(self, tokens, sheet, col, row, this_row):
-        """The sum ranges of the tokens' calls of SIZED functions, by the place of their first
-        token: where their tokens end, and the area the program sums (summed_area). None where
-        the criteria range or the sum range is other than one named outright (lone_area), whose
-        size is not known here."""
+    def sums(self, tokens, sheet, col, row, own):
+        """The sum ranges of the tokens' calls of SIZED functions and the result vectors of their
+        calls of LOOKUP, by the place of their first token: where their tokens end, and the area
+        the program reads (summed_area, looked_up_area). None where the criteria range, the sum
+        range or the result vector is other than one named outright (lone_area), whose size is
+        not known here (a result vector that reads nothing, an array of constants, is read as it
+        is); a lookup vector other than one named outright is taken to reach the sheet's end."""
         found, ops = {}, [t.OpCode for t in tokens]
         for i, op in enumerate(ops):
-            if op not in self.sized or ops[i + 1:i + 2] != [self.open]:
+            if (op not in self.sized and op != self.lookup) or ops[i + 1:i + 2] != [self.open]:
                 continue
             args = arguments(ops, i + 2, (self.open, self.table_open), (self.close, self.table_close), self.sep)
             if len(args) < 3:
-                continue  # no sum range: the criteria range is summed as it is
-            criteria, summed = (self.lone_area(tokens[a:b], sheet, col, row, this_row) for a, b in (args[0], args[2]))
-            if criteria is None or summed is None:
+                continue  # no sum range or result vector: the ranges are read as they are
+            looked = op == self.lookup
+            first, third = (self.lone_area(tokens[a:b], sheet, col, row, own)
+                            for a, b in (args[1 if looked else 0], args[2]))
+            if looked:
+                if third is not None:
+                    found[args[2][0]] = (args[2][1], looked_up_area(first, third))
+                elif any(t.OpCode == self.name or getattr(t.Data, "typeName", "") in (SINGLE, COMPLEX, NAME_DATA)
+                         for t in tokens[args[2][0]:args[2][1]]):
+                    return None  # an array it computes from what it reads, at a length not known here
+                continue
+            if first is None or third is None:
                 return None
-            found[args[2][0]] = (args[2][1], summed_area(criteria, summed))
+            found[args[2][0]] = (args[2][1], summed_area(first, third))
         return found
 
     def name_areas(self, key, sheet, col, row):
@@ -926,7 +958,7 @@ class Unknown:
         lists, moves = self.below[key]
         areas = []
         for tokens in lists:
-            found, _ = self.read(tokens, sheet, col, row, row)
+            found, _ = self.read(tokens, sheet, col, row, (col, row))
             if found is None:
                 return None
             areas += found
@@ -939,13 +971,14 @@ class Unknown:
         where that shows only numbers, texts, operators, calls of the program's functions and
         cells, columns or rows named outright (its sheet's or another's, by a name needing no
         quotes), a sum range at the size the program sums it (summed_area) where the criteria
-        range and it are each one such reference; else None."""
+        range and it are each one such reference, a result vector at the length the program
+        reads it (looked_up_area) where it is one such reference; else None."""
         if "'" in formula:
             return None
         text = STRING.sub(" ", bare(formula))
         if not PLAIN_TEXT.fullmatch(text):
             return None
-        areas, spans, sized = [], {}, []
+        areas, spans, sized, looked = [], {}, [], []
         for found in TERM.finditer(text):
             term, called = found.groups()
             if called:
@@ -953,6 +986,8 @@ class Unknown:
                     return None
                 if term.upper() in SIZED:
                     sized.append(found.end())
+                elif term.upper() == LOOKUP:
+                    looked.append(found.end())
                 continue
             if NUMBER.fullmatch(term):
                 continue
@@ -984,15 +1019,27 @@ class Unknown:
                 r1, r2 = 0, LAST_ROW
             spans[found.span()] = len(areas)
             areas.append((s, min(c1, c2), min(r1, r2), s, max(c1, c2), max(r1, r2)))
+
+        def lone(span):  # the area an argument is, by its place in areas
+            a, b = span
+            return spans.get((a + len(text[a:b]) - len(text[a:b].lstrip()), len(text[:b].rstrip())))
+
         for start in sized:
             args = arguments(text, start, "(", ")", ";")
             if len(args) < 3:
                 continue  # no sum range: the criteria range is summed as it is
-            criteria, summed = (spans.get((a + len(text[a:b]) - len(text[a:b].lstrip()), len(text[:b].rstrip())))
-                                for a, b in (args[0], args[2]))
+            criteria, summed = lone(args[0]), lone(args[2])
             if criteria is None or summed is None:
                 return None
             areas[summed] = summed_area(areas[criteria], areas[summed])
+        for start in looked:
+            args = arguments(text, start, "(", ")", ";")
+            if len(args) < 3:
+                continue  # no result vector: the array is read as it is
+            lookup, result = lone(args[1]), lone(args[2])
+            if result is None:
+                return None
+            areas[result] = looked_up_area(None if lookup is None else areas[lookup], areas[result])
         return areas
 
     def reaches(self, index, col, row):
@@ -1032,7 +1079,7 @@ class Unknown:
         parsed = self.parse(rest)
         for cell in rest:
             tokens, col, row = parsed[cell]
-            areas, names = self.read(tokens, cell[0], col, row, cell[2])
+            areas, names = self.read(tokens, cell[0], col, row, cell[1:])
             for key in names if areas is not None else ():
                 more = self.name_areas(key, *cell)
                 areas = None if more is None else areas + more

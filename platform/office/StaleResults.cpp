@@ -559,6 +559,12 @@ struct TFlatName {
     std::vector<TSheetRect> Rects;
 };
 
+// The least size a range is read at, from its top left cell: rows and columns, and a length
+// along its own way (down a column, along a row, both ways for a single cell or a block).
+struct TLeast {
+    int Rows = 1, Cols = 1, Length = 1;
+};
+
 class TDependence {
 public:
     TDependence(const std::vector<TBookSheet>& Sheets, const std::vector<TBookName>& Names, size_t Written,
@@ -728,44 +734,69 @@ private:
     }
     int NameOf(const TRef& Ref, int Own) { return NameOf(Ref.FirstSheet, Ref.Name, Own); }
 
-    // The least size (rows, columns) a reference of Scan is read at, from its top left cell, in
-    // a formula of sheet Own moved by DRow, DCol (a shared formula's cell).
-    std::pair<int, int> LeastSize(const TScan& Scan, const TRef& Ref, int Own, int DRow, int DCol)
+    // The sizes (rows, columns) of the reference By of Scan (a name's ranges), in a formula of
+    // sheet Own moved by DRow, DCol (a shared formula's cell), into Sizes; false where they are
+    // not known (By -1, a name that cannot be resolved or reads what it does not name).
+    bool SizesOf(const TScan& Scan, int By, int Own, int DRow, int DCol, std::vector<std::pair<int, int>>& Sizes)
     {
-        std::pair<int, int> least{1, 1};
-        const std::pair<int, int> whole{FormulaRefs::LastRow, FormulaRefs::LastCol};
-        auto atLeast = [&](int Rows, int Cols) { least = {std::max(least.first, Rows), std::max(least.second, Cols)}; };
+        const TRef* sizer = By >= 0 ? &Scan.Refs[size_t(By)] : nullptr;
+        if (!sizer)
+            return false;
+        if (!sizer->IsName) {
+            const TRef moved = DRow || DCol ? FormulaRefs::Shifted(*sizer, DRow, DCol) : *sizer;
+            Sizes.emplace_back(moved.Bottom - moved.Top + 1, moved.Right - moved.Left + 1);
+            return true;
+        }
+        const int n = NameOf(*sizer, Own);
+        if (n < 0)
+            return false;
+        const TFlatName& flat = Flat(size_t(n), Own);
+        if (flat.Indirect)
+            return false;
+        for (const TSheetRect& r : flat.Rects)
+            Sizes.emplace_back(r.Rect.Bottom - r.Rect.Top + 1, r.Rect.Right - r.Rect.Left + 1);
+        return true;
+    }
+
+    // The least size a reference of Scan is read at, from its top left cell, in a formula of sheet
+    // Own moved by DRow, DCol (a shared formula's cell).
+    TLeast LeastSize(const TScan& Scan, const TRef& Ref, int Own, int DRow, int DCol)
+    {
+        TLeast least;
+        std::vector<std::pair<int, int>> sizes;
         for (const int by : Ref.SizedBy) {
-            const TRef* sizer = by >= 0 ? &Scan.Refs[size_t(by)] : nullptr;
-            if (!sizer)
-                return whole;
-            if (!sizer->IsName) {
-                const TRef moved = DRow || DCol ? FormulaRefs::Shifted(*sizer, DRow, DCol) : *sizer;
-                atLeast(moved.Bottom - moved.Top + 1, moved.Right - moved.Left + 1);
-                continue;
+            sizes.clear();
+            if (!SizesOf(Scan, by, Own, DRow, DCol, sizes))
+                return TLeast{FormulaRefs::LastRow, FormulaRefs::LastCol, 1};
+            for (const auto& [rows, cols] : sizes) {
+                least.Rows = std::max(least.Rows, rows);
+                least.Cols = std::max(least.Cols, cols);
             }
-            const int n = NameOf(*sizer, Own);
-            if (n < 0)
-                return whole;
-            const TFlatName& flat = Flat(size_t(n), Own);
-            if (flat.Indirect)
-                return whole;
-            for (const TSheetRect& r : flat.Rects)
-                atLeast(r.Rect.Bottom - r.Rect.Top + 1, r.Rect.Right - r.Rect.Left + 1);
+        }
+        for (const int by : Ref.LengthBy) {
+            sizes.clear();
+            if (!SizesOf(Scan, by, Own, DRow, DCol, sizes))
+                sizes.emplace_back(FormulaRefs::LastRow, FormulaRefs::LastCol);
+            for (const auto& [rows, cols] : sizes)
+                least.Length = std::max({least.Length, rows, cols});
         }
         return least;
     }
 
-    static TCellRect Grown(TCellRect Rect, std::pair<int, int> Least)
+    static TCellRect Grown(TCellRect Rect, const TLeast& Least)
     {
-        Rect.Bottom = std::min(FormulaRefs::LastRow, std::max(Rect.Bottom, Rect.Top + Least.first - 1));
-        Rect.Right = std::min(FormulaRefs::LastCol, std::max(Rect.Right, Rect.Left + Least.second - 1));
+        const bool column = Rect.Left == Rect.Right && Rect.Top < Rect.Bottom;
+        const bool row = Rect.Top == Rect.Bottom && Rect.Left < Rect.Right;
+        const int rows = std::max(Least.Rows, row ? 1 : Least.Length);
+        const int cols = std::max(Least.Cols, column ? 1 : Least.Length);
+        Rect.Bottom = std::min(FormulaRefs::LastRow, std::max(Rect.Bottom, Rect.Top + rows - 1));
+        Rect.Right = std::min(FormulaRefs::LastCol, std::max(Rect.Right, Rect.Left + cols - 1));
         return Rect;
     }
 
     // Whether the name N, used by a formula of sheet Own, may read a cell that changed, its
     // ranges read at least at the size Least.
-    bool NameHits(size_t N, int Own, std::pair<int, int> Least)
+    bool NameHits(size_t N, int Own, const TLeast& Least)
     {
         const TFlatName& flat = Flat(N, Own);
         if (flat.Indirect)
@@ -790,7 +821,7 @@ private:
             flat.Indirect = scan.Indirect;
             flat.Volatile = scan.Volatile;
             flat.CallsOther = scan.CallsOther;
-            auto inside = [&](size_t N, std::pair<int, int> Least) {
+            auto inside = [&](size_t N, const TLeast& Least) {
                 const TFlatName& inner = Flat(N, Own);
                 flat.Indirect = flat.Indirect || inner.Indirect;
                 flat.Volatile = flat.Volatile || inner.Volatile;
@@ -803,9 +834,9 @@ private:
             // A name called as a function reads what it names; other calls are functions'.
             for (const AnsiString& call : scan.Calls)
                 if (const int n = NameOf("", call, Own); n >= 0)
-                    inside(size_t(n), {1, 1});
+                    inside(size_t(n), TLeast{});
             for (const TRef& ref : scan.Refs) {
-                const std::pair<int, int> least = LeastSize(scan, ref, Own, 0, 0);
+                const TLeast least = LeastSize(scan, ref, Own, 0, 0);
                 if (ref.IsName) {
                     const int n = NameOf(ref, Own);
                     if (n < 0)
@@ -878,11 +909,11 @@ private:
         if (F.Always && !OnlyChangesByItself(scan, Own))
             return true;
         for (const AnsiString& call : scan.Calls)
-            if (const int n = NameOf("", call, Own); n >= 0 && NameHits(size_t(n), Own, {1, 1}))
+            if (const int n = NameOf("", call, Own); n >= 0 && NameHits(size_t(n), Own, TLeast{}))
                 return true;
         for (const TRef& ref : scan.Refs) {
-            const std::pair<int, int> least =
-                ref.SizedBy.empty() ? std::pair<int, int>{1, 1} : LeastSize(scan, ref, Own, F.DRow, F.DCol);
+            const TLeast least =
+                ref.SizedBy.empty() && ref.LengthBy.empty() ? TLeast{} : LeastSize(scan, ref, Own, F.DRow, F.DCol);
             if (ref.IsName) {
                 const int n = NameOf(ref, Own);
                 if (n < 0 || NameHits(size_t(n), Own, least))

@@ -7,7 +7,8 @@
 namespace {
 
 // The scan as one line: each reference ("Sheet!A1:B2", "$" for fixed parts, "name N"), with the
-// references whose size it takes ("(size of A1:A3)", "(size of ?)" for one not told), then
+// references whose size it takes ("(size of A1:A3)", "(size of ?)" for one not told) and whose
+// length ("(length of A1:A10)", "(length of ?)"), then
 // "indirect" when the formula reads cells no reference names and "volatile" when it calls a
 // function that changes by itself.
 std::string Shown(const FormulaRefs::TScan& Scan)
@@ -34,6 +35,8 @@ std::string Shown(const FormulaRefs::TScan& Scan)
         s += (s.empty() ? "" : " ") + ref(r);
         for (const int by : r.SizedBy)
             s += " (size of " + (by < 0 ? std::string("?") : ref(Scan.Refs.at(size_t(by)))) + ")";
+        for (const int by : r.LengthBy)
+            s += " (length of " + (by < 0 ? std::string("?") : ref(Scan.Refs.at(size_t(by)))) + ")";
     }
     if (Scan.Indirect)
         s += s.empty() ? "indirect" : " indirect";
@@ -100,6 +103,12 @@ TEST(FormulaRefs, FindsEveryReferenceAFormulaMayRead)
         {"SUMIFS(B1,A1:A3,\">0\")", "B1:B1 (size of A1:A3) A1:A3 (size of B1:B1)"},
         {"COUNTIFS(A1:A3,C1,B1,1)", "A1:A3 (size of B1:B1) C1:C1 B1:B1 (size of A1:A3)"},
         {"_xlfn.MAXIFS(B1,A1:A3,1)", "B1:B1 (size of A1:A3) A1:A3 (size of B1:B1)"},
+        // ... and LOOKUP's result vector at its lookup vector's length; its array form as written.
+        {"LOOKUP(5,A1:A10,B1:B3)", "A1:A10 B1:B3 (length of A1:A10)"},
+        {"lookup(5,Keys,Other!B1)", "name Keys Other!B1:B1 (length of name Keys)"},
+        {"LOOKUP(2,1/(A1:A4<>\"\"),IF(C1,B1:C1,D1))",
+         "A1:A4 C1:C1 (length of ?) B1:C1 (length of ?) D1:D1 (length of ?)"},
+        {"LOOKUP(5,A1:B4)+VLOOKUP(5,A1:B4,2)", "A1:B4 A1:B4"},
         // Functions whose result lies among the cells they name.
         {"INDEX(A1:B5,2,1)+CHOOSE(1,C1,D1)", "A1:B5 C1:C1 D1:D1"},
         // A range whose end a function gives.

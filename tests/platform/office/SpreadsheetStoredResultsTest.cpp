@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "XlsxFixture.h"
 #include "platform/core/Process.h"
@@ -122,6 +123,16 @@ const TFormulaCase kSizedCases[] = {
     {"Run", "<c r=\"G22\"><f>[0]Run!F5</f><v>0</v></c>", true},
     {"Run", "<c r=\"G23\"><f>[1]Run!F5</f><v>0</v></c>", false},
     {"Other", "<c r=\"A1\"><f>'[0]Run'!F5+[0]!Start</f><v>0</v></c>", true},
+    // LOOKUP's result vector at its lookup vector's length: down a column, along a row, both ways
+    // for a single cell; to the sheet's end where that length is not told; its array form as written.
+    {"Run", "<c r=\"G29\"><f>LOOKUP(1,E1:E5,F1:F2)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G30\"><f>LOOKUP(1,E1:E4,F1:F2)</f><v>0</v></c>", false},
+    {"Run", "<c r=\"G31\"><f>LOOKUP(1,A1:A3,D5:E5)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G32\"><f>LOOKUP(1,A1:A2,D5:E5)</f><v>0</v></c>", false},
+    {"Run", "<c r=\"G33\"><f>LOOKUP(1,A1:A5,B5)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G34\"><f>LOOKUP(1,A1:A3,C5)</f><v>0</v></c>", false},
+    {"Run", "<c r=\"G35\"><f>LOOKUP(1,A1:A2+0,F1:F2)</f><v>0</v></c>", true},
+    {"Run", "<c r=\"G36\"><f>LOOKUP(1,E1:F4)</f><v>0</v></c>", false},
 };
 
 // A table of the book: its sheet, its part (xl/tables/tableN.xml, N from 1 in order) and the
@@ -252,10 +263,11 @@ struct TStoredCase {
 };
 
 // The book of the Cases' formulas (MoreNames and Tables besides) with "new" saved into A1 of sheet
-// Run: each case's element as the save left it on its sheet. The case calling it is skipped where
-// the spreadsheet program or its bridge is not installed.
+// Run, or the cells of Written saved into their sheet: each case's element as the save left it on
+// its sheet. The case calling it is skipped where the spreadsheet program or its bridge is not
+// installed.
 void ExpectSavedAs(const std::string& File, const std::vector<TStoredCase>& Cases, const std::string& MoreNames = "",
-                   const std::vector<TTable>& Tables = {})
+                   const std::vector<TTable>& Tables = {}, const std::optional<TSheet>& Written = std::nullopt)
 {
     if (!HasPythonModule("uno") || FindProgram("soffice").empty())
         GTEST_SKIP() << "python3-uno or LibreOffice Calc is not installed (scripts/setup.sh installs them)";
@@ -263,7 +275,10 @@ void ExpectSavedAs(const std::string& File, const std::vector<TStoredCase>& Case
     for (const auto& k : Cases)
         book.push_back({k.sheet, k.element, true});
     WriteBook(File, book, MoreNames, Tables);
-    WriteWorkbookRange(File, "Run", {{"new"}});
+    if (Written)
+        WriteWorkbookSheet(File, *Written);
+    else
+        WriteWorkbookRange(File, "Run", {{"new"}});
     const std::string parts[] = {Member(File, "xl/worksheets/sheet1.xml"), Member(File, "xl/worksheets/sheet2.xml")};
     for (const auto& k : Cases) {
         const std::string& part = parts[std::string(k.sheet) == "Run" ? 0 : 1];
@@ -614,4 +629,147 @@ TEST(SpreadsheetStoredResults, AThreeDReferenceOverWholeColumnsOrRowsStoresNoRes
         {"<c r=\"B8\"><f>LEN(A1)*2</f><v>0</v></c>", "<c r=\"B8\"><f>LEN(A1)*2</f><v>6</v></c>"},
     };
     ExpectSavedAs(Path("three-d.xlsx"), cases);
+}
+
+// A name whose references are relative (RelSum, Other!$I1; RelCol, Other!I$10; RelCrit,
+// Other!$H1:$H2; ViaRel, naming RelSum) reads from the cell of the formula using it, and as a
+// SUMIF's or AVERAGEIF's range at the size the program sums it: its criteria range's. Where the
+// range so read holds a cell reading one holding FILTER (Other!I12 and K11 read Z1), the formula
+// stores no result (one that knows FILTER gives 9, 3, 9 and 3, where LibreOffice gives 5, -1, 5
+// and -1), nor where the name holds what sizes it otherwise (OFFSET), whose size is not known
+// there; where it holds none, the formula stores what it computes (9, 4.5), a formula reading it
+// too (18).
+TEST(SpreadsheetStoredResults, ARelativeNameIsFollowedFromTheCellOfTheFormulaUsingIt)
+{
+    const std::vector<TStoredCase> cases{
+        {"<c r=\"H1\"><f>1</f><v>1</v></c>", "<c r=\"H1\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"H2\"><f>1</f><v>1</v></c>", "<c r=\"H2\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"H3\"><f>1</f><v>1</v></c>", "<c r=\"H3\"><f>1</f><v>1</v></c>", "Other"},
+        {"<c r=\"I10\"><f>LEN(Run!A1)</f><v>0</v></c>", "<c r=\"I10\"><f>LEN(Run!A1)</f><v>3</v></c>", "Other"},
+        {"<c r=\"I11\"><f>LEN(Run!A1)*2</f><v>0</v></c>", "<c r=\"I11\"><f>LEN(Run!A1)*2</f><v>6</v></c>", "Other"},
+        {"<c r=\"Z1\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(Run!A1:A2),Run!A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", "",
+         "Other"},
+        {"<c r=\"I12\"><f>Z1</f><v>3</v></c>", "", "Other"},
+        {"<c r=\"K11\"><f>Z1</f><v>3</v></c>", "", "Other"},
+        // Rows 9 to 11 and 10 to 11 of column I; 11 to 13 and 12 to 13, which hold I12.
+        {"<c r=\"B9\"><f>SUMIF(Other!H1:H3,\"&gt;0\",RelSum)</f><v>0</v></c>",
+         "<c r=\"B9\"><f>SUMIF(Other!H1:H3,\"&gt;0\",RelSum)</f><v>9</v></c>"},
+        {"<c r=\"B10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelSum)</f><v>0</v></c>",
+         "<c r=\"B10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelSum)</f><v>9</v></c>"},
+        {"<c r=\"B11\"><f>SUMIF(Other!H1:H3,\"&gt;0\",RelSum)</f><v>0</v></c>", ""},
+        {"<c r=\"B12\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelSum)</f><v>0</v></c>", ""},
+        {"<c r=\"E10\"><f>AVERAGEIF(Other!H1:H2,\"&gt;0\",RelSum)</f><v>0</v></c>",
+         "<c r=\"E10\"><f>AVERAGEIF(Other!H1:H2,\"&gt;0\",RelSum)</f><v>4.5</v></c>"},
+        // Through a name: rows 10 to 11, then 11 to 12.
+        {"<c r=\"D10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",ViaRel)</f><v>0</v></c>",
+         "<c r=\"D10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",ViaRel)</f><v>9</v></c>"},
+        {"<c r=\"D11\"><f>SUMIF(Other!H1:H2,\"&gt;0\",ViaRel)</f><v>0</v></c>", ""},
+        // Relative in its column: I10:I11 from column A, K10:K11 (holding K11) from column C.
+        {"<c r=\"A5\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelCol)</f><v>0</v></c>",
+         "<c r=\"A5\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelCol)</f><v>9</v></c>"},
+        {"<c r=\"C5\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelCol)</f><v>0</v></c>", ""},
+        // The criteria range relative (H2:H3), the sum range fixed.
+        {"<c r=\"B2\"><f>SUMIF(RelCrit,\"&gt;0\",Other!I10)</f><v>0</v></c>",
+         "<c r=\"B2\"><f>SUMIF(RelCrit,\"&gt;0\",Other!I10)</f><v>9</v></c>"},
+        {"<c r=\"F10\"><f>SUMIF(Other!H1:H2,\"&gt;0\",RelOff)</f><v>0</v></c>", ""},
+        {"<c r=\"A1\"><f>Run!B10*2</f><v>0</v></c>", "<c r=\"A1\"><f>Run!B10*2</f><v>18</v></c>", "Other"},
+    };
+    ExpectSavedAs(Path("relative-name.xlsx"), cases,
+                  "<definedName name=\"RelSum\">Other!$I1</definedName>"
+                  "<definedName name=\"RelCol\">Other!I$10</definedName>"
+                  "<definedName name=\"RelCrit\">Other!$H1:$H2</definedName>"
+                  "<definedName name=\"ViaRel\">RelSum</definedName>"
+                  "<definedName name=\"RelOff\">OFFSET(Other!$I1,0,0,2,1)</definedName>");
+}
+
+// LOOKUP reads its result vector at its lookup vector's length from its first cell, whatever its
+// written size: down a column (Other!B1:B3 as B1:B10; a relative name's as B1:B10 from row 1,
+// B9:B18 from row 9), along a row or from a single cell along its row (D5:E5 and D5 as D5:M5),
+// as LibreOffice reads it. Where the vector so read holds a cell reading one holding FILTER
+// (Other!B5 and H5 read Z1), the formula stores no result (one that knows FILTER gives 9, 6, 6, 6,
+// 9, 9 and 12, where LibreOffice gives 1, -2, 2, 2, 1, 1 and -4), nor where the lookup vector's
+// length is not known (an array it computes); where it holds none, shorter or longer than
+// written, or reads nothing (an array of constants), the formula stores what it computes (7, 7,
+// 3, 3, 8), as does LOOKUP's array form, read as written (7).
+TEST(SpreadsheetStoredResults, ALookupsResultVectorIsFollowedAtItsLookupVectorsLength)
+{
+    std::vector<std::string> keys;
+    for (int i = 1; i <= 10; ++i)
+        keys.push_back("<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i) + "</v></c>");
+    std::vector<TStoredCase> cases{
+        {"<c r=\"B1\"><v>1</v></c>", "<c r=\"B1\"><v>1</v></c>", "Other"},
+        {"<c r=\"B2\"><v>2</v></c>", "<c r=\"B2\"><v>2</v></c>", "Other"},
+        {"<c r=\"B3\"><v>3</v></c>", "<c r=\"B3\"><v>3</v></c>", "Other"},
+        {"<c r=\"B4\"><v>4</v></c>", "<c r=\"B4\"><v>4</v></c>", "Other"},
+        {"<c r=\"Z1\"><f>IFERROR(SUM(_xlfn._xlws.FILTER(LEN(Run!A1:A2),Run!A1:A2&lt;&gt;\"\")),-1)</f><v>3</v></c>", "",
+         "Other"},
+        {"<c r=\"B5\"><f>Z1*2</f><v>6</v></c>", "", "Other"},
+        {"<c r=\"H5\"><f>Z1</f><v>3</v></c>", "", "Other"},
+        {"<c r=\"B1\"><f>LOOKUP(5,Other!A1:A10,Other!B1:B3)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B2\"><f>LOOKUP(5,Other!A1:A10,Other!B1:B3)</f><v>0</v></c>", ""},
+        {"<c r=\"B3\"><f>LOOKUP(5,Other!A1:A10,Other!D5:E5)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B5\"><f>LOOKUP(5,Other!A1:A10,Other!D5)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B6\"><f>LOOKUP(5,Keys,Vals)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"C1\"><f>LOOKUP(5,Keys,RelVals)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B7\"><f>LOOKUP(2,1/(Other!A1:A4&lt;&gt;\"\"),Other!B1:B3)+LEN(A1)</f><v>0</v></c>", ""},
+        {"<c r=\"B8\"><f>B2*2</f><v>0</v></c>", ""},
+        {"<c r=\"B10\"><f>LOOKUP(4,Other!A1:A4,Other!B1:B3)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B10\"><f>LOOKUP(4,Other!A1:A4,Other!B1:B3)+LEN(A1)</f><v>7</v></c>"},
+        {"<c r=\"B11\"><f>LOOKUP(4,Other!A1:A4,Other!B1:B10)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B11\"><f>LOOKUP(4,Other!A1:A4,Other!B1:B10)+LEN(A1)</f><v>7</v></c>"},
+        {"<c r=\"B12\"><f>LOOKUP(4,Other!A1:A4,Other!D5)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B12\"><f>LOOKUP(4,Other!A1:A4,Other!D5)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"C9\"><f>LOOKUP(5,Keys,RelVals)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"C9\"><f>LOOKUP(5,Keys,RelVals)+LEN(A1)</f><v>3</v></c>"},
+        {"<c r=\"B13\"><f>LOOKUP(5,Other!A1:A10,{1;2;3;4;5;6;7;8;9;10})+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B13\"><f>LOOKUP(5,Other!A1:A10,{1;2;3;4;5;6;7;8;9;10})+LEN(A1)</f><v>8</v></c>"},
+        {"<c r=\"B14\"><f>LOOKUP(5,Other!A1:B4)+LEN(A1)</f><v>0</v></c>",
+         "<c r=\"B14\"><f>LOOKUP(5,Other!A1:B4)+LEN(A1)</f><v>7</v></c>"},
+    };
+    for (const std::string& k : keys)
+        cases.push_back({k.c_str(), k.c_str(), "Other"});
+    ExpectSavedAs(Path("lookup.xlsx"), cases,
+                  "<definedName name=\"Keys\">Other!$A$1:$A$10</definedName>"
+                  "<definedName name=\"Vals\">Other!$B$1:$B$3</definedName>"
+                  "<definedName name=\"RelVals\">Other!$B1:$B3</definedName>");
+}
+
+// A number saved into N200 of sheet Run, which held 2000, reaches every LOOKUP whose result
+// vector, read at its lookup vector's length, holds it (Run!N1:N10 read as N1:N300, A200:B200
+// and A200 along row 200, through names, from another sheet, and to the column's end where the
+// lookup vector is an array it computes): each stores what it computes with it (5555), a formula
+// reading one too (5556). A LOOKUP whose vector so read ends above it (N1:N100) keeps its result.
+TEST(SpreadsheetStoredResults, ACellWrittenWhereALookupReadsItsResultVectorMakesItsResultComputedAgain)
+{
+    std::vector<std::string> column;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string row = std::to_string(i);
+        column.push_back("<c r=\"K" + row + "\"><v>" + row + "</v></c>");
+        if (i != 200)
+            column.push_back("<c r=\"N" + row + "\"><v>" + std::to_string(10 * i) + "</v></c>");
+    }
+    std::vector<TStoredCase> cases{
+        {"<c r=\"N200\"><v>2000</v></c>", "<c r=\"N200\"><v>5555</v></c>"},
+        {"<c r=\"B1\"><f>LOOKUP(200,K1:K300,N1:N10)</f><v>2000</v></c>",
+         "<c r=\"B1\"><f>LOOKUP(200,K1:K300,N1:N10)</f><v>5555</v></c>"},
+        {"<c r=\"B2\"><f>LOOKUP(14,K1:K300,A200:B200)</f><v>2000</v></c>",
+         "<c r=\"B2\"><f>LOOKUP(14,K1:K300,A200:B200)</f><v>5555</v></c>"},
+        {"<c r=\"B3\"><f>LOOKUP(14,K1:K300,A200)</f><v>2000</v></c>",
+         "<c r=\"B3\"><f>LOOKUP(14,K1:K300,A200)</f><v>5555</v></c>"},
+        {"<c r=\"B4\"><f>LOOKUP(200,Keys,Vals)</f><v>2000</v></c>",
+         "<c r=\"B4\"><f>LOOKUP(200,Keys,Vals)</f><v>5555</v></c>"},
+        {"<c r=\"B5\"><f>LOOKUP(2,1/(K1:K200&gt;0),N1:N10)</f><v>2000</v></c>",
+         "<c r=\"B5\"><f>LOOKUP(2,1/(K1:K200&gt;0),N1:N10)</f><v>5555</v></c>"},
+        {"<c r=\"B6\"><f>B1+1</f><v>2001</v></c>", "<c r=\"B6\"><f>B1+1</f><v>5556</v></c>"},
+        {"<c r=\"A1\"><f>LOOKUP(200,Run!K1:K300,Run!N1:N10)</f><v>2000</v></c>",
+         "<c r=\"A1\"><f>LOOKUP(200,Run!K1:K300,Run!N1:N10)</f><v>5555</v></c>", "Other"},
+        {"<c r=\"B7\"><f>LOOKUP(100,K1:K100,N1:N10)</f><v>1000</v></c>",
+         "<c r=\"B7\"><f>LOOKUP(100,K1:K100,N1:N10)</f><v>1000</v></c>"},
+    };
+    for (const std::string& k : column)
+        cases.push_back({k.c_str(), k.c_str()});
+    ExpectSavedAs(Path("lookup-written.xlsx"), cases,
+                  "<definedName name=\"Keys\">Run!$K$1:$K$300</definedName>"
+                  "<definedName name=\"Vals\">Run!$N$1:$N$10</definedName>",
+                  {}, TSheet{"Run", {{{200, 14}, TSheetCell{TSheetCell::ckNumber, "", 5555}}}, ""});
 }
