@@ -389,8 +389,6 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
     SweepIsActiveTest = true;
     g->SetSelectionColor(clRed);
     ResetSweepGraphSeries();
-    // Nothing was asked of the instrument while no sweep measured.
-    SetupWatch.Resumed();
     RunSweepGraphPoint(1);
     if (SweepGraphResultPage->CanFocus())
         SweepGraphResultPage->SetFocus();

@@ -29,6 +29,11 @@ constexpr std::uint64_t SilentMarkerMs = 2000;
 // The rest of a group's answers follow its first one at the link's pace, this much apart at most
 // beyond the link's delay: what asks waits that long after each.
 constexpr std::uint64_t StrayGapMs = 200;
+// Nothing asked of the instrument for this long: it may have been switched off and on
+// meanwhile, unseen, and is asked whether it holds the setup before the next reading. Well
+// beyond the gaps the polling or a step leaves; no longer than switching an instrument off and
+// on again and its start take.
+constexpr std::uint64_t IdleMs = 5000;
 // A list step or sweep point whose reading is owed is left unmeasured once nothing at all came
 // for this long past its due time. Longer than the slowest instrument takes for a reading.
 constexpr std::uint64_t StepSilenceMs = 60000;

@@ -42,6 +42,18 @@ bool TReplyLedger::IsIdentification(const AnsiString& Line) const
     return !Line.empty() && GroupOwed();
 }
 
+bool TReplyLedger::Idle(std::uint64_t Now) const
+{
+    // Before the first query of a line nothing was known of the instrument to lose. A reply
+    // still to come in its own time (a slow reading) keeps the line busy until it is due.
+    if (FLastSentAt == 0)
+        return false;
+    std::uint64_t busy = std::max(FLastSentAt, FLastByteAt);
+    if (!FOwed.empty())
+        busy = std::max(busy, DueOf(FOwed.size() - 1));
+    return Now >= busy + IdleMs;
+}
+
 bool TReplyLedger::GroupOwed() const
 {
     return std::any_of(FOwed.begin(), FOwed.end(), IsMarkerLike);
@@ -50,6 +62,8 @@ bool TReplyLedger::GroupOwed() const
 TReplyLedger::TId TReplyLedger::Asked(const AnsiString& Query, const TReplyForm& Form, std::uint64_t Now,
                                       std::uint64_t ServiceMs, TAsker Asker)
 {
+    if (Idle(Now))
+        ++FIdlesEnded;
     TOwed o;
     o.Id = FNextId++;
     o.Query = Query;

@@ -159,6 +159,12 @@ public:
     // How often the instrument answered again after a silence (a marker went unanswered): it
     // may have been switched off and on meanwhile.
     int SilencesEnded() const { return FSilencesEnded; }
+    // How often it may have been switched off and on unseen up to Now: it answered again after
+    // a silence, or nothing was asked of it for IdleMs (no query out, no reply coming), which
+    // nothing on the line would show. A time in which nothing is asked counts from its start.
+    int MayHaveRestarted(std::uint64_t Now) const { return FSilencesEnded + FIdlesEnded + (Idle(Now) ? 1 : 0); }
+    // Of them, the times without a query that a query ended.
+    int IdlesEnded() const { return FIdlesEnded; }
     // Nothing came since a reply was last given up.
     bool Silent() const { return FLastGiveUpAt != 0 && FLastByteAt < FLastGiveUpAt; }
     // Nothing is owed any more (a line opened anew, or gone). The line's rate stays.
@@ -191,6 +197,7 @@ private:
         AnsiString Line;
         bool Taken;
     };
+    bool Idle(std::uint64_t Now) const;
     static bool IsMarkerLike(const TOwed& O) { return O.Form.Kind == TReplyForm::Identification; }
     bool GroupOwed() const;
     // When each owed reply is due, from the last line's arrival on, at the link's delay.
@@ -218,6 +225,7 @@ private:
     std::uint64_t FAnswerFrom = 0;   // so did the latest whole line's
     int FSettledMarkers = 0;
     int FSilencesEnded = 0;
+    int FIdlesEnded = 0;
     size_t FCutSize = 0;
     std::uint64_t FLastByteAt = 0;
     std::uint64_t FLookedAt = 0;     // the port was last read

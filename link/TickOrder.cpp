@@ -144,7 +144,7 @@ TTickOrder::TStep TTickOrder::Owed(const TTickView& V)
 
 bool TTickOrder::SetupDue(const TTickView& V)
 {
-    if (!V.Watch.CheckDue(V.Replies.SilencesEnded()))
+    if (!V.Watch.CheckDue(V.Replies.MayHaveRestarted(V.Now)))
         return false;
     // The instrument under its own keys holds what its user set, unless a run measures.
     if (!V.Measuring) {

@@ -264,8 +264,6 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
     SweepRunning = false;
     SweepIsActiveTest = false;
     ListMeasGrid->SetSelectionColor(RunColor);
-    // Nothing was asked of the instrument while no run measured.
-    SetupWatch.Resumed();
     RunListStep(ListStep);
     if (ListMeasGrid->CanFocus())
         ListMeasGrid->SetFocus();

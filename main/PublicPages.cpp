@@ -14,9 +14,6 @@ void PollingOn()
 {
     TLCRForm* f = LCRForm;
     if (f->TrigSource == 1) {
-        // Nothing was asked of the instrument while the page before polled nothing.
-        if (!f->LCRTimer->Enabled())
-            f->SetupWatch.Resumed();
         f->LCRTimer->SetEnabled(true);
         f->ReplyReady = true;
     } else {

@@ -214,9 +214,6 @@ void TLCRForm::TrigBtnClick(TObject*)
 {
     if (!PowerOn || Typing())
         return;
-    // Under a manual trigger nothing was asked of the instrument since the last press.
-    if (TrigSource >= 2 && TrigSource <= 4)
-        SetupWatch.Resumed();
     TriggerOnce();
 }
 

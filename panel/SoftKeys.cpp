@@ -445,17 +445,6 @@ bool LogKeys(int key, TKeyPictures& pics)
     return true;
 }
 
-void PollWhileInt()
-{
-    auto& f = Form();
-    if (f.TrigSource == 1) {
-        f.LCRTimer->SetEnabled(true);
-        f.ReplyReady = true;
-    } else {
-        f.LCRTimer->SetEnabled(false);
-    }
-}
-
 bool CountKeys(int key, TKeyPictures& pics)
 {
     auto& f = Form();
@@ -464,7 +453,7 @@ bool CountKeys(int key, TKeyPictures& pics)
     if (key == 5) {
         if (f.BinCounts[0] != 1)
             return false;
-        PollWhileInt();
+        PollingOn();
         ShowBinCounts(5);
         return false;
     }
@@ -474,7 +463,7 @@ bool CountKeys(int key, TKeyPictures& pics)
     pics[1] = ChoicePicture("CountOff", key == 2);
     pics[4] = "ViewResetCount.bmp";
     if (key == 1) {
-        PollWhileInt();
+        PollingOn();
         ShowBinCounts(1);
     } else {
         f.LCRTimer->SetEnabled(false);

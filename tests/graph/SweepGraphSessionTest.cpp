@@ -321,7 +321,7 @@ TEST_F(SweepGraphSession, FrequencySweepSendsEachPointsChangesAndPlotsBothCharts
     NewLines();
     RunSweep();
     const std::vector<AnsiString> expected = {"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 Z;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?",
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?",
         "FREQ 50.50k;:FREQ?", "TRIG;:FUNC?", "FREQ 100.0k;:FREQ?", "TRIG;:FUNC?"};
     EXPECT_EQ(NewLines(), expected);
     EXPECT_EQ(Form->SweepGraphTerminateBtn->Enabled(), false);
@@ -358,7 +358,7 @@ TEST_F(SweepGraphSession, CompareSweepMeasuresTwoPassesIntoTwoBlocksOfRows)
     NewLines();
     RunSweep(); // pass 1
     const std::vector<AnsiString> pass1 = {"FUNC Cs-D;:FUNC?", "FUNC:MON1 Q;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
-        "FREQ 1.000k;:FREQ?", "LEV:VOLT 0.50;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?", "LEV:VOLT 1.00;:VOLT?",
+        "FREQ 1.000k;:FREQ?", "LEV:VOLT 0.50;:VOLT?", "TRIG;:FUNC?", "LEV:VOLT 1.00;:VOLT?",
         "TRIG;:FUNC?", "LEV:VOLT 1.50;:VOLT?", "TRIG;:FUNC?", "LEV:VOLT 2.00;:VOLT?", "TRIG;:FUNC?"};
     EXPECT_EQ(NewLines(), pass1);
     EXPECT_EQ(Form->ComparePass, 1);
@@ -795,13 +795,10 @@ TEST_F(SweepGraphSession, StartAtOnceAfterTerminateDuringAReadingSendsEachSettin
 
     const std::vector<AnsiString> firstPoint = {"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
         "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
-    // Each Start asks, before its first reading, whether the instrument still holds the setup.
+    // Asked a moment before each Start, the instrument is not asked whether it still holds the setup.
     std::vector<AnsiString> expected;
-    for (int start = 0; start < 2; ++start) {
+    for (int start = 0; start < 2; ++start)
         expected.insert(expected.end(), firstPoint.begin(), firstPoint.end());
-        for (const char* l : {"SYST:RES?", "FUNC?"})
-            expected.push_back(l);
-    }
     for (const char* l : {"FREQ 50.50k;:FREQ?", "TRIG;:FUNC?", "FREQ 100.0k;:FREQ?", "TRIG;:FUNC?"})
         expected.push_back(l);
     EXPECT_EQ(NewLines(), expected);

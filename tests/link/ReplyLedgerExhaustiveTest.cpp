@@ -378,6 +378,8 @@ struct TWorld {
     TLineSend TriggerOut = TLineSend::Line("TRIG", false);
     std::uint64_t TriggerLookFrom = 0;
     std::uint64_t CheckLookFrom = 0;
+    std::uint64_t SetupLookFrom = 0;
+    bool SetupWaits = false;
     bool SettingUp = false;
 
     // The connection: the identification asked and answered, over the link as it is.
@@ -432,7 +434,7 @@ struct TWorld {
     // The line of a query the user types.
     static AnsiString LineOf(TKind K) { return AnsiString(Queries[K].Line) + "\n"; }
 
-    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1; }
+    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1 && !SetupWaits; }
 
     // The instrument takes the line and queues the reply (none for an ignored query), unless the
     // line is cut.
@@ -670,8 +672,10 @@ struct TWorld {
             Asks.back().Waiting = true;
             CheckLookFrom = Now + WaitAfter(W.Send);
         } else if (K == ResultSetting) {
+            // The set-up goes on after the line's fixed wait, in which what comes is read.
             Send(K, 0);
-            ContinueSetup();
+            SetupLookFrom = Now + WaitAfter(W.Send);
+            SetupWaits = true;
         } else if (IsReadBack(K)) {
             Ledger.ReadingsNoLongerWanted();
             ReadingsNoLongerWanted();
@@ -937,6 +941,10 @@ struct TWorld {
                 (Now >= TriggerLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
                 TriggerAnswered(false);
         }
+        if (SetupWaits && Writes.empty() && Now >= SetupLookFrom) {
+            SetupWaits = false;
+            ContinueSetup();
+        }
         // The result mode query: no answer leaves the check due.
         if (CheckWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
@@ -999,7 +1007,7 @@ struct TWorld {
     }
 
     // A reading measured under the instrument's defaults that nothing could have told.
-    bool DefaultsUnseen() const { return SwitchedOffOn && Ledger.SilencesEnded() == SilencesAtOffOn; }
+    bool DefaultsUnseen() const { return SwitchedOffOn && Ledger.SilencesEnded() + Ledger.IdlesEnded() == SilencesAtOffOn; }
 
     void Advance(std::uint64_t Ms)
     {
@@ -1009,7 +1017,7 @@ struct TWorld {
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
             const bool idle = Writes.empty() && !TypedWaiting.Waiting() && !Verify.RetryDue && !Verify.Draining && !CurrentTryWaits() &&
-                !CheckWaits() && !TriggerWaits() && Owed.Empty();
+                !CheckWaits() && !TriggerWaits() && !SetupWaits && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
             // The owed settings' timer ticks as time passes, whatever polls.
@@ -1363,7 +1371,7 @@ struct TWorld {
             TriggeredUnchosen.clear();
             MeasuredAt = 0;
             SwitchedOffOn = true;
-            SilencesAtOffOn = Ledger.SilencesEnded();
+            SilencesAtOffOn = Ledger.SilencesEnded() + Ledger.IdlesEnded();
             break;
         case DropLine:
             if (DropNext)

@@ -86,10 +86,8 @@ TEST_F(ListRun, StepsSendWhatChangedAndEveryReadingIsJudged)
         "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
     const std::vector<AnsiString> laterSteps{"TRIG;:FUNC?", "TRIG;:FUNC?", "TRIG;:FUNC?", "TRIG;:FUNC?",
         "FUNC DCR;:FUNC?", "TRIG;:FUNC?"};
-    // Before the first reading of a Start, whether the instrument still holds the setup.
+    // Asked a moment before Start, the instrument is not asked whether it still holds the setup.
     std::vector<AnsiString> expected = firstStep;
-    for (const char* l : {"SYST:RES?", "FUNC?"})
-        expected.push_back(l);
     for (int loop = 0; loop < 2; ++loop) {
         if (loop > 0)
             expected.insert(expected.end(), firstStep.begin(), firstStep.end());
@@ -575,13 +573,10 @@ TEST_F(ListRun, StartAtOnceAfterTerminateDuringAReadingSendsEachSettingOnce)
 
     const std::vector<AnsiString> firstStep{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
         "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?"};
-    // Each Start asks, before its first reading, whether the instrument still holds the setup.
+    // Asked a moment before each Start, the instrument is not asked whether it still holds the setup.
     std::vector<AnsiString> expected;
-    for (int start = 0; start < 2; ++start) {
+    for (int start = 0; start < 2; ++start)
         expected.insert(expected.end(), firstStep.begin(), firstStep.end());
-        for (const char* l : {"SYST:RES?", "FUNC?"})
-            expected.push_back(l);
-    }
     expected.push_back("TRIG;:FUNC?");
     EXPECT_EQ(Sent(), expected);
     ASSERT_EQ(Meas()->GetRowCountEx(), 3);

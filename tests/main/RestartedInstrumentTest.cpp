@@ -4,9 +4,13 @@
 // display, and says so; meanwhile it fetches no faster than the polling, and shows nothing
 // measured under the instrument's defaults.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
+#include "components/controls/Owbuttons.h"
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
+#include "platform/forms/PageControl.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/TestScreen.h"
@@ -16,6 +20,15 @@
 
 class RestartedInstrument : public MainWindowFixture {
 protected:
+    // MEAS DISPLAY, the cursor on its title keys.
+    void ToDisplayTitleKeys()
+    {
+        ClickKey(Form->Setupbtn);
+        SoftKey(1); // MEAS DISPLAY
+        ASSERT_EQ(Form->PageId, 1);
+        ASSERT_EQ(Form->CursorField, 0);
+    }
+
     // Does what the user does (Act), then runs until the display shows a reading (the Second
     // field was emptied before); whether the bar was given meanwhile to show that the instrument
     // was set up again, looked at each time it asks the screen to show it anew.
@@ -120,7 +133,7 @@ TEST_F(RestartedInstrument, WhileNothingIsAskedIsSetUpAgainBeforeTheFirstReading
         ASSERT_EQ(SimFunctionWord(Sim->State().Function), "Cs-Rs");
         SetClockSpeed(4);
 
-        SwitchOffAndOn(4000);
+        SwitchOffAndOn(6000);
         RunFor(50);
         Form->SecondEdit->SetText("");
         const bool noticed = SetUpAgainNamedBeforeTheReading([&] {
@@ -251,6 +264,88 @@ TEST_F(RestartedInstrument, IsLeftAtThePageTheProgramShows)
                              60000));
         RunFor(1000);
         EXPECT_EQ(Sim->State().Page, page);
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
+// The instrument switched off and on while nothing was asked of it, then back to readings by a
+// way that starts the polling of its own: INT chosen again on the trigger field after MAN, Main
+// View from the list page, COUNT ON on BIN COUNT. Whatever the way, the instrument is set up
+// again before the first reading is taken, and the bar says so.
+TEST_F(RestartedInstrument, EveryWayBackToReadingsSetsUpAnInstrumentSwitchedOffAndOn)
+{
+    struct TWay {
+        const char* Name;
+        std::function<void()> Away; // to where nothing is asked
+        std::function<void()> Back; // to the readings
+        int Page;                   // where the readings come
+    };
+    const std::vector<TWay> ways = {
+        {"INT on the trigger field after MAN",
+         [&] {
+             ToDisplayTitleKeys();
+             ClickKey(Form->RightBtn);
+             ClickKey(Form->DownBtn);
+             ClickKey(Form->DownBtn);
+             ASSERT_EQ(Form->CursorField, 6);
+             SoftKey(2); // MAN
+             ASSERT_EQ(Sim->State().TrigSource, "MAN");
+             // A reading under it, as a user takes one.
+             Form->SecondEdit->SetText("");
+             ClickKey(Form->TrigBtn);
+             ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+         },
+         [&] { SoftKey(1); }, 1},
+        {"Main View from the list page",
+         [&] {
+             ToDisplayTitleKeys();
+             SoftKey(3); // LIST MEAS
+             ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+         },
+         [&] { ClickKey(Form->MeasDispBtn); }, 1},
+        {"COUNT ON on BIN COUNT",
+         [&] {
+             ClickKey(Form->Setupbtn);
+             SoftKey(4); // BIN COUNT
+             ASSERT_EQ(Form->PageId, 6);
+             ClickKey(Form->DownBtn);
+             SoftKey(2); // COUNT OFF
+             ASSERT_FALSE(Form->LCRTimer->Enabled());
+         },
+         [&] { SoftKey(1); }, 6},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+        ASSERT_NO_FATAL_FAILURE(ChooseFunction(1)); // Cs-Rs
+        ASSERT_NO_FATAL_FAILURE(way.Away());
+        SetClockSpeed(4);
+        SwitchOffAndOn(6000);
+        RunFor(50);
+        Sim->ClearTranscript();
+        bool noticed = false;
+        TestScreen::WatchChanges([&](TControl* Control) {
+            noticed = noticed ||
+                (Control == Form->StatusBar && Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos);
+        });
+        way.Back();
+        // The first reading asked after the way back is measured at the program's settings.
+        const bool fetched = RunUntil([&] {
+            const std::vector<AnsiString> lines = Sim->Lines();
+            return std::any_of(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+        }, 60000);
+        TestScreen::WatchChanges(nullptr);
+        ASSERT_TRUE(fetched) << "no reading asked; status:" << Form->StatusBar->SimpleText();
+        const std::vector<AnsiString> lines = Sim->Lines();
+        const auto fetch = std::find_if(lines.begin(), lines.end(), [](const AnsiString& l) { return l.rfind("FETC", 0) == 0; });
+        EXPECT_NE(std::find(lines.begin(), fetch, "SYST:RES?"), fetch) << "no setup check before the first reading";
+        const TInstrumentState state = Sim->State();
+        EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
+        EXPECT_EQ(state.SystResult, "FETCH");
+        EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
+        EXPECT_EQ(Form->PageId, way.Page);
         Form->LCRTimer->SetEnabled(false);
         Sim->Stop();
         NewForm();

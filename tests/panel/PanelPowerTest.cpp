@@ -210,9 +210,9 @@ TEST_F(TriggerKeySession, TrigKeyTriggersOnceForEachSource)
     EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR MAN;:TRIG:SOUR?"}));
     EXPECT_FALSE(Form->LCRTimer->Enabled());
     EXPECT_EQ(Form->MeasDispFunc1ValueSta->Caption(), "");
-    // Before each press's reading, whether the instrument still holds the setup.
+    // Asked a moment ago, the instrument cannot have been switched off and on unseen.
     Click(Form->TrigBtn);
-    EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR MAN"}));
+    EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR MAN"}));
     ASSERT_TRUE(WaitForFetch());
     for (int i = 0; i < 100 && Form->LCRTimer->Enabled(); ++i)
         TestInput::RunFor(10);
@@ -220,13 +220,15 @@ TEST_F(TriggerKeySession, TrigKeyTriggersOnceForEachSource)
 
     SoftKey(3); // EXT
     NewLines();
+    // Left alone a while, it is asked whether it still holds the setup before it measures.
+    TestInput::RunFor(300);
     Click(Form->TrigBtn);
     EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR EXT"}));
 
     SoftKey(4); // BUS
     NewLines();
     Click(Form->TrigBtn);
-    EXPECT_EQ(NewLines(), (Lines{"SYST:RES?", "FUNC?", "TRIG;:FUNC?"}));
+    EXPECT_EQ(NewLines(), (Lines{"TRIG;:FUNC?"}));
 
     SoftKey(1); // INT: TRIG sends nothing
     EXPECT_EQ(NewLines(), (Lines{"TRIG:SOUR INT;:TRIG:SOUR?"}));

@@ -47,13 +47,23 @@ struct TSlowRepliesPage {
 // its TRIG only when that went out before the press, and nothing after them; Start is shown
 // usable as before the run. AfterEach checks what the page kept of the points measured. A last
 // run, Terminate let go off the button, goes on to its end.
+// The lines without the setup check's queries, asked at Start only when the page sat long
+// enough without asking anything.
+inline std::vector<AnsiString> WithoutSetupCheck(std::vector<AnsiString> Lines)
+{
+    Lines.erase(std::remove_if(Lines.begin(), Lines.end(),
+                               [](const AnsiString& l) { return l == "SYST:RES?" || l == "FUNC?"; }),
+                Lines.end());
+    return Lines;
+}
+
 inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
     const std::function<void(int Measured)>& AfterEach)
 {
-    // The first point sets everything up, and asks whether the instrument still holds the
-    // setup before its reading; each later one sets its frequency.
+    // The first point sets everything up (the instrument, asked a moment before Start, is not
+    // asked whether it still holds the setup); each later one sets its frequency.
     std::vector<AnsiString> upToThirdSetting{"FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?", "SYST:RES?", "FUNC?",
+        "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000k;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "TRIG;:FUNC?",
         "FETC:IMP?",
         "FREQ 2.000k;:FREQ?", "TRIG;:FUNC?", "FETC:IMP?", "FREQ 3.000k;:FREQ?"};
     std::vector<AnsiString> upToThirdReading = upToThirdSetting;
@@ -149,18 +159,18 @@ inline void PressTerminateWhileSlowRepliesCome(const TSlowRepliesPage& Page,
         if (&m == &moments[0]) {
             EXPECT_TRUE(drawnInReadBack) << "Terminate is not drawn pressed while the read-back waits";
         }
-        EXPECT_EQ(Page.Sim->Lines(), expected) << "sent before Terminate was drawn pressed";
+        EXPECT_EQ(WithoutSetupCheck(Page.Sim->Lines()), expected) << "sent before Terminate was drawn pressed";
         // Held down while the late replies come in, and a while after.
         Page.RunUntil([&] { return Page.Sim->RepliesOnTheirWay() == 0; });
         const std::uint64_t heldUntil = ClockMilliseconds() + 300;
         Page.RunUntil([&] { return ClockMilliseconds() >= heldUntil; });
-        EXPECT_EQ(Page.Sim->Lines(), expected) << "sent while Terminate was held down";
+        EXPECT_EQ(WithoutSetupCheck(Page.Sim->Lines()), expected) << "sent while Terminate was held down";
         ASSERT_EQ(user(at, "mouseup"), 0) << ReadBytes(out);
         EXPECT_TRUE(Page.RunUntil(Page.Ended)) << "the run goes on after Terminate";
         // The late replies come in; nothing more goes out.
         const std::uint64_t settled = ClockMilliseconds() + 1500;
         Page.RunUntil([&] { return ClockMilliseconds() >= settled; });
-        EXPECT_EQ(Page.Sim->Lines(), expected);
+        EXPECT_EQ(WithoutSetupCheck(Page.Sim->Lines()), expected);
         AfterEach(m.Triggered ? 3 : 2);
         TBitmap startAfter;
         ScreenPicture(Page.Start, &startAfter);
