@@ -55,6 +55,12 @@ public:
     {
         return RunMeasures ? TPatience::ThroughSilence : TPatience::UntilDue;
     }
+    // The query on a trigger's line: a run waits for it as for its step's reading (a late answer
+    // is no lost trigger); elsewhere while the instrument answers.
+    static TPatience ProofPatience(bool RunMeasures)
+    {
+        return RunMeasures ? TPatience::ThroughSilence : TPatience::WhileAnswering;
+    }
     // One look of a wait for the reply to Id, not come yet: it waits while the reply is on its
     // way, and beyond as Patience lets it; else the reply is given up. Ended: it is owed no
     // more (a marker's answer showed it lost).

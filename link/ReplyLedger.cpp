@@ -198,7 +198,7 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next, TAsker A
 void TReplyLedger::MarkerAsked(std::uint64_t Now)
 {
     if (!GroupOwed())
-        FGroupMarkers = 0;
+        FGroupMarkers = FMarkersBeforeLine = 0;
     ++FGroupMarkers;
     const int forStray = FStrayTaken ? 1 : 0;
     FStrayTaken = false;
@@ -303,9 +303,11 @@ void TReplyLedger::OnIdentification(const AnsiString& Line, std::uint64_t Now, A
     FStrays = std::min(FStrays + std::max(markers - 1, 0), QuickSilentMarkers);
     FSettledMarkers = FGroupMarkers;
     // A marker went unanswered: the line was silent for a marker's wait at least, as long as
-    // no instrument takes to answer (switched off and on, say).
-    if (FGroupMarkers > 1)
+    // no instrument takes to answer (switched off and on, say). Those sent before a later
+    // line came waited behind a late reply: the instrument was there.
+    if (FGroupMarkers - FMarkersBeforeLine > 1)
         ++FSilencesEnded;
+    FMarkersBeforeLine = 0;
     FOwed.clear();
     FKnown = true;
     FStrayTaken = false;
@@ -318,6 +320,8 @@ void TReplyLedger::OnLine(const AnsiString& Line, std::uint64_t Now, AnsiString&
         return;
     }
     FCutSize = 0;
+    if (GroupOwed() && !Line.empty())
+        FMarkersBeforeLine = FGroupMarkers;
     if (FKnown && FOwed.empty() && !Line.empty()) {
         // Nothing asked: the instrument's own line, for the user's Receive.
         FUnasked += Line + "\n";

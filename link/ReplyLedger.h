@@ -219,6 +219,7 @@ private:
     int FStrays = 0;                // answers a settled group may still send
     bool FStrayTaken = false;       // an answer was taken for a stray while a group is owed
     int FGroupMarkers = 0;          // markers the group owed has had
+    int FMarkersBeforeLine = 0;     // of them, sent before a line other than their answer came
     AnsiString FLine;               // the line under way: its last characters
     size_t FLineSize = 0;
     std::uint64_t FLineFrom = 0;     // the line under way's first character other than a line end came

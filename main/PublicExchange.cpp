@@ -308,12 +308,11 @@ bool RunLineSend(TLineSend& Send, const AnsiString& Command = {}, std::uint64_t*
             notice.reset();
             Pause(static_cast<DWORD>(step.Ms));
             break;
-        // The answer to the query on the trigger's line shows it arrived. It is waited for
-        // while the instrument answers, however slowly it measures, but not through a silence:
-        // a trigger nothing answered goes again once the instrument answers.
+        // The answer to the query on the trigger's line shows it arrived, however late it
+        // comes; only the marker's answer before it shows the trigger lost.
         case TDo::Prove:
             notice.reset();
-            Send.Proved(!ReadReplyOf(step.Text, TLineGate::TPatience::WhileAnswering).empty());
+            Send.Proved(!ReadReplyOf(step.Text, TLineGate::ProofPatience(f->RunPolled() && f->TestRunning)).empty());
             break;
         case TDo::End: break;
         }
