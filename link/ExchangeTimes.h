@@ -43,6 +43,9 @@ constexpr std::uint64_t LineOnItsWayMs = 1000;
 constexpr size_t LongestReplyChars = 128;
 // A wait of the window this long shows the hour-glass and says what it waits for.
 constexpr std::uint64_t HeldNoticeMs = 500;
+// Nothing at all came for this long during such a wait: the bar says the instrument does not
+// answer. Longer than the link's usual delays, short enough for a pulled cable to show at once.
+constexpr std::uint64_t NoAnswerNoticeMs = 3000;
 // A reply delay below this is the instrument's own pace, not a slow link's; above it, a reply
 // is waited for a share of the delay longer (at least SlowLinkSlackMs): readings that come up
 // to 2.5 times as late as before are still on time, other replies up to 1.5 times (a read-back

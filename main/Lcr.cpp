@@ -591,6 +591,15 @@ std::uint64_t TLCRForm::ReadingServiceMs() const
     return ready > now ? ready - now : 0;
 }
 
+AnsiString TLCRForm::TriggerName() const
+{
+    if (SweepIsActiveTest)
+        return "point " + IntToStr(SweepPoint) + "'s trigger";
+    if (RunPolled())
+        return "step " + IntToStr(ListStep) + "'s trigger";
+    return "the TRIG key's trigger";
+}
+
 void TLCRForm::LeaveStepUnmeasured()
 {
     // Should its reply still come, it is dropped: it is no later step's reading.

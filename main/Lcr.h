@@ -599,6 +599,9 @@ public:
     // The step under way gets no reading: its row (point) stays unmeasured, the status bar says
     // so, and the run goes on.
     void LeaveStepUnmeasured();
+    // The trigger a reading now waits for, as the bar names it: a run's step or point, or the
+    // TRIG key's.
+    AnsiString TriggerName() const;
     // The status bar text that names the steps left unmeasured, and how many, since the run began.
     AnsiString UnmeasuredNotice;
     int UnmeasuredSteps = 0;

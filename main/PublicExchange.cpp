@@ -38,7 +38,8 @@ namespace {
 using namespace ExchangeTimes;
 
 // ReadReply, waiting for a reply overdue as Patience lets it.
-AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience);
+// Waits names what waits for the reply, when not the query itself.
+AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience, const AnsiString& Waits = {});
 
 bool LongWaits()
 {
@@ -200,8 +201,9 @@ void ShowStatusNow(const AnsiString& Text)
 }
 
 // A wait for the instrument long enough to notice shows the hour-glass and says what it waits
-// for (a sequence under way says that itself); the user's clicks are kept for afterwards. The
-// bar comes back as it was, unless something was said meanwhile.
+// for (a sequence under way says that itself); once nothing at all comes for a while, that the
+// instrument does not answer and what waits for it. The user's clicks are kept for afterwards.
+// The bar comes back as it was, unless something was said meanwhile.
 class THeldNotice {
 public:
     explicit THeldNotice(AnsiString What) : FWhat(std::move(What)), FFrom(GetTickCount64()) {}
@@ -216,14 +218,25 @@ public:
 
     void Look()
     {
-        if (FPointer || GetTickCount64() < FFrom + HeldNoticeMs)
+        const std::uint64_t now = GetTickCount64();
+        if (now < FFrom + HeldNoticeMs)
             return;
-        FPointer = std::make_unique<TBusyPointer>();
+        if (!FPointer)
+            FPointer = std::make_unique<TBusyPointer>();
         TStatusBar* bar = LCRForm->StatusBar;
         if (!bar || TSequenceNotice::Running())
             return;
-        FBefore = bar->SimpleText();
-        FText = " Waiting for the instrument to answer " + FWhat + " ";
+        const bool silent = now >= std::max(FFrom, LCRForm->Replies.LastByteAt()) + NoAnswerNoticeMs;
+        const AnsiString text = silent ? " The instrument does not answer: " + FWhat + " waits for it "
+                                       : " Waiting for the instrument to answer " + FWhat + " ";
+        if (text == FText)
+            return;
+        // Said over what stood before the wait, or over its own earlier words only.
+        if (FText.empty())
+            FBefore = bar->SimpleText();
+        else if (bar->SimpleText() != FText)
+            return;
+        FText = text;
         ShowStatusNow(FText);
     }
 
@@ -312,7 +325,7 @@ bool RunLineSend(TLineSend& Send, const AnsiString& Command = {}, std::uint64_t*
         // comes; only the marker's answer before it shows the trigger lost.
         case TDo::Prove:
             notice.reset();
-            Send.Proved(!ReadReplyOf(step.Text, TLineGate::ProofPatience(f->RunPolled() && f->TestRunning)).empty());
+            Send.Proved(!ReadReplyOf(step.Text, TLineGate::ProofPatience(f->RunPolled() && f->TestRunning), f->TriggerName()).empty());
             break;
         case TDo::End: break;
         }
@@ -447,7 +460,7 @@ AnsiString ReadReply(const AnsiString& Query)
 
 namespace {
 
-AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience)
+AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience, const AnsiString& Waits)
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
@@ -462,7 +475,7 @@ AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience)
     // come, never taken from another query's reply; given up after that.
     const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
     AnsiString line;
-    THeldNotice notice(Query);
+    THeldNotice notice(Waits.empty() ? Query : Waits);
     // The first look follows the caller's fixed waits; the later ones follow each other.
     for (bool first = true;; first = false) {
         ReadPort(!first);

@@ -14,10 +14,12 @@
 #include "platform/forms/Button.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/TestInput.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/VirtualKeys.h"
 #include "tests/graph/GraphTestSupport.h"
 #include "tests/support/CableTurns.h"
+#include "tests/support/SilenceNamed.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
 namespace {
@@ -206,4 +208,41 @@ TEST_F(SweepOnACutLine, APointWhoseTriggerLineAloneIsLostIsTriggeredAgain)
     const auto [records, measured] = ExpectSweepRecordsOfThePart(SweepGraphResultText("x"));
     EXPECT_EQ(records, points);
     EXPECT_EQ(measured, points) << Form->StatusBar->SimpleText();
+}
+
+// The cable pulled for 10 s as point 4's TRIG is due: within a few seconds the bar says that the
+// instrument does not answer and that point 4's trigger waits for it, until it answers again.
+TEST_F(SweepOnACutLine, ACutDuringASweepIsNamedWithWhatWaitsForTheInstrument)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpSweep(0, "1", "300", "10", 13, 0, 0));
+    SetClockSpeed(4);
+    TCableTurns cable(*Sim, 10000, false, [this] { return Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed; });
+    TBarTexts bar;
+    const auto look = [&] {
+        cable();
+        bar.Look(Form->StatusBar->SimpleText());
+    };
+    SetClockSettleHook([&](std::uint64_t Ms) {
+        HoldClock(true);
+        Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
+        look();
+        HoldClock(false);
+    });
+    TestScreen::WatchChanges([&](TControl* Changed) {
+        if (Changed == Form->StatusBar)
+            look();
+    });
+    Click(Form->SweepGraphStartBtn);
+    const bool ended = RunUntil([&] {
+        look();
+        return Form->TestIdle && !Form->LCRTimer->Enabled();
+    }, 240000);
+    TestScreen::WatchChanges(nullptr);
+    Sim->SettleBeforeProgramWaits([this] { return Form && Form->LCRCom ? Form->LCRCom->WriteBufUsed() : 0; });
+    Sim->SetCut(false);
+    SetClockSpeed(20);
+    ASSERT_TRUE(ended) << Form->StatusBar->SimpleText();
+    ASSERT_NE(cable.PulledAt(), 0u);
+    bar.ExpectSilenceNamed("point 4's trigger", cable.PulledAt(), cable.PulledAt() + 10000);
+    EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos);
 }

@@ -9,8 +9,10 @@
 #include "list/ListPublic.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/list/ListTestSupport.h"
 #include "tests/support/CableTurns.h"
+#include "tests/support/SilenceNamed.h"
 #include "tests/support/SlowReadings.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
@@ -297,4 +299,36 @@ TEST_F(ListKeyOnACutLine, ThePlainSettingsOfTheListPageGoOutWhenTheCableIsBack)
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
     SetClockSpeed(kTestClockSpeed);
+}
+
+// The cable pulled for 10 s as step 4's TRIG is due: within a few seconds the bar says that the
+// instrument does not answer and that step 4's trigger waits for it, until it answers again.
+TEST_F(ListRunOnACutLine, ACutDuringARunIsNamedWithWhatWaitsForTheInstrument)
+{
+    TenStepsOnTheBusTrigger();
+    SetClockSpeed(4);
+    TCableTurns cable(*Sim, 10000, false, [this] { return Form->ListStep == 4 && Form->ReadingWait.TriggerOwed; });
+    TBarTexts bar;
+    const auto look = [&] {
+        cable();
+        bar.Look(Form->StatusBar->SimpleText());
+    };
+    RecordProgramWaits(look);
+    TestScreen::WatchChanges([&](TControl* Changed) {
+        if (Changed == Form->StatusBar)
+            look();
+    });
+    ClickButton(Form->ListMeasStartBtn);
+    ASSERT_TRUE(RunUntil([&] {
+        look();
+        return Form->TestIdle && !Form->LCRTimer->Enabled();
+    }, 240000)) << "the run did not end; status:" << Form->StatusBar->SimpleText();
+    TestScreen::WatchChanges(nullptr);
+    RecordProgramWaits();
+    Sim->SetCut(false);
+    SetClockSpeed(kTestClockSpeed);
+    ASSERT_NE(cable.PulledAt(), 0u);
+    bar.ExpectSilenceNamed("step 4's trigger", cable.PulledAt(), cable.PulledAt() + 10000);
+    // Said no more once the instrument answers.
+    EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos);
 }
