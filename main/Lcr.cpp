@@ -591,6 +591,15 @@ std::uint64_t TLCRForm::ReadingServiceMs() const
     return ready > now ? ready - now : 0;
 }
 
+AnsiString TLCRForm::ReadingName() const
+{
+    if (SweepIsActiveTest)
+        return "point " + IntToStr(SweepPoint) + "'s reading";
+    if (RunPolled())
+        return "step " + IntToStr(ListStep) + "'s reading";
+    return SingleShot ? "the TRIG key's reading" : "the display's reading";
+}
+
 AnsiString TLCRForm::TriggerName() const
 {
     if (SweepIsActiveTest)
@@ -760,7 +769,11 @@ void TLCRForm::NoteLostReply()
         return;
     const size_t came = Replies.CutShortSize();
     const AnsiString wanted = std::to_string(expected) + " characters expected, ";
-    if (came == 0)
+    // Nothing at all comes: the instrument does not answer, said with what waits for it.
+    if (came == 0 && GetTickCount64() >= Replies.LastByteAt() + NoAnswerNoticeMs) {
+        ReadingWait.UnusableLongEnough(GetTickCount64());
+        ShowUnusableRepliesNotice(" The instrument does not answer: " + ReadingName() + " waits for it ");
+    } else if (came == 0)
         NoteUnusableReply("missing: " + wanted + "none received");
     else
         NoteUnusableReply("cut short: " + wanted + std::to_string(came) + " received without a line end");
@@ -779,7 +792,12 @@ void TLCRForm::NoteUnusableReply(const AnsiString& What)
     // told what is wrong rather than left before a page that never changes.
     if (!ReadingWait.UnusableLongEnough(GetTickCount64()))
         return;
-    UnusableRepliesNotice = " Replies to " + LastCommand + " " + What + " ";
+    ShowUnusableRepliesNotice(" Replies to " + LastCommand + " " + What + " ");
+}
+
+void TLCRForm::ShowUnusableRepliesNotice(const AnsiString& Notice)
+{
+    UnusableRepliesNotice = Notice;
     // The steps left unmeasured stay named beside it until the next Start.
     if (!UnmeasuredNotice.empty())
         UnusableRepliesNotice += " /  " + Trim(UnmeasuredNotice) + " ";

@@ -602,6 +602,7 @@ public:
     // The trigger a reading now waits for, as the bar names it: a run's step or point, or the
     // TRIG key's.
     AnsiString TriggerName() const;
+    AnsiString ReadingName() const;
     // The status bar text that names the steps left unmeasured, and how many, since the run began.
     AnsiString UnmeasuredNotice;
     int UnmeasuredSteps = 0;
@@ -687,6 +688,7 @@ private:
     void NoteUnusableReply(const AnsiString& What);
     // The fetch last asked got no complete reply: cut short, or none at all.
     void NoteLostReply();
+    void ShowUnusableRepliesNotice(const AnsiString& Notice);
     // The reading asked for is neither taken nor due any more, and the order of the replies is
     // known: the polling asks again now, not a tick later.
     void AskAgainIfLost();

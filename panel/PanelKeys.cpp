@@ -18,6 +18,7 @@
 #include "platform/forms/Panel.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/Timer.h"
+#include "platform/win/Timing.h"
 
 using namespace panel;
 
@@ -231,6 +232,14 @@ void TLCRForm::TriggerOnce()
     ReplyReady = false;
     if (!kept)
         return;
+    // The trigger goes out whole, after the settings owed, or not at all: none of its lines is
+    // owed into a silence, where the source would stand at BUS or the reading under an old
+    // setting. The display's tick triggers again once the instrument answers.
+    if (!SendOwedSettings() || Gate.OwesPlainSetting(GetTickCount64())) {
+        if (Gate.Refused(GetTickCount64()))
+            ShowUnusableRepliesNotice(" The instrument does not answer: " + TriggerName() + " waits for it ");
+        return;
+    }
     if (TrigSource == 4) {
         SendCommand("TRIG");
     } else {

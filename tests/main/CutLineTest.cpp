@@ -11,8 +11,10 @@
 #include "platform/forms/Memo.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "platform/forms/Timer.h"
 #include "tests/main/MainTestSupport.h"
+#include "tests/support/SilenceNamed.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
 namespace {
@@ -329,4 +331,48 @@ TEST_F(CutLine, ASettingChosenAsTheCableIsBackAndThoseOwedFromTheCutAllReachTheI
     EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");
     EXPECT_DOUBLE_EQ(state.Frequency, 10000.0);
     EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
+}
+
+// The cable pulled for 10 s while the display polls, and while the TRIG key's reading is awaited
+// under a manual trigger: within a few seconds the bar says that the instrument does not answer
+// and what waits for it, until it answers again.
+TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    const struct { const char* Name; bool TrigKey; const char* What; } cases[] = {
+        {"polling", false, "the display's reading"}, {"TRIG key", true, "the TRIG key's trigger"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.TrigKey) {
+            ClickKey(Form->RightBtn); // the live log's row
+            ClickKey(Form->DownBtn);
+            ClickKey(Form->DownBtn);
+            ASSERT_EQ(Form->CursorField, 6) << "the trigger source";
+            SoftKey(2); // MAN
+            RunProgramMs(1000, [] {});
+            ASSERT_EQ(Sim->State().TrigSource, "MAN");
+        }
+        TBarTexts bar;
+        const auto look = [&] { bar.Look(Form->StatusBar->SimpleText()); };
+        RecordProgramWaits(look);
+        TestScreen::WatchChanges([&](TControl* Changed) {
+            if (Changed == Form->StatusBar)
+                look();
+        });
+        Sim->SetCut(true);
+        const std::uint64_t pulled = ClockMilliseconds();
+        if (c.TrigKey)
+            ClickKey(Form->TrigBtn);
+        RunProgramMs(10000, look);
+        Sim->SetCut(false);
+        RunProgramMs(3000, look);
+        TestScreen::WatchChanges(nullptr);
+        RecordProgramWaits();
+        bar.ExpectSilenceNamed(c.What, pulled, pulled + 10000);
+        if (getenv("ZV_SHOW"))
+            printf("%s\n", bar.Said().c_str());
+        EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos) << Form->StatusBar->SimpleText();
+    }
 }
