@@ -28,7 +28,7 @@ TSettingTries::TStep TSettingTries::Step(const TLineGate& Gate, TReplyLedger& Re
         FWaits.DcrPending = FWaits.DcrPending && !step.Dcr;
         step.Do = TDo::Settle;
         step.Ms = SettleMs(FWaits.Long, step.Dcr, FWaits.MeasureMs);
-        step.Try = FBegun;
+        Count(step);
         FPhase = TPhase::Settling;
         return step;
     }
@@ -58,7 +58,8 @@ TSettingTries::TStep TSettingTries::Step(const TLineGate& Gate, TReplyLedger& Re
     case TNext::Try: break;
     }
     step.Do = TDo::Write;
-    step.Try = Begin(Replies);
+    Begin(Replies);
+    Count(step);
     step.Line = Line();
     step.Asks = (QueryApart() ? FSetting.Query : step.Line) + "\n";
     FPhase = TPhase::Writing;
@@ -124,11 +125,18 @@ std::uint64_t TSettingTries::SettleMs(bool LongWaits, bool Dcr, std::uint64_t Me
     return ms;
 }
 
-int TSettingTries::Begin(TReplyLedger& Replies)
+void TSettingTries::Begin(TReplyLedger& Replies)
 {
     // A round after the first asks again what the one before asked.
     Replies.Retrying(FBegun == 0 && FUnansweredRounds == 0 ? AnsiString() : QueryName(FSetting.Query));
-    return ++FBegun;
+    ++FBegun;
+}
+
+void TSettingTries::Count(TStep& Step) const
+{
+    Step.Unanswered = FUnansweredRounds * ExchangeTimes::ConfirmTries;
+    Step.Try = Step.Unanswered + FBegun;
+    Step.Of = Step.Unanswered + ExchangeTimes::ConfirmTries;
 }
 
 void TSettingTries::WentOut(std::uint64_t At)

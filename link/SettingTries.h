@@ -28,7 +28,9 @@ public:
         AnsiString Line;
         AnsiString Asks;       // what the gate looks at before the line goes
         std::uint64_t Ms = 0;
-        int Try = 0;           // the try's number, 1 for the first
+        int Try = 0;           // the try's number, 1 for the first; a second round counts on (6 to 10)
+        int Of = 0;            // how many tries go out at most: a round's, or two rounds'
+        int Unanswered = 0;    // the tries of the round before, which went unanswered (0 in the first)
         bool Dcr = false;      // the settle is the one owed after the DC resistance function: taken now
     };
     // The fixed waits of the link: its slowest rate (Long), the settle owed after the DC
@@ -68,9 +70,12 @@ private:
     // What comes next. As the tries end, what answered them is taken, before any marker
     // behind them is asked.
     TNext Next(const TLineGate& Gate, TReplyLedger& Replies);
-    // A try begins: its number, 1 for the first. The tries after the first ask what the one
-    // before asked: its reply, should it still come, answers them (the ledger is told).
-    int Begin(TReplyLedger& Replies);
+    // A try begins. The tries after the first ask what the one before asked: its reply, should
+    // it still come, answers them (the ledger is told).
+    void Begin(TReplyLedger& Replies);
+    // The current try's number as the user sees it counted, and of how many: a second round
+    // goes on from the first, so the count keeps rising.
+    void Count(TStep& Step) const;
     // The try's line went out at At.
     void WentOut(std::uint64_t At);
     // The try, or its read-back, could not go out: the tries end.

@@ -40,6 +40,8 @@ TSettingVerify::TStep TSettingVerify::Step(bool Awaited, const TLineGate& Gate, 
         FPending = TPending::Line;
         step.Do = TDo::Retry;
         step.Try = FTry.Try;
+        step.Of = FTry.Of;
+        step.Unanswered = FTry.Unanswered;
         return step;
     case TPending::Line:
         step.Do = TDo::Write;
@@ -53,6 +55,8 @@ TSettingVerify::TStep TSettingVerify::Step(bool Awaited, const TLineGate& Gate, 
     step.Line = t.Line;
     step.Ms = t.Ms;
     step.Try = t.Try;
+    step.Of = t.Of;
+    step.Unanswered = t.Unanswered;
     step.Dcr = t.Dcr;
     switch (t.Do) {
     // A try waits at the gate for what it asks before its line goes.

@@ -17,7 +17,7 @@ public:
         ReadDrain,     // the port is read; then Drained
         PollingPaused, // the polling's reading is awaited no more; then Step
         Wait,          // Line waits at the gate alone (Marker: behind a marker); then Waited
-        Retry,         // try Try, not the first, goes out now: the user is told; then Step
+        Retry,         // try Try of Of, not the first, goes out now: the user is told; then Step
         Write,         // Line goes out; then Wrote
         Settle,        // Ms while the instrument takes the setting; then Step
         Read,          // the read-back of Line; then ReadBack
@@ -28,6 +28,8 @@ public:
         AnsiString Line;
         std::uint64_t Ms = 0;
         int Try = 0;
+        int Of = 0;
+        int Unanswered = 0;  // a Retry of a second round: the tries of the first went unanswered
         bool Marker = false; // a Wait behind a marker: nothing is written after it
         bool Dcr = false;    // a Settle that is the one owed after the DC resistance function
     };

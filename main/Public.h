@@ -68,8 +68,9 @@ public:
     TConfirmationNotice(const AnsiString& Setting, const AnsiString& Command, const AnsiString& Query);
     // The same for a query asked again until the instrument answers it at all.
     static TConfirmationNotice Answer(const AnsiString& Query);
-    // Try 2 to 5 of the setting is about to go out.
-    void Retry(int Try);
+    // Try Try of Of, not the first, is about to go out; Unanswered > 0: a round after one whose
+    // Unanswered tries went unanswered, and the bar says so.
+    void Retry(int Try, int Of, int Unanswered = 0);
     // A setting not confirmed stays named until it is confirmed (outside the run that sent it)
     // or a new run starts.
     void End(bool Confirmed);

@@ -628,7 +628,7 @@ TConfirmationNotice TConfirmationNotice::Answer(const AnsiString& Query)
     return n;
 }
 
-void TConfirmationNotice::Retry(int Try)
+void TConfirmationNotice::Retry(int Try, int Of, int Unanswered)
 {
     TStatusBar* bar = LCRForm->StatusBar;
     if (!bar)
@@ -637,7 +637,8 @@ void TConfirmationNotice::Retry(int Try)
         FBefore = bar->SimpleText();
         FSequenceStood = TSequenceNotice::Running() && TSequenceNotice::Running()->Stands();
     }
-    FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of " + std::to_string(ConfirmTries) + " ";
+    FShown = " Waiting for the instrument to " + FWaitFor + ": try " + std::to_string(Try) + " of " +
+        std::to_string(Of) + (Unanswered > 0 ? ", the first " + std::to_string(Unanswered) + " went unanswered " : " ");
     ShowStatusNow(FShown);
 }
 
@@ -733,7 +734,7 @@ bool VerifySetting(const TOwedSetting& Setting)
             verify.Waited(went, f->Gate);
             break;
         }
-        case TDo::Retry: notice.Retry(step.Try); break;
+        case TDo::Retry: notice.Retry(step.Try, step.Of, step.Unanswered); break;
         case TDo::Write: {
             std::uint64_t out = 0;
             const bool written = SendLine(step.Line, &out);
@@ -1018,7 +1019,7 @@ bool IdentifyInstrument()
     const std::uint64_t askedAt = GetTickCount64();
     for (int attempt = 0; attempt < ConfirmTries && reply.empty(); ++attempt) {
         if (attempt > 0)
-            notice.Retry(attempt + 1);
+            notice.Retry(attempt + 1, ConfirmTries);
         SendCommand("*IDN?");
         asked.push_back(f->Replies.Newest("*IDN?"));
         if (attempt == 0)

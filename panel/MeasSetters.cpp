@@ -527,13 +527,20 @@ void SetRange(int Code, const AnsiString& Mode)
         VerifySetting("range", command, query, expected);
 }
 
-void SetTriggerSource(int Source)
+namespace {
+
+AnsiString TriggerWord(int Source)
+{
+    static const char* const words[5] = {"", "INT", "MAN", "EXT", "BUS"};
+    return Source >= 1 && Source <= 4 ? words[Source] : "";
+}
+
+// The source sent and confirmed, the polling started or stopped by it; the trigger field is the
+// caller's.
+void SendTriggerSource(int Source)
 {
     auto& f = Form();
-    static const char* const words[5] = {"", "INT", "MAN", "EXT", "BUS"};
-    const AnsiString word = Source >= 1 && Source <= 4 ? words[Source] : "";
-    for (TControl* c : std::initializer_list<TControl*>{f.MeasDispTrigLab, f.MeasSetupTrigLab, f.BinMeasTrigLab})
-        SetText(c, " " + word);
+    const AnsiString word = TriggerWord(Source);
     f.ALCTimer->SetEnabled(false);
     f.AlcErrorTicks = 1;
     VerifySetting("trigger source", "TRIG:SOUR " + word, "TRIG:SOUR?", word);
@@ -556,6 +563,21 @@ void SetTriggerSource(int Source)
 
     // No reading comes until a trigger: the last one shown is taken off.
     BlankReadings(f.MeasFunction, false);
+}
+
+} // namespace
+
+void SetTriggerSource(int Source)
+{
+    auto& f = Form();
+    for (TControl* c : std::initializer_list<TControl*>{f.MeasDispTrigLab, f.MeasSetupTrigLab, f.BinMeasTrigLab})
+        SetText(c, " " + TriggerWord(Source));
+    SendTriggerSource(Source);
+}
+
+void HoldTriggerSource()
+{
+    SendTriggerSource(4);
 }
 
 void SetSpeed(int Speed)

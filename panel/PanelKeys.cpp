@@ -31,15 +31,25 @@ void ShowOnly(TPanel* shown)
         Show(p, p == shown);
 }
 
-// The settings go out as they stand, not as the power-on defaults set them.
+// The settings go out as they stand, not as the power-on defaults set them; the trigger source
+// among them is the user's.
 bool ResendingCurrent = false;
+int ResentTrigger = 1;
 
 // The power-on defaults in the order they go out, each a step of the set-up.
 const struct {
     const char* Setting;
     void (*Send)();
 } DefaultSettings[] = {
-    {"trigger source", [] { SetTriggerSource(4); }},
+    // The instrument measures nothing while the settings go out; sent again as they stand, the
+    // field shows the user's source meanwhile.
+    {"trigger source",
+        [] {
+            if (ResendingCurrent)
+                HoldTriggerSource();
+            else
+                SetTriggerSource(4);
+        }},
     {"frequency", [] { SetFrequency(Form().Frequency); }},
     {"automatic LCZ", [] { SetLczOrAlc("LCZ", Form().AutoLcz); }},
     {"ALC", [] { SetLczOrAlc("ALC", Form().AlcOn); }},
@@ -73,7 +83,9 @@ const struct {
     {"beep", [] { SetBeep(Form().BeepMode); }},
     // The open limit is a default like the others: drawn and sent.
     {"open limit", [] { SetOpenLimit(Form().OpenLimit); }},
-    {"trigger source", [] { SetTriggerSource(1); }},
+    // Straight from the bus trigger to the user's source: an INT between would have the
+    // instrument run free under a manual trigger.
+    {"trigger source", [] { SetTriggerSource(ResendingCurrent ? ResentTrigger : 1); }},
 };
 
 void RefuseWhileLogging()
@@ -313,16 +325,18 @@ void SendSettingsAgain()
     // The page the program shows.
     const AnsiString page = InstrumentPageWord(f.PageId);
     SendAndVerify("DISP:PAGE " + page, "DISP:PAGE?", page, "page");
-    const int trigger = f.TrigSource;
     struct TResending {
-        TResending() { ResendingCurrent = true; }
+        explicit TResending(int Trigger)
+        {
+            ResendingCurrent = true;
+            ResentTrigger = Trigger;
+        }
         ~TResending() { ResendingCurrent = false; }
-    } resending;
+    } resending(f.TrigSource);
     for (const auto& d : DefaultSettings) {
         notice.Step(d.Setting);
         d.Send();
     }
-    SetTriggerSource(trigger);
 }
 
 void SendRunPageSetup()

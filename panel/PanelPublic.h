@@ -58,6 +58,9 @@ void SetLevel(int Arg, const AnsiString& Mode);
 void SetLevelValue(double Value, const AnsiString& Mode);
 void SetRange(int Code, const AnsiString& Mode);
 void SetTriggerSource(int Source);
+// The instrument held at the bus trigger while its settings go out again: SetTriggerSource 4
+// with the trigger field left at the user's own source, which goes out last.
+void HoldTriggerSource();
 void SetSpeed(int Speed);
 void SetSourceResistance(int Value, const AnsiString& Mode);
 // A preset 0-4, else a bias in 0.01 V.

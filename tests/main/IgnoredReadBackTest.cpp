@@ -9,6 +9,7 @@
 #include "components/controls/Voduriz.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TestScreen.h"
 #include "tests/main/MainTestSupport.h"
 #include "tools/instrument-sim/InstrumentState.h"
 
@@ -93,6 +94,60 @@ TEST_F(IgnoredReadBack, AFunctionChosenWhileTheDisplayPollsIsNamedAndThePollingG
     const AnsiString bar = Form->StatusBar->SimpleText();
     EXPECT_NE(bar.find("did not confirm the function (FUNC Cs-Rs)"), AnsiString::npos) << bar;
     EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
+}
+
+// While a setting's tries go out, the bar counts them: the second round counts on from the first
+// (one rising count, "try 2 of 5" to "try 10 of 10"), and says why it is there. The first round's
+// notices are those of any setting tried again.
+TEST_F(IgnoredReadBack, TheSecondRoundCountsOnFromTheFirstAndSaysWhy)
+{
+    const struct {
+        const char* Way;
+        const char* Ignored;
+        const char* Notice;
+    } cases[] = {
+        {"POWER", "BIAS", " Waiting for the instrument to confirm the bias (BIAS OFF)"},
+        {"the function chosen while the display polls", "FUNC",
+         " Waiting for the instrument to confirm the function (FUNC Cs-Rs)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        StartSim();
+        ConnectThroughPanel();
+        ASSERT_TRUE(Form->Connected);
+        const bool power = AnsiString(c.Way) == "POWER";
+        if (!power) {
+            ClickKey(Form->PowerBtn);
+            ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+        }
+        Ignore(c.Ignored);
+        std::vector<AnsiString> shown;
+        TestScreen::WatchChanges([&](TControl* Control) {
+            const AnsiString text = Form->StatusBar->SimpleText();
+            if (Control == Form->StatusBar && text.rfind(" Waiting for the instrument", 0) == 0 &&
+                (shown.empty() || shown.back() != text))
+                shown.push_back(text);
+        });
+        if (power)
+            ClickKey(Form->PowerBtn);
+        else
+            ChooseFunction(1); // Cs-Rs
+        const bool named =
+            RunUntil([&] { return Form->StatusBar->SimpleText().find("did not confirm") != AnsiString::npos; }, 60000);
+        TestScreen::WatchChanges(nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(named) << Form->StatusBar->SimpleText();
+        std::vector<AnsiString> expected;
+        for (int t = 2; t <= 5; ++t)
+            expected.push_back(AnsiString(c.Notice) + ": try " + std::to_string(t) + " of 5 ");
+        for (int t = 6; t <= 10; ++t)
+            expected.push_back(AnsiString(c.Notice) + ": try " + std::to_string(t) +
+                               " of 10, the first 5 went unanswered ");
+        EXPECT_EQ(shown, expected);
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
 }
 
 // A cut that begins as a setting's tries begin and ends before the marker behind them: every

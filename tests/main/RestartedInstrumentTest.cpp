@@ -5,6 +5,8 @@
 // measured under the instrument's defaults.
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "components/controls/Owbuttons.h"
@@ -12,6 +14,7 @@
 #include "components/controls/Voduriz.h"
 #include "platform/forms/PageControl.h"
 #include "platform/forms/Render.h"
+#include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/TestScreen.h"
 #include "tests/main/MainTestSupport.h"
@@ -45,6 +48,50 @@ protected:
         TestScreen::WatchChanges(nullptr);
         EXPECT_TRUE(shown) << "no reading; status:" << Form->StatusBar->SimpleText();
         return noticed;
+    }
+
+    // What a set-up again under a trigger source the user chose showed and sent.
+    struct TSetUpUnder {
+        std::vector<AnsiString> TriggerField; // every text the display's trigger field was given
+        std::vector<AnsiString> Lines;        // what the instrument took from its switch-on
+        bool Noticed = false;                 // the bar said the instrument was set up again
+    };
+    // Powered on, the display's trigger source chosen with its soft key (1 INT, 2 MAN) and a
+    // reading taken under it; the instrument switched off and on, then a reading again: the
+    // polling's, or the TRIG key's.
+    void SetUpAgainUnder(int TriggerKey, TSetUpUnder& Seen)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPoweredOn());
+        ASSERT_NO_FATAL_FAILURE(ToDisplayTitleKeys());
+        ClickKey(Form->RightBtn);
+        ClickKey(Form->DownBtn);
+        ClickKey(Form->DownBtn);
+        ASSERT_EQ(Form->CursorField, 6);
+        SoftKey(TriggerKey);
+        const bool manual = TriggerKey == 2;
+        ASSERT_EQ(Sim->State().TrigSource, manual ? "MAN" : "INT");
+        Form->SecondEdit->SetText("");
+        if (manual)
+            ClickKey(Form->TrigBtn);
+        ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+        SetClockSpeed(4);
+
+        Sim->ClearTranscript();
+        TestScreen::WatchChanges([&](TControl* Control) {
+            if (Control == Form->MeasDispTrigLab)
+                Seen.TriggerField.push_back(Form->MeasDispTrigLab->Caption());
+            Seen.Noticed = Seen.Noticed ||
+                (Control == Form->StatusBar && Form->StatusBar->SimpleText().find("set up again") != AnsiString::npos);
+        });
+        SwitchOffAndOn(6000);
+        RunFor(50);
+        Form->SecondEdit->SetText("");
+        if (manual)
+            ClickKey(Form->TrigBtn);
+        const bool shown = RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000);
+        TestScreen::WatchChanges(nullptr);
+        ASSERT_TRUE(shown) << "no reading; status:" << Form->StatusBar->SimpleText();
+        Seen.Lines = Sim->Lines();
     }
 };
 
@@ -346,6 +393,58 @@ TEST_F(RestartedInstrument, EveryWayBackToReadingsSetsUpAnInstrumentSwitchedOffA
         EXPECT_EQ(state.SystResult, "FETCH");
         EXPECT_TRUE(noticed) << "the bar never said the instrument was set up again";
         EXPECT_EQ(Form->PageId, way.Page);
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
+// The instrument set up again after it was switched off and on: throughout, the display's
+// trigger field shows the source the user chose, never the bus trigger the instrument is held
+// at while its settings go out.
+TEST_F(RestartedInstrument, TheTriggerFieldShowsTheUsersSourceThroughASetUpAgain)
+{
+    for (const auto& [key, word] : {std::pair{1, " INT"}, std::pair{2, " MAN"}}) {
+        SCOPED_TRACE(word);
+        TSetUpUnder seen;
+        ASSERT_NO_FATAL_FAILURE(SetUpAgainUnder(key, seen));
+        EXPECT_TRUE(seen.Noticed) << "the bar never said the instrument was set up again";
+        std::vector<AnsiString> others;
+        std::copy_if(seen.TriggerField.begin(), seen.TriggerField.end(), std::back_inserter(others),
+                     [&](const AnsiString& Text) { return Text != word; });
+        EXPECT_EQ(others, std::vector<AnsiString>{}) << "the field showed another source meanwhile";
+        EXPECT_EQ(Form->MeasDispTrigLab->Caption(), word);
+        Form->LCRTimer->SetEnabled(false);
+        Sim->Stop();
+        NewForm();
+    }
+}
+
+// A set-up again goes from the bus trigger it holds the instrument at straight to the user's
+// source: under a manual trigger no INT between, so the instrument never measures of its own.
+TEST_F(RestartedInstrument, ASetUpAgainSendsTheUsersTriggerSourceWithNoIntBefore)
+{
+    const struct {
+        int Key;
+        const char* Source;
+        std::vector<AnsiString> Lines; // the trigger's lines, from the switch-on to the reading
+    } cases[] = {
+        {1, "INT", {"TRIG:SOUR BUS;:TRIG:SOUR?", "TRIG:SOUR INT;:TRIG:SOUR?"}},
+        // Then the TRIG key's own.
+        {2, "MAN",
+         {"TRIG:SOUR BUS;:TRIG:SOUR?", "TRIG:SOUR MAN;:TRIG:SOUR?", "TRIG:SOUR BUS", "TRIG;:FUNC?", "TRIG:SOUR MAN"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        TSetUpUnder seen;
+        ASSERT_NO_FATAL_FAILURE(SetUpAgainUnder(c.Key, seen));
+        EXPECT_TRUE(seen.Noticed) << "the bar never said the instrument was set up again";
+        std::vector<AnsiString> trigger;
+        std::copy_if(seen.Lines.begin(), seen.Lines.end(), std::back_inserter(trigger), [](const AnsiString& l) {
+            return l.rfind("TRIG:SOUR", 0) == 0 || l.rfind("TRIG;", 0) == 0 || l == "TRIG";
+        });
+        EXPECT_EQ(trigger, c.Lines);
+        EXPECT_EQ(Sim->State().TrigSource, c.Source);
         Form->LCRTimer->SetEnabled(false);
         Sim->Stop();
         NewForm();
