@@ -505,6 +505,22 @@ bool TReplyLedger::OnItsWay(TId Id, std::uint64_t Now) const
     return false;
 }
 
+bool TReplyLedger::MarkerUnansweredFor(std::uint64_t Now, std::uint64_t SilentMs) const
+{
+    for (const TOwed& o : FOwed)
+        if (o.Asker == TAsker::Marker)
+            return FLastByteAt < o.SentAt && Now >= o.SentAt + SilentMs;
+    return false;
+}
+
+bool TReplyLedger::SilentFor(TId Id, std::uint64_t Now, std::uint64_t SilentMs) const
+{
+    for (size_t i = 0; i < FOwed.size(); ++i)
+        if (FOwed[i].Id == Id)
+            return Now >= std::max(FLastByteAt, DueOf(i)) + SilentMs;
+    return false;
+}
+
 std::uint64_t TReplyLedger::DueAt(TId Id) const
 {
     for (size_t i = 0; i < FOwed.size(); ++i)

@@ -123,6 +123,12 @@ public:
     bool TakeAnswer(TId Id, AnsiString& Line);
     // The reply to Id may still come soon: it is not due yet, or its characters are coming.
     bool OnItsWay(TId Id, std::uint64_t Now) const;
+    // The reply to Id is owed and nothing at all came for SilentMs past its due time at the
+    // learned pace: the instrument does not answer (or measures far slower than it has).
+    bool SilentFor(TId Id, std::uint64_t Now, std::uint64_t SilentMs) const;
+    // A marker went out SilentMs ago or more and nothing at all came since: the instrument does
+    // not answer (a reply merely missing has the marker answered).
+    bool MarkerUnansweredFor(std::uint64_t Now, std::uint64_t SilentMs) const;
     // When the reply to Id is due; 0 when it is not owed.
     std::uint64_t DueAt(TId Id) const;
     // Characters of a line that has not reached its line end.

@@ -6,11 +6,10 @@
 
 AnsiString TOwedSetting::Key() const
 {
-    if (!Query.empty())
-        return Query;
-    // A line without read-back: by its header ("TRIG:SOUR", "COMP:SLIM"; the program sets the
-    // limits of one bin only).
-    return Command.substr(0, Command.find(' '));
+    // What it sets, by its header ("TRIG:SOUR", "COMP:SLIM"; the program sets the limits of one
+    // bin only), whether it goes with a read-back or not: the latest choice goes out, whatever
+    // page chose it.
+    return Command.substr(0, Command.find_first_of(" ;"));
 }
 
 void TSettingsOwed::Owe(const TOwedSetting& Setting)

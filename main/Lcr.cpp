@@ -769,8 +769,9 @@ void TLCRForm::NoteLostReply()
         return;
     const size_t came = Replies.CutShortSize();
     const AnsiString wanted = std::to_string(expected) + " characters expected, ";
-    // Nothing at all comes: the instrument does not answer, said with what waits for it.
-    if (came == 0 && GetTickCount64() >= Replies.LastByteAt() + NoAnswerNoticeMs) {
+    // Nothing at all comes, not even the answer to a marker: the instrument does not answer,
+    // said with what waits for it.
+    if (came == 0 && Replies.MarkerUnansweredFor(GetTickCount64(), NoAnswerNoticeMs)) {
         ReadingWait.UnusableLongEnough(GetTickCount64());
         ShowUnusableRepliesNotice(" The instrument does not answer: " + ReadingName() + " waits for it ");
     } else if (came == 0)

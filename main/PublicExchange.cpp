@@ -206,7 +206,11 @@ void ShowStatusNow(const AnsiString& Text)
 // The bar comes back as it was, unless something was said meanwhile.
 class THeldNotice {
 public:
-    explicit THeldNotice(AnsiString What) : FWhat(std::move(What)), FFrom(GetTickCount64()) {}
+    // Id: the reply waited for, whose silence past its due time is named; 0: none.
+    explicit THeldNotice(AnsiString What, TReplyLedger::TId Id = 0)
+        : FWhat(std::move(What)), FId(Id), FFrom(GetTickCount64())
+    {
+    }
     ~THeldNotice()
     {
         TStatusBar* bar = LCRForm->StatusBar;
@@ -226,7 +230,7 @@ public:
         TStatusBar* bar = LCRForm->StatusBar;
         if (!bar || TSequenceNotice::Running())
             return;
-        const bool silent = now >= std::max(FFrom, LCRForm->Replies.LastByteAt()) + NoAnswerNoticeMs;
+        const bool silent = FId != 0 && LCRForm->Replies.SilentFor(FId, now, NoAnswerNoticeMs);
         const AnsiString text = silent ? " The instrument does not answer: " + FWhat + " waits for it "
                                        : " Waiting for the instrument to answer " + FWhat + " ";
         if (text == FText)
@@ -242,6 +246,7 @@ public:
 
 private:
     AnsiString FWhat;
+    TReplyLedger::TId FId;
     std::uint64_t FFrom;
     std::unique_ptr<TBusyPointer> FPointer;
     AnsiString FBefore, FText;
@@ -475,7 +480,7 @@ AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience, c
     // come, never taken from another query's reply; given up after that.
     const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
     AnsiString line;
-    THeldNotice notice(Waits.empty() ? Query : Waits);
+    THeldNotice notice(Waits.empty() ? Query : Waits, id);
     // The first look follows the caller's fixed waits; the later ones follow each other.
     for (bool first = true;; first = false) {
         ReadPort(!first);

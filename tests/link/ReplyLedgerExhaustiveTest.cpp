@@ -934,11 +934,11 @@ struct TWorld {
             if (Now >= Verify.LookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
                 GiveUpTry();
         }
-        // The query on the TRIG's line, read without waiting out a silence.
+        // The query on the TRIG's line: a run waits for it as for its step's reading.
         if (TriggerWaits()) {
             const TAsk& c = Asks[static_cast<size_t>(TriggerAsk)];
             if (!Ledger.Owed(c.Id) ||
-                (Now >= TriggerLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::TPatience::WhileAnswering) != TLineGate::TAwait::Waits))
+                (Now >= TriggerLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ProofPatience(Link.Run)) != TLineGate::TAwait::Waits))
                 TriggerAnswered(false);
         }
         if (SetupWaits && Writes.empty() && Now >= SetupLookFrom) {

@@ -154,7 +154,11 @@ TEST_F(ListRunNoticeOnASmallerModel, ANotConfirmedStepStaysNamedThroughTheNotice
         const std::vector<AnsiString> seen = RunAndWatchStatus();
         Sim->ClearFaults();
         EXPECT_EQ(Form->StatusBar->SimpleText(), notice);
-        lateNamed += std::any_of(seen.begin(), seen.end(), [](const AnsiString& s) { return s.find(" Replies to FETC") == 0; });
+        // Named missing, or, with nothing at all coming meanwhile, as a reading the instrument
+        // does not answer.
+        lateNamed += std::any_of(seen.begin(), seen.end(), [](const AnsiString& s) {
+            return s.find(" Replies to FETC") == 0 || s.find("does not answer: step ") != AnsiString::npos;
+        });
         bars += std::to_string(lateMs) + " ms late:\n";
         for (size_t i = 0; i < seen.size(); ++i)
             if (i == 0 || seen[i] != seen[i - 1])

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <map>
 
+#include "components/controls/Owbuttons.h"
 #include "components/controls/Owdesign.h"
 #include "components/controls/Voduriz.h"
+#include "platform/core/StringUtils.h"
 #include "platform/forms/Memo.h"
+#include "platform/forms/PageControl.h"
 #include "platform/forms/StaticText.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/TestScreen.h"
@@ -375,4 +378,49 @@ TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
             printf("%s\n", bar.Said().c_str());
         EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos) << Form->StatusBar->SimpleText();
     }
+}
+
+// INT chosen on the trigger field while the cable is out, the list page opened (which sets the bus
+// trigger) and Main View clicked back, all before the cable is back: the latest choice of the
+// trigger source goes out, whatever page chose it, and the display polls under INT.
+TEST_F(CutLine, TheLatestTriggerSourceChosenInACutGoesOutWhateverPageChoseIt)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    ClickKey(Form->Setupbtn);
+    SoftKey(1); // MEAS DISPLAY
+    ClickKey(Form->RightBtn);
+    ClickKey(Form->DownBtn);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 6) << "the trigger source";
+    SoftKey(2); // MAN
+    RunProgramMs(1000, [] {});
+    ASSERT_EQ(Sim->State().TrigSource, "MAN");
+    Sim->SetCut(true);
+    SoftKey(1); // INT
+    RunProgramMs(2000, [] {});
+    ClickKey(Form->UpBtn);
+    ClickKey(Form->UpBtn);
+    ClickKey(Form->LeftBtn);
+    ASSERT_EQ(Form->CursorField, 0) << "the title keys";
+    SoftKey(3); // LIST MEAS
+    ASSERT_EQ(Form->LCRPag->ActivePage(), Form->ListMeasTab);
+    RunProgramMs(2000, [] {});
+    ClickKey(Form->MeasDispBtn);
+    ASSERT_EQ(Form->PageId, 1);
+    RunProgramMs(2000, [] {});
+    const size_t back = Sim->LineCount();
+    Sim->SetCut(false);
+    // Readings come under INT and keep coming: no trigger key is pressed.
+    ASSERT_TRUE(RunUntil([&] {
+        const Lines l = Sim->Lines();
+        return Starting(Lines(l.begin() + static_cast<long>(back), l.end()), "FETC") >= 5;
+    }, 60000)) << Form->StatusBar->SimpleText();
+    RunProgramMs(2000, [] {});
+    EXPECT_EQ(Sim->State().TrigSource, "INT");
+    EXPECT_EQ(Trim(Form->MeasDispTrigLab->Caption()), "INT");
+    const Lines all = Sim->Lines();
+    const Lines after(all.begin() + static_cast<long>(back), all.end());
+    EXPECT_EQ(Starting(after, "TRIG;"), 0) << "readings under a trigger pressed";
 }
