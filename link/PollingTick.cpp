@@ -48,6 +48,9 @@ TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool 
 TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool ReplyReady,
                                    bool SingleShot, std::uint64_t Now)
 {
+    // The TRIG key's trigger first, once nothing is owed before it and the order is known.
+    if (SingleShot && Wait.KeyTriggerOwed)
+        return {Replies.ReadingOwed() || !Replies.OrderKnown() ? TRunAction::Nothing : TRunAction::TriggerAgain};
     if (ReplyReady)
         return {TRunAction::AskGate};
     // A reading shown lost or spoilt counts towards the notice at once; one still owed only

@@ -33,6 +33,10 @@ struct TReadingWait {
     // nothing answered it, or the line did not go out (TriggerWritten false).
     bool TriggerArrived = true;
     bool TriggerWritten = true;
+    // The TRIG key was pressed and no trigger of it is known to have arrived: nothing is fetched
+    // before one has, whatever let the polling go on meanwhile (a fetch would hand back the
+    // reading from before the press).
+    bool KeyTriggerOwed = false;
 
     // A new reading is on its way: the next fetch may go at once.
     void TriggeredNow(std::uint64_t Now)

@@ -235,6 +235,9 @@ void TLCRForm::TriggerOnce()
     if (TrigSource < 2 || TrigSource > 4)
         return;
     SingleShot = true;
+    // Whatever reading was asked before the press answers nothing shown from now on.
+    Replies.ReadingsNoLongerWanted();
+    ReadingWait.KeyTriggerOwed = true;
     FetchStage = 1;
     // An instrument left alone may have been switched off and on: whether it holds the setup
     // is asked before it measures (set up again, its trigger source too). Neither that nor the
@@ -242,16 +245,15 @@ void TLCRForm::TriggerOnce()
     const bool kept = SetupKept();
     LCRTimer->SetEnabled(true);
     ReplyReady = false;
-    if (!kept)
-        return;
     // The trigger goes out whole, after the settings owed, or not at all: none of its lines is
     // owed into a silence, where the source would stand at BUS or the reading under an old
     // setting. The display's tick triggers again once the instrument answers.
-    if (!SendOwedSettings() || Gate.OwesPlainSetting(GetTickCount64())) {
+    if (!kept || !SendOwedSettings() || Gate.OwesPlainSetting(GetTickCount64())) {
         if (Gate.Refused(GetTickCount64()))
             ShowUnusableRepliesNotice(" The instrument does not answer: " + TriggerName() + " waits for it ");
         return;
     }
+    ReadingWait.TriggerArrived = false;
     if (TrigSource == 4) {
         SendCommand("TRIG");
     } else {
@@ -260,6 +262,7 @@ void TLCRForm::TriggerOnce()
         SendCommand("TRIG");
         SendCommand(TrigSource == 2 ? "TRIG:SOUR MAN" : "TRIG:SOUR EXT");
     }
+    ReadingWait.KeyTriggerOwed = !ReadingWait.TriggerArrived;
     if (!ReadingWait.TriggerArrived) {
         ReplyReady = false;
         return;

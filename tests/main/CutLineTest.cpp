@@ -344,17 +344,23 @@ TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
     StartSim();
     ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
     SetClockSpeed(kTimerPaceClockSpeed);
-    const struct { const char* Name; bool TrigKey; const char* What; } cases[] = {
-        {"polling", false, "the display's reading"}, {"TRIG key", true, "the TRIG key's trigger"}};
+    // AfterMs: how long after the manual trigger was set the TRIG key is pressed (after 5 s with
+    // nothing asked, the setup is checked first).
+    const struct { const char* Name; bool TrigKey; std::uint64_t AfterMs; const char* What; } cases[] = {
+        {"polling", false, 0, "the display's reading"},
+        {"TRIG key", true, 1000, "the TRIG key's trigger"},
+        {"TRIG key after 6 s without an exchange", true, 6000, "the TRIG key's trigger"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.TrigKey) {
+        if (c.TrigKey && Form->TrigSource == 2) {
+            RunProgramMs(c.AfterMs, [] {});
+        } else if (c.TrigKey) {
             ClickKey(Form->RightBtn); // the live log's row
             ClickKey(Form->DownBtn);
             ClickKey(Form->DownBtn);
             ASSERT_EQ(Form->CursorField, 6) << "the trigger source";
             SoftKey(2); // MAN
-            RunProgramMs(1000, [] {});
+            RunProgramMs(c.AfterMs, [] {});
             ASSERT_EQ(Sim->State().TrigSource, "MAN");
         }
         TBarTexts bar;
@@ -370,7 +376,14 @@ TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
             ClickKey(Form->TrigBtn);
         RunProgramMs(10000, look);
         Sim->SetCut(false);
-        RunProgramMs(3000, look);
+        // Said no more once the instrument answers and the reading waited for comes.
+        const std::uint64_t back = ClockMilliseconds();
+        RunUntil([&] {
+            look();
+            return Form->StatusBar->SimpleText().find("does not answer") == AnsiString::npos &&
+                ClockMilliseconds() >= back + 1000;
+        }, 60000);
+        EXPECT_LE(ClockMilliseconds() - back, 8000u);
         TestScreen::WatchChanges(nullptr);
         RecordProgramWaits();
         bar.ExpectSilenceNamed(c.What, pulled, pulled + 10000);
@@ -423,4 +436,49 @@ TEST_F(CutLine, TheLatestTriggerSourceChosenInACutGoesOutWhateverPageChoseIt)
     const Lines all = Sim->Lines();
     const Lines after(all.begin() + static_cast<long>(back), all.end());
     EXPECT_EQ(Starting(after, "TRIG;"), 0) << "readings under a trigger pressed";
+}
+
+// Under a manual trigger, TRIG pressed while the cable is out and the function chosen meanwhile is
+// owed: once the cable is back the function goes out, then the trigger, and the display shows the
+// reading that trigger brought (Rs of the part), not the one from before the press.
+TEST_F(CutLine, TheTrigKeyPressedInACutWithASettingOwedShowsAReadingFromAfterThePress)
+{
+    StartSim();
+    ASSERT_NO_FATAL_FAILURE(PowerOnAndMeasure());
+    SetClockSpeed(kTimerPaceClockSpeed);
+    ClickKey(Form->RightBtn); // the live log's row
+    ClickKey(Form->DownBtn);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 6) << "the trigger source";
+    SoftKey(2); // MAN
+    RunProgramMs(1000, [] {});
+    ASSERT_EQ(Sim->State().TrigSource, "MAN");
+    ClickKey(Form->TrigBtn);
+    ASSERT_TRUE(RunUntil([&] { return !Form->SecondEdit->GetText().empty(); }, 60000));
+    const double before = ShownNumber(Form->SecondEdit->GetText());
+    ASSERT_LT(before, 1.0) << "D of the part";
+
+    Sim->SetCut(true);
+    ClickKey(Form->UpBtn);
+    ClickKey(Form->UpBtn);
+    ClickKey(Form->UpBtn);
+    ClickKey(Form->LeftBtn);
+    ClickKey(Form->DownBtn);
+    ASSERT_EQ(Form->CursorField, 1) << "the function";
+    SoftKey(1); // Cs-Rs
+    ClickKey(Form->TrigBtn);
+    RunProgramMs(5000, [] {});
+    const size_t back = Sim->LineCount();
+    Sim->SetCut(false);
+    ASSERT_TRUE(RunUntil([&] {
+        const Lines l = Sim->Lines();
+        return Starting(Lines(l.begin() + static_cast<long>(back), l.end()), "TRIG;") > 0;
+    }, 60000)) << "no trigger after the cable came back; status:" << Form->StatusBar->SimpleText();
+    RunProgramMs(3000, [] {});
+    const Lines all = Sim->Lines();
+    const Lines after(all.begin() + static_cast<long>(back), all.end());
+    const auto trig = std::find(after.begin(), after.end(), AnsiString("TRIG;:FUNC?"));
+    EXPECT_LT(std::find(after.begin(), after.end(), AnsiString("FUNC Cs-Rs;:FUNC?")), trig) << "the trigger before the function";
+    EXPECT_EQ(Sim->State().TrigSource, "MAN");
+    EXPECT_NEAR(ShownNumber(Form->SecondEdit->GetText()), 2.0, 0.1) << Form->SecondEdit->GetText();
 }
