@@ -1,0 +1,66 @@
+// The test clock paced by the main thread: a thread that comes late to its timer's tick makes no
+// program time pass meanwhile, and its timed waits and ticks keep their lengths in program time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/forms/TestInput.h"
+#include "platform/forms/Timer.h"
+#include "platform/win/Timing.h"
+
+namespace {
+// A fast clock paced by the main thread, undone also where an assertion ends the test.
+struct TPacedClock {
+    TPacedClock()
+    {
+        SetClockSpeed(20);
+        SetClockPacedByMainThread(true);
+    }
+    ~TPacedClock()
+    {
+        SetClockPacedByMainThread(false);
+        SetClockSpeed(1);
+    }
+};
+} // namespace
+
+// The thread held up for twenty ticks' real time, as a loaded machine holds it: program time
+// stands at the tick that was due, and the ticks after it come exactly a period apart.
+TEST(PacedClock, AThreadHeldUpPastItsTickMakesNoProgramTimePass)
+{
+    TPacedClock paced;
+    TTimer t(nullptr);
+    t.SetInterval(10); // 200 ms of program time at the clock's speed
+    const std::uint64_t start = ClockMilliseconds();
+    std::vector<std::uint64_t> ticks;
+    t.OnTimer = [&](TObject*) { ticks.push_back(ClockMilliseconds()); };
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // 4 s of program time, were it not paced
+    EXPECT_LE(ClockMilliseconds() - start, 201u);
+    ASSERT_TRUE(TestInput::RunUntil([&] { return ticks.size() >= 3; }, 10000));
+    t.SetEnabled(false);
+    EXPECT_LE(ticks[0] - start, 201u);
+    EXPECT_EQ(ticks[1] - ticks[0], 200u);
+    EXPECT_EQ(ticks[2] - ticks[1], 200u);
+}
+
+// A wait of the thread is its own length in program time, though ticks fall due within it (a
+// tick cannot be taken while the thread waits, and would otherwise hold the clock).
+TEST(PacedClock, AWaitIsItsLengthInProgramTimeWhateverTicksFallDueInIt)
+{
+    TPacedClock paced;
+    TTimer t(nullptr);
+    t.SetInterval(10);
+    int ticks = 0;
+    t.OnTimer = [&](TObject*) { ++ticks; };
+    const std::uint64_t start = ClockMilliseconds();
+    Sleep(1000);
+    const std::uint64_t waited = ClockMilliseconds() - start;
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LE(waited, 1201u); // at most the time to the first tick before the wait began
+    // The ticks go on after it.
+    EXPECT_TRUE(TestInput::RunUntil([&] { return ticks > 0; }, 10000));
+    t.SetEnabled(false);
+}
