@@ -28,22 +28,23 @@ struct TPacedClock {
 } // namespace
 
 // The thread held up for twenty ticks' real time, as a loaded machine holds it: program time
-// stands at the tick that was due, and the ticks after it come exactly a period apart.
+// stands at the tick that was due, and the pace goes on from that tick's due time, not from the
+// late moment it was taken.
 TEST(PacedClock, AThreadHeldUpPastItsTickMakesNoProgramTimePass)
 {
     TPacedClock paced;
     TTimer t(nullptr);
     t.SetInterval(10); // 200 ms of program time at the clock's speed
-    const std::uint64_t start = ClockMilliseconds();
-    std::vector<std::uint64_t> ticks;
-    t.OnTimer = [&](TObject*) { ticks.push_back(ClockMilliseconds()); };
+    const std::uint64_t start = ClockMicroseconds();
+    // The next tick's due time, as each tick leaves it.
+    std::vector<std::uint64_t> next;
+    t.OnTimer = [&](TObject*) { next.push_back(PacedTick(&t)); };
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // 4 s of program time, were it not paced
-    EXPECT_LE(ClockMilliseconds() - start, 201u);
-    ASSERT_TRUE(TestInput::RunUntil([&] { return ticks.size() >= 3; }, 10000));
+    EXPECT_LE(ClockMicroseconds() - start, 200000u);
+    ASSERT_TRUE(TestInput::RunUntil([&] { return next.size() >= 2; }, 10000));
     t.SetEnabled(false);
-    EXPECT_LE(ticks[0] - start, 201u);
-    EXPECT_EQ(ticks[1] - ticks[0], 200u);
-    EXPECT_EQ(ticks[2] - ticks[1], 200u);
+    EXPECT_LE(next[0] - start, 400000u);
+    EXPECT_EQ(next[1] - next[0], 200000u);
 }
 
 // A wait of the thread is its own length in program time, though ticks fall due within it (a
