@@ -19,6 +19,7 @@ struct ClockState {
     std::function<void(std::uint64_t)> waiter;
     std::map<const void*, std::uint64_t> bounds;
     bool paced = false;
+    // When the main thread's loop is due, for each timer and for the calls queued for it.
     std::map<const void*, std::uint64_t> ticks;
     // The ends of the main thread's timed waits under way (nested ones too).
     std::multiset<std::uint64_t> waitEnds;
@@ -56,14 +57,17 @@ std::uint64_t ProgramUsLocked(ClockState& s, steady::time_point now)
     return s.anchorProgramUs;
 }
 
-// Anchors program time where it stands under the bounds in force, before one of them changes:
-// time that stood at a bound is not made up for once the bound goes.
+// Anchors program time where it stands, before the speed or the hold changes.
 void StandWhereItIs(ClockState& s)
 {
     const auto now = steady::now();
     s.anchorProgramUs = ProgramUsLocked(s, now);
     s.anchorReal = now;
 }
+
+// Reads the clock under the bounds in force before one of them changes, which anchors it at a
+// bound it stands at: time that stood there is not made up for once the bound goes.
+void KeepWhereItStood(ClockState& s) { ProgramUsLocked(s, steady::now()); }
 
 } // namespace
 
@@ -138,7 +142,7 @@ void BoundClock(const void* Owner, std::uint64_t Us)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    StandWhereItIs(s);
+    KeepWhereItStood(s);
     if (Us == 0)
         s.bounds.erase(Owner);
     else
@@ -160,22 +164,23 @@ bool ClockPacedByMainThread()
     return s.paced;
 }
 
-void PaceClock(const void* Timer, std::uint64_t Us)
+void PaceClock(const void* Owner, std::uint64_t Us)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    StandWhereItIs(s);
+    if (s.paced)
+        KeepWhereItStood(s);
     if (Us == 0)
-        s.ticks.erase(Timer);
+        s.ticks.erase(Owner);
     else
-        s.ticks[Timer] = Us;
+        s.ticks[Owner] = Us;
 }
 
-std::uint64_t PacedTick(const void* Timer)
+std::uint64_t PacedTick(const void* Owner)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    const auto it = s.ticks.find(Timer);
+    const auto it = s.ticks.find(Owner);
     return it == s.ticks.end() ? 0 : it->second;
 }
 
@@ -197,7 +202,7 @@ TMainThreadWait::~TMainThreadWait()
         return;
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    StandWhereItIs(s);
+    KeepWhereItStood(s);
     if (auto it = s.waitEnds.find(FEndUs); it != s.waitEnds.end())
         s.waitEnds.erase(it);
 }

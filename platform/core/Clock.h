@@ -30,17 +30,19 @@ void SettleClock(std::uint64_t Milliseconds);
 void BoundClock(const void* Owner, std::uint64_t Us);
 // A test's clock that keeps to the program's pace: while set, program time never runs past a
 // time the main thread is due at (the end of its timed wait, the next tick of a timer of its
-// loop) before the main thread has come to it. A machine that gives the program's thread its
-// turn late then makes no program time pass meanwhile, so that a test can bound how long the
-// program takes in program time at any load. Off by default, and always in the program.
+// loop, a call queued for it) before the main thread has come to it. A machine that gives the
+// program's thread its turn late then makes no program time pass meanwhile, so that a test can
+// bound how long the program takes in program time at any load. Off by default, and always in
+// the program.
 void SetClockPacedByMainThread(bool On);
 bool ClockPacedByMainThread();
-// The next tick of Timer, a timer of the main thread's loop, at program microsecond Us (0: none).
-// While the main thread is in a timed wait it cannot tick: the wait's end paces the clock then.
-// A change of the clock's speed moves the tick as it moves a real-time timer's.
-void PaceClock(const void* Timer, std::uint64_t Us);
-// Timer's next tick as it stands (0: none).
-std::uint64_t PacedTick(const void* Timer);
+// The main thread's loop is due at program microsecond Us for Owner (0: not at all): a timer's
+// next tick, or calls queued for the loop. While the main thread is in a timed wait it can do
+// neither: the wait's end paces the clock then. A change of the clock's speed moves a due time
+// to come as it moves a real-time timer's tick.
+void PaceClock(const void* Owner, std::uint64_t Us);
+// When the loop is due for Owner, as it stands (0: not at all).
+std::uint64_t PacedTick(const void* Owner);
 // Held by the main thread over a timed wait of Milliseconds program ms, once the wait's settle
 // step is done: on a paced clock, program time does not run past the wait's end meanwhile.
 class TMainThreadWait {
