@@ -1,5 +1,6 @@
-// The test clock paced by the main thread: a thread that comes late to its timer's tick makes no
-// program time pass meanwhile, and its timed waits and ticks keep their lengths in program time.
+// The test clock paced by the main thread: a thread that comes late to its timer's tick or to a
+// call queued for it makes no program time pass meanwhile, and its timed waits and ticks keep
+// their lengths in program time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Synchronize.h"
 #include "platform/forms/TestInput.h"
 #include "platform/forms/Timer.h"
 #include "platform/win/Timing.h"
@@ -64,4 +66,23 @@ TEST(PacedClock, AWaitIsItsLengthInProgramTimeWhateverTicksFallDueInIt)
     // The ticks go on after it.
     EXPECT_TRUE(TestInput::RunUntil([&] { return ticks > 0; }, 10000));
     t.SetEnabled(false);
+}
+
+// A call queued for the thread while a loaded machine holds the thread up: program time stands
+// from the call on until the loop has run it, and goes on from there.
+TEST(PacedClock, ACallQueuedForAHeldUpThreadMakesNoProgramTimePassUntilItRan)
+{
+    TPacedClock paced;
+    std::uint64_t queued = 0;
+    bool ran = false;
+    std::thread([&] {
+        queued = ClockMicroseconds();
+        QueueOnMainThread([&] { ran = true; });
+    }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // 4 s of program time, were it not paced
+    const std::uint64_t held = ClockMicroseconds();
+    EXPECT_LT(held - queued, 1000000u);
+    ASSERT_TRUE(TestInput::RunUntil([&] { return ran; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(ClockMicroseconds(), held);
 }
