@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Synchronize.h"
 
@@ -17,6 +18,11 @@ struct ClockState {
     std::function<void(std::uint64_t)> settle;
     std::function<void(std::uint64_t)> waiter;
     std::map<const void*, std::uint64_t> bounds;
+    bool paced = false;
+    // When the main thread's loop is due, for each timer and for the calls queued for it.
+    std::map<const void*, std::uint64_t> ticks;
+    // The ends of the main thread's timed waits under way (nested ones too).
+    std::multiset<std::uint64_t> waitEnds;
     steady::time_point anchorReal = steady::now();
     // Program time at the anchor, in microseconds; starts at the real uptime.
     std::uint64_t anchorProgramUs =
@@ -38,6 +44,11 @@ std::uint64_t ProgramUsLocked(ClockState& s, steady::time_point now)
     std::uint64_t bound = us;
     for (const auto& b : s.bounds)
         bound = std::min(bound, b.second);
+    if (s.paced && !s.waitEnds.empty())
+        bound = std::min(bound, *s.waitEnds.begin());
+    else if (s.paced)
+        for (const auto& t : s.ticks)
+            bound = std::min(bound, t.second);
     if (us <= bound)
         return us;
     // Stands at the bound (never back), and goes on from there once the bound is gone.
@@ -45,6 +56,18 @@ std::uint64_t ProgramUsLocked(ClockState& s, steady::time_point now)
     s.anchorReal = now;
     return s.anchorProgramUs;
 }
+
+// Anchors program time where it stands, before the speed or the hold changes.
+void StandWhereItIs(ClockState& s)
+{
+    const auto now = steady::now();
+    s.anchorProgramUs = ProgramUsLocked(s, now);
+    s.anchorReal = now;
+}
+
+// Reads the clock under the bounds in force before one of them changes, which anchors it at a
+// bound it stands at: time that stood there is not made up for once the bound goes.
+void KeepWhereItStood(ClockState& s) { ProgramUsLocked(s, steady::now()); }
 
 } // namespace
 
@@ -54,9 +77,12 @@ void SetClockSpeed(double Factor)
         Factor = 1.0;
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    auto now = steady::now();
-    s.anchorProgramUs = ProgramUsLocked(s, now);
-    s.anchorReal = now;
+    StandWhereItIs(s);
+    // A tick's real time to come stays: its program time to come changes with the speed.
+    for (auto& t : s.ticks)
+        if (t.second > s.anchorProgramUs)
+            t.second = s.anchorProgramUs +
+                static_cast<std::uint64_t>(static_cast<double>(t.second - s.anchorProgramUs) * Factor / s.factor);
     s.factor = Factor;
 }
 
@@ -89,9 +115,7 @@ void HoldClock(bool Hold)
     std::lock_guard lock(s.mutex);
     if (Hold == s.held)
         return;
-    auto now = steady::now();
-    s.anchorProgramUs = ProgramUsLocked(s, now);
-    s.anchorReal = now;
+    StandWhereItIs(s);
     s.held = Hold;
 }
 
@@ -118,10 +142,69 @@ void BoundClock(const void* Owner, std::uint64_t Us)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    KeepWhereItStood(s);
     if (Us == 0)
         s.bounds.erase(Owner);
     else
         s.bounds[Owner] = Us;
+}
+
+void SetClockPacedByMainThread(bool On)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    StandWhereItIs(s);
+    s.paced = On;
+}
+
+bool ClockPacedByMainThread()
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.paced;
+}
+
+void PaceClock(const void* Owner, std::uint64_t Us)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.paced)
+        KeepWhereItStood(s);
+    if (Us == 0)
+        s.ticks.erase(Owner);
+    else
+        s.ticks[Owner] = Us;
+}
+
+std::uint64_t PacedTick(const void* Owner)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.ticks.find(Owner);
+    return it == s.ticks.end() ? 0 : it->second;
+}
+
+TMainThreadWait::TMainThreadWait(std::uint64_t Milliseconds)
+{
+    if (!IsMainThread())
+        return;
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.paced)
+        return;
+    FEndUs = ProgramUsLocked(s, steady::now()) + Milliseconds * 1000;
+    s.waitEnds.insert(FEndUs);
+}
+
+TMainThreadWait::~TMainThreadWait()
+{
+    if (FEndUs == 0)
+        return;
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    KeepWhereItStood(s);
+    if (auto it = s.waitEnds.find(FEndUs); it != s.waitEnds.end())
+        s.waitEnds.erase(it);
 }
 
 void SetMainThreadWaiter(std::function<void(std::uint64_t)> Waiter)

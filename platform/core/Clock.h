@@ -28,6 +28,33 @@ void SettleClock(std::uint64_t Milliseconds);
 // machine gives no turn is never behind the time the program reads, as a device of its own
 // never is. The clock goes on from where it stood. Each Owner has its own bound.
 void BoundClock(const void* Owner, std::uint64_t Us);
+// A test's clock that keeps to the program's pace: while set, program time never runs past a
+// time the main thread is due at (the end of its timed wait, the next tick of a timer of its
+// loop, a call queued for it) before the main thread has come to it. A machine that gives the
+// program's thread its turn late then makes no program time pass meanwhile, so that a test can
+// bound how long the program takes in program time at any load. Off by default, and always in
+// the program.
+void SetClockPacedByMainThread(bool On);
+bool ClockPacedByMainThread();
+// The main thread's loop is due at program microsecond Us for Owner (0: not at all): a timer's
+// next tick, or calls queued for the loop. While the main thread is in a timed wait it can do
+// neither: the wait's end paces the clock then. A change of the clock's speed moves a due time
+// to come as it moves a real-time timer's tick.
+void PaceClock(const void* Owner, std::uint64_t Us);
+// When the loop is due for Owner, as it stands (0: not at all).
+std::uint64_t PacedTick(const void* Owner);
+// Held by the main thread over a timed wait of Milliseconds program ms, once the wait's settle
+// step is done: on a paced clock, program time does not run past the wait's end meanwhile.
+class TMainThreadWait {
+public:
+    explicit TMainThreadWait(std::uint64_t Milliseconds);
+    ~TMainThreadWait();
+    TMainThreadWait(const TMainThreadWait&) = delete;
+    TMainThreadWait& operator=(const TMainThreadWait&) = delete;
+
+private:
+    std::uint64_t FEndUs = 0;
+};
 // The windowed program's own way for its main thread to wait: while set, a timed wait of the
 // main thread (Sleep) is handed to it whole, settle step included, so that the windows stay
 // painted meanwhile. The forms layer sets it.

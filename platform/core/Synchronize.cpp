@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Clock.h"
+
 namespace {
 
 struct SyncCall {
@@ -78,6 +80,9 @@ void Enqueue(SyncCall* call)
     {
         std::lock_guard lock(q.mutex);
         q.calls.push_back(call);
+        // On a clock paced by the main thread, the loop is due at once for a call.
+        if (q.calls.size() == 1)
+            PaceClock(&q, ClockMicroseconds());
         wake = WakeDue(q);
     }
     if (wake)
@@ -164,6 +169,7 @@ bool CheckSynchronize(int TimeoutMs)
         call->done = true; // the caller may return (and free it) from here on
         q.finished.notify_all();
     }
+    PaceClock(&q, 0);
     return ran;
 }
 

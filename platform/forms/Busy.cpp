@@ -170,6 +170,7 @@ void BusyWait(std::uint64_t Milliseconds)
 {
     THeldThread held;
     SettleClock(Milliseconds);
+    const TMainThreadWait paced(Milliseconds);
     const auto until = std::chrono::steady_clock::now() + ClockWaitDuration(Milliseconds);
     if (!QCoreApplication::instance()) {
         std::this_thread::sleep_until(until);

@@ -10,6 +10,7 @@ void Sleep(DWORD Milliseconds)
         std::this_thread::yield();
     else if (!WaitOnMainThread(Milliseconds)) {
         SettleClock(Milliseconds);
+        const TMainThreadWait paced(Milliseconds);
         std::this_thread::sleep_for(ClockWaitDuration(Milliseconds));
     }
 }

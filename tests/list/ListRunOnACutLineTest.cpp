@@ -71,8 +71,7 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
         // 2 program s, coarser than the markers' pace on a silent line.
         SetClockSpeed(4);
         Sim->SetCut(true);
-        const std::uint64_t pulled = ClockMilliseconds();
-        RunUntil([&] { return ClockMilliseconds() >= pulled + c.BeforeMs; }, 60000);
+        RunForProgramMs(c.BeforeMs);
         const std::uint64_t from = ClockMilliseconds();
         std::uint64_t back = 0;
         // Once a step is named left unmeasured, the bar keeps naming it while the cable is out.
@@ -276,8 +275,7 @@ TEST_F(ListKeyOnACutLine, ThePlainSettingsOfTheListPageGoOutWhenTheCableIsBack)
     SetClockSpeed(4);
     Sim->SetCut(true);
     // The polling's fetch goes unanswered: the program learns the instrument is silent.
-    const std::uint64_t pulled = ClockMilliseconds();
-    RunUntil([&] { return ClockMilliseconds() >= pulled + 5000; }, 60000);
+    RunForProgramMs(5000);
     ShowListSetupByItsKey();
     const std::vector<AnsiString> lost = Sim->LinesLostInCut();
     EXPECT_EQ(std::count(lost.begin(), lost.end(), "TRIG:SOUR BUS"), 0) << "written into the silence";
@@ -286,10 +284,10 @@ TEST_F(ListKeyOnACutLine, ThePlainSettingsOfTheListPageGoOutWhenTheCableIsBack)
 
     Sim->SetCut(false);
     const std::uint64_t back = ClockMilliseconds();
-    ASSERT_TRUE(RunUntil([&] {
+    RunUntilWithin(10000, [&] {
         const TInstrumentState s = Sim->State();
-        return (s.TrigSource == "BUS" && SimFunctionWord(s.Function) == "Cs-Rs") || ClockMilliseconds() >= back + 10000;
-    }, 60000));
+        return s.TrigSource == "BUS" && SimFunctionWord(s.Function) == "Cs-Rs";
+    });
     const TInstrumentState state = Sim->State();
     EXPECT_EQ(state.TrigSource, "BUS");
     EXPECT_EQ(SimFunctionWord(state.Function), "Cs-Rs");

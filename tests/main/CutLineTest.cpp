@@ -75,11 +75,10 @@ protected:
     // Runs the window for Ms of program time, looking at it at every wait of the program too.
     void RunProgramMs(std::uint64_t Ms, const std::function<void()>& Look)
     {
-        const std::uint64_t until = ClockMilliseconds() + Ms;
-        RunUntil([&] {
+        RunUntilWithin(Ms, [&] {
             Look();
-            return ClockMilliseconds() >= until;
-        }, 120000);
+            return false;
+        });
     }
 };
 
@@ -255,7 +254,7 @@ TEST_F(CutLine, SettingsOwedGoOutWhenTheCableIsBackUnderAManualTrigger)
 
     Sim->SetCut(false);
     const std::uint64_t back = ClockMilliseconds();
-    ASSERT_TRUE(RunUntil([&] { return Sim->State().TrigSource == "MAN" || ClockMilliseconds() >= back + 10000; }, 60000));
+    RunUntilWithin(10000, [&] { return Sim->State().TrigSource == "MAN"; });
     EXPECT_EQ(Sim->State().TrigSource, "MAN") << Form->StatusBar->SimpleText();
     EXPECT_LT(ClockMilliseconds() - back, 5000u);
     RunProgramMs(1000, [] {});

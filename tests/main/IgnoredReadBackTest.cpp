@@ -42,9 +42,7 @@ protected:
     bool NewReadingWithin(std::uint64_t Ms)
     {
         Form->SecondEdit->SetText("");
-        const std::uint64_t until = ClockMilliseconds() + Ms;
-        RunUntil([&] { return !Form->SecondEdit->GetText().empty() || ClockMilliseconds() >= until; }, 60000);
-        return !Form->SecondEdit->GetText().empty();
+        return RunUntilWithin(Ms, [&] { return !Form->SecondEdit->GetText().empty(); });
     }
 };
 

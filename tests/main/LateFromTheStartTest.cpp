@@ -1,5 +1,6 @@
 // An instrument whose readings come late from POWER on, the program never having seen one come
 // sooner: the measurement display and its live log, driven with the panel's keys.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -134,10 +135,10 @@ TEST_F(LateFromTheStart, ReadingsLateFromPowerOnAreShownAndLoggedEachAtItsOwnSet
             ASSERT_EQ(Form->LogRunning, 1);
             const AnsiString path = MapWindowsPath(Form->LiveLogPath);
             const std::uint64_t until = powered + (s.Typed ? 120000 : 60000);
-            RunUntil([&] {
+            RunUntilWithin(until - std::min(until, ClockMilliseconds()), [&] {
                 look();
-                return ClockMilliseconds() >= until;
-            }, 60000);
+                return false;
+            });
             LogKey();
             ASSERT_EQ(Form->LogRunning, 0);
             logged += ExpectEveryRecordAt(path, s.KHz);

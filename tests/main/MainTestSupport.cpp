@@ -155,8 +155,7 @@ void MainWindowFixture::ChooseFunction(int Key)
 void MainWindowFixture::SwitchOffAndOn(std::uint64_t OffMs, bool KeepsResultMode)
 {
     Sim->SetCut(true);
-    const std::uint64_t off = ClockMilliseconds();
-    RunUntil([&] { return ClockMilliseconds() >= off + OffMs; }, 60000);
+    RunForProgramMs(OffMs);
     Sim->Modify([KeepsResultMode](TInstrumentModel& M) {
         const AnsiString result = M.State().SystResult;
         M.State() = TInstrumentState();

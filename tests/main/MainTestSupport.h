@@ -24,6 +24,7 @@
 #include "platform/forms/TestInput.h"
 #include "platform/forms/VirtualKeys.h"
 #include "platform/win/Paths.h"
+#include "tests/support/ProgramTime.h"
 #include "tools/instrument-sim/InstrumentSim.h"
 
 using TestInput::RunUntil;
@@ -93,8 +94,10 @@ protected:
     void SetUp() override
     {
         // The exchange's fixed waits run fast; the instrument settles before each one (see
-        // StartSim), so transcripts stay exact however busy the machine is.
+        // StartSim), so transcripts stay exact however busy the machine is. Program time keeps
+        // to the window's pace, so that how long the program takes is the same at any load.
         SetClockSpeed(kTestClockSpeed);
+        SetClockPacedByMainThread(true);
         NewForm();
     }
 
@@ -116,6 +119,7 @@ protected:
         Form.reset();
         if (Sim)
             Sim->Stop();
+        SetClockPacedByMainThread(false);
         SetClockSpeed(1);
     }
 

@@ -132,14 +132,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !Form->PrimaryEdit->GetText().empty(); }));
     }
 
-    // Runs the window until Done, or until Ms of program time have passed.
-    bool RunUntilWithin(std::uint64_t Ms, const std::function<bool()>& Done)
-    {
-        const std::uint64_t until = ClockMilliseconds() + Ms;
-        RunUntil([&] { return Done() || ClockMilliseconds() >= until; });
-        return Done();
-    }
-
     // The *IDN? lines the instrument received between program ms From and To.
     long IdentificationsBetween(std::uint64_t From, std::uint64_t To) const
     {
@@ -336,14 +328,13 @@ TEST_F(MarkerFaults, AnIgnoredTypedQueryGetsNoReadingForItsReply)
         const size_t from = Sim->LineCount();
         TestInput::Click(Form->btnSend);
         AnsiString misfiled;
-        const std::uint64_t until = ClockMilliseconds() + 8000;
-        RunUntil([&] {
+        RunUntilWithin(8000, [&] {
             const Lines box = LinesOf(Form->mReceive->Text());
             // The polling's reading stands first; below it only what the typed query got.
             for (size_t i = 1; i < box.size() && misfiled.empty(); ++i)
                 if (IsReadingLine(box[i]))
                     misfiled = Form->mReceive->Text();
-            return ClockMilliseconds() >= until;
+            return false;
         });
         EXPECT_EQ(misfiled, "") << "a reading shown as the reply to " << query;
         const Lines sent = Sim->Lines();
@@ -369,7 +360,7 @@ TEST_F(MarkerFaults, ASilentMinuteCostsFewMarkersAndTheNextReadingComesSoonAfter
         SetClockSpeed(kTimerPaceClockSpeed);
         Sim->SetFault(TSimFault::Silence);
         const std::uint64_t from = ClockMilliseconds();
-        ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= from + 60000; }));
+        RunForProgramMs(60000);
         const std::uint64_t to = ClockMilliseconds();
         const long markers = IdentificationsBetween(from, to);
         EXPECT_LE(markers, 3 + static_cast<long>((to - from) / 2000)) << "in " << (to - from) << " ms of silence";
@@ -431,7 +422,7 @@ TEST_F(MarkerFaults, EachIgnoredTypedQueryAfterASilenceCostsOneMarker)
     SetClockSpeed(kTimerPaceClockSpeed);
     Sim->SetFault(TSimFault::Silence);
     const std::uint64_t from = ClockMilliseconds();
-    ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= from + 10000; }));
+    RunForProgramMs(10000);
     ASSERT_GE(IdentificationsBetween(from, ClockMilliseconds()), 4);
     SetClockSpeed(kTestClockSpeed);
     const size_t at = Sim->LineCount();

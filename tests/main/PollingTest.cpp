@@ -698,8 +698,7 @@ TEST_F(Polling, AQuietInstrumentIsReadAgainAsSoonAsItAnswers)
     for (const int silentMs : {5000, 20000, 60000}) {
         SCOPED_TRACE(std::to_string(silentMs) + " ms silent");
         Sim->SetFault(TSimFault::Silence);
-        const std::uint64_t until = ClockMilliseconds() + static_cast<std::uint64_t>(silentMs);
-        ASSERT_TRUE(RunUntil([&] { return ClockMilliseconds() >= until; }));
+        RunForProgramMs(static_cast<std::uint64_t>(silentMs));
         const int before = Form->LiveLogRecordCount;
         // The polling's timer at its own pace from here on: at the test's speed the loop
         // serves it only now and then.

@@ -81,6 +81,9 @@ TEST_F(ReadBackPace, AFixedWaitIsNeverShorterThanItsTime)
     ConnectThroughPanel();
     ASSERT_TRUE(Form->Connected);
     SetClockSpeed(1);
+    // The test waits for a point within a millisecond with the window's loop not run, which on a
+    // clock paced by the window's thread would stand still meanwhile.
+    SetClockPacedByMainThread(false);
     for (const DWORD ms : {1u, 7u, 50u, 150u, 225u}) {
         for (int i = 0; i < 5; ++i) {
             // Begun at another point within a millisecond each time.

@@ -106,8 +106,7 @@ TEST_F(RestartedInstrument, IsSetUpAgainAsTheDisplayStandsAndFetchedNoFasterThan
         SetClockSpeed(4);
 
         Sim->SetCut(true);
-        const std::uint64_t off = ClockMilliseconds();
-        RunUntil([&] { return ClockMilliseconds() >= off + offMs; }, 60000);
+        RunForProgramMs(offMs);
         Sim->Modify([](TInstrumentModel& M) { M.State() = TInstrumentState(); });
         Sim->ClearTranscript();
         Sim->SetCut(false);

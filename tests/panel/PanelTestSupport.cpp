@@ -73,8 +73,10 @@ TSimOptions PanelSession::SimOptions() const
 void PanelSession::SetUp()
 {
     // The exchange's fixed waits run fast; the instrument settles before each one, so
-    // transcripts stay exact however busy the machine is.
+    // transcripts stay exact however busy the machine is. Program time keeps to the window's
+    // pace, so that how long the program takes is the same at any load.
     SetClockSpeed(20);
+    SetClockPacedByMainThread(true);
     gHeld.clear();
     Sim = std::make_unique<TInstrumentSim>(SimOptions());
     Sim->StartOnMemoryLine(kPort);
@@ -94,6 +96,7 @@ void PanelSession::TearDown()
     Form.reset();
     LCRForm = nullptr;
     Sim.reset();
+    SetClockPacedByMainThread(false);
     SetClockSpeed(1);
 }
 

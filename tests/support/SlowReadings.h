@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/ExchangeTimes.h"
@@ -37,78 +34,21 @@ inline void ExpectUnmeasuredNamed(const AnsiString& Status, int Unmeasured, cons
     }
 }
 
-// The real time the machine withheld from this process: a thread that asks to wake every few ms
-// counts how much later than that it woke, beyond a loaded machine's usual delay. Program time
-// runs on meanwhile at the clock's speed, though neither the program nor the test ran.
-class TMachineStalls {
-public:
-    static TMachineStalls& Watch()
-    {
-        static TMachineStalls watch;
-        return watch;
-    }
-    // Real us withheld since the watch began.
-    std::uint64_t HeldUs() const { return FHeldUs; }
-    // Returns once the watch has woken since the call: a stall that ended just before is counted.
-    void Catch() const
-    {
-        const std::uint64_t from = FWakes;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (FWakes < from + 2 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TMachineStalls()
-    {
-        FStop = true;
-        FThread.join();
-    }
-
-private:
-    static constexpr auto kAsked = std::chrono::milliseconds(5);
-    // A wake this much later than asked is a stall; less is a loaded machine's usual turn.
-    static constexpr auto kUsual = std::chrono::milliseconds(100);
-    TMachineStalls()
-        : FThread([this] {
-              auto last = std::chrono::steady_clock::now();
-              while (!FStop) {
-                  std::this_thread::sleep_for(kAsked);
-                  const auto now = std::chrono::steady_clock::now();
-                  const auto late = now - last - kAsked;
-                  if (late > kUsual)
-                      FHeldUs += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count());
-                  last = now;
-                  ++FWakes;
-              }
-          })
-    {
-    }
-    std::atomic<bool> FStop{false};
-    std::atomic<std::uint64_t> FHeldUs{0};
-    std::atomic<std::uint64_t> FWakes{0};
-    std::thread FThread;
-};
-
-// The program ms Run takes, less those that passed while the machine withheld this process
-// (TMachineStalls): the time of the program's own, which a loaded machine does not stretch by
-// stopping the whole process now and then.
+// The program ms Run takes. The fixtures pace the clock by the window's thread
+// (SetClockPacedByMainThread): a loaded machine that gives the program its turns late makes no
+// program time pass meanwhile, so this is the program's own time at any load.
 template <class TRun>
 std::uint64_t ProgramMsOf(TRun&& Run)
 {
-    TMachineStalls& stalls = TMachineStalls::Watch();
-    stalls.Catch();
-    const std::uint64_t heldFrom = stalls.HeldUs();
     const std::uint64_t started = ClockMilliseconds();
     Run();
-    const std::uint64_t took = ClockMilliseconds() - started;
-    stalls.Catch();
-    const auto held = static_cast<std::uint64_t>(static_cast<double>(stalls.HeldUs() - heldFrom) / 1000 * ClockSpeed());
-    return took - std::min(took, held);
+    return ClockMilliseconds() - started;
 }
 
 // The bounds of a run's time below are beside Quick, the same run without a fault timed just
 // before it in the same test: on the test's clock the polling ticks, which ask for the readings
-// and take their replies, run at real time, several program seconds each, and more on a loaded
-// machine; a clean run timed under the same load holds as many of them as a step needs.
+// and take their replies, are several program seconds apart; a clean run holds as many of them
+// as a step needs.
 
 // A run of Steps steps every reading of which came LateMs late: each reading is waited for once,
 // so each step takes its reading's lateness longer, and at most a clean step's time more, its

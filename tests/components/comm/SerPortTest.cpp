@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "components/comm/Sercomm.h"
 #include "components/comm/Serconst.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
 #include "platform/serial/SerialMemoryLine.h"
 #include "tests/components/comm/CommTestSupport.h"
@@ -141,9 +143,12 @@ TEST(SerCommPort, ClosedPortAnswersQuietly)
     TSerComm c(nullptr);
     int closes = 0;
     c.OnClose = [&](TObject*) { ++closes; };
-    auto t0 = std::chrono::steady_clock::now();
-    c.Close(); // nothing to close: no event, no pause
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+    // Nothing to close: no event, and no pause (a wait of the thread, whatever the machine's load).
+    std::vector<std::uint64_t> waits;
+    SetClockSettleHook([&](std::uint64_t Ms) { waits.push_back(Ms); });
+    c.Close();
+    SetClockSettleHook(nullptr);
+    EXPECT_EQ(waits, std::vector<std::uint64_t>{});
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(c.ReadText(), "");
     EXPECT_EQ(c.ReadBufUsed(), 0);
