@@ -22,10 +22,14 @@ constexpr std::uint64_t ProbeAfterMs = 500;
 // Nothing at all came from the instrument for this long while replies are overdue: a marker
 // goes out again, so that an instrument that answers again is read at once.
 constexpr std::uint64_t SilenceMs = 500;
-// After the first few markers of a silence, one every SilentMarkerMs: the owed list and the
-// queue in front of the next setting stay small however long the silence.
-constexpr int QuickSilentMarkers = 3;
+// The markers of a silence go a share of the silence so far apart, SilenceMs at least and
+// SilentMarkerMs at most: an instrument that answers again after a short cut is found within a
+// third of the cut, so a cable that goes in and out leaves most of each time in to the
+// exchange, and the queue in front of the next setting stays small however long the silence.
+constexpr std::uint64_t SilentMarkerShare = 4;
 constexpr std::uint64_t SilentMarkerMs = 2000;
+// Strays counted for a group, at most: the markers of a silence's first SilenceMs paces.
+constexpr int QuickSilentMarkers = 3;
 // The rest of a group's answers follow its first one at the link's pace, this much apart at most
 // beyond the link's delay: what asks waits that long after each.
 constexpr std::uint64_t StrayGapMs = 200;

@@ -168,11 +168,15 @@ bool TReplyLedger::MarkerDue(std::uint64_t Now, const AnsiString& Next, TAsker A
         return false;
     if (GroupOwed()) {
         // Sent again at once when an answer was taken for a stray; while the line is silent with
-        // replies overdue, at a pace that slows after the first few, and never before the last
+        // replies overdue, at a pace that slows as the silence lasts, and never before the last
         // one's answer could have come over the link.
         if (FStrayTaken)
             return true;
-        const std::uint64_t gap = std::max(FGroupMarkers < QuickSilentMarkers ? SilenceMs : SilentMarkerMs, PaceGapMs());
+        // The silence: nothing came since the oldest reply owed was due.
+        const std::uint64_t silentFrom = std::max(FLastByteAt, DueOf(0));
+        const std::uint64_t silentFor = Now > silentFrom ? Now - silentFrom : 0;
+        const std::uint64_t pace = std::clamp(silentFor / SilentMarkerShare, SilenceMs, SilentMarkerMs);
+        const std::uint64_t gap = std::max(pace, PaceGapMs());
         return Overdue(0, Now) && Now >= std::max(FLastByteAt, FLastSentAt) + gap;
     }
     if (!FKnown)

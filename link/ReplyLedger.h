@@ -44,10 +44,10 @@
 //   - when a wanted reading is overdue at the learned pace;
 //   - before the next query, when a reply was given up (or answered by an earlier try) and the
 //     query is not its own next try, or when the user's typed query is owed;
-//   - joining the group, when the line has been silent with replies overdue: every SilenceMs
-//     for the first few, then every SilentMarkerMs, and never before the last one's answer
-//     could have come (an instrument that comes back is read at its next marker). A group is
-//     one entry however many markers it holds.
+//   - joining the group, when the line has been silent with replies overdue: a quarter of the
+//     silence so far apart, between SilenceMs and SilentMarkerMs, and never before the last
+//     one's answer could have come (an instrument that comes back is read at its next marker).
+//     A group is one entry however many markers it holds.
 #include <cstdint>
 #include <deque>
 

@@ -126,21 +126,24 @@ TEST_F(SweepOnACutLine, NoPointIsMeasuredUnderASettingTheInstrumentNeverTook)
 // The cable pulled out as point 4's TRIG is due, under the bus trigger the sweep page sets (a
 // fetch hands back the last triggered reading): the TRIG and its fetch go into the cut. Once the
 // cable is back the point is triggered again and measured at its own frequency, never saved with
-// the point before's reading; a flapping cable the same for every point it hits.
+// the point before's reading. A loose cable, in and out by turns 2 s each to the end of the sweep,
+// costs no point either, whatever its phase against the sweep's lines.
 TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
 {
     const int points = 10;
     ASSERT_NO_FATAL_FAILURE(SetUpSweep(0, "1", "300", std::to_string(points), 13, 0, 0));
     ASSERT_EQ(Sim->State().TrigSource, "BUS");
-    // CutMs: how long the cable is out from point 4's TRIG on; Flapping: from then on it is in
-    // and out by turns, CutMs each, to the end of the sweep.
-    const struct { std::uint64_t CutMs; bool Flapping; } cases[] = {{3000, false}, {10000, false}, {2000, true}};
+    // CutMs: how long the cable is out, DelayMs after point 4's TRIG is due; Flapping: from then
+    // on it is in and out by turns, CutMs each, to the end of the sweep.
+    const struct { std::uint64_t CutMs; bool Flapping; std::uint64_t DelayMs; } cases[] = {
+        {3000, false, 0}, {10000, false, 0}, {2000, true, 0}, {2000, true, 500}, {2000, true, 1000}, {2000, true, 1500}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
+        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : "") + " from " +
+                     std::to_string(c.DelayMs) + " ms after the TRIG is due");
         Sim->ClearTranscript();
         SetClockSpeed(4);
         TCableTurns cable(*Sim, c.CutMs, c.Flapping,
-                          [this] { return Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed; });
+                          [this] { return Form->SweepPoint == 4 && Form->ReadingWait.TriggerOwed; }, c.DelayMs);
         SetClockSettleHook([&](std::uint64_t Ms) {
             HoldClock(true);
             Sim->SettleForWait(Ms, [this] { return Form->LCRCom->WriteBufUsed(); });
@@ -163,8 +166,6 @@ TEST_F(SweepOnACutLine, APointWhoseTriggerWentIntoACutIsTriggeredAgain)
         EXPECT_EQ(records, points);
         const AnsiString bar = Form->StatusBar->SimpleText();
         EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
-        if (c.Flapping)
-            continue;
         EXPECT_EQ(measured, points) << bar;
         EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
     }

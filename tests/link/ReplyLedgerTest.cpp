@@ -231,8 +231,8 @@ TEST(ReplyLedger, OnlyALinkSlowTwiceBeyondItsCharactersTimeIsWaitedFor)
     EXPECT_GE(ledger.DueAt(id), 4000u + 400u);
 }
 
-// However long the line is silent, the markers slow to one every SilentMarkerMs after the first
-// few, and the group stays one entry.
+// However long the line is silent, the markers slow to one every SilentMarkerMs after its first
+// seconds, and the group stays one entry.
 TEST(ReplyLedger, ASilentLineCostsFewMarkersAndAShortLedger)
 {
     TReplyLedger ledger;
@@ -244,7 +244,8 @@ TEST(ReplyLedger, ASilentLineCostsFewMarkersAndAShortLedger)
             ledger.MarkerAsked(now);
             ++markers;
         }
-    EXPECT_LE(markers, QuickSilentMarkers + 3600000 / static_cast<int>(SilentMarkerMs));
+    // The quicker markers of the first seconds: fewer than 10 beyond the slow pace's.
+    EXPECT_LE(markers, 10 + 3600000 / static_cast<int>(SilentMarkerMs));
     EXPECT_GE(markers, 3600000 / static_cast<int>(SilentMarkerMs) - 1);
     EXPECT_EQ(ledger.OwedEntries(), 2u);
     // Nothing else is asked behind them; the instrument answering again is read at once.
@@ -255,6 +256,31 @@ TEST(ReplyLedger, ASilentLineCostsFewMarkersAndAShortLedger)
     // Once the strays that may follow had their time.
     EXPECT_TRUE(ledger.Holds(3600100, "FETC:IMP?\n"));
     EXPECT_FALSE(ledger.Holds(3600100 + StrayGapMs, "FETC:IMP?\n"));
+}
+
+// A cable back after a short time out is found within a third of that time, so that a cable
+// going in and out by turns leaves most of each time in to the exchange, whatever its phase
+// against the markers; after a long one within SilentMarkerMs.
+TEST(ReplyLedger, ACableBackIsFoundWithinAThirdOfTheTimeItWasOut)
+{
+    for (const std::uint64_t outMs : {2000u, 3000u, 8000u, 60000u}) {
+        for (std::uint64_t phase = 0; phase < 1000; phase += 100) {
+            SCOPED_TRACE(std::to_string(outMs) + " ms out, back " + std::to_string(phase) + " ms later");
+            TReplyLedger ledger;
+            ledger.SetIdentification(Ident);
+            ledger.Take("", 0);
+            ledger.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), 0, 0);
+            const std::uint64_t back = outMs + phase;
+            std::uint64_t found = 0;
+            for (std::uint64_t now = 0; found == 0 && now < back + 10000; now += 10)
+                if (ledger.MarkerDue(now)) {
+                    ledger.MarkerAsked(now);
+                    found = now >= back ? now : 0;
+                }
+            ASSERT_NE(found, 0u);
+            EXPECT_LE(found - back, std::min(std::max(SilenceMs, back / 3), SilentMarkerMs) + 10);
+        }
+    }
 }
 
 // Characters that keep coming without a line end (answers run together) are no reply on its

@@ -43,10 +43,11 @@ TEST_F(ListRunLateProof, ATriggersQueryAnsweredLateCostsNoSecondTrigger)
         const auto lines = Sim->Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), AnsiString("TRIG;:FUNC?")), 4);
         // From the first trigger on, the markers each late answer is probed with, no stream of
-        // them: the silent line's pace sends four in four seconds.
+        // them: the silent line's pace (a quarter of the silence apart, 500 ms at least) sends
+        // six in four seconds.
         const auto firstTrig = std::find(lines.begin(), lines.end(), AnsiString("TRIG;:FUNC?"));
         const auto late = std::count_if(firstTrig, lines.end(), [](const AnsiString& l) { return l.find("FUNC") != AnsiString::npos; });
-        EXPECT_LE(std::count(firstTrig, lines.end(), AnsiString("*IDN?")), late * (lateMs < 2000 ? 1 : 4));
+        EXPECT_LE(std::count(firstTrig, lines.end(), AnsiString("*IDN?")), late * (lateMs < 2000 ? 1 : 6));
         const AnsiString file = ListTestFolder("lateproof") + "result.txt";
         WriteListMeasResultFile(file);
         std::vector<double> stepKHz;

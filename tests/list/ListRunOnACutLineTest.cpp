@@ -141,18 +141,22 @@ TEST_F(ListRunOnACutLine, NoStepIsMeasuredUnderASettingTheInstrumentNeverTook)
 // The cable pulled out as a step's TRIG is due, so that the TRIG and its fetch go into the cut:
 // nothing tells the program whether the TRIG arrived, and a fetch asked again without it would
 // get the step before's reading. Each record holds its own step's reading; none is left
-// unmeasured when the cable is back within the step's minute.
+// unmeasured when the cable is back within the step's minute. A loose cable, in and out by turns
+// 2 s each to the end of the run, costs no step either, whatever its phase against the run's
+// lines.
 TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
 {
-    // CutMs: how long the cable is out from step 4's TRIG on; Flapping: from then on it is in and
-    // out by turns, CutMs each, to the end of the run.
-    const struct { std::uint64_t CutMs; bool Flapping; } cases[] = {{3000, false}, {10000, false}, {2000, true}};
+    // CutMs: how long the cable is out, DelayMs after step 4's TRIG is due; Flapping: from then
+    // on it is in and out by turns, CutMs each, to the end of the run.
+    const struct { std::uint64_t CutMs; bool Flapping; std::uint64_t DelayMs; } cases[] = {
+        {3000, false, 0}, {10000, false, 0}, {2000, true, 0}, {2000, true, 500}, {2000, true, 1000}, {2000, true, 1500}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : ""));
+        SCOPED_TRACE("cable out " + std::to_string(c.CutMs) + " ms" + (c.Flapping ? ", by turns" : "") + " from " +
+                     std::to_string(c.DelayMs) + " ms after the TRIG is due");
         const std::vector<double> kHz = TenStepsOnTheBusTrigger();
         SetClockSpeed(4);
         TCableTurns cable(*Sim, c.CutMs, c.Flapping,
-                          [this] { return Form->ListStep == 4 && Form->ReadingWait.TriggerOwed; });
+                          [this] { return Form->ListStep == 4 && Form->ReadingWait.TriggerOwed; }, c.DelayMs);
         RecordProgramWaits([&] { cable(); });
         ClickButton(Form->ListMeasStartBtn);
         ASSERT_TRUE(RunUntil([&] {
@@ -165,14 +169,13 @@ TEST_F(ListRunOnACutLine, AStepWhoseTriggerWentIntoACutIsTriggeredAgain)
         EXPECT_NE(cable.PulledAt(), 0u) << "step 4's TRIG never waited";
         EXPECT_FALSE(Sim->LinesLostInCut().empty());
 
-        const AnsiString file = ListTestFolder("trigger-cut") + "result" + std::to_string(c.CutMs) + ".txt";
+        const AnsiString file = ListTestFolder("trigger-cut") + "result" + std::to_string(c.CutMs) + "-" +
+            std::to_string(c.DelayMs) + ".txt";
         WriteListMeasResultFile(file);
         const TListRecords saved = ExpectListRecordsTheirOwnSteps(ReadAll(file), kHz);
         EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
         const AnsiString bar = Form->StatusBar->SimpleText();
         EXPECT_EQ(bar.find("does not answer"), AnsiString::npos) << bar;
-        if (c.Flapping)
-            continue;
         EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << bar;
         EXPECT_EQ(bar.find("left unmeasured"), AnsiString::npos) << bar;
     }

@@ -104,10 +104,11 @@ TEST_F(ListRunStartedInASilence, GoesOnOnceTheInstrumentAnswersWithEachSettingSe
     EXPECT_EQ(saved.Records, static_cast<int>(kHz.size()));
     EXPECT_EQ(saved.Measured, static_cast<int>(kHz.size())) << Form->StatusBar->SimpleText();
 
-    // While the instrument was silent: a few markers quickly, then one every 2 s at the most.
+    // While the instrument was silent: a quarter of the silence so far apart, 500 ms at least and
+    // 2 s at most: some ten in the first 8 s, then one every 2 s.
     long markers = 0;
     for (const TSimLineRecord& r : Sim->Transcript())
         markers += r.Text == "*IDN?" && AtMs(r) >= from && AtMs(r) <= back ? 1 : 0;
-    EXPECT_LE(markers, 3 + static_cast<long>((back - from) / 2000)) << "in " << (back - from) << " ms of silence";
+    EXPECT_LE(markers, 6 + static_cast<long>((back - from) / 2000)) << "in " << (back - from) << " ms of silence";
     RecordProperty("markers_in_the_silence", std::to_string(markers));
 }

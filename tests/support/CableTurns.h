@@ -1,7 +1,8 @@
 #pragma once
-// A cable pulled out of the simulated instrument the moment something is due (a step's TRIG),
-// put back CutMs of program time later; or, Flapping, in and out by turns, CutMs each, from then
-// on. Call it from the loop and the clock's settle hook, so it turns at its program time.
+// A cable pulled out of the simulated instrument the moment something is due (a step's TRIG), or
+// DelayMs of program time after, put back CutMs later; or, Flapping, in and out by turns, CutMs
+// each, from then on. Call it from the loop and the clock's settle hook, so it turns at its
+// program time.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -11,8 +12,9 @@
 
 class TCableTurns {
 public:
-    TCableTurns(TInstrumentSim& Sim, std::uint64_t CutMs, bool Flapping, std::function<bool()> Due)
-        : FSim(Sim), FCutMs(CutMs), FFlapping(Flapping), FDue(std::move(Due))
+    TCableTurns(TInstrumentSim& Sim, std::uint64_t CutMs, bool Flapping, std::function<bool()> Due,
+                std::uint64_t DelayMs = 0)
+        : FSim(Sim), FCutMs(CutMs), FFlapping(Flapping), FDue(std::move(Due)), FDelayMs(DelayMs)
     {
     }
 
@@ -20,7 +22,9 @@ public:
     {
         const std::uint64_t now = ClockMilliseconds();
         if (FPulledAt == 0) {
-            if (FDue()) {
+            if (FDueAt == 0 && FDue())
+                FDueAt = now;
+            if (FDueAt != 0 && now >= FDueAt + FDelayMs) {
                 FSim.SetCut(true);
                 FPulledAt = FTurnedAt = now;
             }
@@ -38,6 +42,8 @@ private:
     std::uint64_t FCutMs;
     bool FFlapping;
     std::function<bool()> FDue;
+    std::uint64_t FDelayMs;
+    std::uint64_t FDueAt = 0;
     std::uint64_t FPulledAt = 0;
     std::uint64_t FTurnedAt = 0;
 };
