@@ -45,6 +45,15 @@ TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool 
     return {Held ? TRunAction::Nothing : TRunAction::Fetch, lost};
 }
 
+TLostNote LostReplyNote(const TReadingWait& Wait, const TReplyLedger& Replies, std::uint64_t Now)
+{
+    if (Replies.CutShortSize() > 0)
+        return TLostNote::CutShort;
+    if (Replies.MarkerUnansweredFor(Now, NoAnswerNoticeMs))
+        return TLostNote::Silent;
+    return Replies.SilencesEnded() != Wait.SilencesAtFetch ? TLostNote::Nothing : TLostNote::Missing;
+}
+
 TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool ReplyReady,
                                    bool SingleShot, std::uint64_t Now)
 {

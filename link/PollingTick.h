@@ -38,3 +38,11 @@ TRunDecision RunTickAfterGate(TReadingWait& Wait, bool Running, bool Held, bool 
 // instrument measures once a trigger, so a reading lost may have lost its trigger too.
 TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Replies, bool ReplyReady,
                                    bool SingleShot, std::uint64_t Now);
+
+// What the bar says of a reading asked and not come (NoteLost): nothing at all came, not even a
+// marker's answer (the instrument does not answer); nothing came of it while the instrument
+// answers (missing); part of it (cut short). A reading asked before a silence that has ended
+// since is the silence's: its notice stands until the next reading, never "missing" for what
+// the cut took.
+enum class TLostNote : unsigned char { Nothing, Silent, Missing, CutShort };
+TLostNote LostReplyNote(const TReadingWait& Wait, const TReplyLedger& Replies, std::uint64_t Now);

@@ -25,6 +25,8 @@ struct TReadingWait {
     // When the polling last asked for a reading: a reply dropped as unusable is asked again no
     // sooner than a polling tick after, whatever keeps coming back.
     std::uint64_t FetchedAt = 0;
+    // How often the instrument had answered again after a silence when the reading was asked.
+    int SilencesAtFetch = 0;
     // Every fetch reply since UnusableSince was dropped as unusable.
     bool Unusable = false;
     std::uint64_t UnusableSince = 0;

@@ -234,6 +234,7 @@ TTickOrder::TStep TTickOrder::SetupChecked(const TTickView& V, TSetupFound Found
 TTickOrder::TStep TTickOrder::FetchNow(const TTickView& V, bool NoteLost)
 {
     V.Wait.FetchedAt = V.Now;
+    V.Wait.SilencesAtFetch = V.Replies.SilencesEnded();
     if (FDisplay)
         V.Wait.TicksWithoutReply = 0;
     return {TTickStep::Fetch, NoteLost};

@@ -767,17 +767,18 @@ void TLCRForm::NoteLostReply()
     const int expected = ExpectedReplyLength(LastCommand);
     if (expected == 0)
         return;
-    const size_t came = Replies.CutShortSize();
     const AnsiString wanted = std::to_string(expected) + " characters expected, ";
-    // Nothing at all comes, not even the answer to a marker: the instrument does not answer,
-    // said with what waits for it.
-    if (came == 0 && Replies.MarkerUnansweredFor(GetTickCount64(), NoAnswerNoticeMs)) {
+    switch (LostReplyNote(ReadingWait, Replies, GetTickCount64())) {
+    case TLostNote::Nothing: break;
+    case TLostNote::Silent:
         ReadingWait.UnusableLongEnough(GetTickCount64());
         ShowUnusableRepliesNotice(" The instrument does not answer: " + ReadingName() + " waits for it ");
-    } else if (came == 0)
-        NoteUnusableReply("missing: " + wanted + "none received");
-    else
-        NoteUnusableReply("cut short: " + wanted + std::to_string(came) + " received without a line end");
+        break;
+    case TLostNote::Missing: NoteUnusableReply("missing: " + wanted + "none received"); break;
+    case TLostNote::CutShort:
+        NoteUnusableReply("cut short: " + wanted + std::to_string(Replies.CutShortSize()) + " received without a line end");
+        break;
+    }
 }
 
 void TLCRForm::NoteTooSlowLink()

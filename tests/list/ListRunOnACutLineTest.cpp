@@ -330,6 +330,7 @@ TEST_F(ListRunOnACutLine, ACutDuringARunIsNamedWithWhatWaitsForTheInstrument)
     SetClockSpeed(kTestClockSpeed);
     ASSERT_NE(cable.PulledAt(), 0u);
     bar.ExpectSilenceNamed("step 4's trigger", cable.PulledAt(), cable.PulledAt() + 10000);
+    bar.ExpectNotSaid("missing", cable.PulledAt());
     // Said no more once the instrument answers.
     EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos);
 }

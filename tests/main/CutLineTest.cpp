@@ -337,7 +337,8 @@ TEST_F(CutLine, ASettingChosenAsTheCableIsBackAndThoseOwedFromTheCutAllReachTheI
 
 // The cable pulled for 10 s while the display polls, and while the TRIG key's reading is awaited
 // under a manual trigger: within a few seconds the bar says that the instrument does not answer
-// and what waits for it, until it answers again.
+// and what waits for it, until it answers again; the replies the cut took are not named missing
+// once it does.
 TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
 {
     StartSim();
@@ -386,6 +387,7 @@ TEST_F(CutLine, ACutIsNamedWithWhatWaitsForTheInstrument)
         TestScreen::WatchChanges(nullptr);
         RecordProgramWaits();
         bar.ExpectSilenceNamed(c.What, pulled, pulled + 10000);
+        bar.ExpectNotSaid("missing", pulled);
         if (getenv("ZV_SHOW"))
             printf("%s\n", bar.Said().c_str());
         EXPECT_EQ(Form->StatusBar->SimpleText().find("does not answer"), AnsiString::npos) << Form->StatusBar->SimpleText();

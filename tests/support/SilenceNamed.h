@@ -38,6 +38,15 @@ public:
         ASSERT_NE(namedAt, 0u) << "never named: " << What << "\n" << Said();
         EXPECT_LE(namedAt - Pulled, WithinMs) << Said();
     }
+    // Nothing shown from From on says Words (what the cut took is no reply "missing").
+    void ExpectNotSaid(const AnsiString& Words, std::uint64_t From) const
+    {
+        for (const TShown& s : FShown) {
+            if (s.At >= From) {
+                EXPECT_EQ(s.Text.find(Words), AnsiString::npos) << s.At - From << " ms after: " << s.Text;
+            }
+        }
+    }
     // What was shown, with the program ms, for a failure's message.
     AnsiString Said() const
     {
