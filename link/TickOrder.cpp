@@ -227,7 +227,16 @@ TTickOrder::TStep TTickOrder::SetupChecked(const TTickView& V, TSetupFound Found
     case TCheckFor::Ok: return {};
     // The step under way was triggered under the instrument's defaults: set up and measured anew.
     case TCheckFor::Key: return {Found == TSetupFound::SetUpAgain && V.RunPolled ? TTickStep::MeasureAgain : TTickStep::Measure};
-    default: return Found == TSetupFound::SetUpAgain && V.RunPolled ? TStep{TTickStep::MeasureAgain} : FetchNow(V, false);
+    default:
+        if (Found != TSetupFound::SetUpAgain)
+            return FetchNow(V, false);
+        if (V.RunPolled)
+            return {TTickStep::MeasureAgain};
+        // The TRIG key's trigger went before the switch-off: what a fetch hands back now is no
+        // reading of it. Triggered anew under the setup just sent.
+        if (V.SingleShot)
+            return {TTickStep::TriggerOnce};
+        return FetchNow(V, false);
     }
 }
 
