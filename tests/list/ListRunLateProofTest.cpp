@@ -47,7 +47,10 @@ TEST_F(ListRunLateProof, ATriggersQueryAnsweredLateCostsNoSecondTrigger)
         // six in four seconds.
         const auto firstTrig = std::find(lines.begin(), lines.end(), AnsiString("TRIG;:FUNC?"));
         const auto late = std::count_if(firstTrig, lines.end(), [](const AnsiString& l) { return l.find("FUNC") != AnsiString::npos; });
-        EXPECT_LE(std::count(firstTrig, lines.end(), AnsiString("*IDN?")), late * (lateMs < 2000 ? 1 : 6));
+        const auto markers = std::count(firstTrig, lines.end(), AnsiString("*IDN?"));
+        EXPECT_LE(markers, late * (lateMs < 2000 ? 1 : 6));
+        RecordProperty("markers_" + std::to_string(lateMs) + "ms_late", std::to_string(markers) + " for " +
+                       std::to_string(late) + " late answers");
         const AnsiString file = ListTestFolder("lateproof") + "result.txt";
         WriteListMeasResultFile(file);
         std::vector<double> stepKHz;
