@@ -79,6 +79,15 @@ struct TReadingWait {
     bool Overdue(std::uint64_t Now) const { return Asked() && Now >= DueBy; }
     // When the instrument has the triggered reading measured.
     std::uint64_t MeasuredAt(std::uint64_t MeasuringMs) const { return TriggeredAt + MeasuringMs; }
+    // How long the instrument takes to have ready a reading asked at Now: a run's is measured
+    // from its trigger on; the pages' polling asks for one at once.
+    std::uint64_t ReadingServiceMs(bool RunPolled, std::uint64_t MeasuringMs, std::uint64_t Now) const
+    {
+        if (!RunPolled)
+            return MeasuringMs;
+        const std::uint64_t ready = MeasuredAt(MeasuringMs);
+        return ready > Now ? ready - Now : 0;
+    }
     // A lost or spoilt reply costs one ask more, not the step: each ask has its own time, up
     // to twice the first one's.
     void AskedBy(std::uint64_t ReplyDueAt, std::uint64_t MeasuringMs)

@@ -582,13 +582,7 @@ void TLCRForm::ReadingShown()
 
 std::uint64_t TLCRForm::ReadingServiceMs() const
 {
-    const std::uint64_t measuring = MeasuringMs();
-    // A run's reading is measured from its trigger on; the pages' polling asks for one at once.
-    if (!RunPolled())
-        return measuring;
-    const std::uint64_t now = GetTickCount64();
-    const std::uint64_t ready = ReadingWait.MeasuredAt(measuring);
-    return ready > now ? ready - now : 0;
+    return ReadingWait.ReadingServiceMs(RunPolled(), MeasuringMs(), GetTickCount64());
 }
 
 AnsiString TLCRForm::ReadingName() const

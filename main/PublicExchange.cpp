@@ -11,6 +11,7 @@
 #include "components/grid/Ravgrid.h"
 #include "main/Lcr.h"
 #include "link/AskWait.h"
+#include "link/AskedLines.h"
 #include "link/ExchangeTimes.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
@@ -142,47 +143,15 @@ AnsiString LastLineOf(const AnsiString& Text)
     return text.substr(begin, end - begin);
 }
 
-// What the lines of Text ask of the instrument: each query owes a reply, in order; a setting
-// or a trigger makes the program's readings still owed answer nothing asked after it.
+// The ledger and the reading wait are told what the lines of Text ask (NoteAskedLines).
 void NoteWhatIsAsked(const AnsiString& Text, TReplyLedger::TAsker Asker)
 {
     TLCRForm* f = LCRForm;
-    const std::uint64_t now = GetTickCount64();
-    size_t from = 0;
-    while (from < Text.size()) {
-        size_t end = Text.find('\n', from);
-        if (end == AnsiString::npos)
-            end = Text.size();
-        const AnsiString line = Text.substr(from, end - from);
-        from = end + 1;
-        std::vector<AnsiString> queries;
-        bool setting = false;
-        size_t start = 0;
-        for (;;) {
-            const size_t semi = line.find(';', start);
-            const AnsiString part = QueryName(line.substr(start, semi == AnsiString::npos ? AnsiString::npos : semi - start));
-            if (!part.empty() && part.find('?') != AnsiString::npos)
-                queries.push_back(part);
-            else if (!part.empty())
-                setting = true;
-            if (semi == AnsiString::npos)
-                break;
-            start = semi + 1;
-        }
-        if (setting)
-            f->Replies.ReadingsNoLongerWanted();
-        // An instrument may answer what rides on a trigger's line only once it has measured.
-        const bool onTrigger = IsTriggerLine(line);
-        for (const AnsiString& q : queries) {
-            const TReplyForm form = ReplyFormOf(q, ReplyInDcrForm());
-            const bool reading = form.Kind == TReplyForm::Reading;
-            const bool run = reading && f->RunPolled();
-            const std::uint64_t service = reading ? f->ReadingServiceMs() : onTrigger ? MeasuringMs() : 0;
-            const auto id = f->Replies.Asked(q, form, now, service, Asker);
-            if (run && Asker == TReplyLedger::TAsker::Program)
-                f->ReadingWait.AskedBy(f->Replies.DueAt(id), MeasuringMs());
-        }
-    }
+    TAskedFacts facts;
+    facts.RunPolled = f->RunPolled();
+    facts.MeasuringMs = MeasuringMs();
+    facts.Dcr = ReplyInDcrForm();
+    NoteAskedLines(f->Replies, f->ReadingWait, Text, Asker, GetTickCount64(), facts);
 }
 
 // A query whose reply cannot be mistaken goes out when the order of the replies is lost, or

@@ -19,7 +19,9 @@
 // ReplyPatience), and so is each line's way out (TLineSend: each wait at the gate, which does
 // not hold a line back at the look before it but refuses its write; the TRIG noted as a new
 // reading, the wait after the line, the TRIG's proof; a typed line's wait and write; a wait
-// alone). The model keeps what the window does around them:
+// alone), and so is what each line written tells the ledger and a run's reading wait
+// (NoteAskedLines: each query owed with its form and time, a reading's limit in a run, readings
+// no longer wanted after a setting or a trigger). The model keeps what the window does around them:
 //   - a reading (FETC:IMP?) at a polling tick, once no wanted reading is owed, the order is
 //     known and the gate lets it go: the settings owed go out again first where the gate asks
 //     for them (SendOwedSettings); the owed settings' timer sends them too, whatever polls, at
@@ -75,6 +77,8 @@
 //     instrument ignores is a fault of its own, and costs the strays still counted as well).
 //     After a misfiling of those below it is not checked: the pace learned from a reply taken
 //     for the wrong query may cost more;
+//   - a reading asked before a line that sets something or triggers went out is handed nothing
+//     from then on: it was measured under what the instrument held before that line;
 //   - no reading is handed to the program that the instrument measured under a frequency or a
 //     level other than the latest the program had chosen as it asked (in a run: as it
 //     triggered), unless that setting's tries ended named not confirmed (a read-back came, or
@@ -112,6 +116,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/AskedLines.h"
 #include "link/ExchangeTimes.h"
 #include "link/LineGate.h"
 #include "link/LineSend.h"
@@ -181,17 +186,16 @@ const char AllEvents[] = "RFVGYIDLCXWUTSZKBNOJ";
 enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker, IgnoredCheck, Trigger, ResultQuery,
                              ResultSetting };
 struct TQueryText {
-    const char* Line;  // as written
-    const char* Query; // as the ledger names it
+    const char* Line; // as the program names it to its line's way out
     const char* Label;
 };
 // A read-back's line is its setting's (Settings).
 const TQueryText Queries[] = {
-    {"FETC:IMP?", "FETC:IMP?", "reading"},       {nullptr, "FREQ?", "FREQ? read-back"},
-    {nullptr, "VOLT?", "VOLT? read-back"}, {"FREQ?", "FREQ?", "typed FREQ?"},
-    {"SYST:FOO?", "SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "*IDN?", "marker"},
-    {nullptr, "", "check whether the read-back is ignored"}, {"TRIG;:FUNC?", "FUNC?", "trigger"},
-    {"SYST:RES?", "SYST:RES?", "result mode query"}, {"SYST:RES fetch", "", "result mode"},
+    {"FETC:IMP?", "reading"},       {nullptr, "FREQ? read-back"},
+    {nullptr, "VOLT? read-back"},   {"FREQ?", "typed FREQ?"},
+    {"SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "marker"},
+    {nullptr, "check whether the read-back is ignored"}, {"TRIG", "trigger"},
+    {"SYST:RES?", "result mode query"}, {"SYST:RES fetch", "result mode"},
 };
 
 // The two settings, each chosen in turn between two values so that one the instrument never
@@ -262,6 +266,7 @@ struct TAsk {
     int Step = -1;        // a run's reading: the step whose TRIG the instrument measured it for (-1: none)
     bool Fetch = false;   // a result mode query: the instrument held the connection's mode
     int Silences = 0;     // a reading: the silences that had ended as it was asked
+    int SettingLines = 0; // a reading: the lines that set something or triggered, written before it
 };
 
 // A reply on its way, and where a piece of a line came from.
@@ -293,6 +298,7 @@ struct TWorld {
     long Actions = 0;      // what happened; an event that adds none changed nothing
     bool Faults = false;   // a reply was lost, cut, garbled, doubled or unasked, or a query ignored
     bool Silenced = false; // a silence passed
+    int SettingLines = 0;  // the lines written that set something or triggered
     bool EverShifted = false; // a misfiling of those the top names happened
     bool Shifted = false;  // a copy was taken for the next query's reply (see the top)
     // Each run of markers sent one after another until one of them is answered: its answers
@@ -386,7 +392,7 @@ struct TWorld {
     explicit TWorld(const TLink& L) : Link(L)
     {
         Ledger.SetBaud(L.Baud);
-        const auto id = Ledger.Asked("*IDN?", FormOf(Marker), Now, 0);
+        const auto id = NoteAskedLines(Ledger, RunWait, LineOf(Marker), TAsker::Program, Now, Facts()).Ids.front();
         Now += L.DelayMs + (L.Baud > 0 ? (Ident.size() + 1) * 10000 / static_cast<unsigned>(L.Baud) : 0);
         Ledger.Take(Ident + "\n", Now);
         AnsiString line;
@@ -595,7 +601,7 @@ struct TWorld {
                 TWrite done = w;
                 Writes.pop_back();
                 done.Send.Wrote(true);
-                return Written(done);
+                return Written(done, s.Text, s.Asker);
             }
             case TLineSend::TDo::End: return Ended();
             default: return Fail("a line's step out of order");
@@ -642,24 +648,33 @@ struct TWorld {
                 a.Waiting = false;
     }
 
-    void Written(TWrite& W)
+    // What the window knows as a line goes out.
+    TAskedFacts Facts() const
+    {
+        TAskedFacts f;
+        f.RunPolled = Link.Run;
+        f.MeasuringMs = Link.ReadingServiceMs;
+        return f;
+    }
+
+    // Text went out by Asker: the ledger and the run's reading wait are told what it asks, as
+    // the program tells them; the model keeps its asks beside them.
+    void Written(TWrite& W, const AnsiString& Text, TAsker Asker)
     {
         const TKind K = W.Kind;
-        const AnsiString query = Queries[K].Query;
+        const TAskedLines asked = NoteAskedLines(Ledger, RunWait, Text, Asker, Now, Facts());
+        if (asked.ReadingsUnwanted)
+            ReadingsNoLongerWanted();
+        if (asked.Ids.size() != (K == ResultSetting ? 0u : 1u))
+            return Fail("a line of " + std::to_string(asked.Ids.size()) + " queries: not modelled");
+        const TReplyLedger::TId id = asked.Ids.empty() ? 0 : asked.Ids.front();
+        SettingLines += K == Trigger || IsReadBack(K) || K == ResultSetting ? 1 : 0;
         if (K == Reading) {
-            // A run's reading is measured from its trigger on.
-            const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
-            const std::uint64_t service = !Link.Run ? Link.ReadingServiceMs : ready > Now ? ready - Now : 0;
-            const auto id = Ledger.Asked(query, FormOf(K), Now, service);
-            if (Link.Run)
-                RunWait.AskedBy(Ledger.DueAt(id), Link.ReadingServiceMs);
             LastReading = Send(K, id);
             Asks.back().Silences = Ledger.SilencesEnded();
+            Asks.back().SettingLines = SettingLines;
             Asks.back().Waiting = true;
         } else if (K == Trigger) {
-            Ledger.ReadingsNoLongerWanted();
-            ReadingsNoLongerWanted();
-            const auto id = Ledger.Asked(query, FormOf(K), Now, Link.ReadingServiceMs);
             TriggerAsk = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             TriggerOut = W.Send;
@@ -667,7 +682,6 @@ struct TWorld {
             if (TriggerOut.Step().Do != TLineSend::TDo::Prove)
                 Fail("a TRIG without its query's proof");
         } else if (K == ResultQuery) {
-            const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
             CheckAsk = Send(K, id);
             Asks.back().Waiting = true;
             CheckLookFrom = Now + WaitAfter(W.Send);
@@ -677,11 +691,8 @@ struct TWorld {
             SetupLookFrom = Now + WaitAfter(W.Send);
             SetupWaits = true;
         } else if (IsReadBack(K)) {
-            Ledger.ReadingsNoLongerWanted();
-            ReadingsNoLongerWanted();
             const int prev = Verify.Current;
             const bool retry = prev >= 0 && prev + 1 == static_cast<int>(Asks.size());
-            const auto id = Ledger.Asked(query, FormOf(K), Now, 0);
             Verify.Current = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             Asks.back().PrevTry = retry ? prev : -1;
@@ -689,7 +700,6 @@ struct TWorld {
             Verify.LookFrom = Now + WaitAfter(W.Send);
             VerifyGoesOn();
         } else {
-            const auto id = Ledger.Asked(query, FormOf(K), Now, 0, TAsker::Terminal);
             Send(K, id);
             Asks.back().Waiting = true;
             Faults = Faults || K == Ignored;
@@ -829,8 +839,7 @@ struct TWorld {
         v.Running = v.OnRunPage = v.RunPolled = Link.Run;
         v.Measuring = true;
         v.OwedEmpty = Owed.Empty();
-        const std::uint64_t ready = RunWait.MeasuredAt(Link.ReadingServiceMs);
-        v.ServiceMs = !Link.Run ? Link.ReadingServiceMs : ready > Now ? ready - Now : 0;
+        v.ServiceMs = RunWait.ReadingServiceMs(Link.Run, Link.ReadingServiceMs, Now);
         return v;
     }
 
@@ -1051,10 +1060,13 @@ struct TWorld {
         Fail("the reply of " + Describe(j) + " was handed to " + Describe(K));
     }
 
-    // A reading handed to the program was measured under the settings it had chosen last as it
-    // asked, or under one whose tries ended not confirmed with a read-back the instrument sent.
+    // A reading handed to the program was asked after the last line that set something or
+    // triggered, and measured under the settings it had chosen last as it asked, or under one
+    // whose tries ended not confirmed with a read-back the instrument sent.
     void JudgeSettings(int K, const std::vector<TPiece>& Pieces)
     {
+        if (Asks[static_cast<size_t>(K)].Kind == Reading && Asks[static_cast<size_t>(K)].SettingLines != SettingLines)
+            return Fail(Describe(K) + " was handed a line after a setting or a trigger went out behind it");
         const bool clean = Pieces.size() == 1 && Pieces[0].Whole && !Pieces[0].Garbled && Pieces[0].Ask >= 0;
         if (Asks[static_cast<size_t>(K)].Kind != Reading || !clean)
             return;
@@ -1234,7 +1246,7 @@ struct TWorld {
     void StartTrigger()
     {
         RunWait.TriggerOwed = false;
-        StartWrite(Trigger, "TRIG", Step);
+        StartWrite(Trigger, Queries[Trigger].Line, Step);
     }
 
     void LeaveStepUnmeasured()
