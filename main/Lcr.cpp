@@ -728,11 +728,9 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 
 void TLCRForm::AskAgainIfLost()
 {
-    const bool awaited = ReadingWait.Triggered || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
-    // Never faster than the polling: an instrument whose every reply is of another form is not
-    // flooded with fetches.
-    const bool paced = GetTickCount64() >= ReadingWait.FetchedAt + LCRTimer->Interval();
-    if (Connected && awaited && paced && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingOwed())
+    const bool pageAwaits = PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
+    if (AskAgainAtOnce(ReadingWait, Replies, Connected && LCRTimer->Enabled(), pageAwaits, LCRTimer->Interval(),
+                       GetTickCount64()))
         LCRTimerTimer(this);
 }
 
