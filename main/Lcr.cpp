@@ -926,8 +926,7 @@ void TLCRForm::AdvanceRun()
     const bool next = !TestIdle;
     // Under ALC the level settles over the first readings: the step is triggered again, its
     // TRIG going out as any step's.
-    if (main && AlcOn == 1 && AlcRetriggers < 2 && next) {
-        ++AlcRetriggers;
+    if (AlcSettle.TriggerAgain(AlcOn == 1, main, next)) {
         ReadingWait.TriggerNow(GetTickCount64());
         LCRTimer->SetEnabled(false);
         StepTimer->SetEnabled(true);
