@@ -376,8 +376,7 @@ void TLCRForm::SweepGraphStartBtnClick(TObject*)
         g->ClearRect(4, 1, 7, n);
     else
         g->ClearRect(4, n + 1, 7, g->GetRowCountEx() - 1);
-    if (AlcOn == 1)
-        AlcRetriggers = 0;
+    AlcSettle.RunStarts(AlcOn == 1);
     SetSweepGraphState("Start");
     TestRunning = true;
     TestIdle = false;

@@ -74,3 +74,11 @@ TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Repli
     // it, and the instrument would hand back the reading before.
     return {SingleShot ? TRunAction::TriggerAgain : TRunAction::AskGate, noteLost};
 }
+
+bool AskAgainAtOnce(const TReadingWait& Wait, const TReplyLedger& Replies, bool Polling, bool PageAwaits,
+                    std::uint64_t IntervalMs, std::uint64_t Now)
+{
+    const bool awaited = Wait.Triggered || PageAwaits;
+    const bool paced = Now >= Wait.FetchedAt + IntervalMs;
+    return Polling && awaited && paced && Replies.OrderKnown() && !Replies.ReadingOwed();
+}

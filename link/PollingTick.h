@@ -46,3 +46,11 @@ TRunDecision DisplayTickBeforeGate(TReadingWait& Wait, const TReplyLedger& Repli
 // the cut took.
 enum class TLostNote : unsigned char { Nothing, Silent, Missing, CutShort };
 TLostNote LostReplyNote(const TReadingWait& Wait, const TReplyLedger& Replies, std::uint64_t Now);
+
+// A reading shown lost by a marker's answer, or dropped as unusable: whether it is asked again at
+// once rather than at the next tick. Only while it is awaited (PageAwaits: a measurement page
+// polls), the order of the replies known and no reading owed, and never sooner than the polling's
+// IntervalMs after the last fetch: an instrument whose every reply is of another form is not
+// flooded with fetches. Polling: connected, and the polling's timer runs.
+bool AskAgainAtOnce(const TReadingWait& Wait, const TReplyLedger& Replies, bool Polling, bool PageAwaits,
+                    std::uint64_t IntervalMs, std::uint64_t Now);

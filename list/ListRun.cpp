@@ -258,8 +258,7 @@ void TLCRForm::ListMeasStartBtnClick(TObject*)
         MeasuredSetupSection = ListSetupSectionText();
         SetListMeasState("Start");
     }
-    if (AlcOn == 1)
-        AlcRetriggers = 0;
+    AlcSettle.RunStarts(AlcOn == 1);
     ListMeasRunning = true;
     SweepRunning = false;
     SweepIsActiveTest = false;

@@ -14,6 +14,7 @@
 #include "main/Public.h"
 #include "main/RunTabs.h"
 #include "link/PollingTick.h"
+#include "link/ReplyVerdict.h"
 #include "link/SetupCheck.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
@@ -647,7 +648,6 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
     const AnsiString reply = LineEndsAsLf(RxBuffer.substr(replyFrom));
     const size_t replyLength = reply.size();
     RxBuffer = LineEndsAsLf(RxBuffer);
-    const int L = static_cast<int>(RxBuffer.size());
     // The reply box shows this reply in place of the one before; what came for the user's own
     // queries since the box was last emptied stays below it.
     const AnsiString box = LineEndsAsLf(mReceive->Text());
@@ -657,40 +657,28 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
     mReceive->SetText(reply + box.substr(before));
     const AnsiString cmd = LastCommand;
     const bool main = ReplyFormOf(cmd, false).Main;
-    const int expected = ExpectedReplyLength(cmd);
-    if (expected == 0)
-        return;
-    const TReplyForm full = ReplyFormOf(cmd, false);
-    const bool accepted =
-        L == expected || (main && (L == full.Length(true) || (L == full.Length(false) && CompOn == 0)));
-    // A run takes exactly one reading per trigger; other readings are not its own.
     const bool runReply = PageId >= 7 && PageId <= 9;
-    const bool unasked = runReply && !ReadingWait.Triggered;
-    AnsiString unusable;
-    if (unasked)
-        DiscardReply = true;
-    else if (accepted)
-        ProcessReply(RxBuffer);
-    else if (L > expected && RxBuffer[static_cast<size_t>(expected) - 1] == '\n')
-        ProcessReply(RxBuffer.substr(0, static_cast<size_t>(expected)));
-    else {
-        DiscardReply = true;
-        unusable = "dropped: " + std::to_string(expected) + " characters expected, " + std::to_string(replyLength) +
-            " received";
-        // A reading of the form the other comparator state gives: the instrument may have been
-        // switched off and on, or its comparator switched at its keys.
-        if (main && (L == full.Length(false) || L == full.Length(true))) {
-            if (SetupWatch.ComparatorSentAgain())
-                unusable = "come without the comparator's result though it was sent again: switch the "
-                           "comparator on at the instrument, or off in BIN SETUP";
-            SetupWatch.FormChanged();
-        }
+    TReplyFacts facts;
+    facts.Query = cmd;
+    facts.Dcr = ReplyInDcrForm();
+    facts.Comparator = CompOn == 1;
+    facts.RunPage = runReply;
+    facts.Triggered = ReadingWait.Triggered;
+    facts.ComparatorSentAgain = SetupWatch.ComparatorSentAgain();
+    TReplyVerdict verdict = JudgeReply(RxBuffer, replyLength, facts);
+    if (verdict.Take == TReplyTake::NoReading)
+        return;
+    if (verdict.Taken()) {
+        ProcessReply(verdict.Take == TReplyTake::Whole ? RxBuffer : RxBuffer.substr(0, verdict.Length));
+        if (DiscardReply)
+            verdict.FieldsSpoilt();
     }
+    if (verdict.OtherComparatorForm)
+        SetupWatch.FormChanged();
 
-    if (DiscardReply) {
-        if (!unasked)
-            NoteUnusableReply(
-                unusable.empty() ? AnsiString("dropped: numbers expected, other characters received") : unusable);
+    if (verdict.Dropped()) {
+        if (verdict.Take == TReplyTake::Unusable)
+            NoteUnusableReply(verdict.Unusable);
         if (cmd == "FETC:MON1?")
             FetchStage = 2;
         else if (cmd == "FETC:MON2?")
@@ -734,11 +722,9 @@ void TLCRForm::LCRComRxChar(TObject* Sender, int)
 
 void TLCRForm::AskAgainIfLost()
 {
-    const bool awaited = ReadingWait.Triggered || PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
-    // Never faster than the polling: an instrument whose every reply is of another form is not
-    // flooded with fetches.
-    const bool paced = GetTickCount64() >= ReadingWait.FetchedAt + LCRTimer->Interval();
-    if (Connected && awaited && paced && LCRTimer->Enabled() && Replies.OrderKnown() && !Replies.ReadingOwed())
+    const bool pageAwaits = PageId == 1 || PageId == 3 || PageId == 4 || PageId == 6;
+    if (AskAgainAtOnce(ReadingWait, Replies, Connected && LCRTimer->Enabled(), pageAwaits, LCRTimer->Interval(),
+                       GetTickCount64()))
         LCRTimerTimer(this);
 }
 
@@ -749,11 +735,7 @@ void TLCRForm::ProcessReply(const AnsiString& Reply)
 
 int TLCRForm::ExpectedReplyLength(const AnsiString& Command) const
 {
-    const bool main = ReplyFormOf(Command, false).Main;
-    const TReplyForm form = ReplyFormOf(Command, main && ReplyInDcrForm());
-    if (form.Kind != TReplyForm::Reading)
-        return 0;
-    return form.Length(main && CompOn == 1);
+    return ReadingLength(Command, ReplyInDcrForm(), CompOn == 1);
 }
 
 void TLCRForm::NoteLostReply()
@@ -939,8 +921,7 @@ void TLCRForm::AdvanceRun()
     const bool next = !TestIdle;
     // Under ALC the level settles over the first readings: the step is triggered again, its
     // TRIG going out as any step's.
-    if (main && AlcOn == 1 && AlcRetriggers < 2 && next) {
-        ++AlcRetriggers;
+    if (AlcSettle.TriggerAgain(AlcOn == 1, main, next)) {
         ReadingWait.TriggerNow(GetTickCount64());
         LCRTimer->SetEnabled(false);
         StepTimer->SetEnabled(true);

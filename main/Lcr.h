@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/forms/Form.h"
+#include "link/AlcSettle.h"
 #include "link/LineGate.h"
 #include "link/ReplyLedger.h"
 #include "link/SettingsOwed.h"
@@ -584,7 +585,8 @@ public:
     int SweepPoint = 0;
     bool DiscardReply = false;
     bool VerifyBusy = false;
-    int AlcRetriggers = 0;
+    // Under ALC the run's first readings only settle the level.
+    TAlcSettle AlcSettle;
     // What the polling and a run wait for: the triggered reading, its time, the step's TRIG.
     TReadingWait ReadingWait;
     // What the user did is taken in before the step timer sends anything of the run.

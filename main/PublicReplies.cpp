@@ -141,7 +141,7 @@ void ProcessFetchReply(const AnsiString& Reply)
 
     int F = f->MeasFunction;
     if (runPage) {
-        if (f->AlcOn == 1 && f->AlcRetriggers < 2)
+        if (f->AlcSettle.Settling(f->AlcOn == 1))
             return;
         F = FunctionIndex(sweep ? f->SweepGraphFunBox->Text() : listCell(1));
     } else {

@@ -41,3 +41,43 @@ TEST(DisplayTick, AReadingIsAskedOrTriggeredAgainOnlyOnceNoneIsOwedAndTheOrderIs
         EXPECT_EQ(DisplayTickBeforeGate(wait, replies, replyReady, c.SingleShot, now).Action, c.Action) << c.Name;
     }
 }
+
+// A reading shown lost or dropped as unusable is asked again at once, without waiting for the
+// next tick, only where it is awaited, nothing is owed before it and the order is known; and never
+// sooner than a polling interval after the last fetch, however quickly spoilt replies come.
+TEST(DisplayTick, ALostReadingIsAskedAgainAtOnceNoSoonerThanATickAfterTheLastFetch)
+{
+    enum TState { ReadingLost, ReadingOwed, OrderUnknown };
+    constexpr std::uint64_t interval = 100;
+    const struct {
+        const char* Name;
+        TState State;
+        bool Polling;
+        bool PageAwaits;
+        bool Triggered;
+        std::uint64_t SinceFetch;
+        bool Again;
+    } cases[] = {
+        {"a display page, a tick after the fetch", ReadingLost, true, true, false, interval, true},
+        {"sooner than a tick after the fetch", ReadingLost, true, true, false, interval - 1, false},
+        {"a run's step awaits its reading", ReadingLost, true, false, true, interval, true},
+        {"nothing awaits a reading", ReadingLost, true, false, false, interval, false},
+        {"the polling stopped", ReadingLost, false, true, false, interval, false},
+        {"the reading still owed", ReadingOwed, true, true, false, interval, false},
+        {"the order unknown", OrderUnknown, true, true, false, interval, false},
+    };
+    for (const auto& c : cases) {
+        TReplyLedger replies;
+        TReadingWait wait;
+        const std::uint64_t fetched = 1000;
+        wait.FetchedAt = fetched;
+        wait.Triggered = c.Triggered;
+        const TReplyLedger::TId id = replies.Asked("FETC:IMP?", ReplyFormOf("FETC:IMP?", false), fetched, 0);
+        const std::uint64_t now = fetched + c.SinceFetch;
+        if (c.State == ReadingLost)
+            replies.GiveUp(id, now);
+        if (c.State == OrderUnknown)
+            replies.Take("#?+9.99859e-08,+1.25875e-03\n", now);
+        EXPECT_EQ(AskAgainAtOnce(wait, replies, c.Polling, c.PageAwaits, interval, now), c.Again) << c.Name;
+    }
+}
