@@ -667,7 +667,8 @@ TEST_F(OffLine, UnusableReadingsForSecondsOnEndAreNamedInTheStatusBarUntilTheyAr
         ASSERT_TRUE(RunUntil([&] { return Form->StatusBar->SimpleText() != ConnectedStatus; }));
         EXPECT_GE(ClockMilliseconds() - from, 3000u);
         EXPECT_EQ(Form->StatusBar->SimpleText(), c.Notice);
-        EXPECT_TRUE(Form->LCRTimer->Enabled());
+        // A run whose reading was lost may be triggering its step again at that moment.
+        EXPECT_TRUE(Form->LCRTimer->Enabled() || (c.ListRun && Form->StepTimer->Enabled()));
         const size_t later = Sim->LineCount();
         ASSERT_TRUE(RunUntil([&] { return Sim->LineCount() > later + 3; }));
         // A run names the steps it left without a reading once it gives them up.

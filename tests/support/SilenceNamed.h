@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -37,6 +38,7 @@ public:
         }
         ASSERT_NE(namedAt, 0u) << "never named: " << What << "\n" << Said();
         EXPECT_LE(namedAt - Pulled, WithinMs) << Said();
+        ::testing::Test::RecordProperty("named_after_ms", std::to_string(namedAt - Pulled));
     }
     // Nothing shown from From on says Words (what the cut took is no reply "missing").
     void ExpectNotSaid(const AnsiString& Words, std::uint64_t From) const
