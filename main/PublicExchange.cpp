@@ -15,6 +15,7 @@
 #include "link/ExchangeTimes.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
+#include "link/ReplyRead.h"
 #include "link/SettingVerify.h"
 #include "main/Public.h"
 #include "panel/PanelPublic.h"
@@ -38,9 +39,9 @@ namespace {
 
 using namespace ExchangeTimes;
 
-// ReadReply, waiting for a reply overdue as Patience lets it.
-// Waits names what waits for the reply, when not the query itself.
-AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience, const AnsiString& Waits = {});
+// Follows Read: the port read, the notice of a long wait (Waits names what waits), the looks'
+// pace.
+AnsiString ReadReplyOf(TReplyRead Read, const AnsiString& Waits);
 
 bool LongWaits()
 {
@@ -129,18 +130,6 @@ AnsiString NormalizedReply(AnsiString Reply, const AnsiString& Query)
     if (Query != "FUNC?" && Query != "COMP:TOL:NOM?")
         Reply = AnsiUpperCase(Reply);
     return Reply;
-}
-
-// The last whole line of Text, without its line end; empty when none came.
-AnsiString LastLineOf(const AnsiString& Text)
-{
-    const AnsiString text = LineEndsAsLf(Text);
-    size_t end = text.size();
-    if (end > 0 && text[end - 1] == '\n')
-        --end;
-    const size_t lf = end == 0 ? AnsiString::npos : text.rfind('\n', end - 1);
-    const size_t begin = lf == AnsiString::npos ? 0 : lf + 1;
-    return text.substr(begin, end - begin);
 }
 
 // The ledger and the reading wait are told what the lines of Text ask (NoteAskedLines).
@@ -299,7 +288,8 @@ bool RunLineSend(TLineSend& Send, const AnsiString& Command = {}, std::uint64_t*
         // comes; only the marker's answer before it shows the trigger lost.
         case TDo::Prove:
             notice.reset();
-            Send.Proved(!ReadReplyOf(step.Text, TLineGate::ProofPatience(f->RunPolled() && f->TestRunning), f->TriggerName()).empty());
+            Send.Proved(!ReadReplyOf(TReplyRead::Proof(f->Replies, step.Text, f->RunPolled() && f->TestRunning), f->TriggerName())
+                             .empty());
             break;
         case TDo::End: break;
         }
@@ -429,38 +419,31 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
 
 AnsiString ReadReply(const AnsiString& Query)
 {
-    return ReadReplyOf(Query, TLineGate::ReplyPatience(LCRForm->RunPolled() && LCRForm->TestRunning));
+    TLCRForm* f = LCRForm;
+    return ReadReplyOf(TReplyRead::Reply(f->Replies, Query, f->RunPolled() && f->TestRunning), Query);
 }
 
 namespace {
 
-AnsiString ReadReplyOf(const AnsiString& Query, TLineGate::TPatience Patience, const AnsiString& Waits)
+AnsiString ReadReplyOf(TReplyRead Read, const AnsiString& Waits)
 {
     TLCRForm* f = LCRForm;
     f->RxBuffer.clear();
-    if (Query.empty()) {
-        // Whatever wanted line came.
-        AnsiString reply = ReadPort();
-        for (int i = 0; i < 4 && !reply.empty() && reply.back() != '\n'; ++i)
-            reply += ReadPort();
-        return LastLineOf(reply);
-    }
-    // The reply to the newest query Query asked: waited for while it is due or its characters
-    // come, never taken from another query's reply; given up after that.
-    const TReplyLedger::TId id = f->Replies.Newest(QueryName(Query));
-    AnsiString line;
-    THeldNotice notice(Waits.empty() ? Query : Waits, id);
-    // The first look follows the caller's fixed waits; the later ones follow each other.
-    for (bool first = true;; first = false) {
-        ReadPort(!first);
-        if (id == 0 || f->Replies.TakeAnswer(id, line))
-            return line;
-        if (!f->LCRCom->Active())
-            return {};
-        if (f->Gate.AwaitReply(id, GetTickCount64(), Patience) != TLineGate::TAwait::Waits)
-            return {};
-        notice.Look();
-        Sleep(OwedReplyLookMs);
+    THeldNotice notice(Waits, Read.Id());
+    using TDo = TReplyRead::TDo;
+    for (;;) {
+        const TReplyRead::TStep step = Read.Step(f->Replies, f->Gate, GetTickCount64());
+        switch (step.Do) {
+        case TDo::Read: {
+            const AnsiString text = ReadPort(step.AsItCame);
+            Read.Read(text, f->LCRCom->Active());
+            break;
+        }
+        case TDo::Notice: notice.Look(); break;
+        case TDo::Sleep: Sleep(step.Ms); break;
+        case TDo::Line: return step.Line;
+        case TDo::Nothing: return {};
+        }
     }
 }
 

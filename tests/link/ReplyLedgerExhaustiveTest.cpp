@@ -15,8 +15,9 @@
 // asked again, triggered again, left unmeasured), the setup check's within it (TSetupCheck: its
 // query held at the gate or behind the settings owed, its reply, spoilt ones too, and what it
 // finds) and how long a reply is
-// waited for (the fixed waits after a line and a try, then TLineGate::AwaitReply and
-// ReplyPatience), and so is each line's way out (TLineSend: each wait at the gate, which does
+// waited for (the fixed waits after a line and a try, then TReplyRead: its looks, each given up
+// where TLineGate::AwaitReply waits no longer, as the reply's or the proof's patience has it),
+// and so is each line's way out (TLineSend: each wait at the gate, which does
 // not hold a line back at the look before it but refuses its write; the TRIG noted as a new
 // reading, the wait after the line, the TRIG's proof; a typed line's wait and write; a wait
 // alone), and so is what each line written tells the ledger and a run's reading wait
@@ -111,6 +112,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -123,6 +125,7 @@
 #include "link/OwedRound.h"
 #include "link/PollingDrain.h"
 #include "link/ReplyLedger.h"
+#include "link/ReplyRead.h"
 #include "link/PollingTick.h"
 #include "link/SettingVerify.h"
 #include "link/SettingsOwed.h"
@@ -250,6 +253,12 @@ struct TLink {
     bool Run = false;
 };
 
+// The program's read of a reply (ReadReply, or a TRIG's proof), and when it looks next.
+struct TReplyWait {
+    std::optional<TReplyRead> Read;
+    std::uint64_t LookAt = 0;
+};
+
 // One query the program wrote (or a marker), in the order the instrument answers them.
 struct TAsk {
     TKind Kind;
@@ -320,6 +329,7 @@ struct TWorld {
         int Current = -1;
         bool RetryDue = false;
         std::uint64_t LookFrom = 0; // the current try's read-back is looked at from then on
+        TReplyWait Read;
         // Before the tries, the polling paused: what is on its way to a reading is read first;
         // its next read, and the lines handed to the program by then.
         bool Draining = false;
@@ -382,8 +392,8 @@ struct TWorld {
     // line's way out, and when the query is first looked at. The same for the setup check's query.
     int TriggerAsk = -1;
     TLineSend TriggerOut = TLineSend::Line("TRIG", false);
-    std::uint64_t TriggerLookFrom = 0;
-    std::uint64_t CheckLookFrom = 0;
+    TReplyWait TriggerRead;
+    TReplyWait CheckRead;
     std::uint64_t SetupLookFrom = 0;
     bool SetupWaits = false;
     bool SettingUp = false;
@@ -678,13 +688,15 @@ struct TWorld {
             TriggerAsk = Send(K, id, W.Value);
             Asks.back().Waiting = true;
             TriggerOut = W.Send;
-            TriggerLookFrom = Now + WaitAfter(TriggerOut);
-            if (TriggerOut.Step().Do != TLineSend::TDo::Prove)
-                Fail("a TRIG without its query's proof");
+            const std::uint64_t lookFrom = Now + WaitAfter(TriggerOut);
+            const TLineSend::TStep prove = TriggerOut.Step();
+            if (prove.Do != TLineSend::TDo::Prove)
+                return Fail("a TRIG without its query's proof");
+            StartRead(TriggerRead, TReplyRead::Proof(Ledger, prove.Text, Link.Run), lookFrom);
         } else if (K == ResultQuery) {
             CheckAsk = Send(K, id);
             Asks.back().Waiting = true;
-            CheckLookFrom = Now + WaitAfter(W.Send);
+            StartRead(CheckRead, TReplyRead::Reply(Ledger, Queries[ResultQuery].Line, Link.Run), Now + WaitAfter(W.Send));
         } else if (K == ResultSetting) {
             // The set-up goes on after the line's fixed wait, in which what comes is read.
             Send(K, 0);
@@ -777,7 +789,8 @@ struct TWorld {
                 Writes.push_back({Verify.Query, ValueOf(Tries.Tries().Setting()), TLineSend::Line(s.Line, false)});
                 return SendGoesOn();
             case TSettingVerify::TDo::Settle: Verify.LookFrom += s.Ms; continue;
-            case TSettingVerify::TDo::Read: return;
+            case TSettingVerify::TDo::Read:
+                return StartRead(Verify.Read, TReplyRead::Reply(Ledger, s.Line, Link.Run), Verify.LookFrom);
             case TSettingVerify::TDo::End: return EndVerify();
             }
         }
@@ -917,52 +930,67 @@ struct TWorld {
                 SendTypedWaiting();
             DrainGoesOn();
         }
-        // A wait ended by a marker's answer: that query is asked again (readings at the next tick).
-        for (int k : {LastReading, Verify.Current}) {
-            if (k < 0)
-                continue;
-            TAsk& a = Asks[static_cast<size_t>(k)];
+        // A reading whose wait a marker's answer ended is asked again at the next tick.
+        if (LastReading >= 0) {
+            TAsk& a = Asks[static_cast<size_t>(LastReading)];
             if (a.Waiting && !Ledger.Owed(a.Id)) {
                 a.Waiting = false;
                 ++Actions;
-                Log([&] { return Describe(k) + " owed no more"; });
-                if (k == Verify.Current && Verify.Active) {
-                    Tries.ReadBack(false, false);
-                    Verify.RetryDue = true;
-                }
+                Log([&] { return Describe(LastReading) + " owed no more"; });
             }
         }
         if (Verify.Active && Writes.empty() && Verify.RetryDue) {
             Verify.RetryDue = false;
             VerifyGoesOn();
         }
-        // ReadReply's looks, after the fixed wait before its first: a run waits out a silence as
-        // it does for a step's reading.
-        if (CurrentTryWaits()) {
-            const TAsk& c = Asks[static_cast<size_t>(Verify.Current)];
-            if (Now >= Verify.LookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) == TLineGate::TAwait::GivenUp)
-                GiveUpTry();
-        }
-        // The query on the TRIG's line: a run waits for it as for its step's reading.
-        if (TriggerWaits()) {
-            const TAsk& c = Asks[static_cast<size_t>(TriggerAsk)];
-            if (!Ledger.Owed(c.Id) ||
-                (Now >= TriggerLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ProofPatience(Link.Run)) != TLineGate::TAwait::Waits))
-                TriggerAnswered(false);
-        }
+        // The read-back's read, and the proof of the TRIG on its query's answer.
+        if (CurrentTryWaits() && !ReadGoesOn(Verify.Read, Verify.Current))
+            GiveUpTry();
+        if (TriggerWaits() && !ReadGoesOn(TriggerRead, TriggerAsk))
+            TriggerAnswered(false);
         if (SetupWaits && Writes.empty() && Now >= SetupLookFrom) {
             SetupWaits = false;
             ContinueSetup();
         }
         // The result mode query: no answer leaves the check due.
-        if (CheckWaits()) {
-            const TAsk& c = Asks[static_cast<size_t>(CheckAsk)];
-            if (!Ledger.Owed(c.Id) ||
-                (Now >= CheckLookFrom && Gate().AwaitReply(c.Id, Now, TLineGate::ReplyPatience(Link.Run)) != TLineGate::TAwait::Waits))
-                NoSetupAnswer();
-        }
+        if (CheckWaits() && !ReadGoesOn(CheckRead, CheckAsk))
+            NoSetupAnswer();
         if (Ledger.OwedEntries() > MaxOwedEntries)
             Fail(std::to_string(Ledger.OwedEntries()) + " entries owed");
+    }
+
+    // The program's read of a reply begins: its first look at LookFrom, after the line's fixed
+    // waits.
+    void StartRead(TReplyWait& W, const TReplyRead& Read, std::uint64_t LookFrom)
+    {
+        W.Read = Read;
+        W.LookAt = LookFrom;
+        if (Read.Id() != Asks.back().Id)
+            Fail("a read waits for another query's reply: not modelled");
+    }
+
+    // The read of K's reply goes on at its looks, as the program's own orders them: false once
+    // it ended with nothing. A reply that comes was handed to its ask as the line brought it.
+    bool ReadGoesOn(TReplyWait& W, int K)
+    {
+        if (!W.Read) {
+            Fail(Describe(K) + " is waited for without a read");
+            return true;
+        }
+        TLineGate gate = Gate();
+        while (Now >= W.LookAt) {
+            const TReplyRead::TStep s = W.Read->Step(Ledger, gate, Now);
+            switch (s.Do) {
+            case TReplyRead::TDo::Read: W.Read->Read({}, true); break;
+            case TReplyRead::TDo::Notice: break;
+            case TReplyRead::TDo::Sleep: W.LookAt = Now + s.Ms; break;
+            case TReplyRead::TDo::Line:
+                Fail("the read of " + Describe(K) + " took a reply the line did not hand");
+                return true;
+            case TReplyRead::TDo::Nothing: W.Read.reset(); return false;
+            }
+        }
+        return true;
     }
 
     bool TriggerWaits() const
