@@ -53,19 +53,14 @@ TReplyRead::TStep TReplyRead::Step(TReplyLedger& Replies, TLineGate& Gate, std::
 
 void TReplyRead::Read(const AnsiString& Text, bool PortUp)
 {
-    FText += Text;
+    FText = Text;
     FPortUp = PortUp;
     FNext = TNext::Judge;
 }
 
 TReplyRead::TStep TReplyRead::Judge(TReplyLedger& Replies, TLineGate& Gate, std::uint64_t Now)
 {
-    // Whatever came, until a line end.
-    if (FAny && !FText.empty() && FText.back() != '\n' && FMoreReads < 4) {
-        ++FMoreReads;
-        FNext = TNext::Read;
-        return Step(Replies, Gate, Now);
-    }
+    // The port hands whole lines only: what one read found is all there is.
     if (FAny)
         return FText.empty() ? End(TDo::Nothing) : End(TDo::Line, LastLineOf(FText));
     // Never another query's reply; given up once the gate waits for it no longer.

@@ -50,7 +50,6 @@ private:
     TNext FNext = TNext::Read;
     bool FFirst = true;
     bool FPortUp = true;
-    int FMoreReads = 0;
     AnsiString FText;
     TStep FEnd;
 };
