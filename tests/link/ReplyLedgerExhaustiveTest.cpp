@@ -121,6 +121,7 @@
 #include "link/LineGate.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
+#include "link/OwedTimer.h"
 #include "link/PollingDrain.h"
 #include "link/ReplyLedger.h"
 #include "link/PollingTick.h"
@@ -128,6 +129,7 @@
 #include "link/SettingsOwed.h"
 #include "link/SetupCheck.h"
 #include "link/SetupWatch.h"
+#include "link/StepTimerTick.h"
 #include "link/TickOrder.h"
 #include "link/TypedLines.h"
 #include "tests/support/CheckedBuild.h"
@@ -1031,7 +1033,7 @@ struct TWorld {
             Program();
             // The owed settings' timer ticks as time passes, whatever polls.
             if (Failure.empty() && ProgramFree())
-                OwedTimerTick();
+                OwedTimerTicks();
         }
     }
 
@@ -1265,15 +1267,34 @@ struct TWorld {
         if (!ProgramFree())
             return;
         if (Link.Run && RunWait.TriggerOwed)
-            return FollowOrder(Order.StepTrigger(View()));
+            return StepTimerTicks();
         const AnsiString fetch = Queries[Reading].Line;
         FollowOrder(Link.Run ? Order.RunTick(View(), fetch) : Order.DisplayTick(View(), fetch));
     }
 
-    // The owed settings' timer, whatever polls.
-    void OwedTimerTick()
+    // The step timer, as the program's own tick decides; the run goes on, nobody presses
+    // anything, and the step's TRIG is due at once.
+    void StepTimerTicks()
     {
-        if (!Owed.Empty())
+        TStepTimerTick tick;
+        TStepTimerView view{RunWait};
+        view.Now = Now;
+        view.RepliesOwed = Ledger.ReadingOwed();
+        view.Running = true;
+        if (tick.Tick(view) == TStepTimerDo::Hold)
+            return;
+        if (tick.InputTaken(view, true) == TStepTimerDo::Trigger)
+            FollowOrder(Order.StepTrigger(View()));
+    }
+
+    // The owed settings' timer, whatever polls; it never ticks within the program's own
+    // exchange (ProgramFree), nor within its own round.
+    void OwedTimerTicks()
+    {
+        TOwedTimerView view;
+        view.OwedEmpty = Owed.Empty();
+        view.VerifyBusy = Verify.Active;
+        if (OwedTimerTick(view) == TOwedTimerDo::Tick)
             FollowOrder(Order.OwedTick(View()));
     }
 
