@@ -123,6 +123,7 @@
 #include "link/OwedRound.h"
 #include "link/OwedTimer.h"
 #include "link/PollingDrain.h"
+#include "link/PollingPause.h"
 #include "link/ReplyLedger.h"
 #include "link/PollingTick.h"
 #include "link/SettingVerify.h"
@@ -797,7 +798,7 @@ struct TWorld {
         if (owed)
             ReadingsNoLongerWanted();
         // The polling paused for them goes on as if a reply had come.
-        if (Tries.PausesPolling())
+        if (TPollingPause::ResumesAfterTries(Tries.PausesPolling(), true))
             ReplyReady = true;
         const int s = SettingOf(Verify.Query);
         // Named not confirmed: the user is told the instrument may hold another value.
