@@ -13,9 +13,11 @@
 #include "link/ExchangeTimes.h"
 #include "main/Public.h"
 #include "main/RunTabs.h"
+#include "link/OwedTimer.h"
 #include "link/PollingTick.h"
 #include "link/ReplyVerdict.h"
 #include "link/SetupCheck.h"
+#include "link/StepTimerTick.h"
 #include "panel/PanelPublic.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -997,28 +999,32 @@ bool TLCRForm::RunTerminateHeld() const
 
 void TLCRForm::StepTimerTimer(TObject*)
 {
-    // The replies the polling is still owed come in first, and a step's measuring time
-    // passes, the window's loop running, so that a Terminate pressed meanwhile is drawn at
-    // once; while it is held down nothing goes out (let go off it, the run goes on). The timer
-    // looks again at its next tick.
-    const bool trigger = ReadingWait.TriggerOwed;
-    if (RunRepliesOwed() || RunTerminateHeld() || ReadingWait.TriggerWaiting(GetTickCount64())) {
+    // The step's measuring time passes with the window's loop running, so that a Terminate
+    // pressed meanwhile is drawn at once.
+    TStepTimerTick tick;
+    TStepTimerView view{ReadingWait};
+    view.Now = GetTickCount64();
+    view.RepliesOwed = RunRepliesOwed();
+    view.TerminateHeld = RunTerminateHeld();
+    if (tick.Tick(view) == TStepTimerDo::Hold) {
         RunInputMark.Forget();
         return;
     }
-    // A press the display server already has is taken in before the next TRIG, retrigger or
-    // step goes out.
-    if (!RunInputMark.Passed())
-        return;
-    StepTimer->SetEnabled(false);
-    if (!Connected || (trigger && !TestRunning)) {
-        ReadingWait.TriggerOwed = false;
-        return;
-    }
-    if (trigger) {
+    const bool passed = RunInputMark.Passed();
+    view.Connected = Connected;
+    view.Running = TestRunning;
+    switch (tick.InputTaken(view, passed)) {
+    case TStepTimerDo::Hold:
+    case TStepTimerDo::TakeInput:
+    case TStepTimerDo::InputComing: return;
+    case TStepTimerDo::Stop: StepTimer->SetEnabled(false); return;
+    case TStepTimerDo::Trigger: {
+        StepTimer->SetEnabled(false);
         TTickOrder order;
         FollowTick(order, order.StepTrigger(TickView()), {});
         return;
+    }
+    case TStepTimerDo::NextStep: StepTimer->SetEnabled(false); break;
     }
     if (!SweepIsActiveTest) {
         ++ListRecordNo;
@@ -1037,14 +1043,17 @@ void TLCRForm::StepTimerTimer(TObject*)
 
 void TLCRForm::OwedTimerTimer(TObject*)
 {
-    if (!Connected || OwedSettings.Empty()) {
-        OwedTimer->SetEnabled(false);
-        return;
+    TOwedTimerView view;
+    view.Connected = Connected;
+    view.OwedEmpty = OwedSettings.Empty();
+    view.VerifyBusy = VerifyBusy;
+    view.RoundBusy = OwedTimerBusy;
+    view.PortOpen = LCRCom->Active();
+    switch (OwedTimerTick(view)) {
+    case TOwedTimerDo::Stop: OwedTimer->SetEnabled(false); return;
+    case TOwedTimerDo::Skip: return;
+    case TOwedTimerDo::Tick: break;
     }
-    // Whatever polls or measures (or nothing, under a manual trigger), what is owed goes out
-    // as soon as the instrument answers; an exchange under way sends it itself.
-    if (VerifyBusy || OwedTimerBusy || !LCRCom->Active())
-        return;
     struct TBusy {
         bool& Flag;
         explicit TBusy(bool& F) : Flag(F) { Flag = true; }

@@ -15,6 +15,7 @@
 #include "link/ExchangeTimes.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
+#include "link/PollingPause.h"
 #include "link/ReplyRead.h"
 #include "link/SettingVerify.h"
 #include "main/Public.h"
@@ -64,7 +65,7 @@ struct TPollingResume {
     bool Armed = false;
     ~TPollingResume()
     {
-        if (Armed && LCRForm->VerifyBusy) {
+        if (TPollingPause::ResumesAfterTries(Armed, LCRForm->VerifyBusy)) {
             LCRForm->VerifyBusy = false;
             LCRForm->LCRTimer->SetEnabled(true);
             LCRForm->ReplyReady = true;
@@ -334,13 +335,11 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
     if (Command.empty())
         return false;
     const bool fetch = IsFetchQuery(Command);
-    if (!fetch)
+    TPollingPause pause;
+    if (TPollingPause::TakesRunReplies(fetch))
         TakeOwedRunReplies();
-    bool paused = false;
-    if (f->LCRTimer->Enabled() && !fetch) {
+    if (pause.Pauses(fetch, f->LCRTimer->Enabled()))
         f->LCRTimer->SetEnabled(false);
-        paused = true;
-    }
     if (!f->LCRCom->Active()) {
         ShowOffLine();
         return false;
@@ -352,7 +351,7 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
         f->ReadingWait.TriggerWritten = out.Written();
         f->ReadingWait.TriggerArrived = out.Arrived();
     }
-    if (paused && !f->VerifyBusy) {
+    if (pause.Resumes(f->VerifyBusy)) {
         f->LCRTimer->SetEnabled(true);
         f->ReplyReady = true;
     }

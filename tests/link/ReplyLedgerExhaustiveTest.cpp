@@ -123,7 +123,9 @@
 #include "link/LineGate.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
+#include "link/OwedTimer.h"
 #include "link/PollingDrain.h"
+#include "link/PollingPause.h"
 #include "link/ReplyLedger.h"
 #include "link/ReplyRead.h"
 #include "link/PollingTick.h"
@@ -131,6 +133,7 @@
 #include "link/SettingsOwed.h"
 #include "link/SetupCheck.h"
 #include "link/SetupWatch.h"
+#include "link/StepTimerTick.h"
 #include "link/TickOrder.h"
 #include "link/TypedLines.h"
 #include "tests/support/CheckedBuild.h"
@@ -808,7 +811,7 @@ struct TWorld {
         if (owed)
             ReadingsNoLongerWanted();
         // The polling paused for them goes on as if a reply had come.
-        if (Tries.PausesPolling())
+        if (TPollingPause::ResumesAfterTries(Tries.PausesPolling(), true))
             ReplyReady = true;
         const int s = SettingOf(Verify.Query);
         // Named not confirmed: the user is told the instrument may hold another value.
@@ -1059,7 +1062,7 @@ struct TWorld {
             Program();
             // The owed settings' timer ticks as time passes, whatever polls.
             if (Failure.empty() && ProgramFree())
-                OwedTimerTick();
+                OwedTimerTicks();
         }
     }
 
@@ -1293,15 +1296,34 @@ struct TWorld {
         if (!ProgramFree())
             return;
         if (Link.Run && RunWait.TriggerOwed)
-            return FollowOrder(Order.StepTrigger(View()));
+            return StepTimerTicks();
         const AnsiString fetch = Queries[Reading].Line;
         FollowOrder(Link.Run ? Order.RunTick(View(), fetch) : Order.DisplayTick(View(), fetch));
     }
 
-    // The owed settings' timer, whatever polls.
-    void OwedTimerTick()
+    // The step timer, as the program's own tick decides; the run goes on, nobody presses
+    // anything, and the step's TRIG is due at once.
+    void StepTimerTicks()
     {
-        if (!Owed.Empty())
+        TStepTimerTick tick;
+        TStepTimerView view{RunWait};
+        view.Now = Now;
+        view.RepliesOwed = Ledger.ReadingOwed();
+        view.Running = true;
+        if (tick.Tick(view) == TStepTimerDo::Hold)
+            return;
+        if (tick.InputTaken(view, true) == TStepTimerDo::Trigger)
+            FollowOrder(Order.StepTrigger(View()));
+    }
+
+    // The owed settings' timer, whatever polls; it never ticks within the program's own
+    // exchange (ProgramFree), nor within its own round.
+    void OwedTimerTicks()
+    {
+        TOwedTimerView view;
+        view.OwedEmpty = Owed.Empty();
+        view.VerifyBusy = Verify.Active;
+        if (OwedTimerTick(view) == TOwedTimerDo::Tick)
             FollowOrder(Order.OwedTick(View()));
     }
 
