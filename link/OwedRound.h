@@ -11,9 +11,8 @@ class TOwedRound {
 public:
     // The setting that goes out next, a copy (its tries may change what is owed); false when
     // the round ends: none is owed, or the one just tried stays owed and those behind it wait.
+    // A line without a read-back goes out its own way (TOwedPlainLine).
     bool Next(const TLineGate& Gate, TOwedSetting& Setting);
-    // The line of a setting without a read-back went out: owed no more.
-    void PlainLineOut(TSettingsOwed& Owed) const { Owed.Taken(FTried); }
 
 private:
     AnsiString FTried;

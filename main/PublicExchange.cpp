@@ -15,6 +15,7 @@
 #include "link/ExchangeTimes.h"
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
+#include "link/PlainSettings.h"
 #include "link/PollingPause.h"
 #include "link/ReplyRead.h"
 #include "link/SettingVerify.h"
@@ -362,12 +363,10 @@ bool SendLine(const AnsiString& Command, std::uint64_t* WrittenAt = nullptr)
 
 namespace {
 
-// A setting line without a read-back that the instrument may not get is owed like any other,
-// named as a setting's tries name it.
-void OwePlainSetting(const AnsiString& Command)
+// A setting line without a read-back now owed is named as a setting's tries name it.
+void ShowPlainSettingOwed()
 {
     TLCRForm* f = LCRForm;
-    f->Gate.Owe({Command, {}, {}, {}});
     f->ShowSettingsOwed();
     // A sequence under way names it itself.
     if (!TSequenceNotice::Running())
@@ -379,28 +378,32 @@ bool LineUp()
     return LCRForm->Connected && LCRForm->LCRCom->Active();
 }
 
-// Owed rather than written: the instrument answers nothing, or settings are owed before it.
-bool PlainSettingOwedInstead(const AnsiString& Command)
+// Owed rather than written, as the exchange decides: shown.
+bool OwedInstead(const AnsiString& Command)
 {
-    TLCRForm* f = LCRForm;
-    if (!LineUp() || !f->Gate.OwesPlainSetting(GetTickCount64()))
+    if (!PlainSettingOwedInstead(LCRForm->Gate, Command, LineUp(), GetTickCount64()))
         return false;
-    OwePlainSetting(Command);
+    ShowPlainSettingOwed();
     return true;
+}
+
+// Owed after its write, as the exchange decides: shown.
+void OwedUnwritten(const AnsiString& Command, bool Written)
+{
+    if (PlainSettingOwedUnwritten(LCRForm->Gate, Command, Written, LineUp()))
+        ShowPlainSettingOwed();
 }
 
 } // namespace
 
 void SendCommand(const AnsiString& Command)
 {
-    // A query or a trigger is never owed: nothing would be left to ask it for when it goes
-    // out later.
-    const bool setting = !Command.empty() && Command.find('?') == AnsiString::npos && Command != "TRIG" &&
-        Command[0] != '*';
-    if (setting && PlainSettingOwedInstead(Command))
+    if (!IsPlainSetting(Command)) {
+        SendLine(Command);
         return;
-    if (!SendLine(Command) && setting && LineUp())
-        OwePlainSetting(Command);
+    }
+    if (!OwedInstead(Command))
+        OwedUnwritten(Command, SendLine(Command));
 }
 
 AnsiString LineEndsAsLf(const AnsiString& Text)
@@ -739,10 +742,8 @@ bool SendAndVerify(const TOwedSetting& Setting)
 
 void WriteSettingLine(const AnsiString& Line)
 {
-    if (PlainSettingOwedInstead(Line))
-        return;
-    if (!WritePort(Line + "\n") && LineUp())
-        OwePlainSetting(Line);
+    if (!OwedInstead(Line))
+        OwedUnwritten(Line, WritePort(Line + "\n"));
 }
 
 bool SendOwedSettings()
@@ -758,11 +759,17 @@ bool SendOwedSettings()
             continue;
         }
         // A line without read-back: out is all it needs.
-        if (!WaitToAsk(s.Command + "\n") || !WritePort(s.Command + "\n"))
-            continue;
-        round.PlainLineOut(f->OwedSettings);
-        f->ShowSettingsOwed();
-        Wait(100, 50);
+        TOwedPlainLine line(s, LongWaits());
+        using TDo = TOwedPlainLine::TDo;
+        for (TOwedPlainLine::TStep step; (step = line.Step(f->OwedSettings)).Do != TDo::End;) {
+            switch (step.Do) {
+            case TDo::Wait: line.Waited(WaitToAsk(step.Text)); break;
+            case TDo::Write: line.Wrote(WritePort(step.Text)); break;
+            case TDo::Out: f->ShowSettingsOwed(); break;
+            case TDo::Pause: Pause(static_cast<DWORD>(step.Ms)); break;
+            case TDo::End: break;
+            }
+        }
     }
     return f->OwedSettings.Empty();
 }

@@ -124,6 +124,7 @@
 #include "link/LineSend.h"
 #include "link/OwedRound.h"
 #include "link/OwedTimer.h"
+#include "link/PlainSettings.h"
 #include "link/PollingDrain.h"
 #include "link/PollingPause.h"
 #include "link/ReplyLedger.h"
@@ -182,15 +183,17 @@ enum TEvent : char {
     IgnoreLevel = 'N',  // from now on the instrument takes the level but ignores its read-back
     SwitchOffOn = 'O',  // the instrument is off for 2 s (nothing crosses) and back at its defaults
     DropLine = 'J',     // the next TRIG or setting line is lost alone (a dropout too short to see)
+    SetLimits = 'P',    // the user types the comparator's limits: a line without a read-back
 };
-const char AllEvents[] = "RFVGYIDLCXWUTSZKBNOJ";
+const char AllEvents[] = "RFVGYIDLCXWUTSZKBNOJP";
 
 // IgnoredCheck: the marker behind a setting's tries that nothing answered, which tells an instrument
 // that ignores the read-back from a silent one. Trigger: a run step's TRIG.
 // ResultQuery: whether the instrument still holds the connection's result mode (it does not
 // once switched off and on); ResultSetting: that mode set again.
+// Limits: the comparator's limits, a setting line without a read-back.
 enum TKind : unsigned char { Reading, FreqBack, LevelBack, Typed, Ignored, Marker, IgnoredCheck, Trigger, ResultQuery,
-                             ResultSetting };
+                             ResultSetting, Limits };
 struct TQueryText {
     const char* Line; // as the program names it to its line's way out
     const char* Label;
@@ -202,6 +205,7 @@ const TQueryText Queries[] = {
     {"SYST:FOO?", "typed SYST:FOO? (ignored)"}, {"*IDN?", "marker"},
     {nullptr, "check whether the read-back is ignored"}, {"TRIG", "trigger"},
     {"SYST:RES?", "result mode query"}, {"SYST:RES fetch", "result mode"},
+    {nullptr, "comparator limits"},
 };
 
 // The two settings, each chosen in turn between two values so that one the instrument never
@@ -212,13 +216,22 @@ const TOwedSetting Settings[SettingKinds][2] = {
     {{"VOLT 1", "VOLT?", "1", "level"}, {"VOLT 2", "VOLT?", "2", "level"}},
 };
 
+// The comparator's limits, chosen in turn between two pairs; the instrument starts at the first.
+const AnsiString LimitLines[2] = {"COMP:SLIM 0.00000,3.00000", "COMP:SLIM 0.00000,5.00000"};
+
+int LimitsOf(const AnsiString& Command)
+{
+    return Command == LimitLines[1] ? 1 : 0;
+}
+
 const TReplyForm& FormOf(TKind K)
 {
     static const TReplyForm forms[] = {ReplyFormOf("FETC:IMP?", false), ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("VOLT?", false),     ReplyFormOf("FREQ?", false),
                                        ReplyFormOf("SYST:FOO?", false), ReplyFormOf("*IDN?", false),
                                        ReplyFormOf("FREQ?", false),     ReplyFormOf("FUNC?", false),
-                                       ReplyFormOf("SYST:RES?", false), ReplyFormOf("*IDN?", false)};
+                                       ReplyFormOf("SYST:RES?", false), ReplyFormOf("*IDN?", false),
+                                       ReplyFormOf("*IDN?", false)};
     return forms[K];
 }
 
@@ -354,6 +367,19 @@ struct TWorld {
     int Instrument[SettingKinds] = {0, 0};
     int Chosen[SettingKinds] = {0, 0};
     bool Refuted[SettingKinds] = {false, false};
+    // The comparator's limits the instrument holds and the latest the program chose; whether
+    // the instrument may hold others unseen: the latest was written into a cut line (one pulled
+    // before the silence shows takes it), or the instrument was switched off and on since (the
+    // program sends limits only as the user types them).
+    int InstrumentLimits = 0;
+    int ChosenLimits = 0;
+    bool LimitsUnseen = false;
+    // The owed round's line without a read-back, as the program's own orders it: under way,
+    // and the fixed wait after it (until PlainLookFrom).
+    TOwedPlainLine PlainOut{TOwedSetting{}, false};
+    bool PlainRound = false;
+    bool PlainWaits = false;
+    std::uint64_t PlainLookFrom = 0;
     // The lines on their way out, the innermost last: a typed line may go out from within
     // another's wait. Typed lines: what the user sent behind markers owed, one line a write.
     struct TWrite {
@@ -453,7 +479,10 @@ struct TWorld {
     // The line of a query the user types.
     static AnsiString LineOf(TKind K) { return AnsiString(Queries[K].Line) + "\n"; }
 
-    bool ProgramFree() const { return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1 && !SetupWaits; }
+    bool ProgramFree() const
+    {
+        return !Verify.Active && Writes.empty() && CheckAsk == -1 && TriggerAsk == -1 && !SetupWaits && !PlainRound;
+    }
 
     // The instrument takes the line and queues the reply (none for an ignored query), unless the
     // line is cut.
@@ -480,11 +509,17 @@ struct TWorld {
         const bool dropped = DropNext && (Kind == Trigger || IsReadBack(Kind)) && Now >= CutUntil;
         if (Now < CutUntil || dropped) {
             Log([&] { return dropped ? "  lost alone on the line" : "  lost on the cut line"; });
+            LimitsUnseen = LimitsUnseen || (Kind == Limits && Value == ChosenLimits);
             DropNext = DropNext && !dropped;
             return k;
         }
         if (IsReadBack(Kind))
             Instrument[SettingOf(Kind)] = Value;
+        if (Kind == Limits) {
+            InstrumentLimits = Value;
+            LimitsUnseen = LimitsUnseen && Value != ChosenLimits;
+            return k;
+        }
         if (Kind == ResultSetting) {
             ResultFetch = true;
             return k;
@@ -628,6 +663,10 @@ struct TWorld {
     {
         TWrite done = Writes.back();
         Writes.pop_back();
+        if (done.Send.Went() && done.Kind == Limits) {
+            PlainOut.Waited(true);
+            return PlainGoesOn();
+        }
         if (done.Send.Went()) {
             // The setting's try, or the read-back's query behind the marker, may go.
             Tries.Waited(true, Gate());
@@ -635,8 +674,18 @@ struct TWorld {
         }
         ++Actions;
         Log([&] { return "refused: " + AnsiString(Queries[done.Kind].Label); });
-        // The setting's tries end.
-        if (IsReadBack(done.Kind) || done.Kind == IgnoredCheck) {
+        if (done.Kind == Limits && PlainRound) {
+            if (done.Alone)
+                PlainOut.Waited(false);
+            else
+                PlainOut.Wrote(false);
+            PlainGoesOn();
+        } else if (done.Kind == Limits) {
+            TLineGate gate = Gate();
+            if (PlainSettingOwedUnwritten(gate, LimitLines[done.Value], false, true))
+                LimitsOwed();
+        } else if (IsReadBack(done.Kind) || done.Kind == IgnoredCheck) {
+            // The setting's tries end.
             if (done.Alone)
                 Tries.Waited(false, Gate());
             else
@@ -678,11 +727,17 @@ struct TWorld {
         const TAskedLines asked = NoteAskedLines(Ledger, RunWait, Text, Asker, Now, Facts());
         if (asked.ReadingsUnwanted)
             ReadingsNoLongerWanted();
-        if (asked.Ids.size() != (K == ResultSetting ? 0u : 1u))
+        if (asked.Ids.size() != (K == ResultSetting || K == Limits ? 0u : 1u))
             return Fail("a line of " + std::to_string(asked.Ids.size()) + " queries: not modelled");
         const TReplyLedger::TId id = asked.Ids.empty() ? 0 : asked.Ids.front();
-        SettingLines += K == Trigger || IsReadBack(K) || K == ResultSetting ? 1 : 0;
-        if (K == Reading) {
+        SettingLines += K == Trigger || IsReadBack(K) || K == ResultSetting || K == Limits ? 1 : 0;
+        if (K == Limits) {
+            Send(K, 0, W.Value);
+            if (PlainRound) {
+                PlainOut.Wrote(true);
+                PlainGoesOn();
+            }
+        } else if (K == Reading) {
             LastReading = Send(K, id);
             Asks.back().Silences = Ledger.SilencesEnded();
             Asks.back().SettingLines = SettingLines;
@@ -842,8 +897,66 @@ struct TWorld {
         if (!Round.Next(Gate(), next))
             return FollowOrder(Order.Owed(View()));
         if (next.Query.empty())
-            return Fail("a setting without a read-back owed: not modelled");
+            return BeginPlainLine(next);
         BeginTries(next, true);
+    }
+
+    // WriteSettingLine of the limits chosen: owed instead, or written straight and owed when
+    // the write is refused, as the program's own rules decide.
+    void WriteLimits()
+    {
+        const AnsiString line = LimitLines[ChosenLimits];
+        TLineGate gate = Gate();
+        if (PlainSettingOwedInstead(gate, line, true, Now))
+            return LimitsOwed();
+        Writes.push_back({Limits, ChosenLimits, TLineSend::Plain(line + "\n", TAsker::Program)});
+        SendGoesOn();
+    }
+
+    // The limits are owed now: readings owed are no longer wanted.
+    void LimitsOwed()
+    {
+        ReadingsNoLongerWanted();
+        ++Actions;
+        Log([&] { return AnsiString("the limits owed"); });
+    }
+
+    // The round's line without a read-back goes out its own way.
+    void BeginPlainLine(const TOwedSetting& S)
+    {
+        PlainRound = true;
+        PlainOut = TOwedPlainLine(S, false);
+        PlainGoesOn();
+    }
+
+    // What the round's line without a read-back does next, as the program's own orders it:
+    // its wait at the gate alone, its write, owed no more, the fixed wait after it; then the
+    // round goes on.
+    void PlainGoesOn()
+    {
+        for (;;) {
+            const TOwedPlainLine::TStep s = PlainOut.Step(Owed);
+            switch (s.Do) {
+            case TOwedPlainLine::TDo::Wait:
+                ++Actions;
+                Writes.push_back({Limits, LimitsOf(FirstLine(s.Text)), TLineSend::WaitAlone(s.Text, TAsker::Program), true});
+                return SendGoesOn();
+            case TOwedPlainLine::TDo::Write:
+                Writes.push_back({Limits, LimitsOf(FirstLine(s.Text)), TLineSend::Plain(s.Text, TAsker::Program)});
+                return SendGoesOn();
+            case TOwedPlainLine::TDo::Out:
+                ++Actions;
+                Log([&] { return AnsiString("the limits owed no more"); });
+                continue;
+            case TOwedPlainLine::TDo::Pause:
+                PlainWaits = true;
+                PlainLookFrom = Now + s.Ms;
+                return;
+            case TOwedPlainLine::TDo::End:
+                PlainRound = false;
+                return OwedRoundGoesOn();
+            }
+        }
     }
 
     // What the program's timers look at, as the window hands it.
@@ -929,7 +1042,7 @@ struct TWorld {
             SendGoesOn();
         } else {
             Look();
-            if (!Verify.Active)
+            if (!Verify.Active && !PlainRound)
                 SendTypedWaiting();
             DrainGoesOn();
         }
@@ -954,6 +1067,10 @@ struct TWorld {
         if (SetupWaits && Writes.empty() && Now >= SetupLookFrom) {
             SetupWaits = false;
             ContinueSetup();
+        }
+        if (PlainWaits && Writes.empty() && Now >= PlainLookFrom) {
+            PlainWaits = false;
+            PlainGoesOn();
         }
         // The result mode query: no answer leaves the check due.
         if (CheckWaits() && !ReadGoesOn(CheckRead, CheckAsk))
@@ -1057,7 +1174,7 @@ struct TWorld {
             // stays due: the looks before it change nothing and are leapt over.
             const std::uint64_t leap = std::min(end, Now + LeapTicks * PollingTickMs);
             const bool idle = Writes.empty() && !TypedWaiting.Waiting() && !Verify.RetryDue && !Verify.Draining && !CurrentTryWaits() &&
-                !CheckWaits() && !TriggerWaits() && !SetupWaits && Owed.Empty();
+                !CheckWaits() && !TriggerWaits() && !SetupWaits && !PlainWaits && Owed.Empty();
             Now = idle && !Ledger.MarkerDue(leap) ? leap : std::min(end, Now + PollingTickMs);
             Program();
             // The owed settings' timer ticks as time passes, whatever polls.
@@ -1354,6 +1471,14 @@ struct TWorld {
                 BeginTries(Settings[s][Chosen[s]], false);
             }
             break;
+        case SetLimits:
+            if (ProgramFree()) {
+                ChosenLimits = 1 - ChosenLimits;
+                LimitsUnseen = false;
+                ++Actions;
+                WriteLimits();
+            }
+            break;
         case GiveUp: {
             const int c = Verify.Current;
             const int check = CheckAsk;
@@ -1428,6 +1553,8 @@ struct TWorld {
                           Pending.end());
             for (int& v : Instrument)
                 v = 0;
+            InstrumentLimits = 0;
+            LimitsUnseen = true;
             ResultFetch = false;
             TriggeredStep = -1;
             TriggeredUnchosen.clear();
@@ -1523,6 +1650,9 @@ struct TWorld {
             return;
         if (readings > MaxSettleReadings)
             Fail("a new reading got its own reply only as the " + std::to_string(readings) + "th asked");
+        if (InstrumentLimits != ChosenLimits && !LimitsUnseen)
+            Fail("the instrument holds " + LimitLines[InstrumentLimits] + " while the program had chosen " +
+                 LimitLines[ChosenLimits]);
         if (!EverShifted && MarkersSent - markers > MaxSettleMarkers + (TypedSent - typed))
             Fail(std::to_string(MarkersSent - markers) + " markers went out before a new reading got its own reply");
     }
