@@ -380,8 +380,9 @@ void OwePlainSetting(const AnsiString& Command)
     TLCRForm* f = LCRForm;
     f->Gate.Owe({Command, {}, {}, {}});
     f->ShowSettingsOwed();
-    // A sequence under way names it itself.
-    if (!TSequenceNotice::Running())
+    // A sequence under way names it itself; the TRIG key's trigger not yet arrived is what
+    // waits, its source line owed behind it goes out before it is sent again.
+    if (!TSequenceNotice::Running() && !f->ReadingWait.KeyTriggerOwed)
         f->ShowStandingStatus();
 }
 
@@ -427,9 +428,9 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
     return text;
 }
 
-AnsiString ReadReply(const AnsiString& Query)
+AnsiString ReadReply(const AnsiString& Query, const AnsiString& Waits)
 {
-    return ReadReplyOf(Query, TLineGate::ReplyPatience(LCRForm->RunPolled() && LCRForm->TestRunning));
+    return ReadReplyOf(Query, TLineGate::ReplyPatience(LCRForm->RunPolled() && LCRForm->TestRunning), Waits);
 }
 
 namespace {
