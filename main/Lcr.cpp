@@ -485,7 +485,7 @@ TTickOrder::TStep TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step
             continue;
         case TTickStep::AskSetup:
             SendCommand(Order.SetupQuery());
-            Step = Order.SetupAnswered(TickView(), ReadReply(Order.SetupQuery()));
+            Step = Order.SetupAnswered(TickView(), ReadReply(Order.SetupQuery(), SetupCheckWaits()));
             continue;
         case TTickStep::SendComparator:
             SetCompSwitch("COMP", CompOn);
@@ -595,6 +595,15 @@ AnsiString TLCRForm::ReadingName() const
     if (RunPolled())
         return "step " + IntToStr(ListStep) + "'s reading";
     return SingleShot ? "the TRIG key's reading" : "the display's reading";
+}
+
+AnsiString TLCRForm::SetupCheckWaits() const
+{
+    // The check is the program's own: the bar names what the user asked for that waits behind
+    // it, the TRIG key's trigger where it goes out after the check, else the reading.
+    if (SingleShot && ReadingWait.KeyTriggerOwed && !RunPolled())
+        return TriggerName();
+    return ReadingName();
 }
 
 AnsiString TLCRForm::TriggerName() const

@@ -605,6 +605,8 @@ public:
     // TRIG key's.
     AnsiString TriggerName() const;
     AnsiString ReadingName() const;
+    // What waits for the setup check's answers, as the bar names it.
+    AnsiString SetupCheckWaits() const;
     // The status bar text that names the steps left unmeasured, and how many, since the run began.
     AnsiString UnmeasuredNotice;
     int UnmeasuredSteps = 0;

@@ -19,8 +19,9 @@ void SendCommand(const AnsiString& Command);
 // The reply to the newest Query asked, without its line feed (any wanted line for an empty
 // Query); empty when none came. It is waited for while it is due (after the replies owed
 // before it, at the link's delay) or while its characters come; then given up, and should it
-// still come it is taken for nothing else.
-AnsiString ReadReply(const AnsiString& Query);
+// still come it is taken for nothing else. Waits: what the bar names as waiting for it, where
+// the query is the program's own and not what the user asked for; empty: the query.
+AnsiString ReadReply(const AnsiString& Query, const AnsiString& Waits = {});
 // The whole lines waiting at the port that answer the program's wanted queries (TReplyLedger);
 // the terminal strip's replies go to its reply box. Every read of the port goes through it.
 // AsItCame: read at the port's own event, or at a look right after another (a loop looking

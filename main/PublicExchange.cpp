@@ -368,8 +368,9 @@ void ShowPlainSettingOwed()
 {
     TLCRForm* f = LCRForm;
     f->ShowSettingsOwed();
-    // A sequence under way names it itself.
-    if (!TSequenceNotice::Running())
+    // A sequence under way names it itself; the TRIG key's trigger not yet arrived is what
+    // waits, its source line owed behind it goes out before it is sent again.
+    if (!TSequenceNotice::Running() && !f->ReadingWait.KeyTriggerOwed)
         f->ShowStandingStatus();
 }
 
@@ -419,10 +420,10 @@ AnsiString LineEndsAsLf(const AnsiString& Text)
     return text;
 }
 
-AnsiString ReadReply(const AnsiString& Query)
+AnsiString ReadReply(const AnsiString& Query, const AnsiString& Waits)
 {
     TLCRForm* f = LCRForm;
-    return ReadReplyOf(TReplyRead::Reply(f->Replies, Query, f->RunPolled() && f->TestRunning), Query);
+    return ReadReplyOf(TReplyRead::Reply(f->Replies, Query, f->RunPolled() && f->TestRunning), Waits.empty() ? Query : Waits);
 }
 
 namespace {

@@ -248,9 +248,12 @@ void TLCRForm::TriggerOnce()
     // The trigger goes out whole, after the settings owed, or not at all: none of its lines is
     // owed into a silence, where the source would stand at BUS or the reading under an old
     // setting. The display's tick triggers again once the instrument answers.
-    if (!kept || !SendOwedSettings() || Gate.OwesPlainSetting(GetTickCount64())) {
+    const auto namedIfSilent = [this] {
         if (Gate.Refused(GetTickCount64()))
             ShowUnusableRepliesNotice(" The instrument does not answer: " + TriggerName() + " waits for it ");
+    };
+    if (!kept || !SendOwedSettings() || Gate.OwesPlainSetting(GetTickCount64())) {
+        namedIfSilent();
         return;
     }
     ReadingWait.TriggerArrived = false;
@@ -265,6 +268,9 @@ void TLCRForm::TriggerOnce()
     ReadingWait.KeyTriggerOwed = !ReadingWait.TriggerArrived;
     if (!ReadingWait.TriggerArrived) {
         ReplyReady = false;
+        // What waits is the trigger, as the display's tick names it; its source line, owed
+        // behind it in a silence, goes out before it is sent again.
+        namedIfSilent();
         return;
     }
     WaitMeasureTime();
