@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Synchronize.h"
 #include "platform/forms/Busy.h"
 #include "platform/forms/Form.h"
@@ -26,6 +27,52 @@ using namespace zvforms;
 namespace TestInput {
 
 namespace {
+
+// On a clock paced by the main thread, the user at the keys is due AfterUs program
+// microseconds from now while the loop runs for them: what their input and the loop's waiting
+// work do takes no program time of the user's own, however long a busy machine takes for it
+// (the program's own timed waits still take theirs), so that a test's user is as quick at any
+// load. A user who waits for the program (Waits) is due at no time of their own meanwhile.
+class TUserDue {
+public:
+    enum TWaits { Waits };
+    explicit TUserDue(std::uint64_t AfterUs) : TUserDue(true, AfterUs) {}
+    explicit TUserDue(TWaits) : TUserDue(false, 0) {}
+    ~TUserDue()
+    {
+        if (FOn)
+            PaceClock(&FUser, FBefore);
+    }
+    TUserDue(const TUserDue&) = delete;
+    TUserDue& operator=(const TUserDue&) = delete;
+
+private:
+    TUserDue(bool Due, std::uint64_t AfterUs)
+    {
+        if (!ClockPacedByMainThread())
+            return;
+        FOn = true;
+        FBefore = PacedTick(&FUser);
+        PaceClock(&FUser, Due ? ClockMicroseconds() + AfterUs : 0);
+    }
+    static inline const char FUser = 0;
+    bool FOn = false;
+    std::uint64_t FBefore = 0;
+};
+
+// Input reaches the program as the user gives it: at once.
+bool SendAsUser(QObject* To, QEvent* Event)
+{
+    const TUserDue user(0);
+    return QApplication::sendEvent(To, Event);
+}
+
+// Runs what the loop has waiting.
+void RunWaiting()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 QWidget* WidgetOf(TWinControl* c)
 {
@@ -154,7 +201,7 @@ void Deliver(QPointer<QWidget> w, const QPointF& local, QEvent::Type type, Qt::M
         at = to->mapFrom(w.data(), local.toPoint());
     }
     QMouseEvent e(type, at, at, global, button, gButtons, Mods(Shift));
-    QApplication::sendEvent(to, &e);
+    SendAsUser(to, &e);
 }
 
 void SendMouse(TControl* Target, QEvent::Type type, int X, int Y, Qt::MouseButton button, TShiftState Shift)
@@ -221,7 +268,7 @@ void KeyDown(TWinControl* Target, Word Key, TShiftState Shift)
         return;
     CheckFocused(Target);
     std::unique_ptr<QKeyEvent> e(MakeKeyEvent(QEvent::KeyPress, Key, Shift));
-    QApplication::sendEvent(WidgetOf(Target), e.get());
+    SendAsUser(WidgetOf(Target), e.get());
 }
 
 void KeyUp(TWinControl* Target, Word Key, TShiftState Shift)
@@ -230,7 +277,7 @@ void KeyUp(TWinControl* Target, Word Key, TShiftState Shift)
         return;
     CheckFocused(Target);
     std::unique_ptr<QKeyEvent> e(MakeKeyEvent(QEvent::KeyRelease, Key, Shift));
-    QApplication::sendEvent(WidgetOf(Target), e.get());
+    SendAsUser(WidgetOf(Target), e.get());
 }
 
 void PressKey(TWinControl* Target, Word Key, TShiftState Shift)
@@ -297,7 +344,7 @@ void TypeText(TWinControl* Target, const AnsiString& Text)
                 continue;
             CheckFocused(Target);
             QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(&ch, 1));
-            QApplication::sendEvent(WidgetOf(Target), &e);
+            SendAsUser(WidgetOf(Target), &e);
             continue;
         }
         PressKey(Target, key, shift);
@@ -350,7 +397,7 @@ void RestMouse(TControl* Target, int X, int Y)
     if (!w)
         return;
     QHelpEvent e(QEvent::ToolTip, QPoint(X, Y), w->mapToGlobal(QPoint(X, Y)));
-    QApplication::sendEvent(w, &e);
+    SendAsUser(w, &e);
 }
 
 void Click(TControl* Target, int X, int Y, TMouseButton Button)
@@ -390,7 +437,7 @@ void Wheel(TWinControl* Target, int Steps, int X, int Y)
     const QPointF local(X, Y);
     QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, Steps * 120), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
+    SendAsUser(w, &e);
 }
 
 TCursor ShownCursor(TWinControl* Target)
@@ -518,12 +565,14 @@ TPoint ShownMenuItemPoint(TMenuItem* Item)
 
 void ProcessEvents()
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const TUserDue user(0);
+    RunWaiting();
 }
 
 void RunFor(int Ms)
 {
+    // Ms at the clock's pace, as a timer of the loop keeps it.
+    const TUserDue user(static_cast<std::uint64_t>(static_cast<double>(std::max(Ms, 0)) * 1000 * ClockSpeed()));
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < Ms)
@@ -532,6 +581,7 @@ void RunFor(int Ms)
 
 bool RunUntil(const std::function<bool()>& Done, int TimeoutMs)
 {
+    const TUserDue user(TUserDue::Waits);
     QElapsedTimer t;
     t.start();
     while (!Done()) {
@@ -539,7 +589,7 @@ bool RunUntil(const std::function<bool()>& Done, int TimeoutMs)
             return false;
         // A worker's call queued meanwhile wakes the wait at once.
         CheckSynchronize(1);
-        ProcessEvents();
+        RunWaiting();
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Clock.h"
+
 struct TSerialMemoryLineState {
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -32,6 +34,10 @@ struct TSerialMemoryLineState {
     bool writesCancelled[2] = {false, false};
     // How often each modem line (CTS, DSR, RING, RLSD) each end sees changed.
     int lineEdges[2][4] = {};
+    // Of each end: it waits for characters as they come (a thread of its own), and the clock
+    // stands until that wait has passed on those that came.
+    bool watches[2] = {false, false};
+    bool inputBound[2] = {false, false};
 };
 
 namespace {
@@ -61,6 +67,33 @@ unsigned LinesSeen(const TSerialMemoryLineState& S, int Side)
         lines |= MS_RLSD_ON;
     }
     return lines;
+}
+
+// Under the state's mutex. On a clock paced by the program's main thread, characters that reach
+// an end hold program time where it stands until that end's waiting thread has passed them on:
+// a thread that a busy machine gives its turn late must not let program time run past a line
+// or a reply already sent, as no cable would.
+void HoldFor(TSerialMemoryLineState& S, int Side)
+{
+    if (S.inputBound[Side] || !S.watches[Side] || S.hungUp || (Side == 0 && !S.nearOpen) ||
+        !ClockPacedByMainThread())
+        return;
+    BoundClock(&S.inputBound[Side], std::max<std::uint64_t>(1, ClockMicroseconds()));
+    S.inputBound[Side] = true;
+}
+
+void PassedOn(TSerialMemoryLineState& S, int Side)
+{
+    if (!S.inputBound[Side])
+        return;
+    S.inputBound[Side] = false;
+    BoundClock(&S.inputBound[Side], 0);
+}
+
+void PassedOnBoth(TSerialMemoryLineState& S)
+{
+    PassedOn(S, 0);
+    PassedOn(S, 1);
 }
 
 // Runs F (under the state's mutex) and counts the line changes it makes, as a
@@ -112,6 +145,8 @@ public:
                 FS->nearOpen = false;
                 FS->dtr[0] = FS->rts[0] = false;
             }
+            FS->watches[FSide] = false;
+            PassedOn(*FS, FSide);
         });
     }
 
@@ -176,6 +211,7 @@ public:
         if (Input) {
             In().clear();
             FSeenIn = 0;
+            PassedOn(*FS, FSide);
         }
         if (Output)
             Out().clear();
@@ -195,6 +231,9 @@ public:
             q.pop_front();
         }
         FSeenIn = FSeenIn > n ? FSeenIn - n : 0;
+        // The program took all that came (its own look, before its event thread's turn).
+        if (FSide == 0 && q.empty())
+            PassedOn(*FS, FSide);
         FS->changed.notify_all();
         return n;
     }
@@ -213,6 +252,8 @@ public:
             }
             while (done < Count && q.size() < cap)
                 q.push_back(p[done++]);
+            if (done > 0)
+                HoldFor(*FS, 1 - FSide);
             FS->changed.notify_all();
             if (done == Count)
                 break;
@@ -245,6 +286,8 @@ public:
         int done = 0;
         while (done < Count && q.size() < cap)
             q.push_back(p[done++]);
+        if (done > 0)
+            HoldFor(*FS, 1 - FSide);
         FS->changed.notify_all();
         return done;
     }
@@ -298,6 +341,12 @@ public:
         Events = 0;
         const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs < 0 ? 0 : TimeoutMs);
         std::unique_lock lock(FS->mutex);
+        if (Mask & EV_RXCHAR) {
+            // Back at the line: what came was passed on by the wait before, or read meanwhile.
+            FS->watches[FSide] = true;
+            if (static_cast<int>(In().size()) <= FSeenIn)
+                PassedOn(*FS, FSide);
+        }
         auto check = [&] {
             if (FS->hungUp) {
                 Events = EV_HANGUP;
@@ -391,6 +440,7 @@ TSerialMemoryLine::~TSerialMemoryLine()
     // An end still open sees the line go away as a hang-up.
     std::lock_guard lock(FState->mutex);
     ChangeLines(*FState, [&] { FState->hungUp = true; });
+    PassedOnBoth(*FState);
 }
 
 std::unique_ptr<TSerialDevice> TSerialMemoryLine::OpenNear(int& Error)
@@ -413,6 +463,8 @@ void TSerialMemoryLine::Send(const AnsiString& Bytes)
 {
     std::lock_guard lock(FState->mutex);
     FState->toNear.insert(FState->toNear.end(), Bytes.begin(), Bytes.end());
+    if (!Bytes.empty())
+        HoldFor(*FState, 0);
     FState->changed.notify_all();
 }
 
@@ -421,6 +473,7 @@ AnsiString TSerialMemoryLine::Received()
     std::lock_guard lock(FState->mutex);
     AnsiString s(FState->toFar.begin(), FState->toFar.end());
     FState->toFar.clear();
+    PassedOn(*FState, 1);
     FState->changed.notify_all();
     return s;
 }
@@ -453,7 +506,13 @@ void TSerialMemoryLine::SetCarrier(bool On)
 }
 void TSerialMemoryLine::SetHolds(unsigned Holds) { Change(*FState, [&] { FState->holds = Holds; }); }
 void TSerialMemoryLine::SetErrors(unsigned Errors) { Change(*FState, [&] { FState->errors |= Errors; }); }
-void TSerialMemoryLine::Hangup() { Change(*FState, [&] { FState->hungUp = true; }); }
+void TSerialMemoryLine::Hangup()
+{
+    Change(*FState, [&] {
+        FState->hungUp = true;
+        PassedOnBoth(*FState);
+    });
+}
 void TSerialMemoryLine::SetCapacity(size_t Bytes) { Change(*FState, [&] { FState->capacity = Bytes; }); }
 
 bool TSerialMemoryLine::NearOpen() const
