@@ -38,14 +38,10 @@ TReplyRead TReplyRead::Proof(const TReplyLedger& Replies, const AnsiString& Quer
 TReplyRead::TStep TReplyRead::Step(TReplyLedger& Replies, TLineGate& Gate, std::uint64_t Now)
 {
     switch (FNext) {
-    case TNext::Read: {
-        // The first look follows the caller's fixed waits; the later ones follow each other.
-        TStep step{TDo::Read, !FFirst && !FAny, 0, {}};
-        FFirst = false;
-        return step;
-    }
+    // Every read ends a wait: what it finds may have waited at the port since the look before.
+    case TNext::Read: return {TDo::Read, 0, {}};
     case TNext::Judge: return Judge(Replies, Gate, Now);
-    case TNext::Sleep: FNext = TNext::Read; return {TDo::Sleep, false, ExchangeTimes::OwedReplyLookMs, {}};
+    case TNext::Sleep: FNext = TNext::Read; return {TDo::Sleep, ExchangeTimes::OwedReplyLookMs, {}};
     case TNext::Over: break;
     }
     return FEnd;
@@ -72,12 +68,12 @@ TReplyRead::TStep TReplyRead::Judge(TReplyLedger& Replies, TLineGate& Gate, std:
     if (!FPortUp || Gate.AwaitReply(FId, Now, FPatience) != TLineGate::TAwait::Waits)
         return End(TDo::Nothing);
     FNext = TNext::Sleep;
-    return {TDo::Notice, false, 0, {}};
+    return {TDo::Notice, 0, {}};
 }
 
 TReplyRead::TStep TReplyRead::End(TDo Do, AnsiString Line)
 {
     FNext = TNext::Over;
-    FEnd = {Do, false, 0, std::move(Line)};
+    FEnd = {Do, 0, std::move(Line)};
     return FEnd;
 }

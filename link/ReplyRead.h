@@ -11,7 +11,7 @@
 class TReplyRead {
 public:
     enum class TDo : unsigned char {
-        Read,    // the port is read (AsItCame: as it came, else at a look after a wait); then Read
+        Read,    // the port is read at a look after a wait (the caller's fixed waits, then Sleep); then Read
         Notice,  // the notice of a long wait looks again; then Step
         Sleep,   // Ms passes; then Step
         Line,    // over: Line came
@@ -19,7 +19,6 @@ public:
     };
     struct TStep {
         TDo Do = TDo::Nothing;
-        bool AsItCame = false;
         unsigned Ms = 0;
         AnsiString Line;
     };
@@ -48,7 +47,6 @@ private:
     TReplyLedger::TId FId;
     TLineGate::TPatience FPatience;
     TNext FNext = TNext::Read;
-    bool FFirst = true;
     bool FPortUp = true;
     AnsiString FText;
     TStep FEnd;

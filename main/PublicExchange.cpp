@@ -438,7 +438,7 @@ AnsiString ReadReplyOf(TReplyRead Read, const AnsiString& Waits)
         const TReplyRead::TStep step = Read.Step(f->Replies, f->Gate, GetTickCount64());
         switch (step.Do) {
         case TDo::Read: {
-            const AnsiString text = ReadPort(step.AsItCame);
+            const AnsiString text = ReadPort();
             Read.Read(text, f->LCRCom->Active());
             break;
         }

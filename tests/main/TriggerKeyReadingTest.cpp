@@ -1,6 +1,7 @@
 // The TRIG key under a manual trigger takes one reading, and the display shows one measured by a
 // trigger sent after the press, whatever comes between the press and that reading: a late reply
-// to the fetch before it, or the instrument switched off and on.
+// to the fetch before it, a late answer on the trigger's own line, or the instrument switched
+// off and on.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -222,6 +223,38 @@ TEST_F(TriggerKeyReading, AnInstrumentSwitchedOffAndOnBeforeTheFetchIsSetUpAndTr
         EXPECT_NE(function, all.end()) << "not set up again";
         EXPECT_NE(trig, all.end()) << "not triggered after the set-up again";
         EXPECT_NE(FindFrom(trig, all, "FETC"), all.end()) << "no fetch after that trigger";
+        ANewWindow();
+    }
+}
+
+// The query on the TRIG press's line answered after its due time while the instrument still
+// answers (LateMs: before the marker behind it is due, or after it went out), the part swapped
+// (100 nF for 470 nF) before the press: a late answer shows the trigger arrived. The press sends
+// one trigger, and the display shows the new part.
+TEST_F(TriggerKeyReading, ALateAnswerOnTheTriggersLineCostsNoSecondTrigger)
+{
+    for (const int lateMs : {800, 1300}) {
+        SCOPED_TRACE("answered " + std::to_string(lateMs) + " ms late");
+        ASSERT_NO_FATAL_FAILURE(ManualTriggerWithAReading());
+        TSimFaultSettings late;
+        late.OnlyFor = "FUNC";
+        late.SlowMs = lateMs;
+        Sim->SetFaultSettings(late);
+        Sim->SetFault(TSimFault::Slow, 1);
+        Sim->Modify([](TInstrumentModel& M) { M.Dut().Capacitance = 470e-9; });
+        Sim->ClearTranscript();
+
+        WatchReadings();
+        ClickKey(Form->TrigBtn);
+        RunUntilWithin(20000, [&] { return ReadingShown(); });
+        RunForProgramMs(3000);
+        StopWatching();
+        ASSERT_FALSE(Primary.Shown().empty()) << "no reading after the press; status:" << Form->StatusBar->SimpleText();
+        for (const AnsiString& cs : Primary.Shown())
+            EXPECT_NEAR(ShownNumber(cs), 470.0, 5.0) << "shown after the press: " << cs;
+        const Lines all = Sim->Lines();
+        EXPECT_EQ(std::count(all.begin(), all.end(), AnsiString("TRIG;:FUNC?")), 1) << "triggers for one press";
+        EXPECT_EQ(Sim->State().TrigSource, "MAN");
         ANewWindow();
     }
 }
