@@ -10,6 +10,71 @@ using TAsker = TReplyLedger::TAsker;
 
 TTickOrder::TStep TTickOrder::DisplayTick(const TTickView& V, const AnsiString& Fetch)
 {
+    return Issue(V, Display(V, Fetch));
+}
+
+TTickOrder::TStep TTickOrder::RunTick(const TTickView& V, const AnsiString& Fetch)
+{
+    return Issue(V, Run(V, Fetch));
+}
+
+TTickOrder::TStep TTickOrder::StepTrigger(const TTickView& V)
+{
+    return Issue(V, Trigger(V));
+}
+
+TTickOrder::TStep TTickOrder::Next(const TTickView& V, const TTickOutcome& Outcome)
+{
+    switch (FLast) {
+    case TTickStep::SendOwed: return Issue(V, Owed(V));
+    case TTickStep::AskSetup: return Issue(V, SetupAnswered(V, Outcome.Reply));
+    case TTickStep::SendComparator:
+    case TTickStep::SetUpAgain: return Issue(V, SetupChecked(V, FFound));
+    case TTickStep::Trigger: return Issue(V, Triggered(V, Outcome.Written, Outcome.Arrived));
+    default: return Issue(V, {});
+    }
+}
+
+// What the caller sets around each step is decided here, in one place for every timer.
+TTickOrder::TStep TTickOrder::Issue(const TTickView& V, TStep S)
+{
+    FLast = S.Do;
+    switch (S.Do) {
+    case TTickStep::SendOwed:
+    case TTickStep::AskSetup:
+    case TTickStep::SendComparator:
+    case TTickStep::Trigger: S.Continues = true; break;
+    case TTickStep::SetUpAgain:
+        S.Continues = true;
+        // The connection's settings, then the display's while it measures (POWER on), then a
+        // polling run's page's own lines.
+        S.SetUp.Settings = V.PowerOn;
+        S.SetUp.RunPage = V.RunPolled;
+        break;
+    case TTickStep::Fetch:
+        // Until a reply to it comes, usable or not.
+        S.ReplyReady = false;
+        S.ReplyStartsNow = true;
+        break;
+    case TTickStep::TriggerAgain:
+        // The step timer sends the TRIG again; nothing is fetched before it arrives.
+        S.ReplyReady = true;
+        S.Polling = false;
+        S.StepTimer = true;
+        break;
+    case TTickStep::TriggerWaits:
+    case TTickStep::TriggerLater: S.StepTimer = true; break;
+    case TTickStep::AwaitReading:
+        S.ReplyReady = true;
+        S.Polling = true;
+        break;
+    default: break;
+    }
+    return S;
+}
+
+TTickOrder::TStep TTickOrder::Display(const TTickView& V, const AnsiString& Fetch)
+{
     FStage = TStage::None;
     FDisplay = true;
     FLine = Fetch + "\n";
@@ -37,7 +102,7 @@ TTickOrder::TStep TTickOrder::DisplayAfterGate(const TTickView& V)
     return BeforeFetch(V, TCheckFor::Display);
 }
 
-TTickOrder::TStep TTickOrder::RunTick(const TTickView& V, const AnsiString& Fetch)
+TTickOrder::TStep TTickOrder::Run(const TTickView& V, const AnsiString& Fetch)
 {
     FStage = TStage::None;
     FDisplay = false;
@@ -76,7 +141,7 @@ TTickOrder::TStep TTickOrder::RunAfterGate(const TTickView& V, bool Held)
     }
 }
 
-TTickOrder::TStep TTickOrder::StepTrigger(const TTickView& V)
+TTickOrder::TStep TTickOrder::Trigger(const TTickView& V)
 {
     FStage = TStage::None;
     FLine = AnsiString(TriggerLine) + "\n";
@@ -92,6 +157,8 @@ TTickOrder::TStep TTickOrder::StepTrigger(const TTickView& V)
 
 TTickOrder::TStep TTickOrder::Triggered(const TTickView& V, bool Written, bool Arrived)
 {
+    // Owed until it went out: a TRIG the line takes no more leaves its step untriggered.
+    V.Wait.TriggerOwed = false;
     if (Arrived)
         return {TTickStep::AwaitReading};
     // Not written (the instrument fell silent at the gate): owed as before, as long as a
@@ -116,6 +183,11 @@ TTickOrder::TStep TTickOrder::TriggerHeld(const TTickView& V)
 }
 
 TTickOrder::TStep TTickOrder::OwedTick(const TTickView& V)
+{
+    return Issue(V, OwedTimer(V));
+}
+
+TTickOrder::TStep TTickOrder::OwedTimer(const TTickView& V)
 {
     FStage = TStage::None;
     // A marker goes out at the silent line's pace; the window is not held while the group is
@@ -167,14 +239,14 @@ TTickOrder::TStep TTickOrder::TriggerKey(const TTickView& V)
 {
     FStage = TStage::None;
     if (!SetupDue(V))
-        return {TTickStep::Measure};
-    return StartCheck(V, TCheckFor::Key);
+        return Issue(V, {TTickStep::Measure});
+    return Issue(V, StartCheck(V, TCheckFor::Key));
 }
 
 TTickOrder::TStep TTickOrder::SettingOk(const TTickView& V)
 {
     FStage = TStage::None;
-    return StartCheck(V, TCheckFor::Ok);
+    return Issue(V, StartCheck(V, TCheckFor::Ok));
 }
 
 TTickOrder::TStep TTickOrder::StartCheck(const TTickView& V, TCheckFor For)
@@ -209,11 +281,6 @@ TTickOrder::TStep TTickOrder::CheckGoesOn(const TTickView& V, const TSetupCheck:
 TTickOrder::TStep TTickOrder::SetupAnswered(const TTickView& V, const AnsiString& Reply)
 {
     return CheckGoesOn(V, FCheck.Answered(true, Reply, V.Watch));
-}
-
-TTickOrder::TStep TTickOrder::SetupDone(const TTickView& V)
-{
-    return SetupChecked(V, FFound);
 }
 
 TTickOrder::TStep TTickOrder::SetupChecked(const TTickView& V, TSetupFound Found)

@@ -464,6 +464,7 @@ TTickView TLCRForm::TickView()
     v.OnRunPage = PageId >= 7 && PageId <= 9;
     v.RunPolled = RunPolled();
     v.Measuring = RunPolled() ? TestRunning : PowerOn;
+    v.PowerOn = PowerOn;
     v.OwedEmpty = OwedSettings.Empty();
     v.ServiceMs = ReadingServiceMs();
     v.Function = ExpectedFunction();
@@ -478,56 +479,39 @@ TTickOrder::TStep TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step
         // What came of a reading lost is no part of the next.
         if (Step.Lost)
             RxBuffer.clear();
+        if (Step.ReplyReady)
+            ReplyReady = *Step.ReplyReady;
+        if (Step.ReplyStartsNow)
+            ReadingWait.BufferAtFetch = RxBuffer.size();
+        TTickOutcome outcome;
         switch (Step.Do) {
-        case TTickStep::SendOwed:
-            SendOwedSettings();
-            Step = Order.Owed(TickView());
-            continue;
+        case TTickStep::SendOwed: SendOwedSettings(); break;
         case TTickStep::AskSetup:
             SendCommand(Order.SetupQuery());
-            Step = Order.SetupAnswered(TickView(), ReadReply(Order.SetupQuery(), SetupCheckWaits()));
-            continue;
-        case TTickStep::SendComparator:
-            SetCompSwitch("COMP", CompOn);
-            Step = Order.SetupDone(TickView());
-            continue;
-        case TTickStep::SetUpAgain:
-            SetUpAgain();
-            Step = Order.SetupDone(TickView());
-            continue;
-        case TTickStep::Fetch:
-            // Until a reply to it comes, usable or not.
-            ReplyReady = false;
-            ReadingWait.BufferAtFetch = RxBuffer.size();
-            SendCommand(Query);
-            return Step;
-        case TTickStep::TriggerOnce: TriggerOnce(); return Step;
-        case TTickStep::TriggerAgain:
-            ReplyReady = true;
-            LCRTimer->SetEnabled(false);
-            StepTimer->SetEnabled(true);
-            return Step;
+            outcome.Reply = ReadReply(Order.SetupQuery(), SetupCheckWaits());
+            break;
+        case TTickStep::SendComparator: SetCompSwitch("COMP", CompOn); break;
+        case TTickStep::SetUpAgain: SetUpAgain(Step.SetUp); break;
+        case TTickStep::Fetch: SendCommand(Query); break;
+        case TTickStep::TriggerOnce: TriggerOnce(); break;
         case TTickStep::Trigger:
-            // Owed until it is out: a TRIG the line takes no more leaves its step untriggered.
             SendCommand("TRIG");
-            ReadingWait.TriggerOwed = false;
-            Step = Order.Triggered(TickView(), ReadingWait.TriggerWritten, ReadingWait.TriggerArrived);
-            continue;
-        case TTickStep::TriggerWaits:
-            MayGoOut();
-            StepTimer->SetEnabled(true);
-            return Step;
-        case TTickStep::TriggerLater: StepTimer->SetEnabled(true); return Step;
-        case TTickStep::AwaitReading:
-            ReplyReady = true;
-            LCRTimer->SetEnabled(true);
-            return Step;
-        case TTickStep::StopAwaiting: StopAwaitingReadings(); return Step;
-        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); return Step;
-        case TTickStep::MeasureAgain: MeasureStepAgain(); return Step;
-        case TTickStep::Done:
-        case TTickStep::Measure: return Step;
+            outcome.Written = ReadingWait.TriggerWritten;
+            outcome.Arrived = ReadingWait.TriggerArrived;
+            break;
+        case TTickStep::TriggerWaits: MayGoOut(); break;
+        case TTickStep::StopAwaiting: StopAwaitingReadings(); break;
+        case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); break;
+        case TTickStep::MeasureAgain: MeasureStepAgain(); break;
+        default: break;
         }
+        if (Step.Polling)
+            LCRTimer->SetEnabled(*Step.Polling);
+        if (Step.StepTimer)
+            StepTimer->SetEnabled(true);
+        if (!Step.Continues)
+            return Step;
+        Step = Order.Next(TickView(), outcome);
     }
 }
 
@@ -558,14 +542,15 @@ AnsiString TLCRForm::ExpectedFunction() const
     return AutoLcz == 1 ? AnsiString() : FunctionWord(MeasFunction);
 }
 
-void TLCRForm::SetUpAgain()
+void TLCRForm::SetUpAgain(const TSetUpParts& Parts)
 {
     {
         TBusyScope busy;
-        SendConnectionSettings();
-        if (PowerOn)
+        if (Parts.Connection)
+            SendConnectionSettings();
+        if (Parts.Settings)
             SendSettingsAgain();
-        if (RunPolled())
+        if (Parts.RunPage)
             SendRunPageSetup();
     }
     SetUpAgainNotice = " The instrument came back at its own defaults: it was set up again ";

@@ -464,9 +464,9 @@ public:
     // setup (nothing is measured meanwhile), and in a run once it was set up again: the step
     // under way is measured anew.
     bool SetupKept();
-    // The instrument came back at its defaults: the connection's setup and the page's (and
-    // run's) go out again, and the bar says so.
-    void SetUpAgain();
+    // The instrument came back at its defaults: the parts the tick order names go out again,
+    // and the bar says so.
+    void SetUpAgain(const TSetUpParts& Parts);
     void MeasureStepAgain();
     // What the timers' order looks at now, and its steps done one after another; the last.
     TTickView TickView();

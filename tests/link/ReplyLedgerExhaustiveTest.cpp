@@ -402,6 +402,9 @@ struct TWorld {
     int Step = 0;
     TReadingWait RunWait;
     bool ReplyReady = true;
+    // The polling's timer and the step timer run.
+    bool Polling = true;
+    bool StepTimerOn = false;
     int Unmeasured = 0;
     int TriggeredStep = -1;
     AnsiString TriggeredUnchosen;
@@ -440,7 +443,7 @@ struct TWorld {
         Now += EventMs;
         InstrumentFreeAt = Now;
         if (L.Run)
-            RunWait.TriggerAfter(Now, 0);
+            TriggerStep();
     }
 
     // Text: what to show, made only when the sequence is traced.
@@ -693,12 +696,12 @@ struct TWorld {
             VerifyGoesOn();
         } else if (done.Kind == ResultQuery) {
             CheckAsk = -1;
-            FollowOrder(Order.SetupAnswered(View(), {}));
+            FollowOrder(Order.Next(View()));
         } else if (done.Kind == ResultSetting) {
             ContinueSetup();
         } else if (done.Kind == Trigger) {
             TriggerOut = done.Send;
-            FollowOrder(Order.Triggered(View(), TriggerOut.Written(), TriggerOut.Arrived()));
+            FollowOrder(Order.Next(View(), {{}, TriggerOut.Written(), TriggerOut.Arrived()}));
         }
     }
 
@@ -895,7 +898,7 @@ struct TWorld {
     {
         TOwedSetting next;
         if (!Round.Next(Gate(), next))
-            return FollowOrder(Order.Owed(View()));
+            return FollowOrder(Order.Next(View()));
         if (next.Query.empty())
             return BeginPlainLine(next);
         BeginTries(next, true);
@@ -966,16 +969,19 @@ struct TWorld {
         v.Now = Now;
         v.ReplyReady = ReplyReady;
         v.Running = v.OnRunPage = v.RunPolled = Link.Run;
-        v.Measuring = true;
+        v.Measuring = v.PowerOn = true;
         v.OwedEmpty = Owed.Empty();
         v.ServiceMs = RunWait.ReadingServiceMs(Link.Run, Link.ReadingServiceMs, Now);
         return v;
     }
 
-    // A step of the timers' order, done as the window does it; what waits on the line goes on
-    // as the line answers.
+    // A step of the timers' order, done as the window does it: its I/O, and what it sets (the
+    // model keeps no receive buffer and no notice); what waits on the line goes on as the line
+    // answers, then Next.
     void FollowOrder(const TTickOrder::TStep& S)
     {
+        if (S.ReplyReady)
+            ReplyReady = *S.ReplyReady;
         switch (S.Do) {
         case TTickStep::SendOwed: SendOwedSettings(); break;
         case TTickStep::AskSetup:
@@ -983,27 +989,26 @@ struct TWorld {
             CheckAsk = -2;
             StartWrite(ResultQuery, Queries[ResultQuery].Line);
             break;
-        case TTickStep::SetUpAgain: SetUpAgain(); break;
-        case TTickStep::Fetch:
-            ReplyReady = false;
-            StartWrite(Reading, Queries[Reading].Line);
-            break;
+        case TTickStep::SetUpAgain: SetUpAgain(S.SetUp); break;
+        case TTickStep::Fetch: StartWrite(Reading, Queries[Reading].Line); break;
         case TTickStep::TriggerAgain:
-            ReplyReady = true;
             ++Actions;
             Log([&] { return "step " + std::to_string(Step) + " triggered again"; });
             break;
         case TTickStep::Trigger: StartTrigger(); break;
-        case TTickStep::AwaitReading: ReplyReady = true; break;
         case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); break;
         case TTickStep::MeasureAgain:
             RunWait.ReadingDone();
-            RunWait.TriggerAfter(Now, 0);
+            TriggerStep();
             ++Actions;
             Log([&] { return "step " + std::to_string(Step) + " measured anew"; });
             break;
         default: break;
         }
+        if (S.Polling)
+            Polling = *S.Polling;
+        if (S.StepTimer)
+            StepTimerOn = true;
     }
 
     bool CurrentTryWaits() const
@@ -1125,7 +1130,7 @@ struct TWorld {
         ++Actions;
         Log([&] { return Arrived ? AnsiString("the TRIG arrived") : AnsiString("nothing showed the TRIG arrived"); });
         TriggerOut.Proved(Arrived);
-        FollowOrder(Order.Triggered(View(), TriggerOut.Written(), TriggerOut.Arrived()));
+        FollowOrder(Order.Next(View(), {{}, TriggerOut.Written(), TriggerOut.Arrived()}));
     }
 
     bool CheckWaits() const { return CheckAsk >= 0 && Writes.empty() && Asks[static_cast<size_t>(CheckAsk)].Waiting; }
@@ -1134,20 +1139,25 @@ struct TWorld {
     {
         Asks[static_cast<size_t>(CheckAsk)].Waiting = false;
         CheckAsk = -1;
-        FollowOrder(Order.SetupAnswered(View(), {}));
+        FollowOrder(Order.Next(View()));
     }
 
-    // The instrument back at its defaults (the setup check's reply differs): the result mode
-    // and every setting as chosen go out again.
-    void SetUpAgain()
+    // The instrument back at its defaults (the setup check's reply differs): the parts the
+    // program's order names go out again: the connection's (the result mode), every setting as
+    // chosen; a run's page has no line the model holds.
+    void SetUpAgain(const TSetUpParts& Parts)
     {
         ++Actions;
         Log([&] { return AnsiString("back at its defaults: set up again"); });
         SwitchedOffOn = false;
         SettingUp = true;
-        for (int s = 0; s < SettingKinds; ++s)
-            SetupQueue.push_back(Settings[s][Chosen[s]]);
-        StartWrite(ResultSetting, Queries[ResultSetting].Line);
+        if (Parts.Settings)
+            for (int s = 0; s < SettingKinds; ++s)
+                SetupQueue.push_back(Settings[s][Chosen[s]]);
+        if (Parts.Connection)
+            StartWrite(ResultSetting, Queries[ResultSetting].Line);
+        else
+            ContinueSetup();
     }
 
     // The next setting of the set-up, or, the set-up done, what waited for it.
@@ -1160,7 +1170,7 @@ struct TWorld {
         }
         if (!std::exchange(SettingUp, false))
             return;
-        FollowOrder(Order.SetupDone(View()));
+        FollowOrder(Order.Next(View()));
     }
 
     // A reading measured under the instrument's defaults that nothing could have told.
@@ -1236,7 +1246,7 @@ struct TWorld {
         a.GotOwn = own;
         if (a.Kind == ResultQuery && K == CheckAsk) {
             CheckAsk = -1;
-            return FollowOrder(Order.SetupAnswered(View(), Text));
+            return FollowOrder(Order.Next(View(), {Text}));
         }
         if (a.Kind == Trigger && K == TriggerAsk)
             return TriggerAnswered(own);
@@ -1385,17 +1395,21 @@ struct TWorld {
     {
         ++Step;
         RunWait.ReadingDone();
-        RunWait.TriggerAfter(Now, 0);
+        TriggerStep();
         ++Actions;
         Log([&] { return "step " + std::to_string(Step) + " begins"; });
     }
 
-    // The step timer sends the step's TRIG.
-    void StartTrigger()
+    // The step's TRIG is owed at once: nothing is fetched before it (TriggerStepAfter).
+    void TriggerStep()
     {
-        RunWait.TriggerOwed = false;
-        StartWrite(Trigger, Queries[Trigger].Line, Step);
+        RunWait.TriggerAfter(Now, 0);
+        Polling = false;
+        StepTimerOn = true;
     }
+
+    // The step timer sends the step's TRIG.
+    void StartTrigger() { StartWrite(Trigger, Queries[Trigger].Line, Step); }
 
     void LeaveStepUnmeasured()
     {
@@ -1406,16 +1420,17 @@ struct TWorld {
         NextStep();
     }
 
-    // The polling tick, and in a run the step timer with the step's TRIG owed, as the
-    // program's own order has them.
+    // In a run the step timer with the step's TRIG owed, else the polling tick where its timer
+    // runs, as the program's own order has them.
     void AskReadingNow()
     {
         if (!ProgramFree())
             return;
-        if (Link.Run && RunWait.TriggerOwed)
+        if (Link.Run && StepTimerOn && RunWait.TriggerOwed)
             return StepTimerTicks();
         const AnsiString fetch = Queries[Reading].Line;
-        FollowOrder(Link.Run ? Order.RunTick(View(), fetch) : Order.DisplayTick(View(), fetch));
+        if (Polling)
+            FollowOrder(Link.Run ? Order.RunTick(View(), fetch) : Order.DisplayTick(View(), fetch));
     }
 
     // The step timer, as the program's own tick decides; the run goes on, nobody presses
@@ -1429,6 +1444,8 @@ struct TWorld {
         view.Running = true;
         if (tick.Tick(view) == TStepTimerDo::Hold)
             return;
+        // Past its hold the timer stops; the trigger's step starts it again where it must.
+        StepTimerOn = false;
         if (tick.InputTaken(view, true) == TStepTimerDo::Trigger)
             FollowOrder(Order.StepTrigger(View()));
     }
