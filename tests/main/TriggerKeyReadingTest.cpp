@@ -107,6 +107,13 @@ protected:
     }
     bool ReadingShown() const { return !Primary.Shown().empty() && !Second.Shown().empty(); }
 
+    // TRIG pressed with the 470 nF part in place: a reading comes, and every one the display
+    // shows once the replies on their way have come is the part's.
+    void PressTrigAndSeeTheNewPart()
+    {
+        ASSERT_NO_FATAL_FAILURE(PressTrigAndSeeTheNewPart());
+    }
+
     // Each reading shown in the display's fields since WatchReadings.
     TShownTexts Primary{nullptr};
     TShownTexts Second{nullptr};
@@ -138,16 +145,9 @@ TEST_F(TriggerKeyReading, ALateReplyToTheFetchBeforeThePressIsNeverShownAfterIt)
         ASSERT_GT(Sim->RepliesOnTheirWay(), 0u) << "the fetch was answered in time";
         Sim->Modify([](TInstrumentModel& M) { M.Dut().Capacitance = 470e-9; });
 
-        WatchReadings();
         const size_t press = Sim->LineCount();
-        ClickKey(Form->TrigBtn);
-        RunUntilWithin(20000, [&] { return ReadingShown(); });
-        // The late reply and whatever follows it have come by now.
-        RunForProgramMs(3000);
-        StopWatching();
-        ASSERT_FALSE(Primary.Shown().empty()) << "no reading after the press; status:" << Form->StatusBar->SimpleText();
-        for (const AnsiString& cs : Primary.Shown())
-            EXPECT_NEAR(ShownNumber(cs), 470.0, 5.0) << "shown after the press: " << cs;
+        // The late reply and whatever follows it have come by the end.
+        ASSERT_NO_FATAL_FAILURE(PressTrigAndSeeTheNewPart());
         EXPECT_EQ(Sim->RepliesOnTheirWay(), 0u);
         const Lines all = Sim->Lines();
         const auto trig = std::find(all.begin() + static_cast<long>(press), all.end(), AnsiString("TRIG;:FUNC?"));
@@ -244,14 +244,7 @@ TEST_F(TriggerKeyReading, ALateAnswerOnTheTriggersLineCostsNoSecondTrigger)
         Sim->Modify([](TInstrumentModel& M) { M.Dut().Capacitance = 470e-9; });
         Sim->ClearTranscript();
 
-        WatchReadings();
-        ClickKey(Form->TrigBtn);
-        RunUntilWithin(20000, [&] { return ReadingShown(); });
-        RunForProgramMs(3000);
-        StopWatching();
-        ASSERT_FALSE(Primary.Shown().empty()) << "no reading after the press; status:" << Form->StatusBar->SimpleText();
-        for (const AnsiString& cs : Primary.Shown())
-            EXPECT_NEAR(ShownNumber(cs), 470.0, 5.0) << "shown after the press: " << cs;
+        ASSERT_NO_FATAL_FAILURE(PressTrigAndSeeTheNewPart());
         const Lines all = Sim->Lines();
         EXPECT_EQ(std::count(all.begin(), all.end(), AnsiString("TRIG;:FUNC?")), 1) << "triggers for one press";
         EXPECT_EQ(Sim->State().TrigSource, "MAN");
