@@ -56,18 +56,15 @@ TTickOrder::TStep TTickOrder::Issue(const TTickView& V, TStep S)
         S.ReplyReady = false;
         S.ReplyStartsNow = true;
         break;
+    // A TRIG going out makes ReplyReady true itself (TLineSend), before any fetch reads it.
     case TTickStep::TriggerAgain:
         // The step timer sends the TRIG again; nothing is fetched before it arrives.
-        S.ReplyReady = true;
         S.Polling = false;
         S.StepTimer = true;
         break;
     case TTickStep::TriggerWaits:
     case TTickStep::TriggerLater: S.StepTimer = true; break;
-    case TTickStep::AwaitReading:
-        S.ReplyReady = true;
-        S.Polling = true;
-        break;
+    case TTickStep::AwaitReading: S.Polling = true; break;
     default: break;
     }
     return S;

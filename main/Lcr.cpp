@@ -499,7 +499,6 @@ TTickOrder::TStep TLCRForm::FollowTick(TTickOrder& Order, TTickOrder::TStep Step
             outcome.Written = ReadingWait.TriggerWritten;
             outcome.Arrived = ReadingWait.TriggerArrived;
             break;
-        case TTickStep::TriggerWaits: MayGoOut(); break;
         case TTickStep::StopAwaiting: StopAwaitingReadings(); break;
         case TTickStep::LeaveUnmeasured: LeaveStepUnmeasured(); break;
         case TTickStep::MeasureAgain: MeasureStepAgain(); break;
