@@ -29,12 +29,7 @@ TOwedPlainLine::TOwedPlainLine(const TOwedSetting& Setting, bool LongWaits)
 TOwedPlainLine::TStep TOwedPlainLine::Step(TSettingsOwed& Owed)
 {
     switch (FPhase) {
-    case TPhase::Start: FPhase = TPhase::Waiting; return {TDo::Wait, FText, 0};
-    case TPhase::Waiting:
-        if (!FGoes)
-            break;
-        FPhase = TPhase::Writing;
-        return {TDo::Write, FText, 0};
+    case TPhase::Start: FPhase = TPhase::Writing; return {TDo::Write, FText, 0};
     case TPhase::Writing:
         if (!FGoes)
             break;

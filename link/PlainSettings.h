@@ -21,14 +21,13 @@ bool PlainSettingOwedInstead(TLineGate& Gate, const AnsiString& Command, bool Li
 // itself). True when it is owed now.
 bool PlainSettingOwedUnwritten(TLineGate& Gate, const AnsiString& Command, bool Written, bool LineUp);
 
-// The owed round's line without a read-back, as TOwedRound::Next named it: it waits at the
-// gate, then goes as a plain write; once written it is owed no more, and the instrument is
-// given a fixed time to take it before the round goes on. Not written: it stays owed, and the
-// round ends there.
+// The owed round's line without a read-back, as TOwedRound::Next named it: it goes as a plain
+// write, whose own wait at the gate holds or refuses it; once written it is owed no more, and
+// the instrument is given a fixed time to take it before the round goes on. Not written: it
+// stays owed, and the round ends there.
 class TOwedPlainLine {
 public:
     enum class TDo : unsigned char {
-        Wait,  // Text waits at the gate, nothing written; then Waited
         Write, // Text goes out as a plain write; then Wrote
         Out,   // it went out and is owed no more: the settings owed are shown; then Step
         Pause, // Ms while the instrument takes it; then Step
@@ -44,11 +43,10 @@ public:
     TOwedPlainLine(const TOwedSetting& Setting, bool LongWaits);
 
     TStep Step(TSettingsOwed& Owed);
-    void Waited(bool Went) { FGoes = Went; }
     void Wrote(bool Written) { FGoes = Written; }
 
 private:
-    enum class TPhase : unsigned char { Start, Waiting, Writing, Out, Paused, Over };
+    enum class TPhase : unsigned char { Start, Writing, Out, Paused, Over };
     AnsiString FKey;
     AnsiString FText;
     bool FLongWaits;

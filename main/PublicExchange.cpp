@@ -764,7 +764,6 @@ bool SendOwedSettings()
         using TDo = TOwedPlainLine::TDo;
         for (TOwedPlainLine::TStep step; (step = line.Step(f->OwedSettings)).Do != TDo::End;) {
             switch (step.Do) {
-            case TDo::Wait: line.Waited(WaitToAsk(step.Text)); break;
             case TDo::Write: line.Wrote(WritePort(step.Text)); break;
             case TDo::Out: f->ShowSettingsOwed(); break;
             case TDo::Pause: Pause(static_cast<DWORD>(step.Ms)); break;

@@ -666,10 +666,6 @@ struct TWorld {
     {
         TWrite done = Writes.back();
         Writes.pop_back();
-        if (done.Send.Went() && done.Kind == Limits) {
-            PlainOut.Waited(true);
-            return PlainGoesOn();
-        }
         if (done.Send.Went()) {
             // The setting's try, or the read-back's query behind the marker, may go.
             Tries.Waited(true, Gate());
@@ -678,10 +674,7 @@ struct TWorld {
         ++Actions;
         Log([&] { return "refused: " + AnsiString(Queries[done.Kind].Label); });
         if (done.Kind == Limits && PlainRound) {
-            if (done.Alone)
-                PlainOut.Waited(false);
-            else
-                PlainOut.Wrote(false);
+            PlainOut.Wrote(false);
             PlainGoesOn();
         } else if (done.Kind == Limits) {
             TLineGate gate = Gate();
@@ -933,18 +926,15 @@ struct TWorld {
     }
 
     // What the round's line without a read-back does next, as the program's own orders it:
-    // its wait at the gate alone, its write, owed no more, the fixed wait after it; then the
-    // round goes on.
+    // its write (held or refused by its own wait at the gate), owed no more, the fixed wait after
+    // it; then the round goes on.
     void PlainGoesOn()
     {
         for (;;) {
             const TOwedPlainLine::TStep s = PlainOut.Step(Owed);
             switch (s.Do) {
-            case TOwedPlainLine::TDo::Wait:
-                ++Actions;
-                Writes.push_back({Limits, LimitsOf(FirstLine(s.Text)), TLineSend::WaitAlone(s.Text, TAsker::Program), true});
-                return SendGoesOn();
             case TOwedPlainLine::TDo::Write:
+                ++Actions;
                 Writes.push_back({Limits, LimitsOf(FirstLine(s.Text)), TLineSend::Plain(s.Text, TAsker::Program)});
                 return SendGoesOn();
             case TOwedPlainLine::TDo::Out:
