@@ -111,7 +111,14 @@ protected:
     // shows once the replies on their way have come is the part's.
     void PressTrigAndSeeTheNewPart()
     {
-        ASSERT_NO_FATAL_FAILURE(PressTrigAndSeeTheNewPart());
+        WatchReadings();
+        ClickKey(Form->TrigBtn);
+        RunUntilWithin(20000, [&] { return ReadingShown(); });
+        RunForProgramMs(3000);
+        StopWatching();
+        ASSERT_FALSE(Primary.Shown().empty()) << "no reading after the press; status:" << Form->StatusBar->SimpleText();
+        for (const AnsiString& cs : Primary.Shown())
+            EXPECT_NEAR(ShownNumber(cs), 470.0, 5.0) << "shown after the press: " << cs;
     }
 
     // Each reading shown in the display's fields since WatchReadings.
